@@ -7,7 +7,7 @@
 #include "model/Document.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
 
 #include <algorithm>

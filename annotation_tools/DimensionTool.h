@@ -13,8 +13,8 @@
 // model/DimensionRecord.h.
 
 #include "model/DimensionRecord.h"
-#include "tools/RubberBand.h"
-#include "tools/SubModeSteps.h"
+#include "toolkit/RubberBand.h"
+#include "toolkit/SubModeSteps.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
 

@@ -6,7 +6,7 @@
 // result is one hatch (71) or fill (70) record holding a copy of the
 // boundary (model/BoundaryRecord.h).
 
-#include "tools/SubModeSteps.h"
+#include "toolkit/SubModeSteps.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
 

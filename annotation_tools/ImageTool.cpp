@@ -7,8 +7,8 @@
 #include "platform/Images.h"
 #include "platform/Places.h"
 #include "platform/Ui.h"
-#include "tools/LengthReadout.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/LengthReadout.h"
+#include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 

@@ -4,7 +4,7 @@
 // other side by its aspect ratio. The record keeps the rectangle and the
 // file's full path; the picture itself stays in its file.
 
-#include "tools/RubberBand.h"
+#include "toolkit/RubberBand.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
 

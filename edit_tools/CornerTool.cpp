@@ -8,7 +8,7 @@
 #include "model/GeometryLines.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 

@@ -10,8 +10,8 @@
 // changes, with one message.
 
 #include "edit_tools/DeleteGroupDlg.h"
-#include "tools/RubberBand.h"
-#include "tools/SubModeSteps.h"
+#include "toolkit/RubberBand.h"
+#include "toolkit/SubModeSteps.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
 

@@ -12,7 +12,7 @@
 #include "model/Notify.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 

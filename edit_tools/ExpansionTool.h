@@ -11,8 +11,8 @@
 #include "model/CurveCut.h"
 #include "model/EntityList.h"
 #include "model/GeometryTypes.h"
-#include "tools/RubberBand.h"
-#include "tools/SubModeSteps.h"
+#include "toolkit/RubberBand.h"
+#include "toolkit/SubModeSteps.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
 

@@ -6,7 +6,7 @@
 #include "model/Document.h"
 #include "model/EditProtocol.h"
 #include "model/SnapPointList.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 

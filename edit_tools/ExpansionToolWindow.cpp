@@ -9,7 +9,7 @@
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
 #include "model/WindowCut.h"
-#include "tools/DrawingEdit.h"
+#include "toolkit/DrawingEdit.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 

@@ -12,7 +12,7 @@
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
 #include "platform/Dialog.h"
-#include "tools/IdouZahyoDlg.h"
+#include "toolkit/IdouZahyoDlg.h"
 #include "view/OrvikCadView.h"
 #include "view/FrameHost.h"
 #include "view/ViewDispatch.h"

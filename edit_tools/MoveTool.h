@@ -13,7 +13,7 @@
 #include "edit_tools/ReplaceSelection.h"
 #include "model/EntityTransform.h"
 #include "model/GeometryTypes.h"
-#include "tools/SubModeSteps.h"
+#include "toolkit/SubModeSteps.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
 

@@ -6,7 +6,7 @@
 // operation: 0 scale, 1 stretch, 2 offset.
 
 #include "model/GeometryTypes.h"
-#include "tools/SubModeSteps.h"
+#include "toolkit/SubModeSteps.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
 

@@ -2,7 +2,7 @@
 """Checks that every include points down the layers.
 
 Each folder is one library and may include only itself and the folders
-listed before it; model/ and exchange/ include nothing but the standard
+listed before it, save that the tool folders leave each other alone; model/ and exchange/ include nothing but the standard
 library and model/ (no Qt). Prints each wrong include and exits 1 when
 there is one. Usage: check_includes.py [source root]
 """
@@ -10,9 +10,12 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["model", "exchange", "platform", "resources", "view",
+LAYERS = ["model", "exchange", "platform", "resources", "view", "toolkit",
           "tools", "edit_tools", "annotation_tools", "dialogs", "app"]
 STD_ONLY = {"model", "exchange"}
+# The three tool folders stand side by side on the tool kit: none of them
+# reaches into another's folder for what the kit holds.
+SIDE_BY_SIDE = {"edit_tools": {"tools"}, "annotation_tools": {"tools", "edit_tools"}}
 
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
@@ -23,7 +26,7 @@ def allowed_folders(folder):
     below = LAYERS[:LAYERS.index(folder) + 1]
     if folder in STD_ONLY:
         return {"model", folder}
-    return set(below)
+    return set(below) - SIDE_BY_SIDE.get(folder, set())
 
 
 def check_file(path, folder, root):

@@ -10,10 +10,10 @@
 #include "model/GeometryLines.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
-#include "tools/LengthReadout.h"
-#include "tools/StartPoint.h"
-#include "tools/SubModeSteps.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/LengthReadout.h"
+#include "toolkit/StartPoint.h"
+#include "toolkit/SubModeSteps.h"
+#include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
 #include <cmath>

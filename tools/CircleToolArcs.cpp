@@ -9,7 +9,7 @@
 #include "model/GeometryLines.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
-#include "tools/StartPoint.h"
+#include "toolkit/StartPoint.h"
 
 #include <cmath>
 #include <numbers>

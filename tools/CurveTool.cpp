@@ -6,8 +6,8 @@
 #include "view/OrvikCadView.h"
 #include "model/GeometryCircles.h"
 #include "model/Notify.h"
-#include "tools/SubModeSteps.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/SubModeSteps.h"
+#include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 #include "model/GeometryTypes.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
-#include "tools/RubberBand.h"
+#include "toolkit/RubberBand.h"
 
 #include <vector>
 

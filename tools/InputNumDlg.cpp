@@ -2,7 +2,7 @@
 
 #include "model/Notify.h"
 #include "platform/Controls.h"
-#include "tools/NumericField.h"
+#include "toolkit/NumericField.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 
 #include "view/OrvikCadView.h"
 #include "model/Settings.h"
-#include "tools/SubModeSteps.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/SubModeSteps.h"
+#include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
 #include <cmath>

@@ -25,7 +25,7 @@
 
 #include "model/GeometryTypes.h"
 #include "view/DrawTool.h"
-#include "tools/RubberBand.h"
+#include "toolkit/RubberBand.h"
 #include "view/ToolState.h"
 
 #include <QPointer>

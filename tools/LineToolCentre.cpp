@@ -15,7 +15,7 @@
 #include "model/GeometryCircles.h"
 #include "model/GeometryLines.h"
 #include "model/Notify.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 
 #include <cmath>
 #include <numbers>

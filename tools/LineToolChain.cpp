@@ -9,8 +9,8 @@
 #include "model/Document.h"
 #include "model/GeometryLines.h"
 #include "model/Settings.h"
-#include "tools/StartPoint.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/StartPoint.h"
+#include "toolkit/ToolEdit.h"
 
 #include <cmath>
 #include <numbers>

@@ -6,7 +6,7 @@
 #include "view/OrvikCadView.h"
 #include "model/GeometryLines.h"
 #include "model/Settings.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 
 #include <cmath>
 #include <numbers>

@@ -17,7 +17,7 @@
 #include "model/GeometryLines.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 
 #include <cmath>
 

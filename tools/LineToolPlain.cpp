@@ -8,8 +8,8 @@
 #include "model/GeometryLines.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
-#include "tools/StartPoint.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/StartPoint.h"
+#include "toolkit/ToolEdit.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "tools/LineTool.h"
 
 #include "view/OrvikCadView.h"
-#include "tools/LengthReadout.h"
+#include "toolkit/LengthReadout.h"
 
 void CLineTool::DrawReadout(COrvikCadView* view, Readout kind, double x, double y, int arg)
 {

@@ -13,8 +13,8 @@
 #include "model/Settings.h"
 #include "tools/InputNumDlg.h"
 #include "tools/PointToolShapes.h"
-#include "tools/SubModeSteps.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/SubModeSteps.h"
+#include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
 #include <cmath>

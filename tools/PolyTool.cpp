@@ -8,9 +8,9 @@
 #include "model/Notify.h"
 #include "model/Settings.h"
 #include "model/TransformMatrix.h"
-#include "tools/StartPoint.h"
-#include "tools/SubModeSteps.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/StartPoint.h"
+#include "toolkit/SubModeSteps.h"
+#include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
 #include <algorithm>

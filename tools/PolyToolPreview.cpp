@@ -8,7 +8,7 @@
 
 #include "view/OrvikCadView.h"
 #include "model/Settings.h"
-#include "tools/LengthReadout.h"
+#include "toolkit/LengthReadout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "model/Settings.h"
 #include "model/Utilities.h"
 #include "platform/Encoding.h"
-#include "tools/SubModeSteps.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/SubModeSteps.h"
+#include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
 #include <QFontMetrics>

@@ -10,7 +10,7 @@
 
 #include "model/GeometryTypes.h"
 #include "view/DrawTool.h"
-#include "tools/RubberBand.h"
+#include "toolkit/RubberBand.h"
 #include "view/ToolState.h"
 
 #include <QPointer>

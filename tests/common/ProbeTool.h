@@ -6,7 +6,7 @@
 
 #include "view/OrvikCadView.h"
 #include "view/DrawTool.h"
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 #include "view/ToolState.h"
 
 class CProbeTool : public CDrawTool {

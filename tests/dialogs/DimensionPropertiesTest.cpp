@@ -167,8 +167,13 @@ TEST_F(DimensionPropertiesTest, FontGoesToTheMembersAndTheSettingStays)
     QString chosen;
     Edit(dim, [&](QDialog& d) {
         auto* fonts = Ctrl<QComboBox>(&d, CChangeDimDLg::IDC_FONT);
-        ASSERT_GT(fonts->count(), 1);
-        const int other = fonts->currentIndex() == 0 ? 1 : 0;
+        // A member text keeps at most 15 bytes of the face name: choose
+        // another face that fits, whatever fonts this machine has.
+        int other = -1;
+        for (int i = 0; i < fonts->count() && other < 0; ++i)
+            if (i != fonts->currentIndex() && ToCp932(fonts->itemText(i)).size() <= 15)
+                other = i;
+        ASSERT_GE(other, 0);
         fonts->setCurrentIndex(other);
         chosen = fonts->currentText();
         Press(d, IDOK);

@@ -12,7 +12,7 @@
 #include "model/SnapPointList.h"
 #include "platform/Controls.h"
 #include "resources/Resource.h"
-#include "tools/IdouZahyoDlg.h"
+#include "toolkit/IdouZahyoDlg.h"
 #include "view/ToolList.h"
 #include "view/ToolState.h"
 

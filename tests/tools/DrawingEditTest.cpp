@@ -2,7 +2,7 @@
 #include "model/Notify.h"
 #include "model/Settings.h"
 #include "view/DrawTool.h"
-#include "tools/DrawingEdit.h"
+#include "toolkit/DrawingEdit.h"
 
 #include "common/ScratchFolder.h"
 

@@ -1,7 +1,7 @@
 // Length read-outs on a real view: where the label goes, what it says, and
 // that drawing it a second time takes it away again.
 
-#include "tools/LengthReadout.h"
+#include "toolkit/LengthReadout.h"
 
 #include "common/ToolHarness.h"
 

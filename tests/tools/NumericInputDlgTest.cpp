@@ -1,4 +1,4 @@
-#include "tools/IdouZahyoDlg.h"
+#include "toolkit/IdouZahyoDlg.h"
 #include "tools/InputNumDlg.h"
 #include "tools/LineInputDlg.h"
 

@@ -7,7 +7,7 @@
 #include "common/ProbeTool.h"
 #include "common/ToolHarness.h"
 
-#include "tools/RubberBand.h"
+#include "toolkit/RubberBand.h"
 
 #include <QScrollBar>
 

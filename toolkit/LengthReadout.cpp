@@ -1,7 +1,7 @@
 // Length read-outs: the distance of a dragged segment painted beside it by
 // an inverting copy of a black label holding the text.
 
-#include "tools/LengthReadout.h"
+#include "toolkit/LengthReadout.h"
 
 #include "view/OrvikCadView.h"
 #include "platform/Fonts.h"

@@ -1,4 +1,4 @@
-#include "tools/RubberBand.h"
+#include "toolkit/RubberBand.h"
 
 #include "view/OrvikCadView.h"
 #include "view/ViewCircles.h"

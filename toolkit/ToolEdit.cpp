@@ -1,4 +1,4 @@
-#include "tools/ToolEdit.h"
+#include "toolkit/ToolEdit.h"
 #include "view/DrawTool.h"
 #include "view/ToolList.h"
 

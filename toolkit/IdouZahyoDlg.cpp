@@ -1,8 +1,8 @@
-#include "tools/IdouZahyoDlg.h"
+#include "toolkit/IdouZahyoDlg.h"
 
 #include "model/Notify.h"
 #include "platform/Controls.h"
-#include "tools/NumericField.h"
+#include "toolkit/NumericField.h"
 
 #include <QGridLayout>
 #include <QLabel>

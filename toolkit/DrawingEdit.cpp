@@ -1,4 +1,4 @@
-#include "tools/DrawingEdit.h"
+#include "toolkit/DrawingEdit.h"
 
 #include "model/Document.h"
 #include "model/Notify.h"

@@ -10,7 +10,7 @@
 //     edit.Add(edit.Header(EntityType::Point, 0, 2), codes, v);
 
 #include "platform/BackBuffer.h"
-#include "tools/DrawingEdit.h"
+#include "toolkit/DrawingEdit.h"
 #include "model/EntityKinds.h"
 
 #include <functional>

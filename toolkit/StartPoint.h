@@ -3,7 +3,7 @@
 // is input point 0 and both ends of the rubber band, a cross marks it on
 // screen, and the operation is at step 1.
 
-#include "tools/RubberBand.h"
+#include "toolkit/RubberBand.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
 

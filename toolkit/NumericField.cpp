@@ -1,4 +1,4 @@
-#include "tools/NumericField.h"
+#include "toolkit/NumericField.h"
 
 #include "model/Arithmetic.h"
 #include "platform/Controls.h"
