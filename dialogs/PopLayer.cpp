@@ -69,6 +69,7 @@ CPopLayer::CPopLayer(QWidget* parent) : CDialog(IDD, parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setSizeGripEnabled(false);
+    SetResizable(true);
 
     QFont font(platform::substituteFamily(QStringLiteral("ＭＳ Ｐゴシック")));
     font.setPointSize(11);

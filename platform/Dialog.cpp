@@ -4,12 +4,17 @@
 #include "platform/TitleBar.h"
 #include "platform/Ui.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include <algorithm>
+
 CDialog::CDialog(unsigned resourceId, QWidget* parent) : QDialog(parent), m_nIDD(resourceId)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A dialog frame: a title and a close box, no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 }
 
 int CDialog::DoModal()
@@ -74,5 +79,25 @@ void CDialog::showEvent(QShowEvent* event)
     // Panels hosted in a bar have no title bar of their own.
     if (isWindow())
         platform::fitWidthToTitle(*this);
+    FixSize();
     QDialog::showEvent(event);
+}
+
+bool CDialog::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // Contents that grow (a page or field shown later) grow the window.
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        FixSize();
+    return handled;
+}
+
+void CDialog::FixSize()
+{
+    if (m_resizable || !isWindow())
+        return;
+    QSize want = size().expandedTo(sizeHint()).expandedTo(minimumSize());
+    want.setWidth(std::max(want.width(), platform::titleBarWidth(windowTitle())));
+    if (minimumSize() != want || maximumSize() != want)
+        setFixedSize(want);
 }

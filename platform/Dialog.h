@@ -5,6 +5,9 @@
 // buttons, Enter and Escape into OnOK / OnCancel. Its fields are listed once
 // in Exchange(): the default UpdateData shows them and reads them back with
 // their checks, and the default OnOK closes only when every field passed.
+// A dialog window keeps the size its contents give it, as a dialog frame
+// does: the user cannot resize it (no sizing border or maximise box) unless
+// it says it is resizable.
 
 #include "platform/DialogExchange.h"
 
@@ -31,6 +34,10 @@ public:
 
     platform::DataExchange& Exchange() { return m_exchange; }
 
+    // A resizable window (the layer list) keeps the sizing border.
+    void SetResizable(bool resizable) { m_resizable = resizable; }
+    bool Resizable() const { return m_resizable; }
+
 protected:
     virtual bool OnInitDialog();
     virtual void OnOK();
@@ -46,10 +53,16 @@ protected:
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Holds a dialog window at the size its contents need (never less than
+    // what it has, nor narrower than its title).
+    void FixSize();
+
     unsigned m_nIDD;
     bool m_bInitialised = false;
+    bool m_resizable = false;
     platform::DataExchange m_exchange{this};
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
