@@ -1,0 +1,166 @@
+#include "model/KindGeometry.h"
+
+#include "model/BoundaryRecord.h"
+#include "model/EntityBox.h"
+#include "model/SegmentCrossing.h"
+
+const KindGeometry NoGeometry{};
+
+const KindGeometry PointGeometry{
+    .screenBox = AddPointBox,
+    .extentBox = AddPointBox,
+    .figureReach = PointReach,
+    .centreBox = PointCentreBox,
+    .crossesSegment = PointCrossesSegment,
+};
+
+// A grid answers a pick everywhere and is always visited.
+const KindGeometry GridGeometry{};
+
+const KindGeometry LineGeometry{
+    .screenBox = AddSegmentBox,
+    .extentBox = AddSegmentBox,
+    .figureReach = SegmentReach,
+    .centreBox = LineCentreBox,
+    .crossingReach = SegmentCrossingReach,
+    .crossesSegment = EdgeCrossesSegment,
+    .boundary = &EdgeBoundary,
+};
+
+// Lines without ends (21, 22) reach everywhere: no figure box, always
+// visited. A line through two points (23) is filed under the box of its two
+// points.
+const KindGeometry AxisLineGeometry{
+    .screenBox = AddSegmentBox,
+    .crossingReach = InfiniteLineCrossingReach,
+    .crossesSegment = EdgeCrossesSegment,
+    .boundary = &EdgeBoundary,
+};
+
+const KindGeometry InfiniteLineGeometry{
+    .screenBox = AddSegmentBox,
+    .figureReach = SegmentReach,
+    .crossingReach = InfiniteLineCrossingReach,
+    .crossesSegment = EdgeCrossesSegment,
+    .boundary = &EdgeBoundary,
+};
+
+const KindGeometry CurveGeometry{
+    .screenBox = AddPointChainBox,
+    .extentBox = AddPointChainBox,
+    .figureReach = PointChainReach,
+    .centreBox = PointChainCentreBox,
+    .crossesSegment = SplineCrossesSegment,
+};
+
+const KindGeometry FreehandCurveGeometry{
+    .screenBox = AddPointChainBox,
+    .extentBox = AddPointChainBox,
+    .figureReach = PointChainReach,
+    .centreBox = PointChainCentreBox,
+    .crossesSegment = PointChainCrossesSegment,
+};
+
+const KindGeometry PolygonGeometry{
+    .screenBox = AddPointChainBox,
+    .extentBox = AddPointChainBox,
+    .figureReach = PointChainReach,
+    .centreBox = PointChainCentreBox,
+    .crossesSegment = PointChainCrossesSegment,
+    .boundary = &PolygonBoundary,
+};
+
+// Never drawn, but a crossing line takes its point list.
+const KindGeometry CurveVariant27Geometry{
+    .crossesSegment = PointChainCrossesSegment,
+};
+
+const KindGeometry CircleGeometry{
+    .screenBox = AddCircleBox,
+    .extentBox = AddCircleBox,
+    .figureReach = CircleReach,
+    .centreBox = CircleCentreBox,
+    .crossingReach = CircleCrossingReach,
+    .crossesSegment = CircleCrossesSegment,
+    .boundary = &CircleBoundary,
+};
+
+// An arc counts with its whole circle everywhere but in a boundary.
+const KindGeometry ArcGeometry{
+    .screenBox = AddCircleBox,
+    .extentBox = AddCircleBox,
+    .figureReach = CircleReach,
+    .centreBox = CircleCentreBox,
+    .crossingReach = CircleCrossingReach,
+    .crossesSegment = CircleCrossesSegment,
+    .boundary = &ArcBoundary,
+};
+
+const KindGeometry EllipseGeometry{
+    .screenBox = AddEllipseBox,
+    .extentBox = AddEllipseBox,
+    .figureReach = EllipseReach,
+    .centreBox = EllipseCentreBox,
+    .crossesSegment = EllipseCrossesSegment,
+    .boundary = &EllipseBoundary,
+};
+
+const KindGeometry EllipticArcGeometry{
+    .screenBox = AddEllipseBox,
+    .extentBox = AddEllipseBox,
+    .figureReach = EllipseReach,
+    .centreBox = EllipticArcCentreBox,
+    .crossesSegment = EllipseCrossesSegment,
+    .boundary = &EllipticArcBoundary,
+};
+
+const KindGeometry TextGeometry{
+    .screenBox = AddTextBox,
+    .extentBox = AddTextExtentBox,
+    .markedBox = AddTextMarkedBox,
+    .pickReach = TextPickReach,
+    .drawReach = TextDrawReach,
+    .centreBox = TextCentreBox,
+    .crossesSegment = TextCrossesSegment,
+};
+
+const KindGeometry LeaderTextGeometry{
+    .screenBox = AddLeaderTextBox,
+    .extentBox = AddTextExtentBox,
+    .markedBox = AddTextMarkedBox,
+    .pickReach = TextPickReach,
+    .drawReach = LeaderTextDrawReach,
+    .centreBox = TextCentreBox,
+    .crossesSegment = LeaderTextCrossesSegment,
+};
+
+// Shown by its members and terminators; picked through its members.
+const KindGeometry DimensionGeometry{
+    .drawReach = DimensionDrawReach,
+};
+
+const KindGeometry GroupHeaderGeometry{
+    .drawReach = NothingDrawn,
+};
+
+const KindGeometry FillGeometry{
+    .screenBox = AddFillBox,
+    .pickReach = FillPickReach,
+    .drawReach = FillDrawReach,
+    .centreBox = FillCentreBox,
+    .crossesSegment = FillCrossesSegment,
+};
+
+const KindGeometry HatchGeometry{
+    .screenBox = AddHatchBox,
+    .pickReach = HatchPickReach,
+    .drawReach = HatchDrawReach,
+    .crossesSegment = HatchCrossesSegment,
+};
+
+const KindGeometry ImageGeometry{
+    .screenBox = AddSegmentBox,
+    .pickReach = ImagePickReach,
+    .drawReach = ImageDrawReach,
+    .crossesSegment = ImageCrossesSegment,
+};
