@@ -2,6 +2,7 @@
 
 #include "model/BoundaryRecord.h"
 #include "model/EntityBox.h"
+#include "model/EntityPicker.h"
 #include "model/SegmentCrossing.h"
 
 const KindGeometry NoGeometry{};
@@ -12,10 +13,13 @@ const KindGeometry PointGeometry{
     .figureReach = PointReach,
     .centreBox = PointCentreBox,
     .crossesSegment = PointCrossesSegment,
+    .pick = PickPoint,
 };
 
 // A grid answers a pick everywhere and is always visited.
-const KindGeometry GridGeometry{};
+const KindGeometry GridGeometry{
+    .pick = PickGrid,
+};
 
 const KindGeometry LineGeometry{
     .screenBox = AddSegmentBox,
@@ -24,16 +28,26 @@ const KindGeometry LineGeometry{
     .centreBox = LineCentreBox,
     .crossingReach = SegmentCrossingReach,
     .crossesSegment = EdgeCrossesSegment,
+    .pick = PickLine,
     .boundary = &EdgeBoundary,
 };
 
 // Lines without ends (21, 22) reach everywhere: no figure box, always
 // visited. A line through two points (23) is filed under the box of its two
 // points.
-const KindGeometry AxisLineGeometry{
+const KindGeometry HorizontalLineGeometry{
     .screenBox = AddSegmentBox,
     .crossingReach = InfiniteLineCrossingReach,
     .crossesSegment = EdgeCrossesSegment,
+    .pick = PickHorizontalLine,
+    .boundary = &EdgeBoundary,
+};
+
+const KindGeometry VerticalLineGeometry{
+    .screenBox = AddSegmentBox,
+    .crossingReach = InfiniteLineCrossingReach,
+    .crossesSegment = EdgeCrossesSegment,
+    .pick = PickVerticalLine,
     .boundary = &EdgeBoundary,
 };
 
@@ -42,6 +56,7 @@ const KindGeometry InfiniteLineGeometry{
     .figureReach = SegmentReach,
     .crossingReach = InfiniteLineCrossingReach,
     .crossesSegment = EdgeCrossesSegment,
+    .pick = PickLine,
     .boundary = &EdgeBoundary,
 };
 
@@ -51,6 +66,7 @@ const KindGeometry CurveGeometry{
     .figureReach = PointChainReach,
     .centreBox = PointChainCentreBox,
     .crossesSegment = SplineCrossesSegment,
+    .pick = PickCurve,
 };
 
 const KindGeometry FreehandCurveGeometry{
@@ -59,6 +75,7 @@ const KindGeometry FreehandCurveGeometry{
     .figureReach = PointChainReach,
     .centreBox = PointChainCentreBox,
     .crossesSegment = PointChainCrossesSegment,
+    .pick = PickFreehandCurve,
 };
 
 const KindGeometry PolygonGeometry{
@@ -67,6 +84,7 @@ const KindGeometry PolygonGeometry{
     .figureReach = PointChainReach,
     .centreBox = PointChainCentreBox,
     .crossesSegment = PointChainCrossesSegment,
+    .pick = PickPolygon,
     .boundary = &PolygonBoundary,
 };
 
@@ -82,6 +100,7 @@ const KindGeometry CircleGeometry{
     .centreBox = CircleCentreBox,
     .crossingReach = CircleCrossingReach,
     .crossesSegment = CircleCrossesSegment,
+    .pick = PickCircle,
     .boundary = &CircleBoundary,
 };
 
@@ -93,6 +112,7 @@ const KindGeometry ArcGeometry{
     .centreBox = CircleCentreBox,
     .crossingReach = CircleCrossingReach,
     .crossesSegment = CircleCrossesSegment,
+    .pick = PickArc,
     .boundary = &ArcBoundary,
 };
 
@@ -102,6 +122,7 @@ const KindGeometry EllipseGeometry{
     .figureReach = EllipseReach,
     .centreBox = EllipseCentreBox,
     .crossesSegment = EllipseCrossesSegment,
+    .pick = PickEllipse,
     .boundary = &EllipseBoundary,
 };
 
@@ -111,6 +132,7 @@ const KindGeometry EllipticArcGeometry{
     .figureReach = EllipseReach,
     .centreBox = EllipticArcCentreBox,
     .crossesSegment = EllipseCrossesSegment,
+    .pick = PickEllipse,
     .boundary = &EllipticArcBoundary,
 };
 
@@ -122,6 +144,7 @@ const KindGeometry TextGeometry{
     .drawReach = TextDrawReach,
     .centreBox = TextCentreBox,
     .crossesSegment = TextCrossesSegment,
+    .pick = PickText,
 };
 
 const KindGeometry LeaderTextGeometry{
@@ -132,6 +155,7 @@ const KindGeometry LeaderTextGeometry{
     .drawReach = LeaderTextDrawReach,
     .centreBox = TextCentreBox,
     .crossesSegment = LeaderTextCrossesSegment,
+    .pick = PickText,
 };
 
 // Shown by its members and terminators; picked through its members.
@@ -149,6 +173,7 @@ const KindGeometry FillGeometry{
     .drawReach = FillDrawReach,
     .centreBox = FillCentreBox,
     .crossesSegment = FillCrossesSegment,
+    .pick = PickFill,
 };
 
 const KindGeometry HatchGeometry{
@@ -156,6 +181,7 @@ const KindGeometry HatchGeometry{
     .pickReach = HatchPickReach,
     .drawReach = HatchDrawReach,
     .crossesSegment = HatchCrossesSegment,
+    .pick = PickHatch,
 };
 
 const KindGeometry ImageGeometry{
@@ -163,4 +189,5 @@ const KindGeometry ImageGeometry{
     .pickReach = ImagePickReach,
     .drawReach = ImageDrawReach,
     .crossesSegment = ImageCrossesSegment,
+    .pick = PickImage,
 };

@@ -15,6 +15,9 @@ struct IndexBox;
 struct CrossingSegment;
 struct BoundaryElementKind;
 enum class IndexReach : uint8_t;
+enum class PickOutcome : uint8_t;
+struct PickAt;
+struct PickCandidate;
 
 struct KindGeometry {
     // The area the entity covers on screen (EntityScreenBox).
@@ -38,6 +41,8 @@ struct KindGeometry {
     double (*crossingReach)(const CEntity&, double x, double y) = nullptr;
     // Whether a crossing line takes it (EntityCrossesSegment); null: never.
     int (*crossesSegment)(const CEntity&, const CrossingSegment&) = nullptr;
+    // The pick test (EntityPicker.h); null: a pick never takes it.
+    PickOutcome (*pick)(const CEntity&, const PickAt&, PickCandidate&) = nullptr;
     // What it becomes in the boundary of a fill or hatch made from picked
     // elements (BoundaryRecord.h); null: it cannot bound a region.
     const BoundaryElementKind* boundary = nullptr;
@@ -48,7 +53,8 @@ extern const KindGeometry NoGeometry;  // 25 and unknown types: nothing anywhere
 extern const KindGeometry PointGeometry;
 extern const KindGeometry GridGeometry;
 extern const KindGeometry LineGeometry;
-extern const KindGeometry AxisLineGeometry;      // horizontal and vertical infinite lines
+extern const KindGeometry HorizontalLineGeometry;  // horizontal and vertical infinite lines
+extern const KindGeometry VerticalLineGeometry;
 extern const KindGeometry InfiniteLineGeometry;  // through two points
 extern const KindGeometry CurveGeometry;
 extern const KindGeometry FreehandCurveGeometry;

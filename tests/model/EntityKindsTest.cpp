@@ -189,6 +189,7 @@ TEST(EntityKinds, EveryRowHasItsGeometry)
         EXPECT_EQ(g.screenBox != nullptr, drawnFigure);
         EXPECT_EQ(g.crossesSegment != nullptr, drawnFigure || k.type == EntityType::CurveVariant27);
         EXPECT_EQ(g.centreBox != nullptr, k.Allows(KindAllows::Select));
+        EXPECT_EQ(g.pick != nullptr, k.Allows(KindAllows::Pick));
         if (g.extentBox || g.markedBox) {
             EXPECT_TRUE(k.Allows(KindAllows::Select)) << "in the extents without counting for the centre";
         }
