@@ -107,6 +107,7 @@ public:
     void WriteCircle(std::string& out, const CEntity& e) const;
     void WriteArc(std::string& out, const CEntity& e) const;
     void WriteTextEntity(std::string& out, const CEntity& e) const;
+    void WriteTextHead(std::string& out, const CEntity& e) const;  // a TEXT record up to its line type
     void WritePointChain(std::string& out, const CEntity& e) const;
     void WriteHatch(std::string& out, const CEntity& e) const;
     void WriteEllipse(std::string& out, const CEntity& e) const;

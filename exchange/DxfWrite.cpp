@@ -7,6 +7,7 @@
 
 #include "model/Cp932Text.h"
 #include "model/DimensionMarks.h"
+#include "model/EntityKinds.h"
 #include "model/HatchLines.h"
 #include "model/SplineSamples.h"
 
@@ -191,19 +192,25 @@ void CDxfFile::WriteTables(std::string& out) const
 
 namespace {
 
-// LINE records of a chain of points, each with the entity's layer and line type.
-void WritePointChainLines(std::string& out, const CEntity& e, double ox, double oy)
+// A LINE record with the entity's layer and line type.
+void LineRecord(std::string& out, const CEntity& e, double x1, double y1, double x2, double y2)
 {
-    const std::size_t n = e.values.size() / 2;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        Group(out, 0, "LINE");
-        Group(out, 8, LayerName(e.style));
-        Real(out, 10, e.values[2 * i] - ox);
-        Real(out, 20, e.values[2 * i + 1] - oy);
-        Real(out, 11, e.values[2 * i + 2] - ox);
-        Real(out, 21, e.values[2 * i + 3] - oy);
-        Group(out, 6, LineTypeName(e.style));
-    }
+    Group(out, 0, "LINE");
+    Group(out, 8, LayerName(e.style));
+    Real(out, 10, x1);
+    Real(out, 20, y1);
+    Real(out, 11, x2);
+    Real(out, 21, y2);
+    Group(out, 6, LineTypeName(e.style));
+}
+
+// The head of a record: its name, the entity's layer and its first point.
+void RecordHead(std::string& out, const char* name, const CEntity& e, double ox, double oy)
+{
+    Group(out, 0, name);
+    Group(out, 8, LayerName(e.style));
+    Real(out, 10, Value(e, 0) - ox);
+    Real(out, 20, Value(e, 1) - oy);
 }
 
 } // namespace
@@ -212,11 +219,7 @@ CDxfFile::EntityWriter CDxfFile::WriterOf(int16_t type)
 {
     namespace T = EntityType;
     using D = CDxfFile;
-    struct Writer {
-        int16_t type;
-        EntityWriter write;
-    };
-    static constexpr Writer writers[] = {
+    static constexpr ByKind<EntityWriter> writers[] = {
         {T::Point, &D::WritePoint},          {T::Line, &D::WriteLine},
         {T::Curve, &D::WriteSpline},         {T::FreehandCurve, &D::WritePointChain},
         {T::Circle, &D::WriteCircle},        {T::Arc, &D::WriteArc},
@@ -225,9 +228,7 @@ CDxfFile::EntityWriter CDxfFile::WriterOf(int16_t type)
         {T::Dimension, &D::WriteDimension},  {T::Hatch, &D::WriteHatch},
         {T::Polygon, &D::WritePointChain},
     };
-    for (const Writer& w : writers)
-        if (w.type == type) return w.write;
-    return nullptr;
+    return FindByKind(writers, type);
 }
 
 void CDxfFile::WriteEntities(std::string& out, const CEntity* first) const
@@ -246,30 +247,18 @@ void CDxfFile::WriteEntities(std::string& out, const CEntity* first) const
 
 void CDxfFile::WritePoint(std::string& out, const CEntity& e) const
 {
-    Group(out, 0, "POINT");
-    Group(out, 8, LayerName(e.style));
-    Real(out, 10, Value(e, 0) - OriginX);
-    Real(out, 20, Value(e, 1) - OriginY);
+    RecordHead(out, "POINT", e, OriginX, OriginY);
     Group(out, 6, LineTypeName(e.style));
 }
 
 void CDxfFile::WriteLine(std::string& out, const CEntity& e) const
 {
-    Group(out, 0, "LINE");
-    Group(out, 8, LayerName(e.style));
-    Real(out, 10, Value(e, 0) - OriginX);
-    Real(out, 20, Value(e, 1) - OriginY);
-    Real(out, 11, Value(e, 2) - OriginX);
-    Real(out, 21, Value(e, 3) - OriginY);
-    Group(out, 6, LineTypeName(e.style));
+    LineRecord(out, e, Value(e, 0) - OriginX, Value(e, 1) - OriginY, Value(e, 2) - OriginX, Value(e, 3) - OriginY);
 }
 
 void CDxfFile::WriteCircle(std::string& out, const CEntity& e) const
 {
-    Group(out, 0, "CIRCLE");
-    Group(out, 8, LayerName(e.style));
-    Real(out, 10, Value(e, 0) - OriginX);
-    Real(out, 20, Value(e, 1) - OriginY);
+    RecordHead(out, "CIRCLE", e, OriginX, OriginY);
     Real(out, 40, Value(e, 2));
     Group(out, 6, LineTypeName(e.style));
 }
@@ -278,10 +267,7 @@ void CDxfFile::WriteArc(std::string& out, const CEntity& e) const
 {
     // A clockwise arc goes out as its counter-clockwise twin.
     const bool ccw = e.subtype == 1;
-    Group(out, 0, "ARC");
-    Group(out, 8, LayerName(e.style));
-    Real(out, 10, Value(e, 0) - OriginX);
-    Real(out, 20, Value(e, 1) - OriginY);
+    RecordHead(out, "ARC", e, OriginX, OriginY);
     Real(out, 40, Value(e, 2));
     Real(out, 50, ccw ? Value(e, 3) : Value(e, 4));
     Real(out, 51, ccw ? Value(e, 4) : Value(e, 3));
@@ -290,35 +276,32 @@ void CDxfFile::WriteArc(std::string& out, const CEntity& e) const
 
 void CDxfFile::WriteTextEntity(std::string& out, const CEntity& e) const
 {
-    Group(out, 0, "TEXT");
-    Group(out, 8, LayerName(e.style));
-    Real(out, 10, Value(e, 0) - OriginX);
-    Real(out, 20, Value(e, 1) - OriginY);
+    WriteTextHead(out, e);
+    Group(out, 6, LineTypeName(e.style));
+}
+
+void CDxfFile::WriteTextHead(std::string& out, const CEntity& e) const
+{
+    RecordHead(out, "TEXT", e, OriginX, OriginY);
     Real(out, 40, Value(e, 2));
     Real(out, 41, WidthFactor(e));
     Group(out, 1, TextLine(e.text));
     Real(out, 50, Value(e, 4));
     Group(out, 7, "BIGFONT");
-    Group(out, 6, LineTypeName(e.style));
 }
 
 void CDxfFile::WritePointChain(std::string& out, const CEntity& e) const
 {
-    WritePointChainLines(out, e, OriginX, OriginY);
+    const std::size_t n = e.values.size() / 2;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        LineRecord(out, e, e.values[2 * i] - OriginX, e.values[2 * i + 1] - OriginY, e.values[2 * i + 2] - OriginX,
+                   e.values[2 * i + 3] - OriginY);
 }
 
 void CDxfFile::WriteHatch(std::string& out, const CEntity& e) const
 {
-    const char* layer = LayerName(e.style);
-    const char* lineType = LineTypeName(e.style);
     GenerateHatchLines(e, [&](const HatchSegment& s) {
-        Group(out, 0, "LINE");
-        Group(out, 8, layer);
-        Real(out, 10, s.x1 - OriginX);
-        Real(out, 20, s.y1 - OriginY);
-        Real(out, 11, s.x2 - OriginX);
-        Real(out, 21, s.y2 - OriginY);
-        Group(out, 6, lineType);
+        LineRecord(out, e, s.x1 - OriginX, s.y1 - OriginY, s.x2 - OriginX, s.y2 - OriginY);
     });
 }
 
@@ -362,16 +345,8 @@ void CDxfFile::WriteEllipse(std::string& out, const CEntity& e) const
 
 void CDxfFile::WriteSpline(std::string& out, const CEntity& e) const
 {
-    const char* layer = LayerName(e.style);
-    const char* lineType = LineTypeName(e.style);
     ForEachSplinePiece(e.values.data(), e.values.size() / 2, 0, [&](double x1, double y1, double x2, double y2) {
-        Group(out, 0, "LINE");
-        Group(out, 8, layer);
-        Real(out, 10, x1 - OriginX);
-        Real(out, 20, y1 - OriginY);
-        Real(out, 11, x2 - OriginX);
-        Real(out, 21, y2 - OriginY);
-        Group(out, 6, lineType);
+        LineRecord(out, e, x1 - OriginX, y1 - OriginY, x2 - OriginX, y2 - OriginY);
     });
 }
 
@@ -379,15 +354,7 @@ void CDxfFile::WriteLeaderText(std::string& out, const CEntity& e) const
 {
     if (e.values.size() < 9) return;
     const char* layer = LayerName(e.style);
-    Group(out, 0, "TEXT");
-    Group(out, 8, layer);
-    Real(out, 10, Value(e, 0) - OriginX);
-    Real(out, 20, Value(e, 1) - OriginY);
-    Real(out, 40, Value(e, 2));
-    Real(out, 41, WidthFactor(e));
-    Group(out, 1, TextLine(e.text));
-    Real(out, 50, Value(e, 4));
-    Group(out, 7, "BIGFONT");
+    WriteTextHead(out, e);
     auto line = [&](std::size_t from, std::size_t to) {
         Group(out, 0, "LINE");
         Group(out, 8, layer);

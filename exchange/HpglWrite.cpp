@@ -110,11 +110,7 @@ HpglEmitterFn HpglEmitterOf(int type)
 {
     namespace T = EntityType;
     using H = CHpglEmitter;
-    struct Emitter {
-        int16_t type;
-        HpglEmitterFn emit;
-    };
-    static constexpr Emitter emitters[] = {
+    static constexpr ByKind<HpglEmitterFn> emitters[] = {
         {T::Point, &H::OutputPoint},           {T::Line, &H::OutputLine},
         {T::Curve, &H::OutputCurve},           {T::FreehandCurve, &H::OutputPointChain},
         {T::Polygon, &H::OutputPointChain},    {T::Circle, &H::OutputCircle},
@@ -123,9 +119,7 @@ HpglEmitterFn HpglEmitterOf(int type)
         {T::LeaderText, &H::OutputLeaderText}, {T::Dimension, &H::OutputDimension},
         {T::Hatch, &H::OutputHatch},
     };
-    for (const Emitter& e : emitters)
-        if (e.type == type) return e.emit;
-    return nullptr;
+    return FindByKind(emitters, type);
 }
 
 bool HpglPlotsKind(int type)

@@ -47,17 +47,15 @@ void PutItem(BoundaryEntries& out, int16_t firstCode, bool hatch, std::initializ
 
 int EntryCount(const BoundaryElement& el, bool hatch)
 {
-    return ElementKind(el.entity)->entries(el, hatch);
+    const BoundaryElementKind* k = ElementKind(el.entity);
+    if (k->vertexRun)
+        return el.entity->count;
+    return static_cast<int>(BoundaryItemCodes(k->item, hatch).size());
 }
 
 void PutElement(BoundaryEntries& out, const BoundaryElement& el, bool hatch)
 {
     ElementKind(el.entity)->put(out, el, hatch);
-}
-
-int ItemEntries(int16_t firstCode, bool hatch)
-{
-    return static_cast<int>(BoundaryItemCodes(firstCode, hatch).size());
 }
 
 bool SinglePolygon(const std::vector<BoundaryElement>& elements)
@@ -194,8 +192,7 @@ void WidenByEllipse(RegionBox& box, const BoundaryElement& el, const BoundaryEle
 } // namespace
 
 const BoundaryElementKind EdgeBoundary{
-    4, false, false, false,
-    [](const BoundaryElement&, bool) { return ItemEntries(BoundaryItem::Vertex, false); },
+    4, false, false, false, BoundaryItem::Vertex,
     [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
         PutItem(out, BoundaryItem::Vertex, hatch, {el.vx, el.vy});
     },
@@ -206,8 +203,7 @@ const BoundaryElementKind EdgeBoundary{
 };
 
 const BoundaryElementKind CircleBoundary{
-    3, false, false, true,
-    [](const BoundaryElement&, bool hatch) { return ItemEntries(BoundaryItem::Circle, hatch); },
+    3, false, false, true, BoundaryItem::Circle,
     [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
         const auto& v = el.entity->values;
         PutItem(out, BoundaryItem::Circle, hatch, {v[0], v[1], v[2]});
@@ -216,8 +212,7 @@ const BoundaryElementKind CircleBoundary{
 };
 
 const BoundaryElementKind ArcBoundary{
-    5, false, false, false,
-    [](const BoundaryElement&, bool hatch) { return ItemEntries(BoundaryItem::ArcCcw, hatch); },
+    5, false, false, false, BoundaryItem::ArcCcw,
     [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
         const auto& v = el.entity->values;
         PutItem(out, static_cast<int16_t>(ArcDirectionCode(*el.entity, el.vx, el.vy)), hatch,
@@ -227,8 +222,7 @@ const BoundaryElementKind ArcBoundary{
 };
 
 const BoundaryElementKind EllipseBoundary{
-    5, false, false, true,
-    [](const BoundaryElement&, bool hatch) { return ItemEntries(BoundaryItem::Ellipse, hatch); },
+    5, false, false, true, BoundaryItem::Ellipse,
     [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
         const auto& v = el.entity->values;
         PutItem(out, BoundaryItem::Ellipse, hatch, {v[0], v[1], v[2], v[3], v[4]});
@@ -239,8 +233,7 @@ const BoundaryElementKind EllipseBoundary{
 // A hatch's elliptic arc ends with the vertex it starts from, a fill's with
 // the end it starts at (EllipticArcEntryFlag).
 const BoundaryElementKind EllipticArcBoundary{
-    7, false, false, false,
-    [](const BoundaryElement&, bool hatch) { return ItemEntries(BoundaryItem::EllipticArc, hatch); },
+    7, false, false, false, BoundaryItem::EllipticArc,
     [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
         const auto& v = el.entity->values;
         if (hatch)
@@ -254,8 +247,7 @@ const BoundaryElementKind EllipticArcBoundary{
 };
 
 const BoundaryElementKind PolygonBoundary{
-    4, true, true, false,
-    [](const BoundaryElement& el, bool) { return static_cast<int>(el.entity->count); },
+    4, true, true, false, BoundaryItem::Vertex,
     [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
         const CEntity* e = el.entity;
         for (int i = 0; i + 1 < e->count; i += 2)

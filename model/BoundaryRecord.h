@@ -47,7 +47,7 @@ struct BoundaryElementKind {
     bool evenCount;         // its count must be even (a run of points)
     bool vertexRun;         // alone, it is the whole boundary as its vertices
     bool closesAtCentre;    // alone in a fill, it closes at its centre
-    int (*entries)(const BoundaryElement& el, bool hatch);
+    int16_t item;           // the boundary item it becomes (a run: one vertex item per point)
     void (*put)(BoundaryEntries& out, const BoundaryElement& el, bool hatch);
     // Widens the region's box by the element (a straight edge runs to the
     // next element's vertex).

@@ -292,6 +292,26 @@ IndexReach TextBody(const CEntity& e, double width, bool withAnchor, IndexBox& b
     return g.Finish(box);
 }
 
+// The box of the first `points` points; unbounded when the values are missing.
+IndexReach LeadingPoints(const CEntity& e, std::size_t points, IndexBox& box)
+{
+    const auto& v = e.values;
+    if (v.size() < 2 * points)
+        return IndexReach::Unbounded;
+    Gather g;
+    for (std::size_t i = 0; i < points; ++i)
+        g.Add(v[2 * i], v[2 * i + 1]);
+    return g.Finish(box);
+}
+
+IndexReach StoredCornersReach(const CEntity& e, std::size_t first, IndexBox& box)
+{
+    Gather g;
+    if (!AddStoredCorners(e, first, g))
+        return IndexReach::None;
+    return g.Finish(box);
+}
+
 // Where a pick can find the entity.
 IndexReach PickReach(const CEntity& e, IndexBox& box)
 {
@@ -326,23 +346,12 @@ IndexReach DrawReach(const CEntity& e, double markReach, IndexBox& box)
 
 IndexReach PointReach(const CEntity& e, IndexBox& box)
 {
-    const auto& v = e.values;
-    if (v.size() < 2)
-        return IndexReach::Unbounded;
-    Gather g;
-    g.Add(v[0], v[1]);
-    return g.Finish(box);
+    return LeadingPoints(e, 1, box);
 }
 
 IndexReach SegmentReach(const CEntity& e, IndexBox& box)
 {
-    const auto& v = e.values;
-    if (v.size() < 4)
-        return IndexReach::Unbounded;
-    Gather g;
-    g.Add(v[0], v[1]);
-    g.Add(v[2], v[3]);
-    return g.Finish(box);
+    return LeadingPoints(e, 2, box);
 }
 
 IndexReach PointChainReach(const CEntity& e, IndexBox& box)
@@ -394,18 +403,12 @@ IndexReach FillPickReach(const CEntity& e, IndexBox& box)
 
 IndexReach HatchPickReach(const CEntity& e, IndexBox& box)
 {
-    Gather g;
-    if (!AddStoredCorners(e, 3, g))
-        return IndexReach::None;
-    return g.Finish(box);
+    return StoredCornersReach(e, 3, box);
 }
 
 IndexReach ImagePickReach(const CEntity& e, IndexBox& box)
 {
-    Gather g;
-    if (!AddStoredCorners(e, 0, g))
-        return IndexReach::None;
-    return g.Finish(box);
+    return StoredCornersReach(e, 0, box);
 }
 
 IndexReach TextDrawReach(const CEntity& e, double, IndexBox& box)

@@ -188,47 +188,50 @@ const EntityKind& KindOf(int16_t type)
     return type >= 0 && type < 100 ? *byType[static_cast<std::size_t>(type)] : Unknown;
 }
 
+namespace {
+
+// One boundary item kind: its codes and the roles of its values, in a fill
+// and in a hatch.
+struct ItemRow {
+    int16_t firstCode;
+    std::span<const int16_t> fillCodes, hatchCodes;
+    std::span<const ValueRole> fillRoles, hatchRoles;
+};
+
+constexpr ItemRow Items[] = {
+    {BoundaryItem::ArcCcw, ArcCcwCodes, ArcCcwCodes, ArcItem, ArcItem},
+    {BoundaryItem::ArcCw, ArcCwCodes, ArcCwCodes, ArcItem, ArcItem},
+    {BoundaryItem::Vertex, VertexCodes, VertexCodes, VertexItem, VertexItem},
+    {BoundaryItem::Circle, CircleCodes, CircleCodes, CircleItem, CircleItem},
+    {BoundaryItem::Ellipse, EllipseCodes, EllipseCodes, EllipseItem, EllipseItem},
+    {BoundaryItem::EllipticArc, FillEllipticArcCodes, HatchEllipticArcCodes, FillEllipticArcItem,
+     HatchEllipticArcItem},
+};
+
+const ItemRow* ItemOf(int16_t firstCode)
+{
+    for (const ItemRow& item : Items)
+        if (item.firstCode == firstCode)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
 std::span<const ValueRole> BoundaryItemRoles(int16_t firstCode, bool inHatch)
 {
-    switch (firstCode) {
-    case BoundaryItem::ArcCcw:
-    case BoundaryItem::ArcCw:
-        return ArcItem;
-    case BoundaryItem::Vertex:
-        return VertexItem;
-    case BoundaryItem::Circle:
-        return CircleItem;
-    case BoundaryItem::Ellipse:
-        return EllipseItem;
-    case BoundaryItem::EllipticArc:
-        if (inHatch)
-            return HatchEllipticArcItem;
-        return FillEllipticArcItem;
-    default:
+    const ItemRow* item = ItemOf(firstCode);
+    if (!item)
         return {};
-    }
+    return inHatch ? item->hatchRoles : item->fillRoles;
 }
 
 std::span<const int16_t> BoundaryItemCodes(int16_t firstCode, bool inHatch)
 {
-    switch (firstCode) {
-    case BoundaryItem::ArcCcw:
-        return ArcCcwCodes;
-    case BoundaryItem::ArcCw:
-        return ArcCwCodes;
-    case BoundaryItem::Vertex:
-        return VertexCodes;
-    case BoundaryItem::Circle:
-        return CircleCodes;
-    case BoundaryItem::Ellipse:
-        return EllipseCodes;
-    case BoundaryItem::EllipticArc:
-        if (inHatch)
-            return HatchEllipticArcCodes;
-        return FillEllipticArcCodes;
-    default:
+    const ItemRow* item = ItemOf(firstCode);
+    if (!item)
         return {};
-    }
+    return inHatch ? item->hatchCodes : item->fillCodes;
 }
 
 std::size_t BoundaryStart(int16_t type)

@@ -12,6 +12,7 @@
 
 #include "model/EntityList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -109,6 +110,23 @@ struct EntityKind {
 
     bool Allows(uint32_t what) const { return (allows & what) == what; }
 };
+
+// One entry of a table a file format keeps by kind (the writer or plotter
+// of each kind it holds); the format's tests tie its table to the rows.
+template <class T>
+struct ByKind {
+    int16_t type;
+    T value;
+};
+// The entry of that type; `none` for a kind the table lacks.
+template <class T, std::size_t N>
+constexpr T FindByKind(const ByKind<T> (&table)[N], int type, T none = T{})
+{
+    for (const ByKind<T>& entry : table)
+        if (entry.type == type)
+            return entry.value;
+    return none;
+}
 
 // Every row, in type order.
 std::span<const EntityKind> EntityKinds();

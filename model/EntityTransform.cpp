@@ -246,6 +246,10 @@ bool Build(const CEntity& source, EntityCopy& copy, const Transform& t, const Tr
 {
     auto& v = copy.values;
     const std::size_t n = v.size();
+    // Each kind has its own rule beyond carrying its values: what a copy
+    // keeps of the stored form (subtype, arc angles), how a reflection
+    // treats it (arcs turn round, texts keep reading, rectangles are ordered
+    // again), and what a turned line without ends becomes.
     switch (source.type) {
     case EntityType::Point:
         if (n < 2)

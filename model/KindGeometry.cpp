@@ -5,9 +5,80 @@
 #include "model/EntityPicker.h"
 #include "model/SegmentCrossing.h"
 
-const KindGeometry NoGeometry{};
+namespace {
 
-const KindGeometry PointGeometry{
+// What the kinds of one family share; each kind adds its own below.
+
+// Lines of every kind: two points, an edge, a boundary edge.
+constexpr KindGeometry Edge{
+    .screenBox = AddSegmentBox,
+    .crossesSegment = EdgeCrossesSegment,
+    .boundary = &EdgeBoundary,
+};
+
+// Runs of points: curves, freehand curves and polygons.
+constexpr KindGeometry Run{
+    .screenBox = AddPointChainBox,
+    .extentBox = AddPointChainBox,
+    .figureReach = PointChainReach,
+    .centreBox = PointChainCentreBox,
+    .crossesSegment = PointChainCrossesSegment,
+};
+
+// Circles and arcs count with their whole circle.
+constexpr KindGeometry Round{
+    .screenBox = AddCircleBox,
+    .extentBox = AddCircleBox,
+    .figureReach = CircleReach,
+    .centreBox = CircleCentreBox,
+    .crossingReach = CircleCrossingReach,
+    .crossesSegment = CircleCrossesSegment,
+};
+
+// Ellipses and elliptic arcs count with their whole outline.
+constexpr KindGeometry Oval{
+    .screenBox = AddEllipseBox,
+    .extentBox = AddEllipseBox,
+    .figureReach = EllipseReach,
+    .crossesSegment = EllipseCrossesSegment,
+    .pick = PickEllipse,
+};
+
+// Texts and leaders by their text box.
+constexpr KindGeometry Lettering{
+    .extentBox = AddTextExtentBox,
+    .markedBox = AddTextMarkedBox,
+    .pickReach = TextPickReach,
+    .centreBox = TextCentreBox,
+    .pick = PickText,
+};
+
+// The base with the answers the patch gives.
+constexpr KindGeometry Patch(KindGeometry g, const KindGeometry& patch)
+{
+    auto take = [](auto& field, auto given) {
+        if (given)
+            field = given;
+    };
+    take(g.screenBox, patch.screenBox);
+    take(g.extentBox, patch.extentBox);
+    take(g.markedBox, patch.markedBox);
+    take(g.figureReach, patch.figureReach);
+    take(g.pickReach, patch.pickReach);
+    take(g.drawReach, patch.drawReach);
+    take(g.centreBox, patch.centreBox);
+    take(g.crossingReach, patch.crossingReach);
+    take(g.crossesSegment, patch.crossesSegment);
+    take(g.pick, patch.pick);
+    take(g.boundary, patch.boundary);
+    return g;
+}
+
+} // namespace
+
+constinit const KindGeometry NoGeometry{};
+
+constinit const KindGeometry PointGeometry{
     .screenBox = AddPointBox,
     .extentBox = AddPointBox,
     .figureReach = PointReach,
@@ -17,157 +88,98 @@ const KindGeometry PointGeometry{
 };
 
 // A grid answers a pick everywhere and is always visited.
-const KindGeometry GridGeometry{
+constinit const KindGeometry GridGeometry{
     .pick = PickGrid,
 };
 
-const KindGeometry LineGeometry{
-    .screenBox = AddSegmentBox,
+constinit const KindGeometry LineGeometry = Patch(Edge, {
     .extentBox = AddSegmentBox,
     .figureReach = SegmentReach,
     .centreBox = LineCentreBox,
     .crossingReach = SegmentCrossingReach,
-    .crossesSegment = EdgeCrossesSegment,
     .pick = PickLine,
-    .boundary = &EdgeBoundary,
-};
+});
 
 // Lines without ends (21, 22) reach everywhere: no figure box, always
 // visited. A line through two points (23) is filed under the box of its two
 // points.
-const KindGeometry HorizontalLineGeometry{
-    .screenBox = AddSegmentBox,
+constinit const KindGeometry HorizontalLineGeometry = Patch(Edge, {
     .crossingReach = InfiniteLineCrossingReach,
-    .crossesSegment = EdgeCrossesSegment,
     .pick = PickHorizontalLine,
-    .boundary = &EdgeBoundary,
-};
+});
 
-const KindGeometry VerticalLineGeometry{
-    .screenBox = AddSegmentBox,
+constinit const KindGeometry VerticalLineGeometry = Patch(Edge, {
     .crossingReach = InfiniteLineCrossingReach,
-    .crossesSegment = EdgeCrossesSegment,
     .pick = PickVerticalLine,
-    .boundary = &EdgeBoundary,
-};
+});
 
-const KindGeometry InfiniteLineGeometry{
-    .screenBox = AddSegmentBox,
+constinit const KindGeometry InfiniteLineGeometry = Patch(Edge, {
     .figureReach = SegmentReach,
     .crossingReach = InfiniteLineCrossingReach,
-    .crossesSegment = EdgeCrossesSegment,
     .pick = PickLine,
-    .boundary = &EdgeBoundary,
-};
+});
 
-const KindGeometry CurveGeometry{
-    .screenBox = AddPointChainBox,
-    .extentBox = AddPointChainBox,
-    .figureReach = PointChainReach,
-    .centreBox = PointChainCentreBox,
+constinit const KindGeometry CurveGeometry = Patch(Run, {
     .crossesSegment = SplineCrossesSegment,
     .pick = PickCurve,
-};
+});
 
-const KindGeometry FreehandCurveGeometry{
-    .screenBox = AddPointChainBox,
-    .extentBox = AddPointChainBox,
-    .figureReach = PointChainReach,
-    .centreBox = PointChainCentreBox,
-    .crossesSegment = PointChainCrossesSegment,
+constinit const KindGeometry FreehandCurveGeometry = Patch(Run, {
     .pick = PickFreehandCurve,
-};
+});
 
-const KindGeometry PolygonGeometry{
-    .screenBox = AddPointChainBox,
-    .extentBox = AddPointChainBox,
-    .figureReach = PointChainReach,
-    .centreBox = PointChainCentreBox,
-    .crossesSegment = PointChainCrossesSegment,
+constinit const KindGeometry PolygonGeometry = Patch(Run, {
     .pick = PickPolygon,
     .boundary = &PolygonBoundary,
-};
+});
 
 // Never drawn, but a crossing line takes its point list.
-const KindGeometry CurveVariant27Geometry{
+constinit const KindGeometry CurveVariant27Geometry{
     .crossesSegment = PointChainCrossesSegment,
 };
 
-const KindGeometry CircleGeometry{
-    .screenBox = AddCircleBox,
-    .extentBox = AddCircleBox,
-    .figureReach = CircleReach,
-    .centreBox = CircleCentreBox,
-    .crossingReach = CircleCrossingReach,
-    .crossesSegment = CircleCrossesSegment,
+constinit const KindGeometry CircleGeometry = Patch(Round, {
     .pick = PickCircle,
     .boundary = &CircleBoundary,
-};
+});
 
-// An arc counts with its whole circle everywhere but in a boundary.
-const KindGeometry ArcGeometry{
-    .screenBox = AddCircleBox,
-    .extentBox = AddCircleBox,
-    .figureReach = CircleReach,
-    .centreBox = CircleCentreBox,
-    .crossingReach = CircleCrossingReach,
-    .crossesSegment = CircleCrossesSegment,
+constinit const KindGeometry ArcGeometry = Patch(Round, {
     .pick = PickArc,
     .boundary = &ArcBoundary,
-};
+});
 
-const KindGeometry EllipseGeometry{
-    .screenBox = AddEllipseBox,
-    .extentBox = AddEllipseBox,
-    .figureReach = EllipseReach,
+constinit const KindGeometry EllipseGeometry = Patch(Oval, {
     .centreBox = EllipseCentreBox,
-    .crossesSegment = EllipseCrossesSegment,
-    .pick = PickEllipse,
     .boundary = &EllipseBoundary,
-};
+});
 
-const KindGeometry EllipticArcGeometry{
-    .screenBox = AddEllipseBox,
-    .extentBox = AddEllipseBox,
-    .figureReach = EllipseReach,
+constinit const KindGeometry EllipticArcGeometry = Patch(Oval, {
     .centreBox = EllipticArcCentreBox,
-    .crossesSegment = EllipseCrossesSegment,
-    .pick = PickEllipse,
     .boundary = &EllipticArcBoundary,
-};
+});
 
-const KindGeometry TextGeometry{
+constinit const KindGeometry TextGeometry = Patch(Lettering, {
     .screenBox = AddTextBox,
-    .extentBox = AddTextExtentBox,
-    .markedBox = AddTextMarkedBox,
-    .pickReach = TextPickReach,
     .drawReach = TextDrawReach,
-    .centreBox = TextCentreBox,
     .crossesSegment = TextCrossesSegment,
-    .pick = PickText,
-};
+});
 
-const KindGeometry LeaderTextGeometry{
+constinit const KindGeometry LeaderTextGeometry = Patch(Lettering, {
     .screenBox = AddLeaderTextBox,
-    .extentBox = AddTextExtentBox,
-    .markedBox = AddTextMarkedBox,
-    .pickReach = TextPickReach,
     .drawReach = LeaderTextDrawReach,
-    .centreBox = TextCentreBox,
     .crossesSegment = LeaderTextCrossesSegment,
-    .pick = PickText,
-};
+});
 
 // Shown by its members and terminators; picked through its members.
-const KindGeometry DimensionGeometry{
+constinit const KindGeometry DimensionGeometry{
     .drawReach = DimensionDrawReach,
 };
 
-const KindGeometry GroupHeaderGeometry{
+constinit const KindGeometry GroupHeaderGeometry{
     .drawReach = NothingDrawn,
 };
 
-const KindGeometry FillGeometry{
+constinit const KindGeometry FillGeometry{
     .screenBox = AddFillBox,
     .pickReach = FillPickReach,
     .drawReach = FillDrawReach,
@@ -176,7 +188,7 @@ const KindGeometry FillGeometry{
     .pick = PickFill,
 };
 
-const KindGeometry HatchGeometry{
+constinit const KindGeometry HatchGeometry{
     .screenBox = AddHatchBox,
     .pickReach = HatchPickReach,
     .drawReach = HatchDrawReach,
@@ -184,7 +196,7 @@ const KindGeometry HatchGeometry{
     .pick = PickHatch,
 };
 
-const KindGeometry ImageGeometry{
+constinit const KindGeometry ImageGeometry{
     .screenBox = AddSegmentBox,
     .pickReach = ImagePickReach,
     .drawReach = ImageDrawReach,

@@ -53,6 +53,15 @@ std::vector<uint8_t> Write(CJwwWriter& writer, const Chain& chain)
     return archive.out;
 }
 
+// The entities of a written file, read back without a complaint.
+void ReadBack(const std::vector<uint8_t>& b, CJwwReader& reader, CEntityList& list)
+{
+    ArchiveReader a(b);
+    ASSERT_EQ(reader.ReadJwwHeader(a), JwwHeaderOk);
+    reader.ReadJwwEntities(a, list);
+    EXPECT_TRUE(reader.message.empty()) << reader.message;
+}
+
 uint32_t DwordAt(const std::vector<uint8_t>& b, std::size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
@@ -146,12 +155,9 @@ TEST(JwwWriteTest, EveryWrittenTypeReadsBackEqual)
     writer.OriginY = 50;
     const std::vector<uint8_t> b = Write(writer, chain);
 
-    ArchiveReader a(b);
     CJwwReader reader;
-    ASSERT_EQ(reader.ReadJwwHeader(a), JwwHeaderOk);
     CEntityList list;
-    reader.ReadJwwEntities(a, list);
-    EXPECT_TRUE(reader.message.empty()) << reader.message;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(b, reader, list));
     EXPECT_EQ(reader.CoordFactor, 4.0);
     std::vector<const CEntity*> back;
     for (const CEntity* e = list.first; e; e = e->next) back.push_back(e);
@@ -214,13 +220,9 @@ TEST(JwwWriteTest, TheCountIsWhatIsWritten)
     CJwwWriter writer;
     const uint32_t count = writer.CountObjects(chain.first());
     EXPECT_EQ(count, 3u + 2u * 5u + 3u + 2u + 1u);
-    const std::vector<uint8_t> b = Write(writer, chain);
-    ArchiveReader a(b);
     CJwwReader reader;
-    ASSERT_EQ(reader.ReadJwwHeader(a), JwwHeaderOk);
     CEntityList list;
-    reader.ReadJwwEntities(a, list);
-    EXPECT_TRUE(reader.message.empty()) << reader.message;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(Write(writer, chain), reader, list));
     uint32_t back = 0;
     for (const CEntity* e = list.first; e; e = e->next) ++back;
     EXPECT_EQ(back, count);
