@@ -1,4 +1,5 @@
 // Hatch line generation, which runs for every hatch at every paint.
+#include "model/EntityKinds.h"
 #include "model/HatchLines.h"
 
 #include <benchmark/benchmark.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -17,19 +19,20 @@ CEntity MakeHatch(int pattern, double spacing, double angle, bool round)
     e.codes = {0, 0, 0, 60, 61, 62, 63};
     e.values = {spacing, spacing * 2, angle, 0, 0, 1000, 1000};
     int items = 0;
-    auto add = [&](std::initializer_list<int16_t> codes, std::initializer_list<double> values) {
-        e.codes.insert(e.codes.end(), codes);
+    auto add = [&](int16_t item, std::initializer_list<double> values) {
+        const std::span<const int16_t> codes = BoundaryItemCodes(item, true);
+        e.codes.insert(e.codes.end(), codes.begin(), codes.end());
         e.values.insert(e.values.end(), values);
         ++items;
     };
     if (round) {
-        add({50, 51, 52}, {500, 500, 500});
+        add(BoundaryItem::Circle, {500, 500, 500});
     } else {
         // A twenty-cornered star.
         for (int i = 0; i < 20; ++i) {
             const double r = i % 2 ? 250 : 500;
             const double t = i * 3.14159265358979323846 / 10;
-            add({10, 20}, {500 + r * std::cos(t), 500 + r * std::sin(t)});
+            add(BoundaryItem::Vertex, {500 + r * std::cos(t), 500 + r * std::sin(t)});
         }
     }
     e.codes[0] = static_cast<int16_t>(items);

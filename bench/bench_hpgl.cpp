@@ -1,6 +1,7 @@
 // HP-GL of a drawing of 100,000 lines, as the plot run sends it into a file.
 
 #include "exchange/PlotRun.h"
+#include "model/EntityKinds.h"
 #include "model/EntityList.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +19,8 @@ const CEntityList& Lines()
         for (int i = 0; i < kLines; ++i) {
             const double x = (i % 1000) * 15.123456, y = (i / 1000) * 25.654321;
             const double values[4] = {x, y, x + 10.5, y + 5.25};
-            const int16_t codes[4] = {10, 20, 11, 21};
             EntityHeader h{EntityType::Line, 0, static_cast<int16_t>(1 + (i / 100) % 7), 0, 4};
-            l->AddEntity(h, codes, 0, values);
+            l->AddEntity(h, FixedCodes(EntityType::Line).data(), 0, values);
         }
         return l;
     }();

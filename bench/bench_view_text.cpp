@@ -70,7 +70,8 @@ void AddHatch(COrvikCadDoc& doc, int pattern, double x, double y, double w, doub
     std::vector<double> values = {spacing, spacing, angle, x, y, x + w, y + h};
     const double corners[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
     for (const auto& c : corners) {
-        codes.insert(codes.end(), {10, 20});
+        const std::span<const int16_t> vertex = BoundaryItemCodes(BoundaryItem::Vertex, true);
+        codes.insert(codes.end(), vertex.begin(), vertex.end());
         values.insert(values.end(), {c[0], c[1]});
     }
     EntityHeader header{EntityType::Hatch, int16_t(pattern), 0, 0, int16_t(values.size())};

@@ -98,6 +98,18 @@ public:
     void WriteHeader(std::string& out) const;
     void WriteTables(std::string& out) const;
     void WriteEntities(std::string& out, const CEntity* first) const;
+    // One entity of a kind the format holds (KindAllows::Dxf); the writer
+    // of a kind, null for kinds it leaves out.
+    using EntityWriter = void (CDxfFile::*)(std::string& out, const CEntity& e) const;
+    static EntityWriter WriterOf(int16_t type);
+    void WritePoint(std::string& out, const CEntity& e) const;
+    void WriteLine(std::string& out, const CEntity& e) const;
+    void WriteCircle(std::string& out, const CEntity& e) const;
+    void WriteArc(std::string& out, const CEntity& e) const;
+    void WriteTextEntity(std::string& out, const CEntity& e) const;
+    void WriteTextHead(std::string& out, const CEntity& e) const;  // a TEXT record up to its line type
+    void WritePointChain(std::string& out, const CEntity& e) const;
+    void WriteHatch(std::string& out, const CEntity& e) const;
     void WriteEllipse(std::string& out, const CEntity& e) const;
     void WriteSpline(std::string& out, const CEntity& e) const;
     void WriteLeaderText(std::string& out, const CEntity& e) const;

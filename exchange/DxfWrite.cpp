@@ -7,7 +7,9 @@
 
 #include "model/Cp932Text.h"
 #include "model/DimensionMarks.h"
+#include "model/EntityKinds.h"
 #include "model/HatchLines.h"
+#include "model/SplineSamples.h"
 
 #include <algorithm>
 #include <charconv>
@@ -190,118 +192,117 @@ void CDxfFile::WriteTables(std::string& out) const
 
 namespace {
 
-// LINE records of a chain of points, each with the entity's layer and line type.
-void WritePointChain(std::string& out, const CEntity& e, double ox, double oy)
+// A LINE record with the entity's layer and line type.
+void LineRecord(std::string& out, const CEntity& e, double x1, double y1, double x2, double y2)
 {
-    const std::size_t n = e.values.size() / 2;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        Group(out, 0, "LINE");
-        Group(out, 8, LayerName(e.style));
-        Real(out, 10, e.values[2 * i] - ox);
-        Real(out, 20, e.values[2 * i + 1] - oy);
-        Real(out, 11, e.values[2 * i + 2] - ox);
-        Real(out, 21, e.values[2 * i + 3] - oy);
-        Group(out, 6, LineTypeName(e.style));
-    }
+    Group(out, 0, "LINE");
+    Group(out, 8, LayerName(e.style));
+    Real(out, 10, x1);
+    Real(out, 20, y1);
+    Real(out, 11, x2);
+    Real(out, 21, y2);
+    Group(out, 6, LineTypeName(e.style));
+}
+
+// The head of a record: its name, the entity's layer and its first point.
+void RecordHead(std::string& out, const char* name, const CEntity& e, double ox, double oy)
+{
+    Group(out, 0, name);
+    Group(out, 8, LayerName(e.style));
+    Real(out, 10, Value(e, 0) - ox);
+    Real(out, 20, Value(e, 1) - oy);
 }
 
 } // namespace
+
+CDxfFile::EntityWriter CDxfFile::WriterOf(int16_t type)
+{
+    namespace T = EntityType;
+    using D = CDxfFile;
+    static constexpr ByKind<EntityWriter> writers[] = {
+        {T::Point, &D::WritePoint},          {T::Line, &D::WriteLine},
+        {T::Curve, &D::WriteSpline},         {T::FreehandCurve, &D::WritePointChain},
+        {T::Circle, &D::WriteCircle},        {T::Arc, &D::WriteArc},
+        {T::Ellipse, &D::WriteEllipse},      {T::EllipticArc, &D::WriteEllipse},
+        {T::Text, &D::WriteTextEntity},      {T::LeaderText, &D::WriteLeaderText},
+        {T::Dimension, &D::WriteDimension},  {T::Hatch, &D::WriteHatch},
+        {T::Polygon, &D::WritePointChain},
+    };
+    return FindByKind(writers, type);
+}
 
 void CDxfFile::WriteEntities(std::string& out, const CEntity* first) const
 {
     Group(out, 0, "SECTION");
     Group(out, 2, "ENTITIES");
-    const double ox = OriginX, oy = OriginY;
     for (const CEntity* p = first; p; p = p->next) {
         const CEntity& e = *p;
         if (e.state == EntityState::Deleted) continue;
         if (SelectedOnly && e.state != EntityState::Marked) continue;
-        const char* layer = LayerName(e.style);
-        const char* lineType = LineTypeName(e.style);
-        switch (e.type) {
-        case EntityType::Point:
-            Group(out, 0, "POINT");
-            Group(out, 8, layer);
-            Real(out, 10, Value(e, 0) - ox);
-            Real(out, 20, Value(e, 1) - oy);
-            Group(out, 6, lineType);
-            break;
-        case EntityType::Line:
-            Group(out, 0, "LINE");
-            Group(out, 8, layer);
-            Real(out, 10, Value(e, 0) - ox);
-            Real(out, 20, Value(e, 1) - oy);
-            Real(out, 11, Value(e, 2) - ox);
-            Real(out, 21, Value(e, 3) - oy);
-            Group(out, 6, lineType);
-            break;
-        case EntityType::Circle:
-            Group(out, 0, "CIRCLE");
-            Group(out, 8, layer);
-            Real(out, 10, Value(e, 0) - ox);
-            Real(out, 20, Value(e, 1) - oy);
-            Real(out, 40, Value(e, 2));
-            Group(out, 6, lineType);
-            break;
-        case EntityType::Arc: {
-            // A clockwise arc goes out as its counter-clockwise twin.
-            const bool ccw = e.subtype == 1;
-            Group(out, 0, "ARC");
-            Group(out, 8, layer);
-            Real(out, 10, Value(e, 0) - ox);
-            Real(out, 20, Value(e, 1) - oy);
-            Real(out, 40, Value(e, 2));
-            Real(out, 50, ccw ? Value(e, 3) : Value(e, 4));
-            Real(out, 51, ccw ? Value(e, 4) : Value(e, 3));
-            Group(out, 6, lineType);
-            break;
-        }
-        case EntityType::Ellipse:
-        case EntityType::EllipticArc:
-            WriteEllipse(out, e);
-            break;
-        case EntityType::Text:
-            Group(out, 0, "TEXT");
-            Group(out, 8, layer);
-            Real(out, 10, Value(e, 0) - ox);
-            Real(out, 20, Value(e, 1) - oy);
-            Real(out, 40, Value(e, 2));
-            Real(out, 41, WidthFactor(e));
-            Group(out, 1, TextLine(e.text));
-            Real(out, 50, Value(e, 4));
-            Group(out, 7, "BIGFONT");
-            Group(out, 6, lineType);
-            break;
-        case EntityType::Curve:
-            WriteSpline(out, e);
-            break;
-        case EntityType::FreehandCurve:
-        case EntityType::Polygon:
-            WritePointChain(out, e, ox, oy);
-            break;
-        case EntityType::LeaderText:
-            WriteLeaderText(out, e);
-            break;
-        case EntityType::Dimension:
-            WriteDimension(out, e);
-            break;
-        case EntityType::Hatch:
-            GenerateHatchLines(e, [&](const HatchSegment& s) {
-                Group(out, 0, "LINE");
-                Group(out, 8, layer);
-                Real(out, 10, s.x1 - ox);
-                Real(out, 20, s.y1 - oy);
-                Real(out, 11, s.x2 - ox);
-                Real(out, 21, s.y2 - oy);
-                Group(out, 6, lineType);
-            });
-            break;
-        default:
-            break;
-        }
+        if (const EntityWriter write = WriterOf(e.type)) (this->*write)(out, e);
     }
     Group(out, 0, "ENDSEC");
     Group(out, 0, "EOF");
+}
+
+void CDxfFile::WritePoint(std::string& out, const CEntity& e) const
+{
+    RecordHead(out, "POINT", e, OriginX, OriginY);
+    Group(out, 6, LineTypeName(e.style));
+}
+
+void CDxfFile::WriteLine(std::string& out, const CEntity& e) const
+{
+    LineRecord(out, e, Value(e, 0) - OriginX, Value(e, 1) - OriginY, Value(e, 2) - OriginX, Value(e, 3) - OriginY);
+}
+
+void CDxfFile::WriteCircle(std::string& out, const CEntity& e) const
+{
+    RecordHead(out, "CIRCLE", e, OriginX, OriginY);
+    Real(out, 40, Value(e, 2));
+    Group(out, 6, LineTypeName(e.style));
+}
+
+void CDxfFile::WriteArc(std::string& out, const CEntity& e) const
+{
+    // A clockwise arc goes out as its counter-clockwise twin.
+    const bool ccw = e.subtype == 1;
+    RecordHead(out, "ARC", e, OriginX, OriginY);
+    Real(out, 40, Value(e, 2));
+    Real(out, 50, ccw ? Value(e, 3) : Value(e, 4));
+    Real(out, 51, ccw ? Value(e, 4) : Value(e, 3));
+    Group(out, 6, LineTypeName(e.style));
+}
+
+void CDxfFile::WriteTextEntity(std::string& out, const CEntity& e) const
+{
+    WriteTextHead(out, e);
+    Group(out, 6, LineTypeName(e.style));
+}
+
+void CDxfFile::WriteTextHead(std::string& out, const CEntity& e) const
+{
+    RecordHead(out, "TEXT", e, OriginX, OriginY);
+    Real(out, 40, Value(e, 2));
+    Real(out, 41, WidthFactor(e));
+    Group(out, 1, TextLine(e.text));
+    Real(out, 50, Value(e, 4));
+    Group(out, 7, "BIGFONT");
+}
+
+void CDxfFile::WritePointChain(std::string& out, const CEntity& e) const
+{
+    const std::size_t n = e.values.size() / 2;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        LineRecord(out, e, e.values[2 * i] - OriginX, e.values[2 * i + 1] - OriginY, e.values[2 * i + 2] - OriginX,
+                   e.values[2 * i + 3] - OriginY);
+}
+
+void CDxfFile::WriteHatch(std::string& out, const CEntity& e) const
+{
+    GenerateHatchLines(e, [&](const HatchSegment& s) {
+        LineRecord(out, e, s.x1 - OriginX, s.y1 - OriginY, s.x2 - OriginX, s.y2 - OriginY);
+    });
 }
 
 void CDxfFile::WriteEllipse(std::string& out, const CEntity& e) const
@@ -344,61 +345,16 @@ void CDxfFile::WriteEllipse(std::string& out, const CEntity& e) const
 
 void CDxfFile::WriteSpline(std::string& out, const CEntity& e) const
 {
-    const std::size_t n = e.values.size() / 2;
-    if (n < 2) return;
-    // The control points with both ends doubled.
-    auto q = [&](std::size_t i, int axis) {
-        const std::size_t k = i == 0 ? 0 : std::min(i - 1, n - 1);
-        return e.values[2 * k + static_cast<std::size_t>(axis)];
-    };
-    const char* layer = LayerName(e.style);
-    const char* lineType = LineTypeName(e.style);
-    double px = q(0, 0), py = q(0, 1);
-    auto lineTo = [&](double x, double y) {
-        Group(out, 0, "LINE");
-        Group(out, 8, layer);
-        Real(out, 10, px - OriginX);
-        Real(out, 20, py - OriginY);
-        Real(out, 11, x - OriginX);
-        Real(out, 21, y - OriginY);
-        Group(out, 6, lineType);
-        px = x;
-        py = y;
-    };
-    const double steps = static_cast<double>(n + 1);
-    for (std::size_t i = 1; i + 1 <= n; ++i) {
-        double coeff[2][4];
-        for (int axis = 0; axis < 2; ++axis) {
-            const double q0 = q(i - 1, axis), q1 = q(i, axis), q2 = q(i + 1, axis), q3 = q(i + 2, axis);
-            coeff[axis][0] = (3.0 * (q1 - q2) - q0 + q3) / 6.0;
-            coeff[axis][1] = (q0 - 2.0 * q1 + q2) / 2.0;
-            coeff[axis][2] = (q2 - q0) / 2.0;
-            coeff[axis][3] = (q0 + 4.0 * q1 + q2) / 6.0;
-        }
-        for (std::size_t j = 0; j <= n + 1; ++j) {
-            if (i == 1 && j == 0) continue;  // the path starts at the first control point itself
-            const double t = static_cast<double>(j) / steps;
-            const double x = ((coeff[0][0] * t + coeff[0][1]) * t + coeff[0][2]) * t + coeff[0][3];
-            const double y = ((coeff[1][0] * t + coeff[1][1]) * t + coeff[1][2]) * t + coeff[1][3];
-            lineTo(x, y);
-        }
-    }
-    lineTo(q(n + 1, 0), q(n + 1, 1));
+    ForEachSplinePiece(e.values.data(), e.values.size() / 2, 0, [&](double x1, double y1, double x2, double y2) {
+        LineRecord(out, e, x1 - OriginX, y1 - OriginY, x2 - OriginX, y2 - OriginY);
+    });
 }
 
 void CDxfFile::WriteLeaderText(std::string& out, const CEntity& e) const
 {
     if (e.values.size() < 9) return;
     const char* layer = LayerName(e.style);
-    Group(out, 0, "TEXT");
-    Group(out, 8, layer);
-    Real(out, 10, Value(e, 0) - OriginX);
-    Real(out, 20, Value(e, 1) - OriginY);
-    Real(out, 40, Value(e, 2));
-    Real(out, 41, WidthFactor(e));
-    Group(out, 1, TextLine(e.text));
-    Real(out, 50, Value(e, 4));
-    Group(out, 7, "BIGFONT");
+    WriteTextHead(out, e);
     auto line = [&](std::size_t from, std::size_t to) {
         Group(out, 0, "LINE");
         Group(out, 8, layer);

@@ -108,22 +108,18 @@ bool HpglHasDoubleByteChar(std::string_view text)
 
 HpglEmitterFn HpglEmitterOf(int type)
 {
-    switch (type) {
-    case EntityType::Point: return &CHpglEmitter::OutputPoint;
-    case EntityType::Line: return &CHpglEmitter::OutputLine;
-    case EntityType::Curve: return &CHpglEmitter::OutputCurve;
-    case EntityType::FreehandCurve:
-    case EntityType::Polygon: return &CHpglEmitter::OutputPointChain;
-    case EntityType::Circle: return &CHpglEmitter::OutputCircle;
-    case EntityType::Arc: return &CHpglEmitter::OutputArc;
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc: return &CHpglEmitter::OutputEllipse;
-    case EntityType::Text: return &CHpglEmitter::OutputText;
-    case EntityType::LeaderText: return &CHpglEmitter::OutputLeaderText;
-    case EntityType::Dimension: return &CHpglEmitter::OutputDimension;
-    case EntityType::Hatch: return &CHpglEmitter::OutputHatch;
-    default: return nullptr;
-    }
+    namespace T = EntityType;
+    using H = CHpglEmitter;
+    static constexpr ByKind<HpglEmitterFn> emitters[] = {
+        {T::Point, &H::OutputPoint},           {T::Line, &H::OutputLine},
+        {T::Curve, &H::OutputCurve},           {T::FreehandCurve, &H::OutputPointChain},
+        {T::Polygon, &H::OutputPointChain},    {T::Circle, &H::OutputCircle},
+        {T::Arc, &H::OutputArc},               {T::Ellipse, &H::OutputEllipse},
+        {T::EllipticArc, &H::OutputEllipse},   {T::Text, &H::OutputText},
+        {T::LeaderText, &H::OutputLeaderText}, {T::Dimension, &H::OutputDimension},
+        {T::Hatch, &H::OutputHatch},
+    };
+    return FindByKind(emitters, type);
 }
 
 bool HpglPlotsKind(int type)

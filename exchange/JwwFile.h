@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 inline constexpr const char* JwwOpenErrorMessage = "JWW FileOpen ERROR!";
@@ -89,7 +90,19 @@ public:
     void WriteJwwFile(ArchiveWriter& archive, const CEntity* first);
     void WriteJwwHeader(ArchiveWriter& archive);
     void WriteJwwEntities(ArchiveWriter& archive, uint32_t count, const CEntity* first);
-    static const char* JwwClassName(int type);
+
+    // A part of what an entity of a kind becomes in the file: the pass it is
+    // written in (lines first, then leader lines, circles and ellipses, arcs
+    // and elliptic arcs, points, texts last), the objects it gives and its
+    // writer. Kinds the format holds (KindAllows::Jww) have one part or more.
+    struct Part {
+        int16_t type;
+        int pass;
+        uint32_t (*objects)(const CEntity& e);
+        void (CJwwWriter::*write)(ArchiveWriter& a, const CEntity& e) const;
+    };
+    static std::span<const Part> Parts();
+    static constexpr int Passes = 6;
 
     // Fills ColorTable: the colours in use, most used first.
     void RankColours(const CEntity* first);
@@ -105,6 +118,10 @@ private:
     void WriteJwwTen(ArchiveWriter& a, const CEntity& e) const;
     void WriteJwwMoji(ArchiveWriter& a, const CEntity& e) const;
     void WriteJwwSpline(ArchiveWriter& a, const CEntity& e) const;
+    void WriteJwwLine(ArchiveWriter& a, const CEntity& e) const;
+    void WriteJwwPolygon(ArchiveWriter& a, const CEntity& e) const;
+    void WriteJwwLeaderLines(ArchiveWriter& a, const CEntity& e) const;
+    void WriteJwwLeaderMoji(ArchiveWriter& a, const CEntity& e) const;
 };
 
 // Path-level entry points. ReadJwwFile reads a whole .jww file into list:

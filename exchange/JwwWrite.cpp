@@ -2,6 +2,8 @@
 
 #include "exchange/JwwFile.h"
 #include "model/AtomicWrite.h"
+#include "model/EntityKinds.h"
+#include "model/SplineSamples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,16 +24,9 @@ double Wrap2Pi(double t)
     return r;
 }
 
-bool Written(int type)
+bool Written(int16_t type)
 {
-    switch (type) {
-    case EntityType::Point: case EntityType::Line: case EntityType::Curve: case EntityType::Circle:
-    case EntityType::Arc: case EntityType::Ellipse: case EntityType::EllipticArc: case EntityType::Text:
-    case EntityType::LeaderText: case EntityType::Polygon:
-        return true;
-    default:
-        return false;
-    }
+    return KindOf(type).Allows(KindAllows::Jww);
 }
 
 std::size_t PointCount(const CEntity& e)
@@ -39,53 +34,74 @@ std::size_t PointCount(const CEntity& e)
     return e.values.size() / 2;
 }
 
-// Samples of the uniform cubic B-spline with doubled ends through the
-// control points, as the chain of pieces the exports write.
-template <class Piece>
-void SplinePieces(const CEntity& e, Piece&& piece)
+} // namespace
+
+namespace {
+
+double ValueOr0(const CEntity& e, std::size_t i)
+{
+    return i < e.values.size() ? e.values[i] : 0.0;
+}
+
+// A leader has its text and its lines only with the nine values of its
+// text and first line; a second line follows the shape.
+bool HasLeader(const CEntity& e)
+{
+    return e.values.size() >= 9;
+}
+
+bool HasSecondLeaderLine(const CEntity& e)
+{
+    return e.subtype / 10 > 0 && e.values.size() >= 11;
+}
+
+uint32_t OneObject(const CEntity&)
+{
+    return 1;
+}
+
+uint32_t PolygonEdges(const CEntity& e)
 {
     const std::size_t n = PointCount(e);
-    if (n < 2) return;
-    auto q = [&](std::size_t i, int axis) {
-        const std::size_t k = i == 0 ? 0 : std::min(i - 1, n - 1);
-        return e.values[2 * k + static_cast<std::size_t>(axis)];
-    };
-    double px = q(0, 0), py = q(0, 1);
-    auto to = [&](double x, double y) {
-        piece(px, py, x, y);
-        px = x;
-        py = y;
-    };
-    const double steps = static_cast<double>(n + 1);
-    for (std::size_t i = 1; i < n; ++i) {
-        double c[2][4];
-        for (int axis = 0; axis < 2; ++axis) {
-            const double q0 = q(i - 1, axis), q1 = q(i, axis), q2 = q(i + 1, axis), q3 = q(i + 2, axis);
-            c[axis][0] = (3.0 * (q1 - q2) - q0 + q3) / 6.0;
-            c[axis][1] = (q0 - 2.0 * q1 + q2) / 2.0;
-            c[axis][2] = (q2 - q0) / 2.0;
-            c[axis][3] = (q0 + 4.0 * q1 + q2) / 6.0;
-        }
-        for (std::size_t j = (i == 1 ? 1 : 0); j <= n + 1; ++j) {
-            const double t = static_cast<double>(j) / steps;
-            to(((c[0][0] * t + c[0][1]) * t + c[0][2]) * t + c[0][3], ((c[1][0] * t + c[1][1]) * t + c[1][2]) * t + c[1][3]);
-        }
-    }
-    to(q(n + 1, 0), q(n + 1, 1));
+    return n >= 2 ? static_cast<uint32_t>(n - 1) : 0;
+}
+
+uint32_t CurvePieces(const CEntity& e)
+{
+    const std::size_t n = PointCount(e);
+    return n >= 2 ? static_cast<uint32_t>((n - 1) * (n + 2)) : 0;
+}
+
+uint32_t LeaderLines(const CEntity& e)
+{
+    return HasLeader(e) ? (HasSecondLeaderLine(e) ? 2 : 1) : 0;
+}
+
+uint32_t LeaderText(const CEntity& e)
+{
+    return HasLeader(e) ? 1 : 0;
 }
 
 } // namespace
 
-const char* CJwwWriter::JwwClassName(int type)
+std::span<const CJwwWriter::Part> CJwwWriter::Parts()
 {
-    switch (type) {
-    case EntityType::Point: return "CDataTen";
-    case EntityType::Line: case EntityType::Polygon: case EntityType::Curve: return "CDataSen";
-    case EntityType::Circle: case EntityType::Arc: case EntityType::Ellipse: case EntityType::EllipticArc:
-        return "CDataEnko";
-    case EntityType::Text: case EntityType::LeaderText: return "CDataMoji";
-    default: return "";
-    }
+    namespace T = EntityType;
+    using W = CJwwWriter;
+    static constexpr Part parts[] = {
+        {T::Line, 0, OneObject, &W::WriteJwwLine},
+        {T::Polygon, 0, PolygonEdges, &W::WriteJwwPolygon},
+        {T::Curve, 0, CurvePieces, &W::WriteJwwSpline},
+        {T::LeaderText, 1, LeaderLines, &W::WriteJwwLeaderLines},
+        {T::Circle, 2, OneObject, &W::WriteJwwEnko},
+        {T::Ellipse, 2, OneObject, &W::WriteJwwEllipse},
+        {T::Arc, 3, OneObject, &W::WriteJwwEnko},
+        {T::EllipticArc, 3, OneObject, &W::WriteJwwEllipse},
+        {T::Point, 4, OneObject, &W::WriteJwwTen},
+        {T::Text, 5, OneObject, &W::WriteJwwMoji},
+        {T::LeaderText, 5, LeaderText, &W::WriteJwwLeaderMoji},
+    };
+    return parts;
 }
 
 bool CJwwWriter::Skipped(const CEntity& e) const
@@ -116,19 +132,9 @@ uint32_t CJwwWriter::CountObjects(const CEntity* first) const
 {
     uint32_t count = 0;
     for (const CEntity* p = first; p; p = p->next) {
-        const CEntity& e = *p;
-        if (Skipped(e)) continue;
-        const std::size_t n = PointCount(e);
-        switch (e.type) {
-        case EntityType::Polygon: count += n >= 2 ? static_cast<uint32_t>(n - 1) : 0; break;
-        case EntityType::Curve: count += n >= 2 ? static_cast<uint32_t>((n - 1) * (n + 2)) : 0; break;
-        case EntityType::LeaderText:
-            if (e.values.size() >= 9) count += 1 + ((e.subtype / 10 > 0 && e.values.size() >= 11) ? 2 : 1);
-            break;
-        default:
-            if (Written(e.type)) ++count;
-            break;
-        }
+        if (Skipped(*p)) continue;
+        for (const Part& part : Parts())
+            if (part.type == p->type) count += part.objects(*p);
     }
     return count;
 }
@@ -350,7 +356,31 @@ void CJwwWriter::WriteJwwMoji(ArchiveWriter& a, const CEntity& e) const
 
 void CJwwWriter::WriteJwwSpline(ArchiveWriter& a, const CEntity& e) const
 {
-    SplinePieces(e, [&](double x1, double y1, double x2, double y2) { WriteJwwSen(a, e, x1, y1, x2, y2); });
+    ForEachSplinePiece(e.values.data(), PointCount(e), 0,
+                       [&](double x1, double y1, double x2, double y2) { WriteJwwSen(a, e, x1, y1, x2, y2); });
+}
+
+void CJwwWriter::WriteJwwLine(ArchiveWriter& a, const CEntity& e) const
+{
+    WriteJwwSen(a, e, ValueOr0(e, 0), ValueOr0(e, 1), ValueOr0(e, 2), ValueOr0(e, 3));
+}
+
+void CJwwWriter::WriteJwwPolygon(ArchiveWriter& a, const CEntity& e) const
+{
+    for (std::size_t i = 0; i + 1 < PointCount(e); ++i)
+        WriteJwwSen(a, e, ValueOr0(e, 2 * i), ValueOr0(e, 2 * i + 1), ValueOr0(e, 2 * i + 2), ValueOr0(e, 2 * i + 3));
+}
+
+void CJwwWriter::WriteJwwLeaderLines(ArchiveWriter& a, const CEntity& e) const
+{
+    if (!HasLeader(e)) return;
+    WriteJwwSen(a, e, e.values[5], e.values[6], e.values[7], e.values[8]);
+    if (HasSecondLeaderLine(e)) WriteJwwSen(a, e, e.values[7], e.values[8], e.values[9], e.values[10]);
+}
+
+void CJwwWriter::WriteJwwLeaderMoji(ArchiveWriter& a, const CEntity& e) const
+{
+    if (HasLeader(e)) WriteJwwMoji(a, e);
 }
 
 void CJwwWriter::WriteJwwEntities(ArchiveWriter& a, uint32_t count, const CEntity* first)
@@ -360,44 +390,15 @@ void CJwwWriter::WriteJwwEntities(ArchiveWriter& a, uint32_t count, const CEntit
         a.Word(0);
         return;
     }
-    for (int pass = 0; pass < 6; ++pass) {
+    // Each pass writes its parts in the order of the chain.
+    for (int pass = 0; pass < Passes; ++pass) {
+        const Part* parts[100] = {};
+        for (const Part& part : Parts())
+            if (part.pass == pass) parts[part.type] = &part;
         for (const CEntity* p = first; p; p = p->next) {
             const CEntity& e = *p;
-            if (Skipped(e)) continue;
-            const int t = e.type;
-            auto v = [&](std::size_t i) { return i < e.values.size() ? e.values[i] : 0.0; };
-            switch (pass) {
-            case 0:
-                if (t == EntityType::Line) {
-                    WriteJwwSen(a, e, v(0), v(1), v(2), v(3));
-                } else if (t == EntityType::Polygon) {
-                    for (std::size_t i = 0; i + 1 < PointCount(e); ++i)
-                        WriteJwwSen(a, e, v(2 * i), v(2 * i + 1), v(2 * i + 2), v(2 * i + 3));
-                } else if (t == EntityType::Curve) {
-                    WriteJwwSpline(a, e);
-                }
-                break;
-            case 1:
-                if (t == EntityType::LeaderText && e.values.size() >= 9) {
-                    WriteJwwSen(a, e, v(5), v(6), v(7), v(8));
-                    if (e.subtype / 10 > 0 && e.values.size() >= 11) WriteJwwSen(a, e, v(7), v(8), v(9), v(10));
-                }
-                break;
-            case 2:
-                if (t == EntityType::Circle) WriteJwwEnko(a, e);
-                else if (t == EntityType::Ellipse) WriteJwwEllipse(a, e);
-                break;
-            case 3:
-                if (t == EntityType::Arc) WriteJwwEnko(a, e);
-                else if (t == EntityType::EllipticArc) WriteJwwEllipse(a, e);
-                break;
-            case 4:
-                if (t == EntityType::Point) WriteJwwTen(a, e);
-                break;
-            default:
-                if (t == EntityType::Text || (t == EntityType::LeaderText && e.values.size() >= 9)) WriteJwwMoji(a, e);
-                break;
-            }
+            if (Skipped(e) || e.type < 0 || e.type >= 100) continue;
+            if (const Part* part = parts[e.type]) (this->*part->write)(a, e);
         }
     }
     a.Word(0);  // the block list, empty

@@ -1,39 +1,32 @@
 #include "model/BoundaryRecord.h"
 
 #include "model/EntityBox.h"
+#include "model/EntityKinds.h"
+#include "model/KindGeometry.h"
 #include "model/GeometryEllipses.h"
 #include "model/RegionMeasure.h"
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 
 namespace {
 
 // Boundary items a hatch reader takes at most.
 constexpr int MaxHatchItems = 20;
 
-bool IsLine(int type)
+const BoundaryElementKind* ElementKind(const CEntity* e)
 {
-    return type >= EntityType::Line && type <= 23;
-}
-
-std::size_t Needed(int type)
-{
-    switch (type) {
-    case EntityType::Circle: return 3;
-    case EntityType::Arc: return 5;
-    case EntityType::Ellipse: return 5;
-    case EntityType::EllipticArc: return 7;
-    case EntityType::Polygon: return 4;
-    default: return IsLine(type) ? 4 : 0;
-    }
+    return e ? KindOf(e->type).geometry->boundary : nullptr;
 }
 
 bool Readable(const CEntity* e)
 {
-    const std::size_t n = e ? Needed(e->type) : 0;
+    const BoundaryElementKind* k = ElementKind(e);
+    const std::size_t n = k ? k->values : 0;
     return n > 0 && e->count >= 0 && static_cast<std::size_t>(e->count) >= n && e->values.size() >= n &&
-           (e->type != EntityType::Polygon || e->count % 2 == 0);
+           (!k->evenCount || e->count % 2 == 0);
 }
 
 int PolygonVertexCount(const CEntity* e)
@@ -41,75 +34,33 @@ int PolygonVertexCount(const CEntity* e)
     return e->count / 2;
 }
 
-struct Writer {
-    BoundaryEntries& out;
-    void Put(int code, double value)
-    {
-        out.codes.push_back(static_cast<int16_t>(code));
-        out.values.push_back(value);
-    }
-};
-
-// The element entries both records share; the elliptic arc differs.
-void PutElement(Writer& w, const BoundaryElement& el, bool hatch)
+// One item: its codes from the kind table, the values given.
+void PutItem(BoundaryEntries& out, int16_t firstCode, bool hatch, std::initializer_list<double> values)
 {
-    const CEntity* e = el.entity;
-    const auto& v = e->values;
-    switch (e->type) {
-    case EntityType::Circle:
-        w.Put(BoundaryItem::Circle, v[0]);
-        w.Put(51, v[1]);
-        w.Put(52, v[2]);
-        break;
-    case EntityType::Arc:
-        w.Put(ArcDirectionCode(*e, el.vx, el.vy), v[0]);
-        w.Put(2, v[1]);
-        w.Put(3, v[2]);
-        w.Put(4, el.vx);
-        w.Put(5, el.vy);
-        break;
-    case EntityType::Ellipse:
-        for (int i = 0; i < 5; ++i)
-            w.Put(BoundaryItem::Ellipse + i, v[static_cast<std::size_t>(i)]);
-        break;
-    case EntityType::EllipticArc:
-        for (int i = 0; i < 7; ++i)
-            w.Put(BoundaryItem::EllipticArc + i, v[static_cast<std::size_t>(i)]);
-        if (hatch) {
-            w.Put(4, el.vx);
-            w.Put(5, el.vy);
-        } else {
-            w.Put(87, EllipticArcEntryFlag(*e, el.vx, el.vy));
-        }
-        break;
-    case EntityType::Polygon:
-        for (int i = 0; i + 1 < e->count; i += 2) {
-            w.Put(BoundaryItem::Vertex, v[static_cast<std::size_t>(i)]);
-            w.Put(20, v[static_cast<std::size_t>(i + 1)]);
-        }
-        break;
-    default:
-        w.Put(BoundaryItem::Vertex, el.vx);
-        w.Put(20, el.vy);
-        break;
+    const std::span<const int16_t> codes = BoundaryItemCodes(firstCode, hatch);
+    std::size_t i = 0;
+    for (double v : values) {
+        out.codes.push_back(codes[i++]);
+        out.values.push_back(v);
     }
 }
 
 int EntryCount(const BoundaryElement& el, bool hatch)
 {
-    switch (el.entity->type) {
-    case EntityType::Circle: return 3;
-    case EntityType::Arc: return 5;
-    case EntityType::Ellipse: return 5;
-    case EntityType::EllipticArc: return hatch ? 9 : 8;
-    case EntityType::Polygon: return el.entity->count;
-    default: return 2;
-    }
+    const BoundaryElementKind* k = ElementKind(el.entity);
+    if (k->vertexRun)
+        return el.entity->count;
+    return static_cast<int>(BoundaryItemCodes(k->item, hatch).size());
+}
+
+void PutElement(BoundaryEntries& out, const BoundaryElement& el, bool hatch)
+{
+    ElementKind(el.entity)->put(out, el, hatch);
 }
 
 bool SinglePolygon(const std::vector<BoundaryElement>& elements)
 {
-    return elements.size() == 1 && elements[0].entity->type == EntityType::Polygon;
+    return elements.size() == 1 && ElementKind(elements[0].entity)->vertexRun;
 }
 
 bool Check(const std::vector<BoundaryElement>& elements)
@@ -162,52 +113,19 @@ BoundaryEntries HatchRecordEntries(const std::vector<BoundaryElement>& elements,
     }
 
     // The region's box.
-    double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
-    auto widen = [&](double x, double y) {
-        minX = std::fmin(minX, x);
-        minY = std::fmin(minY, y);
-        maxX = std::fmax(maxX, x);
-        maxY = std::fmax(maxY, y);
-    };
+    RegionBox box;
     const std::size_t n = elements.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const CEntity* e = elements[i].entity;
-        const auto& v = e->values;
-        switch (e->type) {
-        case EntityType::Circle:
-        case EntityType::Arc:
-            widen(v[0] - v[2], v[1] - v[2]);
-            widen(v[0] + v[2], v[1] + v[2]);
-            break;
-        case EntityType::Ellipse:
-        case EntityType::EllipticArc: {
-            const ModelBox b = EllipseOutlineBox(v[0], v[1], v[2], v[3], v[4]);
-            widen(b.minX, b.minY);
-            widen(b.maxX, b.maxY);
-            break;
-        }
-        case EntityType::Polygon:
-            for (int k = 0; k + 1 < e->count; k += 2)
-                widen(v[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k + 1)]);
-            break;
-        default:
-            widen(elements[i].vx, elements[i].vy);
-            widen(elements[(i + 1) % n].vx, elements[(i + 1) % n].vy);
-            break;
-        }
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        ElementKind(elements[i].entity)->widen(box, elements[i], elements[(i + 1) % n]);
 
-    Writer w{out};
     out.elementCount = static_cast<int16_t>(m);
-    w.Put(m, settings.spacingY);
-    w.Put(0, settings.spacingX);
-    w.Put(0, settings.angle);
-    w.Put(60, minX);
-    w.Put(61, minY);
-    w.Put(62, maxX);
-    w.Put(63, maxY);
+    out.codes = {static_cast<int16_t>(m), 0, 0};
+    out.values = {settings.spacingY, settings.spacingX, settings.angle};
+    for (const ValueSlot& corner : KindOf(EntityType::Hatch).layout.subspan(3))
+        out.codes.push_back(corner.code);
+    out.values.insert(out.values.end(), {box.minX, box.minY, box.maxX, box.maxY});
     for (const BoundaryElement& el : elements)
-        PutElement(w, el, true);
+        PutElement(out, el, true);
     return out;
 }
 
@@ -226,20 +144,119 @@ BoundaryEntries FillRecordEntries(const std::vector<BoundaryElement>& elements)
         out.ok = false;
         return out;
     }
-    Writer w{out};
     out.elementCount =
         static_cast<int16_t>(polygon ? PolygonVertexCount(elements[0].entity) : static_cast<int>(elements.size()));
-    w.Put(0, 0.0);  // the outline colour's bits: black
-    w.Put(0, 0.0);
+    out.codes = {0, 0};
+    out.values = {0.0, 0.0};  // the outline colour's bits (black) and a spare value
     for (const BoundaryElement& el : elements)
-        PutElement(w, el, false);
+        PutElement(out, el, false);
     if (!polygon) {
         // A circle or an ellipse alone closes at its centre.
         const BoundaryElement& first = elements[0];
-        const bool closedCurve = elements.size() == 1 && (first.entity->type == EntityType::Circle ||
-                                                          first.entity->type == EntityType::Ellipse);
-        w.Put(BoundaryItem::Vertex, closedCurve ? first.entity->values[0] : first.vx);
-        w.Put(20, closedCurve ? first.entity->values[1] : first.vy);
+        const bool closedCurve = elements.size() == 1 && ElementKind(first.entity)->closesAtCentre;
+        PutItem(out, BoundaryItem::Vertex, false,
+                {closedCurve ? first.entity->values[0] : first.vx, closedCurve ? first.entity->values[1] : first.vy});
     }
     return out;
 }
+
+RegionBox::RegionBox() : minX(DBL_MAX), minY(DBL_MAX), maxX(-DBL_MAX), maxY(-DBL_MAX)
+{
+}
+
+void RegionBox::Add(double x, double y)
+{
+    minX = std::fmin(minX, x);
+    minY = std::fmin(minY, y);
+    maxX = std::fmax(maxX, x);
+    maxY = std::fmax(maxY, y);
+}
+
+namespace {
+
+void WidenByCircle(RegionBox& box, const BoundaryElement& el, const BoundaryElement&)
+{
+    const auto& v = el.entity->values;
+    box.Add(v[0] - v[2], v[1] - v[2]);
+    box.Add(v[0] + v[2], v[1] + v[2]);
+}
+
+void WidenByEllipse(RegionBox& box, const BoundaryElement& el, const BoundaryElement&)
+{
+    const auto& v = el.entity->values;
+    const ModelBox b = EllipseOutlineBox(v[0], v[1], v[2], v[3], v[4]);
+    box.Add(b.minX, b.minY);
+    box.Add(b.maxX, b.maxY);
+}
+
+} // namespace
+
+const BoundaryElementKind EdgeBoundary{
+    4, false, false, false, BoundaryItem::Vertex,
+    [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
+        PutItem(out, BoundaryItem::Vertex, hatch, {el.vx, el.vy});
+    },
+    [](RegionBox& box, const BoundaryElement& el, const BoundaryElement& next) {
+        box.Add(el.vx, el.vy);
+        box.Add(next.vx, next.vy);
+    },
+};
+
+const BoundaryElementKind CircleBoundary{
+    3, false, false, true, BoundaryItem::Circle,
+    [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
+        const auto& v = el.entity->values;
+        PutItem(out, BoundaryItem::Circle, hatch, {v[0], v[1], v[2]});
+    },
+    WidenByCircle,
+};
+
+const BoundaryElementKind ArcBoundary{
+    5, false, false, false, BoundaryItem::ArcCcw,
+    [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
+        const auto& v = el.entity->values;
+        PutItem(out, static_cast<int16_t>(ArcDirectionCode(*el.entity, el.vx, el.vy)), hatch,
+                {v[0], v[1], v[2], el.vx, el.vy});
+    },
+    WidenByCircle,
+};
+
+const BoundaryElementKind EllipseBoundary{
+    5, false, false, true, BoundaryItem::Ellipse,
+    [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
+        const auto& v = el.entity->values;
+        PutItem(out, BoundaryItem::Ellipse, hatch, {v[0], v[1], v[2], v[3], v[4]});
+    },
+    WidenByEllipse,
+};
+
+// A hatch's elliptic arc ends with the vertex it starts from, a fill's with
+// the end it starts at (EllipticArcEntryFlag).
+const BoundaryElementKind EllipticArcBoundary{
+    7, false, false, false, BoundaryItem::EllipticArc,
+    [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
+        const auto& v = el.entity->values;
+        if (hatch)
+            PutItem(out, BoundaryItem::EllipticArc, true, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], el.vx, el.vy});
+        else
+            PutItem(out, BoundaryItem::EllipticArc, false,
+                    {v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                     static_cast<double>(EllipticArcEntryFlag(*el.entity, el.vx, el.vy))});
+    },
+    WidenByEllipse,
+};
+
+const BoundaryElementKind PolygonBoundary{
+    4, true, true, false, BoundaryItem::Vertex,
+    [](BoundaryEntries& out, const BoundaryElement& el, bool hatch) {
+        const CEntity* e = el.entity;
+        for (int i = 0; i + 1 < e->count; i += 2)
+            PutItem(out, BoundaryItem::Vertex, hatch,
+                    {e->values[static_cast<std::size_t>(i)], e->values[static_cast<std::size_t>(i + 1)]});
+    },
+    [](RegionBox& box, const BoundaryElement& el, const BoundaryElement&) {
+        const CEntity* e = el.entity;
+        for (int k = 0; k + 1 < e->count; k += 2)
+            box.Add(e->values[static_cast<std::size_t>(k)], e->values[static_cast<std::size_t>(k + 1)]);
+    },
+};

@@ -5,6 +5,7 @@
 
 #include "model/Entity.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,34 @@ struct HatchSettings {
     int pattern = 1;
     double spacingX = 10.0, spacingY = 10.0, angle = 0.0;
 };
+
+// The region's box as a hatch keeps it.
+struct RegionBox {
+    double minX, minY, maxX, maxY;
+    RegionBox();
+    void Add(double x, double y);
+};
+
+// What an element of a kind becomes in a boundary; the kind rows point here
+// (KindGeometry::boundary), null for kinds that cannot bound a region.
+struct BoundaryElementKind {
+    std::size_t values;     // values (and count) the record needs
+    bool evenCount;         // its count must be even (a run of points)
+    bool vertexRun;         // alone, it is the whole boundary as its vertices
+    bool closesAtCentre;    // alone in a fill, it closes at its centre
+    int16_t item;           // the boundary item it becomes (a run: one vertex item per point)
+    void (*put)(BoundaryEntries& out, const BoundaryElement& el, bool hatch);
+    // Widens the region's box by the element (a straight edge runs to the
+    // next element's vertex).
+    void (*widen)(RegionBox& box, const BoundaryElement& el, const BoundaryElement& next);
+};
+
+extern const BoundaryElementKind EdgeBoundary;  // lines of every kind: the edge from its vertex
+extern const BoundaryElementKind CircleBoundary;
+extern const BoundaryElementKind ArcBoundary;
+extern const BoundaryElementKind EllipseBoundary;
+extern const BoundaryElementKind EllipticArcBoundary;
+extern const BoundaryElementKind PolygonBoundary;
 
 // The entries of a hatch over the elements (vertex 0 is where the last
 // element meets the first). The region's box is in entries 3 to 6.

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -309,33 +310,40 @@ void BuildDimensionKind8(CEntityList& list, CEntity* dim)
     ValueWithTolerances(w, r, r.Point(40), r(11), r(12), text, static_cast<double>(text.size()));
 }
 
+namespace {
+
+// Distances, radii and diameters; horizontal and vertical chains.
+void BuildDistanceMembers(CEntityList& list, CEntity* dim)
+{
+    BuildLinearDimension(list, dim, false);
+}
+
+void BuildChainMembers(CEntityList& list, CEntity* dim)
+{
+    BuildLinearDimension(list, dim, true);
+}
+
+} // namespace
+
 void BuildDimensionMembers(CEntityList& list, CEntity* dim)
 {
     if (!dim || dim->type != 50 || dim->values.size() < 3)
         return;
     if (!UnpackDimensionLabelHead(dim->values[0]).Valid())
         return;
-    switch (dim->subtype) {
-    case 0:
-    case 4:
-    case 5:
-        BuildLinearDimension(list, dim, false);
-        break;
-    case 1:
-    case 2:
-        BuildLinearDimension(list, dim, true);
-        break;
-    case 3:
-        BuildPerimeterDimension(list, dim);
-        break;
-    case 6:
-    case 7:
-        BuildAngleDimension(list, dim);
-        break;
-    case 8:
-        BuildDimensionKind8(list, dim);
-        break;
-    default:
-        break;
-    }
+    // The members by the dimension's kind (DimensionKind order).
+    using Builder = void (*)(CEntityList&, CEntity*);
+    static constexpr Builder builders[] = {
+        BuildDistanceMembers,     // distance
+        BuildChainMembers,        // horizontal chain
+        BuildChainMembers,        // vertical chain
+        BuildPerimeterDimension,  // perimeter
+        BuildDistanceMembers,     // radius
+        BuildDistanceMembers,     // diameter
+        BuildAngleDimension,      // angle between lines
+        BuildAngleDimension,      // angle of an arc
+        BuildDimensionKind8,      // area
+    };
+    if (dim->subtype >= 0 && dim->subtype < static_cast<int>(std::size(builders)))
+        builders[dim->subtype](list, dim);
 }

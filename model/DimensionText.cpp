@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
-const char* const PlusMinus = "\x81\x7d";  // "±"
+constexpr const char* PlusMinus = "\x81\x7d";  // "±"
 const char* const Degree = "\x81\x8b";     // "°"
 
 } // namespace
@@ -76,68 +78,70 @@ std::string DimensionValueText(double value, int decimals, bool angle, const Dim
     return text;
 }
 
+namespace {
+
+// Where a raised or lowered part of a tolerance comes from.
+enum class TolerancePart : uint8_t { None, Zero, First, Second };
+
+struct ToleranceForm {
+    const char* upperSign;
+    TolerancePart upper;
+    const char* lowerSign;
+    TolerancePart lower;
+};
+
+// Tolerance kinds 2 to 7.
+constexpr ToleranceForm ToleranceForms[] = {
+    {PlusMinus, TolerancePart::First, "", TolerancePart::None},  // 2: ± the first
+    {"+", TolerancePart::First, "-", TolerancePart::Second},    // 3: + the first over - the second
+    {"+", TolerancePart::First, "", TolerancePart::Zero},       // 4: + the first over 0
+    {"", TolerancePart::Zero, "-", TolerancePart::Second},      // 5: 0 over - the second
+    {"-", TolerancePart::First, "-", TolerancePart::Second},    // 6: both below
+    {"+", TolerancePart::First, "+", TolerancePart::Second},    // 7: both above
+};
+
+const ToleranceForm* ToleranceFormOf(int toleranceType)
+{
+    const int i = toleranceType - 2;
+    return i >= 0 && i < static_cast<int>(std::size(ToleranceForms)) ? &ToleranceForms[i] : nullptr;
+}
+
+std::string PartText(const char* sign, TolerancePart part, double tolerance1, double tolerance2)
+{
+    if (part == TolerancePart::Zero)
+        return " 0";
+    return TrimmedToleranceNumber(sign, part == TolerancePart::First ? tolerance1 : tolerance2);
+}
+
+} // namespace
+
 ToleranceTexts DimensionToleranceTexts(int toleranceType, double tolerance1, double tolerance2)
 {
     ToleranceTexts t;
-    auto upper = [&t](std::string s) {
+    const ToleranceForm* form = ToleranceFormOf(toleranceType);
+    if (!form)
+        return t;
+    if (form->upper != TolerancePart::None) {
         t.hasUpper = true;
-        t.upper = std::move(s);
-    };
-    auto lower = [&t](std::string s) {
+        t.upper = PartText(form->upperSign, form->upper, tolerance1, tolerance2);
+    }
+    if (form->lower != TolerancePart::None) {
         t.hasLower = true;
-        t.lower = std::move(s);
-    };
-    switch (toleranceType) {
-    case 2:
-        upper(TrimmedToleranceNumber(PlusMinus, tolerance1));
-        break;
-    case 3:
-        upper(TrimmedToleranceNumber("+", tolerance1));
-        lower(TrimmedToleranceNumber("-", tolerance2));
-        break;
-    case 4:
-        upper(TrimmedToleranceNumber("+", tolerance1));
-        lower(" 0");
-        break;
-    case 5:
-        upper(" 0");
-        lower(TrimmedToleranceNumber("-", tolerance2));
-        break;
-    case 6:
-        upper(TrimmedToleranceNumber("-", tolerance1));
-        lower(TrimmedToleranceNumber("-", tolerance2));
-        break;
-    case 7:
-        upper(TrimmedToleranceNumber("+", tolerance1));
-        lower(TrimmedToleranceNumber("+", tolerance2));
-        break;
-    default:
-        break;
+        t.lower = PartText(form->lowerSign, form->lower, tolerance1, tolerance2);
     }
     return t;
 }
 
 double ToleranceWidth(int toleranceType, double tolerance1, double tolerance2, double height)
 {
+    // The widest of the numbers (a bare 0 takes no room of its own).
     std::size_t bytes = 0;
-    switch (toleranceType) {
-    case 2:
-        bytes = TrimmedToleranceNumber(PlusMinus, tolerance1).size();
-        break;
-    case 4:
-        bytes = TrimmedToleranceNumber("+", tolerance1).size();
-        break;
-    case 5:
-        bytes = TrimmedToleranceNumber("-", tolerance2).size();
-        break;
-    case 3:
-    case 6:
-    case 7:
-        bytes = std::max(TrimmedToleranceNumber("-", tolerance1).size(),
-                         TrimmedToleranceNumber("-", tolerance2).size());
-        break;
-    default:
-        break;
+    if (const ToleranceForm* form = ToleranceFormOf(toleranceType)) {
+        const std::pair<const char*, TolerancePart> parts[] = {{form->upperSign, form->upper},
+                                                               {form->lowerSign, form->lower}};
+        for (const auto& [sign, part] : parts)
+            if (part == TolerancePart::First || part == TolerancePart::Second)
+                bytes = std::max(bytes, PartText(sign, part, tolerance1, tolerance2).size());
     }
     return height * 0.125 * static_cast<double>(bytes);
 }

@@ -138,31 +138,42 @@ public:
         if (target_ == Target::Drawing && !Old() && r.type != EntityType::GroupHeader) out.group = r.group;
 
         const double* s = r.slot;
+        std::size_t checked = 0;  // leading values that must lie within the coordinate range
+        // The native record's own layout, kind by kind: which slots hold the
+        // values, what lives in the data area, what older versions lack. It
+        // is the file format's block for each kind, read nowhere else.
         switch (r.type) {
         case EntityType::Point:
             Fixed(out, {s[0], s[1]});
+            checked = 2;
             break;
         case EntityType::Grid:
             if (target_ == Target::Parts) return RecordOutcome::Skip;
             Fixed(out, {s[0], s[1], s[2]});
+            checked = 2;
             break;
         case EntityType::Circle:
             Fixed(out, {s[0], s[1], s[2]});
+            checked = 2;
             break;
         case EntityType::Line:
         case EntityType::HorizontalInfiniteLine:
         case EntityType::VerticalInfiniteLine:
         case EntityType::InfiniteLine:
             Fixed(out, {s[0], s[1], s[3], s[4]});
+            checked = 4;
             break;
         case EntityType::Arc:
             Fixed(out, {s[0], s[1], s[2], s[3], s[4]});
+            checked = 2;
             break;
         case EntityType::Ellipse:
             if (Old()) return RecordOutcome::Skip; // older files carry no ellipse values
             Fixed(out, {s[0], s[1], s[2], s[3], s[4]});
+            checked = 2;
             break;
         case EntityType::Text: {
+            checked = 2;
             double width = s[3];
             if (Old()) width = s[2];
             else if (target_ == Target::Drawing && width < 1.5) width = s[2];
@@ -175,6 +186,7 @@ public:
             break;
         }
         case EntityType::LeaderText: {
+            checked = 2;
             uint64_t n = 0, at = 0;
             if (!SlotAsOffset(s[0], n)) return RecordOutcome::Damaged;
             if (!CDrawingFile::StorableValueCount(r.type, n)) return RecordOutcome::Skip;
@@ -235,20 +247,11 @@ public:
         for (double v : out.values)
             if (!std::isfinite(v)) return RecordOutcome::Skip;
 
-        // Coordinate check of the first point (lines: both points).
-        switch (r.type) {
-        case EntityType::Point: case EntityType::Grid: case EntityType::Circle: case EntityType::Arc:
-        case EntityType::Ellipse: case EntityType::Text: case EntityType::LeaderText:
-            if (!InRange(out.values[0]) || !InRange(out.values[1])) return RecordOutcome::Skip;
-            break;
-        case EntityType::Line: case EntityType::HorizontalInfiniteLine:
-        case EntityType::VerticalInfiniteLine: case EntityType::InfiniteLine:
-            for (double v : out.values)
-                if (!InRange(v)) return RecordOutcome::Skip;
-            break;
-        default:
-            break;
-        }
+        // Coordinates out of range leave the record out: points, grids,
+        // circles, arcs, ellipses, texts and leaders by their first point,
+        // lines by both (`checked`, set above).
+        for (std::size_t i = 0; i < checked && i < out.values.size(); ++i)
+            if (!InRange(out.values[i])) return RecordOutcome::Skip;
         out.header.count = static_cast<int16_t>(out.values.size());
         if (out.codes.size() < out.values.size()) out.codes.resize(out.values.size(), 0);
         return RecordOutcome::Keep;

@@ -104,6 +104,8 @@ CDrawingFile::CDrawingFile() = default;
 
 bool CDrawingFile::StorableValueCount(int16_t type, uint64_t n)
 {
+    // The native file's own limits: a leader's values are read back by
+    // their count, an elliptic arc's seven by position.
     switch (type) {
     case EntityType::LeaderText:
         return n >= static_cast<uint64_t>(MinLeaderValues) && n <= static_cast<uint64_t>(MaxStoredValues);
@@ -188,6 +190,8 @@ int CDrawingFile::WriteDrawing(std::vector<uint8_t>& out, const CEntity* first) 
         uint32_t offset = 0;
         const std::size_t nv = e.values.size();
 
+        // The native record's own layout, kind by kind (the reader's block
+        // mirrors it): which slots hold the values, what goes to the data area.
         switch (e.type) {
         case EntityType::Point:
             slot[0] = ValueAt(e, 0);

@@ -1,6 +1,7 @@
 #include "model/EntityBox.h"
 
 #include "model/EntityKinds.h"
+#include "model/KindGeometry.h"
 
 #include "model/DimensionMarks.h"
 #include "model/FillOutline.h"
@@ -38,7 +39,7 @@ void AddEllipse(ModelBox& box, const CEntity& e)
     box.Add(EllipseOutlineBox(ByCode(e, 10), ByCode(e, 20), ByCode(e, 60), ByCode(e, 61), ByCode(e, 62)));
 }
 
-void AddTextBox(ModelBox& box, const CEntity& e)
+void AddTextOnly(ModelBox& box, const CEntity& e)
 {
     const double x = Value(e, 0), y = Value(e, 1), h = Value(e, 2), w = Value(e, 3);
     const double t = Value(e, 4);
@@ -53,12 +54,19 @@ void AddTextBox(ModelBox& box, const CEntity& e)
         box.Add(x, y);
         box.Add(x + len, y + h);
     }
-    if (e.type == EntityType::LeaderText)
-        for (std::size_t i = 5; i + 1 < e.values.size() && i <= 9; i += 2)
-            box.Add(e.values[i], e.values[i + 1]);
 }
 
-void AddFillItems(ModelBox& box, const CEntity& e)
+// A cell `perChar` times the text's height wide per character.
+void AddTextCells(ModelBox& box, const CEntity& e, double perChar)
+{
+    const double x = Value(e, 0), y = Value(e, 1), h = Value(e, 2);
+    box.Add(x, y);
+    box.Add(x + CountMbcsChars(e.text) * h * perChar, y + h);
+}
+
+} // namespace
+
+void AddFillBox(ModelBox& box, const CEntity& e)
 {
     // Items start after the two leading zeros.
     std::size_t i = 2;
@@ -88,7 +96,6 @@ void AddFillItems(ModelBox& box, const CEntity& e)
     }
 }
 
-} // namespace
 
 ModelBox::ModelBox()
     : minX(std::numeric_limits<double>::infinity()), minY(std::numeric_limits<double>::infinity()),
@@ -136,87 +143,84 @@ void EllipseBounds(double cx, double cy, double majorRadius, double minorRadius,
     });
 }
 
+void AddPointBox(ModelBox& box, const CEntity& e)
+{
+    box.Add(Value(e, 0), Value(e, 1));
+}
+
+void AddSegmentBox(ModelBox& box, const CEntity& e)
+{
+    box.Add(Value(e, 0), Value(e, 1));
+    box.Add(Value(e, 2), Value(e, 3));
+}
+
+void AddPointChainBox(ModelBox& box, const CEntity& e)
+{
+    AddPointPairs(box, e);
+}
+
+void AddCircleBox(ModelBox& box, const CEntity& e)
+{
+    AddCircle(box, ByCode(e, 10), ByCode(e, 20), ByCode(e, 40));
+}
+
+void AddEllipseBox(ModelBox& box, const CEntity& e)
+{
+    AddEllipse(box, e);
+}
+
+void AddTextBox(ModelBox& box, const CEntity& e)
+{
+    AddTextOnly(box, e);
+}
+
+void AddLeaderTextBox(ModelBox& box, const CEntity& e)
+{
+    AddTextOnly(box, e);
+    for (std::size_t i = 5; i + 1 < e.values.size() && i <= 9; i += 2)
+        box.Add(e.values[i], e.values[i + 1]);
+}
+
+void AddHatchBox(ModelBox& box, const CEntity& e)
+{
+    box.Add(Value(e, 3), Value(e, 4));
+    box.Add(Value(e, 5), Value(e, 6));
+}
+
+void AddTextExtentBox(ModelBox& box, const CEntity& e)
+{
+    // A cell as wide as the text is high per character.
+    AddTextCells(box, e, 1.0);
+}
+
+void AddTextMarkedBox(ModelBox& box, const CEntity& e)
+{
+    // A cell half as wide as the text is high per character.
+    AddTextCells(box, e, 0.5);
+}
+
 ModelBox EntityScreenBox(const CEntity& e)
 {
     ModelBox box;
-    switch (e.type) {
-    case EntityType::Point:
-        box.Add(Value(e, 0), Value(e, 1));
-        break;
-    case EntityType::Line:
-    case EntityType::HorizontalInfiniteLine:
-    case EntityType::VerticalInfiniteLine:
-    case EntityType::InfiniteLine:
-    case EntityType::Image:
-        box.Add(Value(e, 0), Value(e, 1));
-        box.Add(Value(e, 2), Value(e, 3));
-        break;
-    case EntityType::Curve:
-    case EntityType::FreehandCurve:
-    case EntityType::Polygon:
-        AddPointPairs(box, e);
-        break;
-    case EntityType::Circle:
-    case EntityType::Arc:
-        AddCircle(box, ByCode(e, 10), ByCode(e, 20), ByCode(e, 40));
-        break;
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc:
-        AddEllipse(box, e);
-        break;
-    case EntityType::Text:
-    case EntityType::LeaderText:
-        AddTextBox(box, e);
-        break;
-    case EntityType::Fill:
-        AddFillItems(box, e);
-        break;
-    case EntityType::Hatch:
-        box.Add(Value(e, 3), Value(e, 4));
-        box.Add(Value(e, 5), Value(e, 6));
-        break;
-    default:
-        break;
-    }
+    if (const auto add = KindOf(e.type).geometry->screenBox)
+        add(box, e);
     return box;
 }
 
 ModelBox EntityExtentBox(const CEntity& e)
 {
-    switch (e.type) {
-    case EntityType::Point:
-    case EntityType::Line:
-    case EntityType::Curve:
-    case EntityType::FreehandCurve:
-    case EntityType::Polygon:
-    case EntityType::Circle:
-    case EntityType::Arc:
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc:
-        return EntityScreenBox(e);
-    case EntityType::Text:
-    case EntityType::LeaderText: {
-        // A cell as wide as the text is high per character.
-        ModelBox box;
-        const double x = Value(e, 0), y = Value(e, 1), h = Value(e, 2);
-        box.Add(x, y);
-        box.Add(x + CountMbcsChars(e.text) * h, y + h);
-        return box;
-    }
-    default:
-        return {};
-    }
+    ModelBox box;
+    if (const auto add = KindOf(e.type).geometry->extentBox)
+        add(box, e);
+    return box;
 }
 
 ModelBox EntityMarkedBox(const CEntity& e)
 {
-    if (e.type != EntityType::Text && e.type != EntityType::LeaderText)
-        return EntityExtentBox(e);
-    // A cell half as wide as the text is high per character.
+    const KindGeometry& g = *KindOf(e.type).geometry;
     ModelBox box;
-    const double x = Value(e, 0), y = Value(e, 1), h = Value(e, 2);
-    box.Add(x, y);
-    box.Add(x + CountMbcsChars(e.text) * h / 2, y + h);
+    if (const auto add = g.markedBox ? g.markedBox : g.extentBox)
+        add(box, e);
     return box;
 }
 
@@ -266,11 +270,10 @@ void AddTextCorners(Gather& g, const CEntity& e, double length, double height)
             g.Add(x + u * c - v * s, y + u * s + v * c);
 }
 
-// The corners hatchings (their stored box) and images keep; false when the
-// record is too short to hold them.
-bool AddStoredCorners(const CEntity& e, Gather& g)
+// The corners hatchings (their stored box, from value 3) and images (from
+// value 0) keep; false when the record is too short to hold them.
+bool AddStoredCorners(const CEntity& e, std::size_t first, Gather& g)
 {
-    const std::size_t first = e.type == EntityType::Hatch ? 3 : 0;
     if (e.values.size() < first + 4)
         return false;
     g.Add(e.values[first], e.values[first + 1]);
@@ -278,52 +281,35 @@ bool AddStoredCorners(const CEntity& e, Gather& g)
     return true;
 }
 
-// Where the figures whose reach is their defining points lie.
-IndexReach FigureReach(const CEntity& e, Gather& g)
+// The corners of a text's body, from the anchor: cells `width` / 2 wide
+// per byte, rotated by the angle.
+IndexReach TextBody(const CEntity& e, double width, bool withAnchor, IndexBox& box)
+{
+    Gather g;
+    if (withAnchor)
+        g.Add(Value(e, 0), Value(e, 1));
+    AddTextCorners(g, e, MbcsByteLength(e.text) * width / 2.0, Value(e, 2));
+    return g.Finish(box);
+}
+
+// The box of the first `points` points; unbounded when the values are missing.
+IndexReach LeadingPoints(const CEntity& e, std::size_t points, IndexBox& box)
 {
     const auto& v = e.values;
-    switch (e.type) {
-    case EntityType::Point:
-        if (v.size() < 2)
-            return IndexReach::Unbounded;
-        g.Add(v[0], v[1]);
-        return IndexReach::Bounded;
-    case EntityType::Line:
-    case EntityType::InfiniteLine:
-        if (v.size() < 4)
-            return IndexReach::Unbounded;
-        g.Add(v[0], v[1]);
-        g.Add(v[2], v[3]);
-        return IndexReach::Bounded;
-    case EntityType::Curve:
-    case EntityType::FreehandCurve:
-    case EntityType::Polygon:
-        if (v.size() < 2)
-            return IndexReach::None;
-        for (std::size_t i = 0; i + 1 < v.size(); i += 2)
-            g.Add(v[i], v[i + 1]);
-        return IndexReach::Bounded;
-    case EntityType::Circle:
-    case EntityType::Arc: {
-        if (v.size() < 3)
-            return IndexReach::Unbounded;
-        const double r = std::fabs(v[2]);
-        g.Add(v[0] - r, v[1] - r);
-        g.Add(v[0] + r, v[1] + r);
-        return IndexReach::Bounded;
-    }
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc: {
-        // The square of the longer radius holds the outline at any angle.
-        const double cx = ByCode(e, 10), cy = ByCode(e, 20);
-        const double r = std::max(std::fabs(ByCode(e, 60)), std::fabs(ByCode(e, 61)));
-        g.Add(cx - r, cy - r);
-        g.Add(cx + r, cy + r);
-        return IndexReach::Bounded;
-    }
-    default:
+    if (v.size() < 2 * points)
         return IndexReach::Unbounded;
-    }
+    Gather g;
+    for (std::size_t i = 0; i < points; ++i)
+        g.Add(v[2 * i], v[2 * i + 1]);
+    return g.Finish(box);
+}
+
+IndexReach StoredCornersReach(const CEntity& e, std::size_t first, IndexBox& box)
+{
+    Gather g;
+    if (!AddStoredCorners(e, first, g))
+        return IndexReach::None;
+    return g.Finish(box);
 }
 
 // Where a pick can find the entity.
@@ -331,93 +317,160 @@ IndexReach PickReach(const CEntity& e, IndexBox& box)
 {
     if (!IsPickableType(e.type))
         return IndexReach::None;
-    Gather g;
-    switch (e.type) {
-    case EntityType::Text:
-    case EntityType::LeaderText:
-        AddTextCorners(g, e, MbcsByteLength(e.text) * Value(e, 3) / 2.0, Value(e, 2));
-        break;
-    case EntityType::Fill:
-        if (!FillRegionBox(e, g.x0, g.y0, g.x1, g.y1))
-            return IndexReach::None;
-        break;
-    case EntityType::Hatch:
-    case EntityType::Image:
-        if (!AddStoredCorners(e, g))
-            return IndexReach::None;
-        break;
-    default: {
-        const IndexReach reach = FigureReach(e, g);
-        if (reach != IndexReach::Bounded)
-            return reach;
-        break;
-    }
-    }
-    return g.Finish(box, PickMargin);
+    const KindGeometry& geometry = *KindOf(e.type).geometry;
+    IndexBox b{0, 0, 0, 0};
+    const IndexReach reach = geometry.pickReach     ? geometry.pickReach(e, b)
+                             : geometry.figureReach ? geometry.figureReach(e, b)
+                                                    : IndexReach::Unbounded;
+    if (reach != IndexReach::Bounded)
+        return reach;
+    box = {b.x0 - PickMargin, b.y0 - PickMargin, b.x1 + PickMargin, b.y1 + PickMargin};
+    return IndexReach::Bounded;
 }
 
 // Where a paint can show the entity. The drawers test the same boxes
 // against the visible rectangle (texts and leaders their body, fills their
 // outline's box, hatchings and images their stored corners, fixed-size
-// terminators their tip) or draw whatever meets it.
+// terminators their tip) or draw whatever meets it; a figure without
+// points is always visited.
 IndexReach DrawReach(const CEntity& e, double markReach, IndexBox& box)
 {
-    Gather g;
-    double pad = 0.0;
-    switch (e.type) {
-    case EntityType::Text:
-    case EntityType::LeaderText: {
-        // The anchor, and the text as drawn: cells half as wide as high
-        // (texts) or of the record's width (leaders), rotated by the angle.
-        const double h = Value(e, 2);
-        const double width = e.type == EntityType::Text ? h : Value(e, 3);
-        g.Add(Value(e, 0), Value(e, 1));
-        AddTextCorners(g, e, MbcsByteLength(e.text) * width / 2.0, h);
-        if (e.type == EntityType::LeaderText)
-            for (std::size_t i = 5; i <= 9; i += 2)
-                g.Add(Value(e, i), Value(e, i + 1));
-        break;
-    }
-    case EntityType::Dimension: {
-        bool any = false;
-        ForEachDimensionMark(e, [&](const TerminatorSpec&, int kind, double tx, double ty, double, double) {
-            if (kind < 1 || kind > 4)
-                return;
-            g.Add(tx, ty);
-            any = true;
-        });
-        if (!any)
-            return IndexReach::None;
-        pad = markReach;
-        break;
-    }
-    case EntityType::Fill: {
-        const FillOutline outline = CollectFillOutline(e);
-        if (outline.minX > outline.maxX || outline.minY > outline.maxY)
-            return IndexReach::None;  // no item: nothing to paint
-        g.Add(outline.minX, outline.minY);
-        g.Add(outline.maxX, outline.maxY);
-        break;
-    }
-    case EntityType::Hatch:
-    case EntityType::Image:
-        // A hatching without boundary items draws nothing.
-        if ((e.type == EntityType::Hatch && e.codes.empty()) || !AddStoredCorners(e, g))
-            return IndexReach::None;
-        break;
-    case EntityType::GroupHeader:
-        return IndexReach::None;
-    default: {
-        const IndexReach reach = FigureReach(e, g);
-        if (reach != IndexReach::Bounded)
-            return reach == IndexReach::None ? IndexReach::Unbounded : reach;
-        break;
-    }
-    }
-    return g.Finish(box, pad);
+    const KindGeometry& geometry = *KindOf(e.type).geometry;
+    if (geometry.drawReach)
+        return geometry.drawReach(e, markReach, box);
+    const IndexReach reach = geometry.figureReach ? geometry.figureReach(e, box) : IndexReach::Unbounded;
+    return reach == IndexReach::None ? IndexReach::Unbounded : reach;
 }
 
 } // namespace
+
+IndexReach PointReach(const CEntity& e, IndexBox& box)
+{
+    return LeadingPoints(e, 1, box);
+}
+
+IndexReach SegmentReach(const CEntity& e, IndexBox& box)
+{
+    return LeadingPoints(e, 2, box);
+}
+
+IndexReach PointChainReach(const CEntity& e, IndexBox& box)
+{
+    const auto& v = e.values;
+    if (v.size() < 2)
+        return IndexReach::None;
+    Gather g;
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2)
+        g.Add(v[i], v[i + 1]);
+    return g.Finish(box);
+}
+
+IndexReach CircleReach(const CEntity& e, IndexBox& box)
+{
+    const auto& v = e.values;
+    if (v.size() < 3)
+        return IndexReach::Unbounded;
+    const double r = std::fabs(v[2]);
+    Gather g;
+    g.Add(v[0] - r, v[1] - r);
+    g.Add(v[0] + r, v[1] + r);
+    return g.Finish(box);
+}
+
+IndexReach EllipseReach(const CEntity& e, IndexBox& box)
+{
+    // The square of the longer radius holds the outline at any angle.
+    const double cx = ByCode(e, 10), cy = ByCode(e, 20);
+    const double r = std::max(std::fabs(ByCode(e, 60)), std::fabs(ByCode(e, 61)));
+    Gather g;
+    g.Add(cx - r, cy - r);
+    g.Add(cx + r, cy + r);
+    return g.Finish(box);
+}
+
+IndexReach TextPickReach(const CEntity& e, IndexBox& box)
+{
+    return TextBody(e, Value(e, 3), false, box);
+}
+
+IndexReach FillPickReach(const CEntity& e, IndexBox& box)
+{
+    Gather g;
+    if (!FillRegionBox(e, g.x0, g.y0, g.x1, g.y1))
+        return IndexReach::None;
+    return g.Finish(box);
+}
+
+IndexReach HatchPickReach(const CEntity& e, IndexBox& box)
+{
+    return StoredCornersReach(e, 3, box);
+}
+
+IndexReach ImagePickReach(const CEntity& e, IndexBox& box)
+{
+    return StoredCornersReach(e, 0, box);
+}
+
+IndexReach TextDrawReach(const CEntity& e, double, IndexBox& box)
+{
+    // The anchor, and the text as drawn: cells half as wide as high.
+    return TextBody(e, Value(e, 2), true, box);
+}
+
+IndexReach LeaderTextDrawReach(const CEntity& e, double, IndexBox& box)
+{
+    // The anchor, the text in cells of the record's width, and the leader.
+    Gather g;
+    g.Add(Value(e, 0), Value(e, 1));
+    AddTextCorners(g, e, MbcsByteLength(e.text) * Value(e, 3) / 2.0, Value(e, 2));
+    for (std::size_t i = 5; i <= 9; i += 2)
+        g.Add(Value(e, i), Value(e, i + 1));
+    return g.Finish(box);
+}
+
+IndexReach DimensionDrawReach(const CEntity& e, double markReach, IndexBox& box)
+{
+    Gather g;
+    bool any = false;
+    ForEachDimensionMark(e, [&](const TerminatorSpec&, int kind, double tx, double ty, double, double) {
+        if (kind < 1 || kind > 4)
+            return;
+        g.Add(tx, ty);
+        any = true;
+    });
+    if (!any)
+        return IndexReach::None;
+    return g.Finish(box, markReach);
+}
+
+IndexReach FillDrawReach(const CEntity& e, double, IndexBox& box)
+{
+    const FillOutline outline = CollectFillOutline(e);
+    if (outline.minX > outline.maxX || outline.minY > outline.maxY)
+        return IndexReach::None;  // no item: nothing to paint
+    Gather g;
+    g.Add(outline.minX, outline.minY);
+    g.Add(outline.maxX, outline.maxY);
+    return g.Finish(box);
+}
+
+IndexReach HatchDrawReach(const CEntity& e, double, IndexBox& box)
+{
+    // A hatching without boundary items draws nothing.
+    if (e.codes.empty())
+        return IndexReach::None;
+    return HatchPickReach(e, box);
+}
+
+IndexReach ImageDrawReach(const CEntity& e, double, IndexBox& box)
+{
+    return ImagePickReach(e, box);
+}
+
+IndexReach NothingDrawn(const CEntity&, double, IndexBox&)
+{
+    return IndexReach::None;
+}
 
 IndexReach EntityIndexBox(const CEntity& e, double markReach, IndexBox& box)
 {

@@ -72,3 +72,49 @@ enum class IndexReach : uint8_t { None, Bounded, Unbounded };
 // zoom-linked terminators), fills with their outline's box, hatchings with
 // their stored box, images with their corners.
 IndexReach EntityIndexBox(const CEntity& e, double markReach, IndexBox& box);
+
+// ---- by kind: what the kind rows point at (KindGeometry.h) ----
+
+// Screen boxes: a point; the two points of lines and images; every point of
+// a point run; a circle's (an arc's) whole circle; an ellipse's outline; a
+// text's box (a leader's with its lines); a fill's boundary items; a
+// hatching's stored box.
+void AddPointBox(ModelBox& box, const CEntity& e);
+void AddSegmentBox(ModelBox& box, const CEntity& e);
+void AddPointChainBox(ModelBox& box, const CEntity& e);
+void AddCircleBox(ModelBox& box, const CEntity& e);
+void AddEllipseBox(ModelBox& box, const CEntity& e);
+void AddTextBox(ModelBox& box, const CEntity& e);
+void AddLeaderTextBox(ModelBox& box, const CEntity& e);
+void AddFillBox(ModelBox& box, const CEntity& e);
+void AddHatchBox(ModelBox& box, const CEntity& e);
+// A text's share of the extents (cells as wide as high) and of a marked
+// set's box (cells half as wide as high).
+void AddTextExtentBox(ModelBox& box, const CEntity& e);
+void AddTextMarkedBox(ModelBox& box, const CEntity& e);
+
+// Figure boxes for the index: a point and a line's two points (unbounded
+// when the values are missing), a point run (nothing without a point), a
+// circle's square, an ellipse's square of its longer radius.
+IndexReach PointReach(const CEntity& e, IndexBox& box);
+IndexReach SegmentReach(const CEntity& e, IndexBox& box);
+IndexReach PointChainReach(const CEntity& e, IndexBox& box);
+IndexReach CircleReach(const CEntity& e, IndexBox& box);
+IndexReach EllipseReach(const CEntity& e, IndexBox& box);
+// Pick boxes, before the pick margin: a text's body, a fill's region, a
+// hatching's stored box and an image's corners (nothing when missing).
+IndexReach TextPickReach(const CEntity& e, IndexBox& box);
+IndexReach FillPickReach(const CEntity& e, IndexBox& box);
+IndexReach HatchPickReach(const CEntity& e, IndexBox& box);
+IndexReach ImagePickReach(const CEntity& e, IndexBox& box);
+// Paint boxes: a text's anchor and body (a leader's with its lines), a
+// dimension's terminators widened by `markReach`, a fill's outline, a
+// hatching's stored box (nothing without items), an image's corners; a
+// group header shows nothing.
+IndexReach TextDrawReach(const CEntity& e, double markReach, IndexBox& box);
+IndexReach LeaderTextDrawReach(const CEntity& e, double markReach, IndexBox& box);
+IndexReach DimensionDrawReach(const CEntity& e, double markReach, IndexBox& box);
+IndexReach FillDrawReach(const CEntity& e, double markReach, IndexBox& box);
+IndexReach HatchDrawReach(const CEntity& e, double markReach, IndexBox& box);
+IndexReach ImageDrawReach(const CEntity& e, double markReach, IndexBox& box);
+IndexReach NothingDrawn(const CEntity& e, double markReach, IndexBox& box);

@@ -1,6 +1,7 @@
 #include "model/EntityKinds.h"
 
 #include "model/DimensionRecord.h"
+#include "model/KindGeometry.h"
 
 #include <algorithm>
 #include <array>
@@ -91,52 +92,53 @@ constexpr uint32_t Both = A::Dxf | A::Jww;
 // type.
 constexpr EntityKind Rows[] = {
     {EntityType::Point, "point", LayoutForm::Fixed, PointSlots, Drawn | Sel | Both | A::Quantize,
-     PropertyDialog::Point, PointProps, true, false, false},
+     PropertyDialog::Point, PointProps, true, false, false, &PointGeometry},
     {EntityType::Grid, "grid", LayoutForm::Fixed, GridSlots, A::Orv | A::Pick, PropertyDialog::None, {}, true, false,
-     false, 0, false, 4, 2},
+     false, &GridGeometry, 0, false, 4, 2},
     {EntityType::Line, "line", LayoutForm::Fixed, LineSlots, Drawn | A::Cross | Sel | Both | A::Quantize, PropertyDialog::Line,
-     LineProps, true, false, false},
+     LineProps, true, false, false, &LineGeometry},
     {EntityType::HorizontalInfiniteLine, "horizontal infinite line", LayoutForm::Fixed, LineSlots, Unbounded | A::Cross,
-     PropertyDialog::Line, LineProps, true, false, false},
+     PropertyDialog::Line, LineProps, true, false, false, &HorizontalLineGeometry},
     {EntityType::VerticalInfiniteLine, "vertical infinite line", LayoutForm::Fixed, LineSlots, Unbounded | A::Cross,
-     PropertyDialog::Line, LineProps, true, false, false},
+     PropertyDialog::Line, LineProps, true, false, false, &VerticalLineGeometry},
     {EntityType::InfiniteLine, "infinite line", LayoutForm::Fixed, LineSlots, Unbounded | A::Cross, PropertyDialog::Line, LineProps,
-     true, false, false},
+     true, false, false, &InfiniteLineGeometry},
     {EntityType::Curve, "curve", LayoutForm::PointRun, PointSlots, Drawn | A::Cross | Sel | Both, PropertyDialog::Curve, {}, true,
-     false, false, 40},
+     false, false, &CurveGeometry, 40},
     {EntityType::CurveVariant25, "curve variant 25", LayoutForm::PointRun, PointSlots, A::Transform,
-     PropertyDialog::None, {}, true, false, false},
+     PropertyDialog::None, {}, true, false, false, &NoGeometry},
     {EntityType::FreehandCurve, "freehand curve", LayoutForm::BareRun, PointSlots, Drawn | A::Cross | Sel | A::Dxf,
-     PropertyDialog::Curve, {}, false, false, false, 3000},
+     PropertyDialog::Curve, {}, false, false, false, &FreehandCurveGeometry, 3000},
     {EntityType::CurveVariant27, "curve variant 27", LayoutForm::PointRun, PointSlots, A::Transform,
-     PropertyDialog::None, {}, true, false, false},
+     PropertyDialog::None, {}, true, false, false, &CurveVariant27Geometry},
     {EntityType::Circle, "circle", LayoutForm::Fixed, CircleSlots, Drawn | A::Cross | Sel | Both | A::Quantize,
-     PropertyDialog::Circle, CircleProps, true, false, false},
+     PropertyDialog::Circle, CircleProps, true, false, false, &CircleGeometry},
     {EntityType::Arc, "arc", LayoutForm::Fixed, ArcSlots, Drawn | A::Cross | Sel | Both | A::Quantize, PropertyDialog::Circle,
-     ArcProps, true, false, false},
+     ArcProps, true, false, false, &ArcGeometry},
     {EntityType::Ellipse, "ellipse", LayoutForm::Fixed, EllipseSlots, Drawn | Sel | Both | A::Quantize,
-     PropertyDialog::Ellipse, EllipseProps, true, false, false},
+     PropertyDialog::Ellipse, EllipseProps, true, false, false, &EllipseGeometry},
     {EntityType::EllipticArc, "elliptic arc", LayoutForm::Fixed, EllipticArcSlots, Drawn | Sel | Both | A::Quantize,
-     PropertyDialog::Ellipse, EllipticArcProps, true, false, false},
+     PropertyDialog::Ellipse, EllipticArcProps, true, false, false, &EllipticArcGeometry},
     {EntityType::Text, "text", LayoutForm::Fixed, TextSlots, Drawn | Sel | Both, PropertyDialog::Text, TextProps, true,
-     true, true},
+     true, true, &TextGeometry},
     {EntityType::LeaderText, "leader text", LayoutForm::Leader, LeaderSlots, Drawn | Sel | Both,
-     PropertyDialog::LeaderText, LeaderProps, true, true, true},
+     PropertyDialog::LeaderText, LeaderProps, true, true, true, &LeaderTextGeometry},
     {EntityType::Dimension, "dimension", LayoutForm::Dimension, {}, (Drawn & ~A::Pick) | A::Dxf, PropertyDialog::Dimension, {},
-     true, false, false, 0, false, 0, 7},
+     true, false, false, &DimensionGeometry, 0, false, 0, 7},
     {EntityType::GroupHeader, "group header", LayoutForm::GroupHead, GroupSlots, 0, PropertyDialog::None, {}, true,
-     false, false},
+     false, false, &GroupHeaderGeometry},
     {EntityType::Fill, "fill", LayoutForm::Boundary, FillHead, (Drawn & ~A::Hpgl) | Sel, PropertyDialog::Fill, {}, true, false,
-     false, 0, false, 6, 7},
+     false, &FillGeometry, 0, false, 6, 7},
     {EntityType::Hatch, "hatch", LayoutForm::Boundary, HatchHead, Drawn | A::Dxf, PropertyDialog::Hatch, {}, true,
-     false, false, 0, true, 0, 7},
+     false, false, &HatchGeometry, 0, true, 0, 7},
     {EntityType::Image, "image", LayoutForm::Fixed, LineSlots, Drawn & ~A::Hpgl, PropertyDialog::Image, ImageProps,
-     true, true, false},
+     true, true, false, &ImageGeometry},
     {EntityType::Polygon, "polygon", LayoutForm::BareRun, PointSlots, Drawn | Sel | Both, PropertyDialog::Polygon, {},
-     false, false, false},
+     false, false, false, &PolygonGeometry},
 };
 
-constexpr EntityKind Unknown{0, "unknown", LayoutForm::Fixed, {}, 0, PropertyDialog::None, {}, false, false, false};
+constexpr EntityKind Unknown{0, "unknown", LayoutForm::Fixed, {}, 0, PropertyDialog::None, {}, false, false, false,
+                             &NoGeometry};
 
 // Boundary items: arcs (0 counter-clockwise, 1 clockwise) from their start
 // point, vertices, full circles, full ellipses and elliptic arcs (a fill's
@@ -149,6 +151,14 @@ constexpr ValueRole FillEllipticArcItem[] = {R::X,         R::Y,         R::Leng
                                              R::Direction, R::Direction, R::Direction, R::Plain};
 constexpr ValueRole HatchEllipticArcItem[] = {R::X,         R::Y,         R::Length, R::Length, R::Direction,
                                               R::Direction, R::Direction, R::X,      R::Y};
+
+constexpr int16_t ArcCcwCodes[] = {BoundaryItem::ArcCcw, 2, 3, 4, 5};
+constexpr int16_t ArcCwCodes[] = {BoundaryItem::ArcCw, 2, 3, 4, 5};
+constexpr int16_t VertexCodes[] = {BoundaryItem::Vertex, 20};
+constexpr int16_t CircleCodes[] = {BoundaryItem::Circle, 51, 52};
+constexpr int16_t EllipseCodes[] = {BoundaryItem::Ellipse, 71, 72, 73, 74};
+constexpr int16_t FillEllipticArcCodes[] = {BoundaryItem::EllipticArc, 81, 82, 83, 84, 85, 86, 87};
+constexpr int16_t HatchEllipticArcCodes[] = {BoundaryItem::EllipticArc, 81, 82, 83, 84, 85, 86, 4, 5};
 
 } // namespace
 
@@ -178,25 +188,50 @@ const EntityKind& KindOf(int16_t type)
     return type >= 0 && type < 100 ? *byType[static_cast<std::size_t>(type)] : Unknown;
 }
 
+namespace {
+
+// One boundary item kind: its codes and the roles of its values, in a fill
+// and in a hatch.
+struct ItemRow {
+    int16_t firstCode;
+    std::span<const int16_t> fillCodes, hatchCodes;
+    std::span<const ValueRole> fillRoles, hatchRoles;
+};
+
+constexpr ItemRow Items[] = {
+    {BoundaryItem::ArcCcw, ArcCcwCodes, ArcCcwCodes, ArcItem, ArcItem},
+    {BoundaryItem::ArcCw, ArcCwCodes, ArcCwCodes, ArcItem, ArcItem},
+    {BoundaryItem::Vertex, VertexCodes, VertexCodes, VertexItem, VertexItem},
+    {BoundaryItem::Circle, CircleCodes, CircleCodes, CircleItem, CircleItem},
+    {BoundaryItem::Ellipse, EllipseCodes, EllipseCodes, EllipseItem, EllipseItem},
+    {BoundaryItem::EllipticArc, FillEllipticArcCodes, HatchEllipticArcCodes, FillEllipticArcItem,
+     HatchEllipticArcItem},
+};
+
+const ItemRow* ItemOf(int16_t firstCode)
+{
+    for (const ItemRow& item : Items)
+        if (item.firstCode == firstCode)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
 std::span<const ValueRole> BoundaryItemRoles(int16_t firstCode, bool inHatch)
 {
-    switch (firstCode) {
-    case BoundaryItem::ArcCcw:
-    case BoundaryItem::ArcCw:
-        return ArcItem;
-    case BoundaryItem::Vertex:
-        return VertexItem;
-    case BoundaryItem::Circle:
-        return CircleItem;
-    case BoundaryItem::Ellipse:
-        return EllipseItem;
-    case BoundaryItem::EllipticArc:
-        if (inHatch)
-            return HatchEllipticArcItem;
-        return FillEllipticArcItem;
-    default:
+    const ItemRow* item = ItemOf(firstCode);
+    if (!item)
         return {};
-    }
+    return inHatch ? item->hatchRoles : item->fillRoles;
+}
+
+std::span<const int16_t> BoundaryItemCodes(int16_t firstCode, bool inHatch)
+{
+    const ItemRow* item = ItemOf(firstCode);
+    if (!item)
+        return {};
+    return inHatch ? item->hatchCodes : item->fillCodes;
 }
 
 std::size_t BoundaryStart(int16_t type)

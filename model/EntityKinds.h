@@ -12,11 +12,14 @@
 
 #include "model/EntityList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+struct KindGeometry;
 
 // What a stored value means; it decides how the value follows a move, a
 // turn, a scale or a mirror.
@@ -99,6 +102,7 @@ struct EntityKind {
     bool keepsCodes;                      // false for 26 and 90
     bool hasText;                         // text (40, 41) or image path (80)
     bool hasFont;                         // 40, 41
+    const KindGeometry* geometry;         // boxes, reach and crossings (KindGeometry.h); never null
     int maxPoints = 0;                    // PointRun, BareRun: most points a tool makes (0: no limit)
     bool inHatch = false;                 // Boundary: the hatch form of the elliptic arc item
     int8_t maxLineType = 7;               // what the style word can hold: line type (or pattern) x 100
@@ -106,6 +110,23 @@ struct EntityKind {
 
     bool Allows(uint32_t what) const { return (allows & what) == what; }
 };
+
+// One entry of a table a file format keeps by kind (the writer or plotter
+// of each kind it holds); the format's tests tie its table to the rows.
+template <class T>
+struct ByKind {
+    int16_t type;
+    T value;
+};
+// The entry of that type; `none` for a kind the table lacks.
+template <class T, std::size_t N>
+constexpr T FindByKind(const ByKind<T> (&table)[N], int type, T none = T{})
+{
+    for (const ByKind<T>& entry : table)
+        if (entry.type == type)
+            return entry.value;
+    return none;
+}
 
 // Every row, in type order.
 std::span<const EntityKind> EntityKinds();
@@ -118,6 +139,10 @@ const EntityKind& KindOf(int16_t type);
 // The boundary item kinds; the roles of the item with that first code in a
 // fill or a hatch (empty for an unknown code).
 std::span<const ValueRole> BoundaryItemRoles(int16_t firstCode, bool inHatch);
+
+// The codes of the boundary item with that first code as a fill or a hatch
+// holds them, one per value (empty for an unknown code).
+std::span<const int16_t> BoundaryItemCodes(int16_t firstCode, bool inHatch);
 
 // One item of a fill or hatch boundary as the walk meets it.
 struct BoundaryItemAt {

@@ -1,6 +1,8 @@
 #include "model/EntityPicker.h"
 
 #include "model/PickGeometry.h"
+#include "model/EntityKinds.h"
+#include "model/KindGeometry.h"
 #include "model/Entity.h"
 #include "model/GeometryCircles.h"
 #include "model/GeometryLines.h"
@@ -50,19 +52,6 @@ double DirectionFromCentre(double cx, double cy, double mx, double my)
     return t;
 }
 
-// What the test of one entity gives.
-enum class Outcome { Reject, Candidate, Immediate, Image };
-
-struct Candidate {
-    double px = 0.0, py = 0.0;   // point on the entity
-    double dx = 0.0, dy = 0.0;
-    // The extra check of lines and arcs, made once the candidate is within ap.
-    enum class Check { None, Segment, Arc } check = Check::None;
-    double sx = 0.0, sy = 0.0, ex = 0.0, ey = 0.0;  // segment, or the arc's end points
-    double cx = 0.0, cy = 0.0, r = 0.0;
-    int direction = 0;
-};
-
 class Walk {
 public:
     explicit Walk(const PickQuery& q) : q(q), ap(q.ap), best(q.best) {}
@@ -84,30 +73,31 @@ public:
         if (!PickFilterAdmits(q.filter, e->type) || !IsPickableType(e->type))
             return false;
 
-        Candidate c;
-        switch (Test(*e, c)) {
-        case Outcome::Reject:
+        PickCandidate c;
+        const auto test = KindOf(e->type).geometry->pick;
+        switch (test ? test(*e, PickAt{q.mx, q.my, ap, q.originX, q.originY}, c) : PickOutcome::Reject) {
+        case PickOutcome::Reject:
             return false;
-        case Outcome::Immediate:
+        case PickOutcome::Immediate:
             result = e;
             x = c.px;
             y = c.py;
             return true;
-        case Outcome::Image:
+        case PickOutcome::Image:
             result = e;
             x = q.mx;
             y = q.my;
             ap -= static_cast<double>(0.1f);
             best = ap;
             return false;
-        case Outcome::Candidate:
+        case PickOutcome::Candidate:
             break;
         }
         if (!(c.dx <= ap && c.dy <= ap))
             return false;
-        if (c.check == Candidate::Check::Segment && IsPointOnSegment(c.px, c.py, c.sx, c.sy, c.ex, c.ey) != 0)
+        if (c.check == PickCandidate::Check::Segment && IsPointOnSegment(c.px, c.py, c.sx, c.sy, c.ex, c.ey) != 0)
             return false;
-        if (c.check == Candidate::Check::Arc &&
+        if (c.check == PickCandidate::Check::Arc &&
             IsPointOnArc(c.sx, c.sy, c.cx, c.cy, c.r, c.direction, c.px, c.py, c.ex, c.ey) != 0)
             return false;
         const double d = std::max(c.dx, c.dy);
@@ -115,163 +105,13 @@ public:
             return false;
         best = ap = d;
         result = e;
-        x = e->type == EntityType::Point ? ValueAt(*e, 0) : c.px;
-        y = e->type == EntityType::Point ? ValueAt(*e, 1) : c.py;
+        x = c.px;
+        y = c.py;
         return false;
     }
 
     CEntity* result = nullptr;
     double x = 0.0, y = 0.0;
-
-private:
-    Outcome Test(const CEntity& e, Candidate& c)
-    {
-        const double mx = q.mx, my = q.my;
-        auto setPoint = [&](double px, double py) {
-            c.px = px;
-            c.py = py;
-            c.dx = std::fabs(mx - px);
-            c.dy = std::fabs(my - py);
-        };
-        const auto& v = e.values;
-        switch (e.type) {
-        case EntityType::Point:
-            setPoint(ValueAt(e, 0), ValueAt(e, 1));
-            return Outcome::Candidate;
-        case EntityType::Grid: {
-            double gx, gy;
-            if (GridPointNear(e, q.originX, q.originY, mx, my, ap, gx, gy) == 0)
-                return Outcome::Reject;
-            c.px = gx;
-            c.py = gy;
-            return Outcome::Immediate;
-        }
-        case EntityType::Line:
-        case EntityType::InfiniteLine:
-        case EntityType::HorizontalInfiniteLine:
-        case EntityType::VerticalInfiniteLine: {
-            double x1 = ValueAt(e, 0), y1 = ValueAt(e, 1), x2 = ValueAt(e, 2), y2 = ValueAt(e, 3);
-            if (e.type == EntityType::HorizontalInfiniteLine) {
-                x1 = -10000000.0;
-                x2 = 10000000.0;
-            } else if (e.type == EntityType::VerticalInfiniteLine) {
-                y1 = -10000000.0;
-                y2 = 10000000.0;
-            }
-            double fx, fy;
-            if (!FootOnLine(x1, y1, x2, y2, mx, my, fx, fy))
-                return Outcome::Reject;
-            setPoint(fx, fy);
-            c.check = Candidate::Check::Segment;
-            c.sx = x1;
-            c.sy = y1;
-            c.ex = x2;
-            c.ey = y2;
-            return Outcome::Candidate;
-        }
-        case EntityType::Curve: {
-            double dx, dy, px, py;
-            if (PickNearestOnSpline(e, dx, dy, px, py, mx, my, ap) == 0)
-                return Outcome::Reject;
-            c.px = px;
-            c.py = py;
-            c.dx = dx;
-            c.dy = dy;
-            return Outcome::Candidate;
-        }
-        case EntityType::FreehandCurve: {
-            double dx, dy, px, py;
-            if (PickNearestOnFreeCurve(e, dx, dy, px, py, mx, my) == 0)
-                return Outcome::Reject;
-            c.px = px;
-            c.py = py;
-            c.dx = dx;
-            c.dy = dy;
-            return Outcome::Candidate;
-        }
-        case EntityType::Circle:
-        case EntityType::Arc: {
-            if (v.size() < 3)
-                return Outcome::Reject;
-            const double cx = v[0], cy = v[1], r = v[2];
-            const double t = DirectionFromCentre(cx, cy, mx, my);
-            setPoint(cx + r * std::cos(t), cy + r * std::sin(t));
-            if (e.type == EntityType::Arc && v.size() >= 5) {
-                const double a1 = v[3], a2 = v[4];
-                const bool full = (a1 == 0.0 && a2 == 360.0) || std::trunc(a1) == std::trunc(a2);
-                if (!full) {
-                    const PointSet<2> ends = ArcEndPoints(cx, cy, r, a1, a2);
-                    c.check = Candidate::Check::Arc;
-                    c.sx = ends.x[1];
-                    c.sy = ends.y[1];
-                    c.ex = ends.x[0];
-                    c.ey = ends.y[0];
-                    c.cx = cx;
-                    c.cy = cy;
-                    c.r = r;
-                    c.direction = e.subtype;
-                }
-            }
-            return Outcome::Candidate;
-        }
-        case EntityType::Ellipse:
-        case EntityType::EllipticArc: {
-            double dx, dy, px, py;
-            if (PickNearestOnEllipse(e, dx, dy, px, py, mx, my, ap) == 0)
-                return Outcome::Reject;
-            c.px = px;
-            c.py = py;
-            c.dx = dx;
-            c.dy = dy;
-            return Outcome::Candidate;
-        }
-        case EntityType::Text:
-        case EntityType::LeaderText:
-            if (!PointInTextBox(e, mx, my))
-                return Outcome::Reject;
-            c.px = mx;
-            c.py = my;
-            return Outcome::Immediate;
-        case EntityType::Fill:
-        case EntityType::Hatch:
-            if ((e.type == EntityType::Fill ? IsPointInFill(mx, my, e) : IsPointInHatch(mx, my, e)) == 0)
-                return Outcome::Reject;
-            c.px = mx;
-            c.py = my;
-            return Outcome::Immediate;
-        case EntityType::Image: {
-            if (v.size() < 4)
-                return Outcome::Reject;
-            // Corners given right-to-left or top-to-bottom cover the same box.
-            const double x0 = std::min(v[0], v[2]), x1 = std::max(v[0], v[2]);
-            const double y0 = std::min(v[1], v[3]), y1 = std::max(v[1], v[3]);
-            return x0 <= mx && mx <= x1 && y0 <= my && my <= y1 ? Outcome::Image : Outcome::Reject;
-        }
-        case EntityType::Polygon: {
-            const std::size_t n = v.size() / 2;
-            double bestDistance = 99999.9;
-            bool found = false;
-            for (std::size_t i = 0; i + 1 < n; ++i) {
-                const double x1 = v[2 * i], y1 = v[2 * i + 1], x2 = v[2 * i + 2], y2 = v[2 * i + 3];
-                const LineResult line = LineFromPoints(x1, y1, x2, y2);
-                if (line.status != 0 || line.a * line.a + line.b * line.b < 1e-4)
-                    continue;
-                const PointResult foot = PerpendicularFoot(mx, my, line.a, line.b, line.c);
-                if (foot.status != 0 || IsPointOnSegment(foot.x, foot.y, x1, y1, x2, y2) != 0)
-                    continue;
-                const double d = std::hypot(mx - foot.x, my - foot.y);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    setPoint(foot.x, foot.y);
-                    found = true;
-                }
-            }
-            return found ? Outcome::Candidate : Outcome::Reject;
-        }
-        default:
-            return Outcome::Reject;
-        }
-    }
 
     const PickQuery& q;
     double ap;
@@ -279,6 +119,201 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+void SetPoint(PickCandidate& c, const PickAt& at, double px, double py)
+{
+    c.px = px;
+    c.py = py;
+    c.dx = std::fabs(at.mx - px);
+    c.dy = std::fabs(at.my - py);
+}
+
+// The foot on the line through two points, checked against the segment
+// between them once within the aperture.
+PickOutcome SegmentFoot(double x1, double y1, double x2, double y2, const PickAt& at, PickCandidate& c)
+{
+    double fx, fy;
+    if (!FootOnLine(x1, y1, x2, y2, at.mx, at.my, fx, fy))
+        return PickOutcome::Reject;
+    SetPoint(c, at, fx, fy);
+    c.check = PickCandidate::Check::Segment;
+    c.sx = x1;
+    c.sy = y1;
+    c.ex = x2;
+    c.ey = y2;
+    return PickOutcome::Candidate;
+}
+
+// The point of a circle toward the click.
+void CirclePoint(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    const auto& v = e.values;
+    const double cx = v[0], cy = v[1], r = v[2];
+    const double t = DirectionFromCentre(cx, cy, at.mx, at.my);
+    SetPoint(c, at, cx + r * std::cos(t), cy + r * std::sin(t));
+}
+
+// A nearest point a curve's own search found.
+PickOutcome Nearest(int found, double dx, double dy, double px, double py, PickCandidate& c)
+{
+    if (found == 0)
+        return PickOutcome::Reject;
+    c.px = px;
+    c.py = py;
+    c.dx = dx;
+    c.dy = dy;
+    return PickOutcome::Candidate;
+}
+
+// The click itself, inside a region.
+PickOutcome Inside(bool inside, const PickAt& at, PickCandidate& c)
+{
+    if (!inside)
+        return PickOutcome::Reject;
+    c.px = at.mx;
+    c.py = at.my;
+    return PickOutcome::Immediate;
+}
+
+} // namespace
+
+PickOutcome PickPoint(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    SetPoint(c, at, ValueAt(e, 0), ValueAt(e, 1));
+    return PickOutcome::Candidate;
+}
+
+PickOutcome PickGrid(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    double gx, gy;
+    if (GridPointNear(e, at.originX, at.originY, at.mx, at.my, at.ap, gx, gy) == 0)
+        return PickOutcome::Reject;
+    c.px = gx;
+    c.py = gy;
+    return PickOutcome::Immediate;
+}
+
+PickOutcome PickLine(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    return SegmentFoot(ValueAt(e, 0), ValueAt(e, 1), ValueAt(e, 2), ValueAt(e, 3), at, c);
+}
+
+PickOutcome PickHorizontalLine(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    return SegmentFoot(-10000000.0, ValueAt(e, 1), 10000000.0, ValueAt(e, 3), at, c);
+}
+
+PickOutcome PickVerticalLine(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    return SegmentFoot(ValueAt(e, 0), -10000000.0, ValueAt(e, 2), 10000000.0, at, c);
+}
+
+PickOutcome PickCurve(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    double dx, dy, px, py;
+    const int found = PickNearestOnSpline(e, dx, dy, px, py, at.mx, at.my, at.ap);
+    return Nearest(found, dx, dy, px, py, c);
+}
+
+PickOutcome PickFreehandCurve(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    double dx, dy, px, py;
+    const int found = PickNearestOnFreeCurve(e, dx, dy, px, py, at.mx, at.my);
+    return Nearest(found, dx, dy, px, py, c);
+}
+
+PickOutcome PickCircle(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    if (e.values.size() < 3)
+        return PickOutcome::Reject;
+    CirclePoint(e, at, c);
+    return PickOutcome::Candidate;
+}
+
+PickOutcome PickArc(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    const auto& v = e.values;
+    if (v.size() < 3)
+        return PickOutcome::Reject;
+    CirclePoint(e, at, c);
+    if (v.size() >= 5) {
+        const double cx = v[0], cy = v[1], r = v[2], a1 = v[3], a2 = v[4];
+        const bool full = (a1 == 0.0 && a2 == 360.0) || std::trunc(a1) == std::trunc(a2);
+        if (!full) {
+            const PointSet<2> ends = ArcEndPoints(cx, cy, r, a1, a2);
+            c.check = PickCandidate::Check::Arc;
+            c.sx = ends.x[1];
+            c.sy = ends.y[1];
+            c.ex = ends.x[0];
+            c.ey = ends.y[0];
+            c.cx = cx;
+            c.cy = cy;
+            c.r = r;
+            c.direction = e.subtype;
+        }
+    }
+    return PickOutcome::Candidate;
+}
+
+PickOutcome PickEllipse(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    double dx, dy, px, py;
+    const int found = PickNearestOnEllipse(e, dx, dy, px, py, at.mx, at.my, at.ap);
+    return Nearest(found, dx, dy, px, py, c);
+}
+
+PickOutcome PickText(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    return Inside(PointInTextBox(e, at.mx, at.my), at, c);
+}
+
+PickOutcome PickFill(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    return Inside(IsPointInFill(at.mx, at.my, e) != 0, at, c);
+}
+
+PickOutcome PickHatch(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    return Inside(IsPointInHatch(at.mx, at.my, e) != 0, at, c);
+}
+
+PickOutcome PickImage(const CEntity& e, const PickAt& at, PickCandidate&)
+{
+    const auto& v = e.values;
+    if (v.size() < 4)
+        return PickOutcome::Reject;
+    // Corners given right-to-left or top-to-bottom cover the same box.
+    const double x0 = std::min(v[0], v[2]), x1 = std::max(v[0], v[2]);
+    const double y0 = std::min(v[1], v[3]), y1 = std::max(v[1], v[3]);
+    return x0 <= at.mx && at.mx <= x1 && y0 <= at.my && at.my <= y1 ? PickOutcome::Image : PickOutcome::Reject;
+}
+
+PickOutcome PickPolygon(const CEntity& e, const PickAt& at, PickCandidate& c)
+{
+    const auto& v = e.values;
+    const double mx = at.mx, my = at.my;
+    const std::size_t n = v.size() / 2;
+    double bestDistance = 99999.9;
+    bool found = false;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double x1 = v[2 * i], y1 = v[2 * i + 1], x2 = v[2 * i + 2], y2 = v[2 * i + 3];
+        const LineResult line = LineFromPoints(x1, y1, x2, y2);
+        if (line.status != 0 || line.a * line.a + line.b * line.b < 1e-4)
+            continue;
+        const PointResult foot = PerpendicularFoot(mx, my, line.a, line.b, line.c);
+        if (foot.status != 0 || IsPointOnSegment(foot.x, foot.y, x1, y1, x2, y2) != 0)
+            continue;
+        const double d = std::hypot(mx - foot.x, my - foot.y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            SetPoint(c, at, foot.x, foot.y);
+            found = true;
+        }
+    }
+    return found ? PickOutcome::Candidate : PickOutcome::Reject;
+}
 
 int GridPointNear(const CEntity& grid, double originX, double originY, double mx, double my, double ap, double& x,
                   double& y)

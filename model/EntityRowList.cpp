@@ -344,17 +344,18 @@ bool IsListedEntity(const CEntity& e)
 
 namespace {
 
+// A row stands for the first listed kind that opens the same property
+// dialog: arcs are listed as circles and elliptic arcs as ellipses, whose
+// rows take their angles too.
 int32_t RowKindOfType(int16_t type)
 {
-    switch (type) {
-    case EntityType::Point: return RowKind::Point;
-    case EntityType::Line: return RowKind::Line;
-    case EntityType::Circle:
-    case EntityType::Arc: return RowKind::Circle;
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc: return RowKind::Ellipse;
-    default: return 0;
-    }
+    const EntityKind& kind = KindOf(type);
+    if (!kind.Allows(KindAllows::Quantize))
+        return 0;
+    for (const EntityKind& k : EntityKinds())
+        if (k.Allows(KindAllows::Quantize) && k.dialog == kind.dialog)
+            return k.type;
+    return 0;
 }
 
 bool IsPosition(ValueRole role)

@@ -219,72 +219,25 @@ bool TransformEllipse(const CEntity& source, EntityCopy& copy, const Transform& 
     return true;
 }
 
-// The value codes and carried values of a dimension record by its kind.
+// The value codes of a dimension record by its kind, its values carried by
+// their roles: points by the matrix, the text height by the scale, the text
+// angle (and an angle kind's measured directions) turned.
 bool TransformDimension(const CEntity& source, EntityCopy& copy, const Transform& t)
 {
-    const std::size_t n = source.values.size();
-    auto& v = copy.values;
-    std::vector<int16_t> codes;
-    std::vector<int16_t> points;  // first codes of the carried points
-    std::vector<int16_t> directions{12};
-    switch (source.subtype) {
-    case 0:
-    case 4:
-    case 5:
-        if (n != 18)
-            return false;
-        codes = {30, 31, 32, 10, 11, 12, 13, 14, 15, 16, 18, 19};
-        if (source.subtype == 4)
-            codes.insert(codes.end(), {42, 43});
-        else
-            codes.insert(codes.end(), {21, 22});
-        codes.insert(codes.end(), {40, 41, 50, 51});
-        points = {static_cast<int16_t>(source.subtype == 4 ? 42 : 21), 40, 50};
-        break;
-    case 1:
-    case 2: {
-        if (n < 16 || (n - 16) % 2 != 0)
-            return false;
-        codes = {30, 31, 32};
-        for (int16_t c = 10; c <= 22; ++c)
-            codes.push_back(c);
-        points = {21};
-        for (std::size_t i = 0; i < (n - 16) / 2; ++i) {
-            const auto first = static_cast<int16_t>(40 + 10 * i);
-            codes.insert(codes.end(), {first, static_cast<int16_t>(first + 1)});
-            points.push_back(first);
-        }
-        break;
-    }
-    case 3:
-        if (n != 16)
-            return false;
-        codes = {30, 31, 32, 10, 11, 12, 13, 14, 40, 41, 50, 51, 60, 61, 42, 43};
-        points = {40, 50, 60, 42};
-        break;
-    case 6:
-    case 7:
-        if (n != 19)
-            return false;
-        codes = {30, 31, 32, 10, 11, 12, 13, 14, 15, 16, 18, 19, 23, 24, 25, 26, 27, 42, 43};
-        points = {23, 42};
-        directions = {12, 26, 27};
-        break;
-    case 8:
-        if (n != 9)
-            return false;
-        codes = {30, 31, 32, 10, 11, 12, 13, 40, 41};
-        points = {40};
-        break;
-    default:
+    const std::optional<std::vector<int16_t>> codes =
+        LayoutCodes(EntityType::Dimension, source.subtype, source.values.size());
+    if (!codes)
         return false;
+    copy.codes = *codes;
+    const std::vector<ValueRole> roles = ValueRoles(EntityType::Dimension, source.subtype, *codes, codes->size());
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        if (roles[i] == ValueRole::X)
+            t.Point(copy.values, i);
+        else if (roles[i] == ValueRole::TextSize)
+            t.Length(copy.values, i);
+        else if (roles[i] == ValueRole::Direction)
+            t.Direction(copy.values, i);
     }
-    copy.codes = codes;
-    for (int16_t p : points)
-        t.Point(v, static_cast<std::size_t>(IndexOfCode(codes, p)));
-    t.Length(v, static_cast<std::size_t>(IndexOfCode(codes, 11)));
-    for (int16_t d : directions)
-        t.Direction(v, static_cast<std::size_t>(IndexOfCode(codes, d)));
     copy.group = 0;
     return true;
 }
@@ -293,6 +246,10 @@ bool Build(const CEntity& source, EntityCopy& copy, const Transform& t, const Tr
 {
     auto& v = copy.values;
     const std::size_t n = v.size();
+    // Each kind has its own rule beyond carrying its values: what a copy
+    // keeps of the stored form (subtype, arc angles), how a reflection
+    // treats it (arcs turn round, texts keep reading, rectangles are ordered
+    // again), and what a turned line without ends becomes.
     switch (source.type) {
     case EntityType::Point:
         if (n < 2)

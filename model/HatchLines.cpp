@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 #include <cstddef>
 #include <cstdint>
@@ -601,23 +602,25 @@ HatchLinesReport GenerateHatchLines(const CEntity& hatch, const HatchSegmentSink
     }
 
     HatchGenerator gen(boundary, hatch.values, sink, report);
-    switch (hatch.subtype) {
-    case 0:
-        gen.Parallel(0);
-        break;
-    case 1:
-        gen.Parallel(1);
-        break;
-    case 2:
-        gen.Parallel(0);
-        gen.Parallel(1);
-        break;
-    case 3:
-        gen.Parallel(1);
-        gen.Brick();
-        break;
-    default:
-        break;
+    // What each pattern draws: the lines of either family of parallels
+    // and the bricks' joints across the second; other patterns draw nothing.
+    struct Pattern {
+        bool first, second, bricks;
+    };
+    static constexpr Pattern patterns[] = {
+        {true, false, false},  // 0: one family
+        {false, true, false},  // 1: the other family
+        {true, true, false},   // 2: crossed
+        {false, true, true},   // 3: brick
+    };
+    if (hatch.subtype >= 0 && hatch.subtype < static_cast<int>(std::size(patterns))) {
+        const Pattern& p = patterns[hatch.subtype];
+        if (p.first)
+            gen.Parallel(0);
+        if (p.second)
+            gen.Parallel(1);
+        if (p.bricks)
+            gen.Brick();
     }
     return report;
 }

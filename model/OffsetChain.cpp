@@ -66,6 +66,8 @@ OffsetChains::OffsetChains(const CEntityList& list)
         Element el;
         el.entity = e;
         el.type = e->type;
+        // What the offset takes of each kind: lines, arcs and elliptic arcs
+        // join into chains by their ends; circles and ellipses stand alone.
         switch (e->type) {
         case EntityType::Line:
             if (e->values.size() < 4)

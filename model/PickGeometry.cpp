@@ -5,6 +5,7 @@
 #include "model/Entity.h"
 #include "model/GeometryLines.h"
 #include "model/HatchLines.h"
+#include "model/SplineSamples.h"
 #include "model/Utilities.h"
 
 #include <algorithm>
@@ -199,52 +200,24 @@ int PickNearestOnSpline(const CEntity& e, double& dx, double& dy, double& px, do
     if (mx < x0 - ap || mx > x1 + ap || my < y0 - ap || my > y1 + ap)
         return 0;
 
-    // The control polygon with its first and last point doubled.
-    std::vector<double> qx(n + 2), qy(n + 2);
-    qx[0] = e.values[0];
-    qy[0] = e.values[1];
-    for (std::size_t k = 0; k < n; ++k) {
-        qx[k + 1] = e.values[2 * k];
-        qy[k + 1] = e.values[2 * k + 1];
-    }
-    qx[n + 1] = e.values[2 * n - 2];
-    qy[n + 1] = e.values[2 * n - 1];
-
-    double prevX = e.values[0], prevY = e.values[1];
+    // The chords of the polyline the curve is drawn as.
     bool found = false;
-    const double steps = static_cast<double>(n + 1);
-    for (std::size_t j = 1; j + 1 <= n; ++j) {
-        auto coeffs = [&](const std::vector<double>& q, double c[4]) {
-            c[3] = (3.0 * (q[j] - q[j + 1]) - q[j - 1] + q[j + 2]) / 6.0;
-            c[2] = (q[j - 1] - 2.0 * q[j] + q[j + 1]) / 2.0;
-            c[1] = (q[j + 1] - q[j - 1]) / 2.0;
-            c[0] = (q[j - 1] + 4.0 * q[j] + q[j + 1]) / 6.0;
-        };
-        double cx[4], cy[4];
-        coeffs(qx, cx);
-        coeffs(qy, cy);
-        for (std::size_t k = 0; k <= n + 1; ++k) {
-            const double s = static_cast<double>(k) / steps;
-            const double sx = ((cx[3] * s + cx[2]) * s + cx[1]) * s + cx[0];
-            const double sy = ((cy[3] * s + cy[2]) * s + cy[1]) * s + cy[0];
-            double fx = 0.0, fy = 0.0;
-            if (!FootOnLineOf(prevX, prevY, sx, sy, mx, my, fx, fy))
-                fx = fy = 0.0;
-            if (IsPointOnSegment(fx, fy, prevX, prevY, sx, sy) == 0) {
-                const double ex = std::fabs(mx - fx), ey = std::fabs(my - fy);
-                if (ex <= ap && ey <= ap) {
-                    px = fx;
-                    py = fy;
-                    dx = ex;
-                    dy = ey;
-                    ap = std::max(ex, ey);
-                    found = true;
-                }
-            }
-            prevX = sx;
-            prevY = sy;
+    ForEachSplinePiece(e.values.data(), n, 0, [&](double ax, double ay, double bx, double by) {
+        double fx = 0.0, fy = 0.0;
+        if (!FootOnLineOf(ax, ay, bx, by, mx, my, fx, fy))
+            fx = fy = 0.0;
+        if (IsPointOnSegment(fx, fy, ax, ay, bx, by) != 0)
+            return;
+        const double ex = std::fabs(mx - fx), ey = std::fabs(my - fy);
+        if (ex <= ap && ey <= ap) {
+            px = fx;
+            py = fy;
+            dx = ex;
+            dy = ey;
+            ap = std::max(ex, ey);
+            found = true;
         }
-    }
+    });
     return found ? 1 : 0;
 }
 
@@ -356,6 +329,7 @@ bool PickFilterAdmits(int filter, int type)
         return type != EntityType::Grid;
     if (filter >= 2)
         return type == filter;
+    namespace T = EntityType;
     auto in = [type](std::initializer_list<int> types) {
         return std::find(types.begin(), types.end(), type) != types.end();
     };
@@ -363,21 +337,29 @@ bool PickFilterAdmits(int filter, int type)
     case -1:
     case -999:
         return type == EntityType::Grid;
-    case -10: return in({10, 11});
-    case -11: return in({10, 11, 40});
-    case -20: return in({20, 21, 22, 23});
-    case -21: return in({20, 31, 33});
-    case -22: return in({20, 21, 22, 23, 30, 31, 32, 33});
-    case -23: return in({20, 30, 31, 32, 33});
-    case -24: return in({20, 21, 22, 23, 24, 26, 30, 31, 32, 33});
-    case -25: return in({20, 21, 22, 23, 30, 31, 32, 33, 90});
-    case -26: return in({20, 21, 22, 23, 90});
-    case -27: return in({20, 21, 22, 23, 31});
-    case -30: return in({30, 31});
-    case -31: return type == 30;
-    case -32: return in({30, 31, 32, 33});
-    case -50: return in({10, 20, 21, 22, 23});
-    case -51: return in({10, 20, 21, 22, 23, 30, 31, 32, 33});
+    case -10: return in({T::Point, T::Grid});
+    case -11: return in({T::Point, T::Grid, T::Text});
+    case -20: return in({T::Line, T::HorizontalInfiniteLine, T::VerticalInfiniteLine, T::InfiniteLine});
+    case -21: return in({T::Line, T::Arc, T::EllipticArc});
+    case -22:
+        return in({T::Line, T::HorizontalInfiniteLine, T::VerticalInfiniteLine, T::InfiniteLine, T::Circle, T::Arc,
+                   T::Ellipse, T::EllipticArc});
+    case -23: return in({T::Line, T::Circle, T::Arc, T::Ellipse, T::EllipticArc});
+    case -24:
+        return in({T::Line, T::HorizontalInfiniteLine, T::VerticalInfiniteLine, T::InfiniteLine, T::Curve,
+                   T::FreehandCurve, T::Circle, T::Arc, T::Ellipse, T::EllipticArc});
+    case -25:
+        return in({T::Line, T::HorizontalInfiniteLine, T::VerticalInfiniteLine, T::InfiniteLine, T::Circle, T::Arc,
+                   T::Ellipse, T::EllipticArc, T::Polygon});
+    case -26: return in({T::Line, T::HorizontalInfiniteLine, T::VerticalInfiniteLine, T::InfiniteLine, T::Polygon});
+    case -27: return in({T::Line, T::HorizontalInfiniteLine, T::VerticalInfiniteLine, T::InfiniteLine, T::Arc});
+    case -30: return in({T::Circle, T::Arc});
+    case -31: return type == T::Circle;
+    case -32: return in({T::Circle, T::Arc, T::Ellipse, T::EllipticArc});
+    case -50: return in({T::Point, T::Line, T::HorizontalInfiniteLine, T::VerticalInfiniteLine, T::InfiniteLine});
+    case -51:
+        return in({T::Point, T::Line, T::HorizontalInfiniteLine, T::VerticalInfiniteLine, T::InfiniteLine, T::Circle,
+                   T::Arc, T::Ellipse, T::EllipticArc});
     default:
         return false;
     }

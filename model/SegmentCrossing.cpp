@@ -1,5 +1,6 @@
 #include "model/SegmentCrossing.h"
 #include "model/EntityKinds.h"
+#include "model/KindGeometry.h"
 
 #include "model/Entity.h"
 #include "model/GeometryCircles.h"
@@ -227,60 +228,59 @@ bool TextCrossingBox(const CEntity& e, double& x1, double& y1, double& x2, doubl
     return true;
 }
 
-int EntityCrossesSegment(const CEntity& e, const CrossingSegment& s)
+int PointCrossesSegment(const CEntity& e, const CrossingSegment& s)
+{
+    return ValueCount(e) >= 2 && s.HasPoint(e.values[0], e.values[1]) ? 1 : 0;
+}
+
+int EdgeCrossesSegment(const CEntity& e, const CrossingSegment& s)
 {
     const auto& v = e.values;
-    const std::size_t n = ValueCount(e);
-    switch (e.type) {
-    case EntityType::Point:
-        return n >= 2 && s.HasPoint(v[0], v[1]) ? 1 : 0;
-    case EntityType::Line:
-    case EntityType::HorizontalInfiniteLine:
-    case EntityType::VerticalInfiniteLine:
-    case EntityType::InfiniteLine:
-        return n >= 4 && s.CrossesEdge(v[0], v[1], v[2], v[3]) ? 1 : 0;
-    case EntityType::Curve:
-        return SplineCrossesSegment(e, s);
-    case EntityType::FreehandCurve:
-    case EntityType::CurveVariant27:
-    case EntityType::Polygon:
-        return PointListCrossed(e, s) ? 1 : 0;
-    case EntityType::Circle:
-    case EntityType::Arc:
-        return CircleCrossesSegment(e, s);
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc:
-        return EllipseCrossesSegment(e, s);
-    case EntityType::Text:
-    case EntityType::LeaderText: {
-        if (e.type == EntityType::LeaderText) {
-            // The leader's points stand at 5-6 and 7-8, and at 9-10 when
-            // the record holds a third.
-            if (n >= 9 && s.CrossesEdge(v[5], v[6], v[7], v[8]))
-                return 1;
-            if (n >= 11 && (e.subtype / 10) % 10 != 0 && s.CrossesEdge(v[7], v[8], v[9], v[10]))
-                return 1;
-        }
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (!TextCrossingBox(e, x1, y1, x2, y2))
-            return 0;
-        return s.CrossesEdge(x1, y1, x2, y1) || s.CrossesEdge(x2, y1, x2, y2) || s.CrossesEdge(x2, y2, x1, y2) ||
-                       s.CrossesEdge(x1, y2, x1, y1)
-                   ? 1
-                   : 0;
-    }
-    case EntityType::Fill:
-        return FillCrossesSegment(e, s);
-    case EntityType::Hatch:
-        return HatchCrossesSegment(e, s);
-    case EntityType::Image:
-        if (n < 4)
-            return 0;
-        return s.CrossesEdge(v[0], v[1], v[2], v[1]) || s.CrossesEdge(v[2], v[1], v[2], v[3]) ||
-                       s.CrossesEdge(v[2], v[3], v[0], v[3]) || s.CrossesEdge(v[0], v[3], v[0], v[1])
-                   ? 1
-                   : 0;
-    default:
+    return ValueCount(e) >= 4 && s.CrossesEdge(v[0], v[1], v[2], v[3]) ? 1 : 0;
+}
+
+int PointChainCrossesSegment(const CEntity& e, const CrossingSegment& s)
+{
+    return PointListCrossed(e, s) ? 1 : 0;
+}
+
+int TextCrossesSegment(const CEntity& e, const CrossingSegment& s)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!TextCrossingBox(e, x1, y1, x2, y2))
         return 0;
-    }
+    return s.CrossesEdge(x1, y1, x2, y1) || s.CrossesEdge(x2, y1, x2, y2) || s.CrossesEdge(x2, y2, x1, y2) ||
+                   s.CrossesEdge(x1, y2, x1, y1)
+               ? 1
+               : 0;
+}
+
+int LeaderTextCrossesSegment(const CEntity& e, const CrossingSegment& s)
+{
+    // The leader's points stand at 5-6 and 7-8, and at 9-10 when the record
+    // holds a third.
+    const auto& v = e.values;
+    const std::size_t n = ValueCount(e);
+    if (n >= 9 && s.CrossesEdge(v[5], v[6], v[7], v[8]))
+        return 1;
+    if (n >= 11 && (e.subtype / 10) % 10 != 0 && s.CrossesEdge(v[7], v[8], v[9], v[10]))
+        return 1;
+    return TextCrossesSegment(e, s);
+}
+
+int ImageCrossesSegment(const CEntity& e, const CrossingSegment& s)
+{
+    const auto& v = e.values;
+    if (ValueCount(e) < 4)
+        return 0;
+    return s.CrossesEdge(v[0], v[1], v[2], v[1]) || s.CrossesEdge(v[2], v[1], v[2], v[3]) ||
+                   s.CrossesEdge(v[2], v[3], v[0], v[3]) || s.CrossesEdge(v[0], v[3], v[0], v[1])
+               ? 1
+               : 0;
+}
+
+int EntityCrossesSegment(const CEntity& e, const CrossingSegment& s)
+{
+    const auto test = KindOf(e.type).geometry->crossesSegment;
+    return test ? test(e, s) : 0;
 }

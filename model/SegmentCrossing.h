@@ -40,6 +40,15 @@ int HatchCrossesSegment(const CEntity& e, const CrossingSegment& s);
 // the width per character across and the height up; false without
 // characters.
 bool TextCrossingBox(const CEntity& e, double& x1, double& y1, double& x2, double& y2);
-// The test of the entity's type; 0 for the types a crossing line never
+// A point (10); the edge of a line (20 to 23); the edges of a point list
+// (26, 27, 90); a text's box (40), a leader's lines and box (41); an
+// image's rectangle (80).
+int PointCrossesSegment(const CEntity& e, const CrossingSegment& s);
+int EdgeCrossesSegment(const CEntity& e, const CrossingSegment& s);
+int PointChainCrossesSegment(const CEntity& e, const CrossingSegment& s);
+int TextCrossesSegment(const CEntity& e, const CrossingSegment& s);
+int LeaderTextCrossesSegment(const CEntity& e, const CrossingSegment& s);
+int ImageCrossesSegment(const CEntity& e, const CrossingSegment& s);
+// The test of the entity's kind (its row's geometry); 0 for the types a crossing line never
 // takes (grid, dimensions, group headers and unknown types).
 int EntityCrossesSegment(const CEntity& e, const CrossingSegment& s);

@@ -1,6 +1,8 @@
 // Crossings of the snap-point list, worked out where a search needs them.
 
 #include "model/Entity.h"
+#include "model/EntityKinds.h"
+#include "model/KindGeometry.h"
 #include "model/Geometry.h"
 #include "model/SnapPointList.h"
 
@@ -20,48 +22,49 @@ double Hypot(double dx, double dy)
 }
 
 // A lower bound of the distance from (x, y) to any crossing point of the
-// entity, less the slack: 0 when nothing better is known.
+// entity: 0 when nothing better is known (curves: their boxes have already
+// been asked).
 double Reach(const CEntity& e, double x, double y)
 {
-    const auto& v = e.values;
-    double d = 0.0;
-    switch (e.type) {
-    case 20: {
-        if (v.size() < 4)
-            return 0.0;
-        const double dx = v[2] - v[0], dy = v[3] - v[1];
-        const double len2 = dx * dx + dy * dy;
-        double t = len2 > 0.0 ? ((x - v[0]) * dx + (y - v[1]) * dy) / len2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        d = Hypot(x - (v[0] + t * dx), y - (v[1] + t * dy));
-        break;
-    }
-    case 21:
-    case 22:
-    case 23: {
-        // Crossings lie on the line as LineFromPoints takes it.
-        if (v.size() < 4)
-            return 0.0;
-        const LineResult l = LineFromPoints(v[0], v[1], v[2], v[3]);
-        const double n = Hypot(l.a, l.b);
-        if (l.status != 0 || !(n > 0.0))
-            return 0.0;
-        d = std::fabs(l.a * x + l.b * y + l.c) / n;
-        break;
-    }
-    case 30:
-    case 31:
-        if (v.size() < 3)
-            return 0.0;
-        d = std::fabs(Hypot(x - v[0], y - v[1]) - std::fabs(v[2]));
-        break;
-    default:
-        return 0.0;  // curves: their boxes have already been asked
-    }
+    const auto reach = KindOf(e.type).geometry->crossingReach;
+    const double d = reach ? reach(e, x, y) : 0.0;
     return std::isfinite(d) ? d : 0.0;
 }
 
 } // namespace
+
+double SegmentCrossingReach(const CEntity& e, double x, double y)
+{
+    const auto& v = e.values;
+    if (v.size() < 4)
+        return 0.0;
+    const double dx = v[2] - v[0], dy = v[3] - v[1];
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((x - v[0]) * dx + (y - v[1]) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Hypot(x - (v[0] + t * dx), y - (v[1] + t * dy));
+}
+
+double InfiniteLineCrossingReach(const CEntity& e, double x, double y)
+{
+    // Crossings lie on the line as LineFromPoints takes it.
+    const auto& v = e.values;
+    if (v.size() < 4)
+        return 0.0;
+    const LineResult l = LineFromPoints(v[0], v[1], v[2], v[3]);
+    const double n = Hypot(l.a, l.b);
+    if (l.status != 0 || !(n > 0.0))
+        return 0.0;
+    return std::fabs(l.a * x + l.b * y + l.c) / n;
+}
+
+double CircleCrossingReach(const CEntity& e, double x, double y)
+{
+    const auto& v = e.values;
+    if (v.size() < 3)
+        return 0.0;
+    return std::fabs(Hypot(x - v[0], y - v[1]) - std::fabs(v[2]));
+}
 
 SnapPoint CSnapPointList::CrossingPoint(const SnapCrossing& c, const CEntity* later, const Registration& laterReg,
                                         const Registration& otherReg, uint64_t order)

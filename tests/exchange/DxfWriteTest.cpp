@@ -1,6 +1,7 @@
 #include "DxfTestSupport.h"
 
 #include "exchange/DxfFile.h"
+#include "model/EntityKinds.h"
 #include "model/EntityList.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,14 @@ TEST(DxfWriteTest, CurveSamplesAndTerminators)
             }
         }
     }
+}
+
+TEST(DxfWriteTest, EveryKindTheTableLetsBeWrittenHasAWriterAndNoOtherDoes)
+{
+    for (const EntityKind& kind : EntityKinds()) {
+        EXPECT_EQ(kind.Allows(KindAllows::Dxf), CDxfFile::WriterOf(kind.type) != nullptr) << kind.name;
+    }
+    EXPECT_EQ(CDxfFile::WriterOf(99), nullptr);
 }
 
 TEST(DxfWriteTest, WhatIsLeftOutAndSelection)

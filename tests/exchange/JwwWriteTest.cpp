@@ -1,6 +1,7 @@
 #include "common/JwwTestSupport.h"
 
 #include "exchange/JwwFile.h"
+#include "model/EntityKinds.h"
 #include "model/EntityList.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,15 @@ std::vector<uint8_t> Write(CJwwWriter& writer, const Chain& chain)
     ArchiveWriter archive;
     writer.WriteJwwFile(archive, chain.first());
     return archive.out;
+}
+
+// The entities of a written file, read back without a complaint.
+void ReadBack(const std::vector<uint8_t>& b, CJwwReader& reader, CEntityList& list)
+{
+    ArchiveReader a(b);
+    ASSERT_EQ(reader.ReadJwwHeader(a), JwwHeaderOk);
+    reader.ReadJwwEntities(a, list);
+    EXPECT_TRUE(reader.message.empty()) << reader.message;
 }
 
 uint32_t DwordAt(const std::vector<uint8_t>& b, std::size_t at)
@@ -145,12 +155,9 @@ TEST(JwwWriteTest, EveryWrittenTypeReadsBackEqual)
     writer.OriginY = 50;
     const std::vector<uint8_t> b = Write(writer, chain);
 
-    ArchiveReader a(b);
     CJwwReader reader;
-    ASSERT_EQ(reader.ReadJwwHeader(a), JwwHeaderOk);
     CEntityList list;
-    reader.ReadJwwEntities(a, list);
-    EXPECT_TRUE(reader.message.empty()) << reader.message;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(b, reader, list));
     EXPECT_EQ(reader.CoordFactor, 4.0);
     std::vector<const CEntity*> back;
     for (const CEntity* e = list.first; e; e = e->next) back.push_back(e);
@@ -183,6 +190,42 @@ TEST(JwwWriteTest, EveryWrittenTypeReadsBackEqual)
     EXPECT_EQ(back[1]->values, (std::vector<double>{10 - 100, 10 - 50, 20 - 100, 20 - 50}));  // leader lines
     EXPECT_EQ(back[2]->values, (std::vector<double>{20 - 100, 20 - 50, 30 - 100, 20 - 50}));
     EXPECT_EQ(back[11]->text, "L");
+}
+
+TEST(JwwWriteTest, EveryKindTheTableLetsBeWrittenHasItsPartsAndNoOtherDoes)
+{
+    for (const EntityKind& kind : EntityKinds()) {
+        bool parts = false;
+        for (const CJwwWriter::Part& part : CJwwWriter::Parts()) {
+            if (part.type != kind.type) continue;
+            parts = true;
+            EXPECT_TRUE(part.pass >= 0 && part.pass < CJwwWriter::Passes) << kind.name;
+        }
+        EXPECT_EQ(parts, kind.Allows(KindAllows::Jww)) << kind.name;
+    }
+}
+
+// The object count in front of the entities is what the parts write: edges
+// of a polygon, chords of a curve, a leader's lines and text; kinds the
+// format does not hold give nothing.
+TEST(JwwWriteTest, TheCountIsWhatIsWritten)
+{
+    Chain chain;
+    chain.Add(EntityType::Polygon, 0, 0, {0, 0, 10, 0, 10, 10, 0, 10});
+    chain.Add(EntityType::Curve, 0, 0, {0, 0, 10, 5, 20, 0});
+    chain.Add(EntityType::LeaderText, 10, 0, {1, 2, 3, 3, 0, 10, 10, 20, 20, 30, 20}, 0, 0, "L");
+    chain.Add(EntityType::LeaderText, 0, 0, {1, 2, 3, 3, 0, 10, 10, 20, 20}, 0, 0, "M");
+    chain.Add(EntityType::FreehandCurve, 0, 0, {0, 0, 5, 5});
+    chain.Add(EntityType::Point, 0, 0, {8, 9});
+    CJwwWriter writer;
+    const uint32_t count = writer.CountObjects(chain.first());
+    EXPECT_EQ(count, 3u + 2u * 5u + 3u + 2u + 1u);
+    CJwwReader reader;
+    CEntityList list;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(Write(writer, chain), reader, list));
+    uint32_t back = 0;
+    for (const CEntity* e = list.first; e; e = e->next) ++back;
+    EXPECT_EQ(back, count);
 }
 
 TEST(JwwWriteTest, ColoursAreRankedIntoPensOneToNine)

@@ -1,6 +1,9 @@
 #include "model/DrawingFile.h"
 #include "model/DimensionRecord.h"
+#include "model/BoundaryRecord.h"
+#include "model/EntityBox.h"
 #include "model/EntityKinds.h"
+#include "model/KindGeometry.h"
 #include "model/EntityTransform.h"
 #include "model/SnapPointList.h"
 
@@ -45,9 +48,11 @@ std::optional<EntityRecord> SampleRecord(const EntityKind& k)
             r.codes = {0, 0};
             r.values = {0.0, 0.0};
         }
+        bool x = true;
         for (double xy : {0.0, 0.0, 10.0, 0.0, 10.0, 10.0, 0.0, 10.0}) {
-            r.codes.push_back(r.codes.size() % 2 == 1 ? 10 : 20);
+            r.codes.push_back(x ? 10 : 20);
             r.values.push_back(xy);
+            x = !x;
         }
         if (!k.inHatch) {
             r.codes.insert(r.codes.end(), {10, 20});
@@ -168,6 +173,78 @@ TEST(EntityKinds, EveryRowAnswers)
             EXPECT_TRUE(TransformedCopy(*added, TransformMatrix{}, 1.0, 0.0, TransformPolicy{}).has_value());
         }
     }
+}
+
+// Every row points at its geometry, and the geometry answers what the row
+// allows: a drawn kind covers an area on screen, a kind that counts for the
+// selection centre or for snap crossings has its box or its crossing test,
+// and the sample record of each gives a box where the kind has one.
+TEST(EntityKinds, EveryRowHasItsGeometry)
+{
+    for (const EntityKind& k : EntityKinds()) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NE(k.geometry, nullptr);
+        const KindGeometry& g = *k.geometry;
+        const bool drawnFigure = k.Allows(KindAllows::Draw) && k.form != LayoutForm::Dimension;
+        EXPECT_EQ(g.screenBox != nullptr, drawnFigure);
+        EXPECT_EQ(g.crossesSegment != nullptr, drawnFigure || k.type == EntityType::CurveVariant27);
+        EXPECT_EQ(g.centreBox != nullptr, k.Allows(KindAllows::Select));
+        EXPECT_EQ(g.pick != nullptr, k.Allows(KindAllows::Pick));
+        if (g.extentBox || g.markedBox) {
+            EXPECT_TRUE(k.Allows(KindAllows::Select)) << "in the extents without counting for the centre";
+        }
+        if (k.Allows(KindAllows::Cross)) {
+            EXPECT_TRUE(g.crossesSegment != nullptr);
+        }
+        // Only what reaches everywhere (the grid, lines without ends) is
+        // picked without a box.
+        const bool everywhere = k.type == EntityType::Grid || k.type == EntityType::HorizontalInfiniteLine ||
+                                k.type == EntityType::VerticalInfiniteLine;
+        if (k.Allows(KindAllows::Pick)) {
+            EXPECT_EQ(g.pickReach || g.figureReach, !everywhere) << "picked, but filed under no box";
+        }
+        if (g.boundary) {
+            EXPECT_TRUE(k.form == LayoutForm::Fixed || k.form == LayoutForm::BareRun);
+            EXPECT_GE(g.boundary->values, k.form == LayoutForm::Fixed ? k.layout.size() : 4u);
+        }
+
+        const std::optional<EntityRecord> r = SampleRecord(k);
+        ASSERT_TRUE(r.has_value());
+        CEntityList list;
+        CEntity* e = AddEntityCopy(list, *r);
+        ASSERT_NE(e, nullptr);
+        if (k.hasText)
+            e->text = "abc";
+        EXPECT_EQ(EntityScreenBox(*e).valid, g.screenBox != nullptr);
+        EXPECT_EQ(EntityExtentBox(*e).valid, g.extentBox != nullptr);
+        IndexBox box{0, 0, 0, 0};
+        if (g.figureReach) {
+            EXPECT_EQ(g.figureReach(*e, box), IndexReach::Bounded);
+        }
+        if (g.pickReach) {
+            EXPECT_EQ(g.pickReach(*e, box), IndexReach::Bounded);
+        }
+        if (g.centreBox) {
+            ModelBox centre;
+            g.centreBox(centre, *e);
+            EXPECT_TRUE(centre.valid);
+        }
+    }
+    EXPECT_EQ(KindOf(99).geometry, &NoGeometry);
+}
+
+// The boundary items a fill or hatch is made of carry one code per value.
+TEST(EntityKinds, BoundaryItemCodesMatchTheirRoles)
+{
+    for (int16_t kind : {0, 1, 10, 50, 70, 80}) {
+        for (bool hatch : {false, true}) {
+            const std::span<const int16_t> codes = BoundaryItemCodes(kind, hatch);
+            EXPECT_EQ(codes.size(), BoundaryItemRoles(kind, hatch).size()) << kind;
+            ASSERT_FALSE(codes.empty());
+            EXPECT_EQ(codes[0], kind);
+        }
+    }
+    EXPECT_TRUE(BoundaryItemCodes(99, false).empty());
 }
 
 // Records made from the rows read back from the native file exactly as
