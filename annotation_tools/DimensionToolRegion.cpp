@@ -10,6 +10,7 @@
 #include "model/Notify.h"
 #include "model/RegionMeasure.h"
 #include "model/Settings.h"
+#include "toolkit/KindRows.h"
 #include "view/OrvikCadView.h"
 
 #include <cmath>
@@ -19,11 +20,6 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-
-bool IsLine(int type)
-{
-    return type >= EntityType::Line && type <= 23;
-}
 
 bool Has(const CEntity* e, std::size_t n)
 {
@@ -45,17 +41,53 @@ GeoEllipticArc EllipticArcOf(const CEntity* e)
     return {{V(e, 0), V(e, 1), V(e, 2), V(e, 3), V(e, 4)}, V(e, 5), V(e, 6)};
 }
 
-// The values each boundary type needs.
+double CircleLength(const CEntity* e, GeoPoint, GeoPoint)
+{
+    return 2.0 * Pi * V(e, 2);
+}
+
+double ArcLength(const CEntity* e, GeoPoint from, GeoPoint to)
+{
+    return ArcLengthBetweenJunctions(ArcOf(e), from.x, from.y, to.x, to.y);
+}
+
+double EllipseLength(const CEntity* e, GeoPoint, GeoPoint)
+{
+    return EllipsePerimeter(V(e, 2), V(e, 3));
+}
+
+double EllipticArcRunLength(const CEntity* e, GeoPoint, GeoPoint)
+{
+    return EllipticArcLength(EllipticArcOf(e));
+}
+
+// Lines and polygon sides: straight from junction to junction.
+double StraightLength(const CEntity*, GeoPoint from, GeoPoint to)
+{
+    return std::hypot(to.x - from.x, to.y - from.y);
+}
+
+// The kinds a region's boundary is made of: the values each needs and its
+// length between the junctions it runs from and to.
+struct RegionRow {
+    int16_t type;
+    std::size_t values;
+    double (*length)(const CEntity* e, GeoPoint from, GeoPoint to);
+};
+constexpr RegionRow RegionRows[] = {{EntityType::Line, 4, &StraightLength},
+                                    {EntityType::HorizontalInfiniteLine, 4, &StraightLength},
+                                    {EntityType::VerticalInfiniteLine, 4, &StraightLength},
+                                    {EntityType::InfiniteLine, 4, &StraightLength},
+                                    {EntityType::Circle, 3, &CircleLength},
+                                    {EntityType::Arc, 5, &ArcLength},
+                                    {EntityType::Ellipse, 5, &EllipseLength},
+                                    {EntityType::EllipticArc, 7, &EllipticArcRunLength},
+                                    {EntityType::Polygon, 6, &StraightLength}};
+
 bool Readable(const CEntity* e)
 {
-    switch (e->type) {
-    case EntityType::Circle: return Has(e, 3);
-    case EntityType::Arc: return Has(e, 5);
-    case EntityType::Ellipse: return Has(e, 5);
-    case EntityType::EllipticArc: return Has(e, 7);
-    case EntityType::Polygon: return Has(e, 6);
-    default: return IsLine(e->type) && Has(e, 4);
-    }
+    const RegionRow* row = FindKindRow(RegionRows, e->type);
+    return row && Has(e, row->values);
 }
 
 } // namespace
@@ -167,23 +199,8 @@ void CDimensionTool::PerimeterDimension(COrvikCadView* view)
         }
         DrawInState(view, e, EntityState::Normal);
         const double qx = X[k + 1 < n ? k + 1 : 0], qy = Y[k + 1 < n ? k + 1 : 0];
-        switch (e->type) {
-        case EntityType::Circle:
-            total += 2.0 * Pi * V(e, 2);
-            break;
-        case EntityType::Arc:
-            total += ArcLengthBetweenJunctions(ArcOf(e), X[k], Y[k], qx, qy);
-            break;
-        case EntityType::Ellipse:
-            total += EllipsePerimeter(V(e, 2), V(e, 3));
-            break;
-        case EntityType::EllipticArc:
-            total += EllipticArcLength(EllipticArcOf(e));
-            break;
-        default:
-            total += std::hypot(qx - X[k], qy - Y[k]);
-            break;
-        }
+        if (const RegionRow* row = FindKindRow(RegionRows, e->type))
+            total += row->length(e, {X[k], Y[k]}, {qx, qy});
     }
     for (HeldEntity& held : elements)
         held.Clear();

@@ -12,6 +12,7 @@
 #include "model/DimensionRecord.h"
 #include "model/DimensionText.h"
 #include "model/Document.h"
+#include "model/EntityKinds.h"
 #include "model/EditProtocol.h"
 #include "model/Settings.h"
 #include "model/Utilities.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,7 +72,7 @@ int EditTextProperties(COrvikCadView* view, CEntity* entity)
     // The line type stays; only the pen is chosen here.
     const EntityHeader header{EntityType::Text, entity->subtype,
                               static_cast<int16_t>(entity->style / 100 * 100 + dlg.pen), entity->layer, 5};
-    const int16_t codes[] = {10, 20, 30, 40, 50};
+    const int16_t* codes = FixedCodes(EntityType::Text).data();
     const double values[] = {dlg.posX + ox, dlg.posY + oy, dlg.height, dlg.width, dlg.angle};
     ReplaceEntity(view, entity, header, codes, dlg.colour, values, StoredText(dlg.text, TextMaxBytes, true),
                   dlg.fontName);
@@ -138,11 +140,13 @@ int EditLeaderTextProperties(COrvikCadView* view, CEntity* entity)
     const int16_t count = shape == 0 ? 9 : 11;
     const EntityHeader header{EntityType::LeaderText, static_cast<int16_t>(shape * 10 + dlg.arrowhead),
                               static_cast<int16_t>(lineType * 100 + dlg.pen), entity->layer, count};
-    const int16_t codes[] = {10, 20, 30, 40, 50, 60, 61, 70, 71, 80, 81};
+    const std::optional<std::vector<int16_t>> codes = LayoutCodes(EntityType::LeaderText, header.subtype, count);
+    if (!codes)
+        return 1;
     const double values[] = {place.x + ox,  place.y + oy,  dlg.height,        dlg.xScale,
                              dlg.angle,     startX + ox,   startY + oy,       kneeX + ox,
                              kneeY + oy,    place.shoulderX + ox, place.shoulderY + oy};
-    ReplaceEntity(view, entity, header, codes, dlg.colour, values, text, dlg.fontName);
+    ReplaceEntity(view, entity, header, codes->data(), dlg.colour, values, text, dlg.fontName);
     return 0;
 }
 
@@ -228,7 +232,7 @@ int EditImageProperties(COrvikCadView* view, CEntity* entity)
         return 1;
     // Only the corners and the file change.
     const EntityHeader header{EntityType::Image, entity->subtype, entity->style, entity->layer, 4};
-    const int16_t codes[] = {10, 20, 11, 22};
+    const int16_t* codes = FixedCodes(EntityType::Image).data();
     const double values[] = {dlg.x1 + ox, dlg.y1 + oy, dlg.x2 + ox, dlg.y2 + oy};
     ReplaceEntity(view, entity, header, codes, entity->colour, values, ToCp932(dlg.path));
     return 0;

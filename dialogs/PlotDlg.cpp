@@ -5,6 +5,7 @@
 #include "platform/Dc.h"
 #include "platform/Encoding.h"
 #include "platform/PainterDc.h"
+#include "toolkit/KindRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -250,13 +251,18 @@ void CPlotDlg::DrawPreviewEntities(platform::Dc& dc)
         const int lineType = e->style / 100;
         dc.SelectPen(platform::Pen::Make(lineType >= 0 && lineType <= 4 ? styles[lineType] : styles[0], 1,
                                          DefaultPalette[0]));
-        switch (e->type) {
-        case EntityType::Line: DrawPreviewLine(dc, *e); break;
-        case EntityType::Circle:
-        case EntityType::Arc: DrawPreviewArc(dc, *e); break;
-        case EntityType::Text: DrawPreviewText(dc, *e); break;
-        default: break;
-        }
+        // The preview shows lines, circles, arcs and texts; other kinds are
+        // plotted but not previewed.
+        struct PreviewRow {
+            int16_t type;
+            void (CPlotDlg::*draw)(platform::Dc&, const CEntity&);
+        };
+        static constexpr PreviewRow previewed[] = {{EntityType::Line, &CPlotDlg::DrawPreviewLine},
+                                                   {EntityType::Circle, &CPlotDlg::DrawPreviewArc},
+                                                   {EntityType::Arc, &CPlotDlg::DrawPreviewArc},
+                                                   {EntityType::Text, &CPlotDlg::DrawPreviewText}};
+        if (const PreviewRow* row = FindKindRow(previewed, e->type))
+            (this->*row->draw)(dc, *e);
     }
 }
 

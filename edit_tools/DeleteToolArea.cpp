@@ -9,55 +9,56 @@
 #include "model/SnapPointList.h"
 #include "view/OrvikCadView.h"
 #include "view/ViewDispatch.h"
+#include "toolkit/KindRows.h"
 
 namespace {
+
+// The choice of the dialog each kind follows. Members of an owner (lines,
+// circles and texts) follow their owner's rule; the kinds not listed (the
+// grid, group headers) are never deleted by kind.
+struct AreaKindRow {
+    int16_t type;
+    short DeleteKindFlags::*choice;
+    bool followsOwner;
+};
+constexpr AreaKindRow AreaKindRows[] = {
+    {EntityType::Point, &DeleteKindFlags::point, false},
+    {EntityType::Line, &DeleteKindFlags::line, true},
+    {EntityType::HorizontalInfiniteLine, &DeleteKindFlags::line, true},
+    {EntityType::VerticalInfiniteLine, &DeleteKindFlags::line, true},
+    {EntityType::InfiniteLine, &DeleteKindFlags::line, true},
+    {EntityType::CurveVariant27, &DeleteKindFlags::line, true},
+    {EntityType::Circle, &DeleteKindFlags::circle, true},
+    {EntityType::Arc, &DeleteKindFlags::circle, true},
+    {EntityType::Ellipse, &DeleteKindFlags::circle, true},
+    {EntityType::EllipticArc, &DeleteKindFlags::circle, true},
+    {EntityType::Text, &DeleteKindFlags::text, true},
+    {EntityType::LeaderText, &DeleteKindFlags::text, true},
+    {EntityType::Curve, &DeleteKindFlags::curve, false},
+    {EntityType::FreehandCurve, &DeleteKindFlags::curve, false},
+    {EntityType::Dimension, &DeleteKindFlags::dimension, false},
+    {EntityType::Fill, &DeleteKindFlags::hatch, false},
+    {EntityType::Hatch, &DeleteKindFlags::hatch, false},
+    {EntityType::Image, &DeleteKindFlags::image, false},
+    {EntityType::Polygon, &DeleteKindFlags::polygon, false},
+};
 
 // Whether the kind rule of the entity's type says delete. Lines, circles
 // and texts that belong to an owner follow the owner's rule; inside the
 // rectangle their own kind must be chosen as well.
 bool KindRuleHolds(const CEntity& e, bool inside, const DeleteKindFlags& f)
 {
-    auto owned = [&](short own) {
-        if (!e.owner)
-            return own != 0;
-        if (inside && own == 0)
-            return false;
-        if (e.owner->type == EntityType::Dimension)
-            return f.dimension != 0;
-        return e.owner->type == EntityType::GroupHeader;
-    };
-    switch (e.type) {
-    case EntityType::Point:
-        return f.point != 0;
-    case EntityType::Line:
-    case EntityType::HorizontalInfiniteLine:
-    case EntityType::VerticalInfiniteLine:
-    case EntityType::InfiniteLine:
-    case EntityType::CurveVariant27:
-        return owned(f.line);
-    case EntityType::Circle:
-    case EntityType::Arc:
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc:
-        return owned(f.circle);
-    case EntityType::Text:
-    case EntityType::LeaderText:
-        return owned(f.text);
-    case EntityType::Curve:
-    case EntityType::FreehandCurve:
-        return f.curve != 0;
-    case EntityType::Dimension:
-        return f.dimension != 0;
-    case EntityType::Fill:
-    case EntityType::Hatch:
-        return f.hatch != 0;
-    case EntityType::Image:
-        return f.image != 0;
-    case EntityType::Polygon:
-        return f.polygon != 0;
-    default:
+    const AreaKindRow* row = FindKindRow(AreaKindRows, e.type);
+    if (!row)
         return false;
-    }
+    const short own = f.*row->choice;
+    if (!row->followsOwner || !e.owner)
+        return own != 0;
+    if (inside && own == 0)
+        return false;
+    if (e.owner->type == EntityType::Dimension)
+        return f.dimension != 0;
+    return e.owner->type == EntityType::GroupHeader;
 }
 
 } // namespace

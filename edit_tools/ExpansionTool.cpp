@@ -12,6 +12,7 @@
 #include "model/Notify.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
+#include "toolkit/KindRows.h"
 #include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
@@ -77,17 +78,50 @@ void CExpansionTool::ExtendToBase(COrvikCadView* view, platform::Point point)
         ExtendToBaseLine(view, point);
 }
 
+namespace {
+
+void DrawEllipseCutRubberBand(CExpansionTool& tool, COrvikCadView* view, platform::Point point)
+{
+    InputPointCount == 1 ? tool.DrawEllipseCutRubberBand1(view, point) : tool.DrawEllipseCutRubberBand2(view, point);
+}
+
+void DrawLineCutRubberBand(CExpansionTool& tool, COrvikCadView* view, platform::Point point)
+{
+    tool.DrawLineCutRubberBand(view, point);
+}
+
+void DrawArcCutRubberBand(CExpansionTool& tool, COrvikCadView* view, platform::Point point)
+{
+    tool.DrawArcCutRubberBand(view, point);
+}
+
+// The kinds a cut works on (PickCutElement takes no other): the steps of
+// the cut and the rubber band between them.
+struct CutRow {
+    int16_t type;
+    void (CExpansionTool::*cut)(COrvikCadView*, platform::Point);
+    void (*band)(CExpansionTool&, COrvikCadView*, platform::Point);
+};
+constexpr CutRow CutRows[] = {
+    {EntityType::Line, &CExpansionTool::CutLine, &DrawLineCutRubberBand},
+    {EntityType::HorizontalInfiniteLine, &CExpansionTool::CutLine, &DrawLineCutRubberBand},
+    {EntityType::VerticalInfiniteLine, &CExpansionTool::CutLine, &DrawLineCutRubberBand},
+    {EntityType::InfiniteLine, &CExpansionTool::CutLine, &DrawLineCutRubberBand},
+    {EntityType::Circle, &CExpansionTool::CutCircle, &DrawArcCutRubberBand},
+    {EntityType::Arc, &CExpansionTool::CutCircle, &DrawArcCutRubberBand},
+    {EntityType::Ellipse, &CExpansionTool::CutEllipse, &DrawEllipseCutRubberBand},
+    {EntityType::EllipticArc, &CExpansionTool::CutEllipse, &DrawEllipseCutRubberBand},
+};
+
+} // namespace
+
 void CExpansionTool::Cut(COrvikCadView* view, platform::Point point)
 {
     if (InputPointCount == 0) {
         PickCutElement(view, point);
     } else if (CEntity* e = PickedOrRestart(view)) {
-        if (IsLineKind(e->type))
-            CutLine(view, point);
-        else if (e->type == EntityType::Ellipse || e->type == EntityType::EllipticArc)
-            CutEllipse(view, point);
-        else
-            CutCircle(view, point);
+        if (const CutRow* row = FindKindRow(CutRows, e->type))
+            (this->*row->cut)(view, point);
     }
 }
 
@@ -96,12 +130,8 @@ void CExpansionTool::DrawCutRubberBand(COrvikCadView* view, platform::Point poin
     const CEntity* e = picked.Get(view->GetDrawing());
     if (!e)
         return;
-    if (IsLineKind(e->type))
-        DrawLineCutRubberBand(view, point);
-    else if (e->type == EntityType::Ellipse || e->type == EntityType::EllipticArc)
-        InputPointCount == 1 ? DrawEllipseCutRubberBand1(view, point) : DrawEllipseCutRubberBand2(view, point);
-    else
-        DrawArcCutRubberBand(view, point);
+    if (const CutRow* row = FindKindRow(CutRows, e->type))
+        row->band(*this, view, point);
 }
 
 void CExpansionTool::OnRButtonDown(COrvikCadView* view, unsigned, platform::Point*)

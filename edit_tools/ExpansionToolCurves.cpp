@@ -10,9 +10,12 @@
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -51,18 +54,19 @@ bool Finite(const CEntity& e, size_t count)
 
 bool CExpansionTool::IsCuttableCurve(const CEntity& e)
 {
-    switch (e.type) {
-    case EntityType::Circle:
-        return Finite(e, 3) && e.values[2] > 0;
-    case EntityType::Arc:
-        return Finite(e, 5) && e.values[2] > 0;
-    case EntityType::Ellipse:
-        return Finite(e, 5) && e.values[2] > 0 && e.values[3] > 0;
-    case EntityType::EllipticArc:
-        return Finite(e, 7) && e.values[2] > 0 && e.values[3] > 0;
-    default:
+    // The round kinds; each needs every value of its layout, a number, and
+    // its radius or axes above 0.
+    static constexpr int16_t round[] = {EntityType::Circle, EntityType::Arc, EntityType::Ellipse,
+                                        EntityType::EllipticArc};
+    if (std::find(std::begin(round), std::end(round), e.type) == std::end(round))
         return false;
-    }
+    const std::span<const ValueSlot> layout = KindOf(e.type).layout;
+    if (!Finite(e, layout.size()))
+        return false;
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        if (layout[i].role == ValueRole::Length && !(e.values[i] > 0))
+            return false;
+    return true;
 }
 
 CircleArc CExpansionTool::ArcOf(const CEntity& e)

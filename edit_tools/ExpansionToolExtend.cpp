@@ -11,6 +11,7 @@
 #include "model/GeometryLines.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
+#include "toolkit/KindRows.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 
@@ -173,6 +174,46 @@ bool CircleMeetsBoundary(const CEntity& boundary, GeoPoint o, double r, std::vec
     return false;
 }
 
+// How each kind that can be extended goes to a position (boundary null) or
+// to a boundary element.
+int ExtendLineKind(CExpansionTool& tool, COrvikCadView* view, CEntity* boundary, GeoPoint p1)
+{
+    return tool.ExtendLine(view, boundary, p1);
+}
+
+int ExtendCircle(CExpansionTool& tool, COrvikCadView* view, CEntity* boundary, GeoPoint p1)
+{
+    return boundary ? tool.ExtendCircleToBoundary(view, boundary) : tool.ArcWithoutQuadrant(view, p1);
+}
+
+int ExtendArc(CExpansionTool& tool, COrvikCadView* view, CEntity* boundary, GeoPoint p1)
+{
+    return boundary ? tool.ExtendArcToBoundary(view, boundary) : tool.ArcWithoutQuadrant(view, p1);
+}
+
+int ExtendEllipse(CExpansionTool& tool, COrvikCadView* view, CEntity* boundary, GeoPoint p1)
+{
+    return boundary ? tool.ExtendEllipseToBoundary(view, boundary) : tool.EllipticArcWithoutQuadrant(view, p1);
+}
+
+int ExtendEllipticArc(CExpansionTool& tool, COrvikCadView* view, CEntity* boundary, GeoPoint p1)
+{
+    return boundary ? tool.ExtendEllipticArcToBoundary(view, boundary) : tool.EllipticArcWithoutQuadrant(view, p1);
+}
+
+struct ExtendRow {
+    int16_t type;
+    int (*extend)(CExpansionTool&, COrvikCadView*, CEntity* boundary, GeoPoint p1);
+};
+constexpr ExtendRow ExtendRows[] = {{EntityType::Line, &ExtendLineKind},
+                                    {EntityType::HorizontalInfiniteLine, &ExtendLineKind},
+                                    {EntityType::VerticalInfiniteLine, &ExtendLineKind},
+                                    {EntityType::InfiniteLine, &ExtendLineKind},
+                                    {EntityType::Circle, &ExtendCircle},
+                                    {EntityType::Arc, &ExtendArc},
+                                    {EntityType::Ellipse, &ExtendEllipse},
+                                    {EntityType::EllipticArc, &ExtendEllipticArc}};
+
 } // namespace
 
 void CExpansionTool::Extend(COrvikCadView* view, platform::Point point)
@@ -213,23 +254,8 @@ void CExpansionTool::Extend(COrvikCadView* view, platform::Point point)
     DrawInState(view, target, EntityState::Normal);
     const bool toPosition = !boundary || boundary->type == EntityType::Point || boundary == target;
     const GeoPoint p1{x, y};
-    switch (target->type) {
-    case EntityType::Circle:
-        toPosition ? ArcWithoutQuadrant(view, p1) : ExtendCircleToBoundary(view, boundary);
-        break;
-    case EntityType::Arc:
-        toPosition ? ArcWithoutQuadrant(view, p1) : ExtendArcToBoundary(view, boundary);
-        break;
-    case EntityType::Ellipse:
-        toPosition ? EllipticArcWithoutQuadrant(view, p1) : ExtendEllipseToBoundary(view, boundary);
-        break;
-    case EntityType::EllipticArc:
-        toPosition ? EllipticArcWithoutQuadrant(view, p1) : ExtendEllipticArcToBoundary(view, boundary);
-        break;
-    default:
-        ExtendLine(view, toPosition ? nullptr : boundary, p1);
-        break;
-    }
+    if (const ExtendRow* row = FindKindRow(ExtendRows, target->type))
+        row->extend(*this, view, toPosition ? nullptr : boundary, p1);
     picked.Clear();
 }
 

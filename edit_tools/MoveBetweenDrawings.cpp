@@ -9,6 +9,7 @@
 #include "model/EntityList.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
+#include "toolkit/KindRows.h"
 #include "view/FrameHost.h"
 #include "view/OrvikCadView.h"
 
@@ -50,67 +51,44 @@ void CMoveTool::CopySelectionToBuffer(COrvikCadView* view)
         if (e->state != EntityState::Marked || e->type == EntityType::Grid)
             continue;
         e->state = EntityState::Normal;
-        if (e->type == EntityType::FreehandCurve)
-            CopyFreeCurveToBuffer(view, *e);
-        else if (e->type == EntityType::Dimension)
-            CopyDimensionToBuffer(view, *e);
-        else
-            AddToBuffer(view, *e);
+        // Every kind by the one rule of AddToBuffer: a dimension's members
+        // come back with its copy, a kind without a copy stays behind.
+        AddToBuffer(view, *e);
     }
     doc->snaps.CopyStatesFromEntities();
     // The marks go with one repaint.
     view->Buffer().InvalidateAll(true);
 }
 
-void CMoveTool::CopyFreeCurveToBuffer(COrvikCadView* view, const CEntity& curve)
-{
-    AddToBuffer(view, curve);
-}
+namespace {
 
-void CMoveTool::CopyDimensionToBuffer(COrvikCadView* view, const CEntity& dimension)
-{
-    switch (dimension.subtype) {
-    case 1:
-    case 2:
-        CopyDimensionKind1or2ToBuffer(view, dimension, dimension.subtype == 2 ? 1 : 0);
-        break;
-    case 6:
-    case 7:
-        CopyDimensionKind6or7ToBuffer(view, dimension, dimension.subtype == 7 ? 1 : 0);
-        break;
-    case 0:
-    case 3:
-    case 4:
-    case 5:
-    case 8:
-        AddToBuffer(view, dimension);
-        break;
-    default:  // no copy
-        break;
-    }
-}
+// What the copy between drawings does with a kind besides carrying its
+// values: lines without ends and group headers stay behind, and points and
+// curves arrive with subtype 0. Kinds not listed travel as they are.
+struct BufferRule {
+    int16_t type;
+    bool staysBehind;
+    bool dropsSubtype;
+};
+constexpr BufferRule BufferRules[] = {
+    {EntityType::HorizontalInfiniteLine, true, false},
+    {EntityType::VerticalInfiniteLine, true, false},
+    {EntityType::InfiniteLine, true, false},
+    {EntityType::GroupHeader, true, false},
+    {EntityType::Point, false, true},
+    {EntityType::Curve, false, true},
+    {EntityType::CurveVariant25, false, true},
+    {EntityType::CurveVariant27, false, true},
+    {EntityType::FreehandCurve, false, true},
+};
 
-void CMoveTool::CopyDimensionKind1or2ToBuffer(COrvikCadView* view, const CEntity& dimension, int)
-{
-    AddToBuffer(view, dimension);
-}
-
-void CMoveTool::CopyDimensionKind6or7ToBuffer(COrvikCadView* view, const CEntity& dimension, int)
-{
-    AddToBuffer(view, dimension);
-}
+} // namespace
 
 void CMoveTool::AddToBuffer(COrvikCadView* view, const CEntity& source)
 {
-    switch (source.type) {
-    case EntityType::HorizontalInfiniteLine:
-    case EntityType::VerticalInfiniteLine:
-    case EntityType::InfiniteLine:
-    case EntityType::GroupHeader:
+    const BufferRule* rule = FindKindRow(BufferRules, source.type);
+    if (rule && rule->staysBehind)
         return;
-    default:
-        break;
-    }
     // The members of a dimension come back with their dimension's copy.
     if (IsDimensionMember(&source))
         return;
@@ -125,9 +103,7 @@ void CMoveTool::AddToBuffer(COrvikCadView* view, const CEntity& source)
     std::optional<EntityCopy> copy = TransformedCopy(source, TransformMatrix{}, 1.0, 0.0, policy);
     if (!copy)
         return;
-    if (source.type == EntityType::Point || source.type == EntityType::Curve ||
-        source.type == EntityType::CurveVariant25 || source.type == EntityType::CurveVariant27 ||
-        source.type == EntityType::FreehandCurve)
+    if (rule && rule->dropsSubtype)
         copy->header.subtype = 0;
     copy->header.layer = policy.layer;
     AddEntityCopy(EntityBuffer, *copy);

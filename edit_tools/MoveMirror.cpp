@@ -6,10 +6,12 @@
 #include "edit_tools/MoveTool.h"
 
 #include "edit_tools/ReplaceSelection.h"
+#include "model/DimensionRecord.h"
 #include "model/Document.h"
 #include "model/EntityList.h"
 #include "model/SelectionBox.h"
 #include "model/SnapPointList.h"
+#include "toolkit/KindRows.h"
 #include "view/FrameHost.h"
 #include "view/OrvikCadView.h"
 
@@ -165,6 +167,88 @@ void CMoveTool::MirrorSelectionInPlace(COrvikCadView* view, int16_t vertical)
 
 // ---- dimensions ----
 
+namespace {
+
+bool MirrorDistanceOrDiameter(EntityCopy& copy, const TransformMatrix& matrix, int16_t kind)
+{
+    return CMoveTool::MirrorDimensionKind0or5(copy, matrix, kind == DimensionKind::Diameter ? 1 : 0);
+}
+
+bool MirrorChain(EntityCopy& copy, const TransformMatrix& matrix, int16_t kind)
+{
+    return CMoveTool::MirrorDimensionKind1(copy, matrix, kind == DimensionKind::VerticalChain ? 1 : 0);
+}
+
+bool MirrorPerimeter(EntityCopy& copy, const TransformMatrix& matrix, int16_t)
+{
+    auto& v = copy.values;
+    for (std::size_t i : {8u, 10u, 12u})
+        Reflect(v, i, matrix);
+    const double h = v[4];
+    v[14] = std::min(v[10], v[12]) + h / 2;
+    v[15] = v[11] + h / 3;
+    return true;
+}
+
+bool MirrorRadius(EntityCopy& copy, const TransformMatrix& matrix, int16_t)
+{
+    auto& v = copy.values;
+    Reflect(v, 14, matrix);
+    Reflect(v, 16, matrix);
+    const GeoPoint m = At(v, 14), p = At(v, 16);
+    const GeoPoint l = m.x <= p.x ? m : p, r = m.x <= p.x ? p : m;
+    v[5] = Degrees(r.x - l.x, r.y - l.y);
+    const double d = std::hypot(r.x - l.x, r.y - l.y);
+    const double h = v[4];
+    const double w = static_cast<double>(RadiusText(v[3], v[6]).size()) * h * 0.5;
+    const double s = d / 2 - w;
+    GeoPoint text = l;
+    if (d > 0.0) {
+        const GeoPoint u{(r.x - l.x) / d, (r.y - l.y) / d};
+        const GeoPoint q{l.x + s * u.x, l.y + s * u.y};
+        // Beside the radius line, to the left of Q towards R; with Q on R
+        // there is no side, and the text stands at L.
+        if (std::hypot(r.x - q.x, r.y - q.y) >= 0.5)
+            text = {q.x - u.y * h / 3, q.y + u.x * h / 3};
+    }
+    Put(v, 12, text);
+    return true;
+}
+
+bool MirrorAngle(EntityCopy& copy, const TransformMatrix& matrix, int16_t kind)
+{
+    return CMoveTool::MirrorDimensionKind6or7(copy, matrix, kind == DimensionKind::ArcAngle ? 1 : 0);
+}
+
+bool MirrorArea(EntityCopy& copy, const TransformMatrix& matrix, int16_t)
+{
+    Reflect(copy.values, 7, matrix);
+    return true;
+}
+
+// Each dimension kind's mirror image: the values its record holds (a chain
+// 16 and two per measuring point) and its rule. A kind not listed has no
+// image.
+struct DimensionMirrorRow {
+    int16_t type;  // the dimension kind (subtype)
+    std::size_t values;
+    bool chain;
+    bool (*mirror)(EntityCopy& copy, const TransformMatrix& matrix, int16_t kind);
+};
+constexpr DimensionMirrorRow DimensionMirrorRows[] = {
+    {DimensionKind::Distance, 18, false, &MirrorDistanceOrDiameter},
+    {DimensionKind::HorizontalChain, 16, true, &MirrorChain},
+    {DimensionKind::VerticalChain, 16, true, &MirrorChain},
+    {DimensionKind::Perimeter, 16, false, &MirrorPerimeter},
+    {DimensionKind::Radius, 18, false, &MirrorRadius},
+    {DimensionKind::Diameter, 18, false, &MirrorDistanceOrDiameter},
+    {DimensionKind::LineAngle, 19, false, &MirrorAngle},
+    {DimensionKind::ArcAngle, 19, false, &MirrorAngle},
+    {DimensionKind::Area, 9, false, &MirrorArea},
+};
+
+} // namespace
+
 std::optional<EntityCopy> CMoveTool::MirrorDimension(const CEntity& source, const TransformMatrix& matrix,
                                                      int16_t layer)
 {
@@ -174,67 +258,14 @@ std::optional<EntityCopy> CMoveTool::MirrorDimension(const CEntity& source, cons
     copy.values = source.values.ToVector();
     auto& v = copy.values;
     const std::size_t n = v.size();
-    bool ok = false;
-    switch (source.subtype) {
-    case 0:
-    case 5:
-        ok = n == 18 && MirrorDimensionKind0or5(copy, matrix, source.subtype == 5 ? 1 : 0);
-        break;
-    case 1:
-    case 2:
-        ok = n >= 16 && (n - 16) % 2 == 0 && MirrorDimensionKind1(copy, matrix, source.subtype == 2 ? 1 : 0);
-        break;
-    case 3:
-        if (n == 16) {
-            copy.codes = {30, 31, 32, 10, 11, 12, 13, 14, 40, 41, 50, 51, 60, 61, 42, 43};
-            for (std::size_t i : {8u, 10u, 12u})
-                Reflect(v, i, matrix);
-            const double h = v[4];
-            v[14] = std::min(v[10], v[12]) + h / 2;
-            v[15] = v[11] + h / 3;
-            ok = true;
-        }
-        break;
-    case 4:
-        if (n == 18) {
-            copy.codes = {30, 31, 32, 10, 11, 12, 13, 14, 15, 16, 18, 19, 42, 43, 40, 41, 50, 51};
-            Reflect(v, 14, matrix);
-            Reflect(v, 16, matrix);
-            const GeoPoint m = At(v, 14), p = At(v, 16);
-            const GeoPoint l = m.x <= p.x ? m : p, r = m.x <= p.x ? p : m;
-            v[5] = Degrees(r.x - l.x, r.y - l.y);
-            const double d = std::hypot(r.x - l.x, r.y - l.y);
-            const double h = v[4];
-            const double w = static_cast<double>(RadiusText(v[3], v[6]).size()) * h * 0.5;
-            const double s = d / 2 - w;
-            GeoPoint text = l;
-            if (d > 0.0) {
-                const GeoPoint u{(r.x - l.x) / d, (r.y - l.y) / d};
-                const GeoPoint q{l.x + s * u.x, l.y + s * u.y};
-                // Beside the radius line, to the left of Q towards R; with Q
-                // on R there is no side, and the text stands at L.
-                if (std::hypot(r.x - q.x, r.y - q.y) >= 0.5)
-                    text = {q.x - u.y * h / 3, q.y + u.x * h / 3};
-            }
-            Put(v, 12, text);
-            ok = true;
-        }
-        break;
-    case 6:
-    case 7:
-        ok = n == 19 && MirrorDimensionKind6or7(copy, matrix, source.subtype == 7 ? 1 : 0);
-        break;
-    case 8:
-        if (n == 9) {
-            copy.codes = {30, 31, 32, 10, 11, 12, 13, 40, 41};
-            Reflect(v, 7, matrix);
-            ok = true;
-        }
-        break;
-    default:
-        break;
-    }
-    if (!ok)
+    const DimensionMirrorRow* row = FindKindRow(DimensionMirrorRows, source.subtype);
+    if (!row || (row->chain ? n < row->values || (n - row->values) % 2 != 0 : n != row->values))
+        return std::nullopt;
+    std::optional<std::vector<int16_t>> codes = LayoutCodes(EntityType::Dimension, source.subtype, n);
+    if (!codes)
+        return std::nullopt;
+    copy.codes = std::move(*codes);
+    if (!row->mirror(copy, matrix, source.subtype))
         return std::nullopt;
     for (double value : v)
         if (!std::isfinite(value))
@@ -247,7 +278,6 @@ std::optional<EntityCopy> CMoveTool::MirrorDimension(const CEntity& source, cons
 bool CMoveTool::MirrorDimensionKind0or5(EntityCopy& copy, const TransformMatrix& matrix, int)
 {
     auto& v = copy.values;
-    copy.codes = {30, 31, 32, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21, 22, 40, 41, 50, 51};
     for (std::size_t i : {12u, 14u, 16u})
         Reflect(v, i, matrix);
     // The angle runs from the point with the smaller x to the other, so it
@@ -261,13 +291,6 @@ bool CMoveTool::MirrorDimensionKind1(EntityCopy& copy, const TransformMatrix& ma
 {
     auto& v = copy.values;
     const std::size_t points = (v.size() - 16) / 2;
-    copy.codes = {30, 31, 32};
-    for (int16_t c = 10; c <= 22; ++c)
-        copy.codes.push_back(c);
-    for (std::size_t i = 0; i < points; ++i) {
-        const auto first = static_cast<int16_t>(40 + 10 * i);
-        copy.codes.insert(copy.codes.end(), {first, static_cast<int16_t>(first + 1)});
-    }
     Reflect(v, 14, matrix);
     for (std::size_t i = 0; i < points; ++i)
         Reflect(v, 16 + 2 * i, matrix);
@@ -289,7 +312,6 @@ bool CMoveTool::MirrorDimensionKind1(EntityCopy& copy, const TransformMatrix& ma
 bool CMoveTool::MirrorDimensionKind6or7(EntityCopy& copy, const TransformMatrix& matrix, int)
 {
     auto& v = copy.values;
-    copy.codes = {30, 31, 32, 10, 11, 12, 13, 14, 15, 16, 18, 19, 23, 24, 25, 26, 27, 42, 43};
     const GeoPoint m = At(v, 12);
     const double r = v[14], a1 = v[15], a2 = v[16];
     const double before = a1 <= a2 ? a2 - a1 : 360 - a1 + a2;

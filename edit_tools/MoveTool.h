@@ -91,10 +91,6 @@ public:
     // The marked entities of the view's drawing into EntityBuffer (emptied
     // first), unmarked.
     void CopySelectionToBuffer(COrvikCadView* view);
-    static void CopyFreeCurveToBuffer(COrvikCadView* view, const CEntity& curve);
-    static void CopyDimensionToBuffer(COrvikCadView* view, const CEntity& dimension);
-    static void CopyDimensionKind1or2ToBuffer(COrvikCadView* view, const CEntity& dimension, int vertical);
-    static void CopyDimensionKind6or7ToBuffer(COrvikCadView* view, const CEntity& dimension, int atArc);
 
     // ---- mirroring ----
     // The axis preview through the point: a vertical line across the

@@ -115,6 +115,38 @@ public:
     std::optional<EntityCopy> StretchImage(COrvikCadView* view, const CEntity& old, GeoPoint p) const;
     std::optional<EntityCopy> MidpointDragLine(COrvikCadView* view, const CEntity& old, GeoPoint v) const;
     std::optional<EntityCopy> MidpointDragArc(COrvikCadView* view, const CEntity& old, GeoPoint v) const;
+    // A group header in a handle or midpoint drag: its own copy, unmoved.
+    std::optional<EntityCopy> KeepGroupHeader(COrvikCadView* view, const CEntity& old, GeoPoint) const;
+
+    // ---- what a handle drag records of the grabbed unit, by kind ----
+    // g is the grabbed point, kind its snap kind; each sets X/Y[1..] and
+    // InputPointCount as the outline and the rules read them.
+    void BeginLineHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind);
+    void BeginCurveHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind);
+    void BeginPolygonHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind);
+    void BeginAxisHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind);  // circle, ellipse
+    void BeginArcHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind);   // arc, elliptic arc
+    void BeginImageHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind);
+    void BeginGroupHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind);
+
+    // One kind's part in the drags: the set-up and outline of a handle drag
+    // (null set-up: the grabbed point alone; null outline: a line from the
+    // handle to each recorded point), the copies a handle and a midpoint
+    // drag put in its place (null: it stays) and its move outline (null:
+    // nothing drawn). A kind without a row takes part in no drag.
+    struct DragKindRow {
+        using Begin = void (CSelectTool::*)(COrvikCadView*, const CEntity&, GeoPoint, int);
+        using Outline = void (CSelectTool::*)(COrvikCadView*, GeoPoint);
+        using Rule = std::optional<EntityCopy> (CSelectTool::*)(COrvikCadView*, const CEntity&, GeoPoint) const;
+        using MoveOutline = void (CSelectTool::*)(COrvikCadView*, const CEntity*, double, double);
+        int16_t type;
+        Begin beginHandle;
+        Outline handleOutline;
+        Rule stretch;
+        Rule midpoint;
+        MoveOutline moveOutline;
+    };
+    static const DragKindRow* DragKindOf(int16_t type);
 
     // ---- outlines of an armed drag (SelectToolPreview*.cpp) ----
     // The outline of the armed drag at the view point, by drag kind, and for
@@ -168,6 +200,14 @@ private:
     void BuildMoveOutline(COrvikCadView* view, double dx, double dy);
     void BuildStretchOutline(COrvikCadView* view, double mx, double my);
     void BuildMidpointOutline(COrvikCadView* view, double dx, double dy);
+    // The handle outlines of the kinds that have their own, the handle at m.
+    void OutlineCurveHandle(COrvikCadView* view, GeoPoint m);
+    void OutlineArcHandle(COrvikCadView* view, GeoPoint m);
+    void OutlineImageHandle(COrvikCadView* view, GeoPoint m);
+    void OutlineGroupHandle(COrvikCadView* view, GeoPoint m);
+    void OutlineCircleHandle(COrvikCadView* view, GeoPoint m);
+    // Every other kind's: a line from the handle to each recorded point.
+    void OutlineHandleLines(COrvikCadView* view, GeoPoint m);
 
     // The discs and the filled outline of a boundary, added to the figure
     // being built.

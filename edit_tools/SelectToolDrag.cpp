@@ -8,6 +8,7 @@
 #include "model/Document.h"
 #include "model/GeometryCircles.h"
 #include "model/GeometryEllipses.h"
+#include "toolkit/KindRows.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 
@@ -23,93 +24,117 @@ double ValueAt(const CEntity& e, std::size_t i)
     return i < e.values.size() ? e.values[i] : 0.0;
 }
 
+// The (x, y) pairs of values from..upTo-1.
+void PairsBetween(const CEntity& e, std::size_t from, std::size_t upTo, std::vector<GeoPoint>& out)
+{
+    const auto& v = e.values;
+    for (std::size_t i = from; i + 1 < std::min(v.size(), upTo); i += 2)
+        out.push_back({v[i], v[i + 1]});
+}
+
+void EveryPointVertices(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    PairsBetween(e, 0, e.values.size(), out);
+}
+
+void FirstPointVertices(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    PairsBetween(e, 0, 2, out);
+}
+
+void FreehandVertices(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    const auto& v = e.values;
+    const std::size_t n = v.size();
+    if (n >= 4) {
+        out.push_back({v[0], v[1]});
+        out.push_back({v[n - n % 2 - 2], v[n - n % 2 - 1]});
+    }
+}
+
+void ArcVertices(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    const auto& v = e.values;
+    if (v.size() >= 5) {
+        out.push_back({v[0], v[1]});
+        const PointSet<2> ends = ArcEndPoints(v[0], v[1], v[2], v[3], v[4]);
+        out.push_back({ends.x[0], ends.y[0]});
+        out.push_back({ends.x[1], ends.y[1]});
+    }
+}
+
+void EllipticArcVertices(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    const auto& v = e.values;
+    const int ix = FindValueIndex(e, 10), iy = FindValueIndex(e, 20), ia = FindValueIndex(e, 60),
+              ib = FindValueIndex(e, 61), ir = FindValueIndex(e, 62), is = FindValueIndex(e, 50),
+              ie = FindValueIndex(e, 51);
+    if (std::min({ix, iy, ia, ib, ir, is, ie}) < 0)
+        return;
+    const GeoEllipse el{v[ix], v[iy], v[ia], v[ib], v[ir]};
+    out.push_back({el.cx, el.cy});
+    const PointSet<2> ends = EllipticArcEndPoints(el, v[is], v[ie]);
+    out.push_back({ends.x[0], ends.y[0]});
+    out.push_back({ends.x[1], ends.y[1]});
+}
+
+void LeaderTextVertices(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    PairsBetween(e, 0, 2, out);
+    PairsBetween(e, 5, 7, out);
+}
+
+void GroupVertices(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    // Values read by count: a header short of values has (0, 0) there.
+    if (e.subtype != 0)
+        out.push_back({ValueAt(e, 0), ValueAt(e, 1)});
+}
+
+// The vertices, the arcs' end points and (fills only) the circles' centres
+// of a boundary, up to the first item of another kind.
+void BoundaryVertices(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    const auto& v = e.values;
+    const bool inHatch = KindOf(e.type).inHatch;
+    bool stopped = false;
+    WalkBoundary(e, [&](const BoundaryItemAt& item) {
+        if (stopped)
+            return;
+        const std::size_t i = item.index;
+        if (item.kind == BoundaryItem::Vertex)
+            out.push_back({v[i], v[i + 1]});
+        else if (item.kind == BoundaryItem::ArcCcw || item.kind == BoundaryItem::ArcCw)
+            out.push_back({v[i + 3], v[i + 4]});
+        else if (item.kind == BoundaryItem::Circle && !inHatch)
+            out.push_back({v[i], v[i + 1]});
+        else
+            stopped = true;
+    });
+}
+
 // The points of a selected entity that the move magnet draws onto snap and
-// grid points, in order.
+// grid points, in order, by kind; kinds without a row have none.
+struct MagnetRow {
+    int16_t type;
+    void (*vertices)(const CEntity&, std::vector<GeoPoint>&);
+};
+constexpr MagnetRow MagnetRows[] = {
+    {EntityType::Point, &EveryPointVertices},     {EntityType::Line, &EveryPointVertices},
+    {EntityType::Curve, &EveryPointVertices},     {EntityType::Image, &EveryPointVertices},
+    {EntityType::Polygon, &EveryPointVertices},   {EntityType::FreehandCurve, &FreehandVertices},
+    {EntityType::Circle, &FirstPointVertices},    {EntityType::Ellipse, &FirstPointVertices},
+    {EntityType::Text, &FirstPointVertices},      {EntityType::Arc, &ArcVertices},
+    {EntityType::EllipticArc, &EllipticArcVertices}, {EntityType::LeaderText, &LeaderTextVertices},
+    {EntityType::GroupHeader, &GroupVertices},    {EntityType::Fill, &BoundaryVertices},
+    {EntityType::Hatch, &BoundaryVertices},
+};
+
 void MagnetVertices(const CEntity& e, std::vector<GeoPoint>& out)
 {
     out.clear();
-    const auto& v = e.values;
-    const std::size_t n = v.size();
-    auto pairs = [&](std::size_t from, std::size_t upTo) {
-        for (std::size_t i = from; i + 1 < std::min(n, upTo); i += 2)
-            out.push_back({v[i], v[i + 1]});
-    };
-    auto boundary = [&](std::size_t start, bool inHatch) {
-        const std::size_t m = std::min(n, e.codes.size());
-        for (std::size_t i = start; i < m;) {
-            const int16_t kind = e.codes[i];
-            const int size = BoundaryItemValueCount(kind, inHatch);
-            if (size == 0 || i + static_cast<std::size_t>(size) > m)
-                return;
-            if (kind == BoundaryItem::Vertex)
-                out.push_back({v[i], v[i + 1]});
-            else if (kind == BoundaryItem::ArcCcw || kind == BoundaryItem::ArcCw)
-                out.push_back({v[i + 3], v[i + 4]});
-            else if (kind == BoundaryItem::Circle && !inHatch)
-                out.push_back({v[i], v[i + 1]});
-            else
-                return;
-            i += static_cast<std::size_t>(size);
-        }
-    };
-    switch (e.type) {
-    case EntityType::Point:
-    case EntityType::Line:
-    case EntityType::Curve:
-    case EntityType::Image:
-    case EntityType::Polygon:
-        pairs(0, n);
-        break;
-    case EntityType::FreehandCurve:
-        if (n >= 4) {
-            out.push_back({v[0], v[1]});
-            out.push_back({v[n - n % 2 - 2], v[n - n % 2 - 1]});
-        }
-        break;
-    case EntityType::Circle:
-    case EntityType::Ellipse:
-    case EntityType::Text:
-        pairs(0, 2);
-        break;
-    case EntityType::Arc:
-        if (n >= 5) {
-            out.push_back({v[0], v[1]});
-            const PointSet<2> ends = ArcEndPoints(v[0], v[1], v[2], v[3], v[4]);
-            out.push_back({ends.x[0], ends.y[0]});
-            out.push_back({ends.x[1], ends.y[1]});
-        }
-        break;
-    case EntityType::EllipticArc: {
-        const int ix = FindValueIndex(e, 10), iy = FindValueIndex(e, 20), ia = FindValueIndex(e, 60),
-                  ib = FindValueIndex(e, 61), ir = FindValueIndex(e, 62), is = FindValueIndex(e, 50),
-                  ie = FindValueIndex(e, 51);
-        if (std::min({ix, iy, ia, ib, ir, is, ie}) < 0)
-            break;
-        const GeoEllipse el{v[ix], v[iy], v[ia], v[ib], v[ir]};
-        out.push_back({el.cx, el.cy});
-        const PointSet<2> ends = EllipticArcEndPoints(el, v[is], v[ie]);
-        out.push_back({ends.x[0], ends.y[0]});
-        out.push_back({ends.x[1], ends.y[1]});
-        break;
-    }
-    case EntityType::LeaderText:
-        pairs(0, 2);
-        pairs(5, 7);
-        break;
-    case EntityType::GroupHeader:
-        // Values read by count: a header short of values has (0, 0) there.
-        if (e.subtype != 0)
-            out.push_back({ValueAt(e, 0), ValueAt(e, 1)});
-        break;
-    case EntityType::Fill:
-        boundary(2, false);
-        break;
-    case EntityType::Hatch:
-        boundary(7, true);
-        break;
-    default:
-        break;
-    }
+    if (const MagnetRow* row = FindKindRow(MagnetRows, e.type))
+        row->vertices(e, out);
 }
 
 } // namespace
@@ -126,6 +151,33 @@ EntityCopy MovedGroupHeader(const CEntity& header, double dx, double dy)
     copy.colour = 0;
     copy.group = header.group;
     return copy;
+}
+
+std::optional<EntityCopy> MovedCopy(const CEntity& source, GeoPoint v)
+{
+    if (source.type == EntityType::GroupHeader)
+        return MovedGroupHeader(source, v.x, v.y);
+    TransformMatrix shift;
+    MatrixTranslate(shift, v.x, v.y);
+    return TransformedCopy(source, shift, 1.0, 0.0, DragPolicy());
+}
+
+CEntity EntityOfCopy(const EntityCopy& copy, CEntity* owner)
+{
+    CEntity e;
+    e.owner = owner;
+    e.type = copy.header.type;
+    e.subtype = copy.header.subtype;
+    e.style = copy.header.style;
+    e.layer = copy.header.layer;
+    e.count = copy.header.count;
+    e.group = copy.group;
+    e.colour = copy.colour;
+    e.codes.assign(copy.codes.begin(), copy.codes.end());
+    e.values.assign(copy.values.begin(), copy.values.end());
+    e.text = copy.text;
+    e.font = copy.font;
+    return e;
 }
 
 TransformPolicy DragPolicy()
@@ -192,16 +244,9 @@ GeoPoint CSelectTool::SnapStretchVector(COrvikCadView* view, platform::Point poi
 void CSelectTool::ApplyMove(COrvikCadView* view, platform::Point point)
 {
     const GeoPoint v = SnapMoveVector(view, point);
-    TransformMatrix shift;
-    MatrixTranslate(shift, v.x, v.y);
-    const TransformPolicy policy = DragPolicy();
     m_firstCopyTaken = 0;
-    const ReplaceResult result =
-        ReplaceSelection(view, EntityState::Selected, [&](const CEntity& source) -> std::optional<EntityCopy> {
-            if (source.type == EntityType::GroupHeader)
-                return MovedGroupHeader(source, v.x, v.y);
-            return TransformedCopy(source, shift, 1.0, 0.0, policy);
-        });
+    const ReplaceResult result = ReplaceSelection(
+        view, EntityState::Selected, [&](const CEntity& source) { return MovedCopy(source, v); });
     m_firstCopyTaken = result.firstNew ? 1 : 0;
     m_primary = nullptr;
 }

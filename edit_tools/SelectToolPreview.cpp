@@ -6,6 +6,7 @@
 #include "edit_tools/SelectTool.h"
 #include "model/EntityKinds.h"
 
+#include "edit_tools/SelectToolDragRules.h"
 #include "edit_tools/SelectToolPreviewShapes.h"
 #include "model/Document.h"
 #include "model/Settings.h"
@@ -15,11 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-namespace {
-
-
-} // namespace
 
 GeoPoint CSelectTool::DragVector(const COrvikCadView* view, platform::Point from, platform::Point to)
 {
@@ -115,118 +111,85 @@ void CSelectTool::BuildMoveOutline(COrvikCadView* view, double dx, double dy)
     for (const CEntity* e = doc->list.first; e; e = e->next) {
         if (e->state != EntityState::Selected)
             continue;
-        switch (e->type) {
-        case EntityType::Point:
-            DrawMovedPointPreview(view, e, dx, dy);
-            break;
-        case EntityType::Line:
-        case EntityType::InfiniteLine:
-            DrawMovedLinePreview(view, e, dx, dy);
-            break;
-        case EntityType::HorizontalInfiniteLine:
-        case EntityType::VerticalInfiniteLine:
-            DrawMovedInfiniteLinePreview(view, e, dx, dy);
-            break;
-        case EntityType::Curve:
-            DrawMovedSplinePreview(view, e, dx, dy);
-            break;
-        case EntityType::FreehandCurve:
-        case EntityType::Polygon:
-            DrawMovedPointListPreview(view, e, dx, dy);
-            break;
-        case EntityType::Circle:
-        case EntityType::Arc:
-            DrawMovedCirclePreview(view, e, dx, dy);
-            break;
-        case EntityType::Ellipse:
-            DrawMovedEllipsePreview(view, e, dx, dy);
-            break;
-        case EntityType::EllipticArc:
-            DrawMovedEllipticArcPreview(view, e, dx, dy);
-            break;
-        case EntityType::Text:
-            DrawMovedTextPreview(view, e, dx, dy);
-            break;
-        case EntityType::LeaderText:
-            DrawMovedLeaderTextPreview(view, e, dx, dy);
-            break;
-        case EntityType::GroupHeader:
-            DrawMovedGroupPreview(view, e, dx, dy);
-            break;
-        case EntityType::Fill:
-            DrawMovedFillPreview(view, e, dx, dy);
-            break;
-        case EntityType::Hatch:
-            DrawMovedHatchPreview(view, e, dx, dy);
-            break;
-        case EntityType::Image:
-            DrawMovedImagePreview(view, e, dx, dy);
-            break;
-        default:
-            break;
-        }
+        const DragKindRow* row = DragKindOf(e->type);
+        if (!row || !row->moveOutline)
+            continue;
+        // The outline is the one of the copy the release will put in place.
+        const std::optional<EntityCopy> copy = MovedCopy(*e, {dx, dy});
+        if (!copy)
+            continue;
+        const CEntity moved = EntityOfCopy(*copy, e->owner);
+        (this->*row->moveOutline)(view, &moved, 0.0, 0.0);
     }
 }
 
 void CSelectTool::BuildStretchOutline(COrvikCadView* view, double mx, double my)
 {
-    const platform::Point m = PreviewPoint(view, mx, my);
-    auto element = [&](int i) { return PreviewPoint(view, X[i], Y[i]); };
-    switch (m_grabbedType) {
-    case EntityType::Curve: {
-        const CEntity* curve = m_reshaped.Get(view->GetDrawing());
-        if (!curve)
-            return;
-        const std::size_t n = ValueCount(*curve) / 2;
-        if (n == 0)
-            return;
-        std::vector<double> xy(curve->values.begin(), curve->values.begin() + static_cast<long>(2 * n));
-        const std::size_t k = static_cast<std::size_t>(std::clamp<int>(m_grabbedIndex, 0, static_cast<int>(n) - 1));
-        xy[2 * k] = mx;
-        xy[2 * k + 1] = my;
-        std::vector<platform::Point> points;
-        for (const GeoPoint& p : SplineSamplePoints(xy.data(), n))
-            points.push_back(PreviewPoint(view, p.x, p.y));
-        m_outline.AddPolyline(std::move(points));
-        break;
+    const DragKindRow* row = DragKindOf(m_grabbedType);
+    (this->*(row && row->handleOutline ? row->handleOutline : &CSelectTool::OutlineHandleLines))(view, {mx, my});
+}
+
+void CSelectTool::OutlineCurveHandle(COrvikCadView* view, GeoPoint m)
+{
+    // The curve the release will put in place.
+    const CEntity* curve = m_reshaped.Get(view->GetDrawing());
+    if (!curve)
+        return;
+    const std::optional<EntityCopy> copy = StretchLineOrSpline(view, *curve, m);
+    if (!copy)
+        return;
+    const std::size_t n = std::min<std::size_t>(copy->values.size(), ValueCount(*curve)) / 2;
+    if (n == 0)
+        return;
+    std::vector<platform::Point> points;
+    for (const GeoPoint& p : SplineSamplePoints(copy->values.data(), n))
+        points.push_back(PreviewPoint(view, p.x, p.y));
+    m_outline.AddPolyline(std::move(points));
+}
+
+void CSelectTool::OutlineArcHandle(COrvikCadView* view, GeoPoint m)
+{
+    const ArcHandleFigure f = ArcHandlePreview(m, {X[1], Y[1]}, X[2], Y[2], X[3] == 1.0, static_cast<int>(Y[3]));
+    if (f.lineOnly) {
+        m_outline.AddLine(PreviewPoint(view, m.x, m.y), PreviewPoint(view, X[1], Y[1]));
+        return;
     }
-    case EntityType::Arc: {
-        const ArcHandleFigure f = ArcHandlePreview({mx, my}, {X[1], Y[1]}, X[2], Y[2], X[3] == 1.0,
-                                                   static_cast<int>(Y[3]));
-        if (f.lineOnly) {
-            m_outline.AddLine(m, element(1));
-            break;
-        }
-        const double rad = 3.14159265358979323846 / 180.0;
-        const platform::Point lowLeft = PreviewPoint(view, f.cx - f.r, f.cy - f.r);
-        const platform::Point upRight = PreviewPoint(view, f.cx + f.r, f.cy + f.r);
-        m_outline.AddArc({std::min(lowLeft.x, upRight.x), std::min(lowLeft.y, upRight.y)},
-                         {std::max(lowLeft.x, upRight.x), std::max(lowLeft.y, upRight.y)},
-                         PreviewPoint(view, f.cx + f.r * std::cos(f.startDeg * rad), f.cy + f.r * std::sin(f.startDeg * rad)),
-                         PreviewPoint(view, f.cx + f.r * std::cos(f.endDeg * rad), f.cy + f.r * std::sin(f.endDeg * rad)));
-        break;
-    }
-    case EntityType::Image: {
-        int x1 = m.x, y1 = m.y;
-        const platform::Point o = element(1);
-        int x2 = o.x, y2 = o.y;
-        NormalizeRect(x1, y1, x2, y2);
-        m_outline.AddRectangle({x1, y1}, {x2, y2});
-        break;
-    }
-    case EntityType::GroupHeader:
-        for (int i = 1; i < std::min(InputPointCount, MaxInputPoints); ++i)
-            m_outline.AddLine(m, element(i));
-        break;
-    case EntityType::Circle:
-        m_outline.AddLine(m, element(1));
-        m_outline.AddDiameterCircle(m, element(1));
-        break;
-    default:
-        for (int i = 1; i <= std::min(InputPointCount, MaxInputPoints - 1); ++i)
-            m_outline.AddLine(m, element(i));
-        break;
-    }
+    const double rad = 3.14159265358979323846 / 180.0;
+    const platform::Point lowLeft = PreviewPoint(view, f.cx - f.r, f.cy - f.r);
+    const platform::Point upRight = PreviewPoint(view, f.cx + f.r, f.cy + f.r);
+    m_outline.AddArc({std::min(lowLeft.x, upRight.x), std::min(lowLeft.y, upRight.y)},
+                     {std::max(lowLeft.x, upRight.x), std::max(lowLeft.y, upRight.y)},
+                     PreviewPoint(view, f.cx + f.r * std::cos(f.startDeg * rad), f.cy + f.r * std::sin(f.startDeg * rad)),
+                     PreviewPoint(view, f.cx + f.r * std::cos(f.endDeg * rad), f.cy + f.r * std::sin(f.endDeg * rad)));
+}
+
+void CSelectTool::OutlineImageHandle(COrvikCadView* view, GeoPoint m)
+{
+    const platform::Point a = PreviewPoint(view, m.x, m.y), o = PreviewPoint(view, X[1], Y[1]);
+    int x1 = a.x, y1 = a.y, x2 = o.x, y2 = o.y;
+    NormalizeRect(x1, y1, x2, y2);
+    m_outline.AddRectangle({x1, y1}, {x2, y2});
+}
+
+void CSelectTool::OutlineGroupHandle(COrvikCadView* view, GeoPoint m)
+{
+    const platform::Point a = PreviewPoint(view, m.x, m.y);
+    for (int i = 1; i < std::min(InputPointCount, MaxInputPoints); ++i)
+        m_outline.AddLine(a, PreviewPoint(view, X[i], Y[i]));
+}
+
+void CSelectTool::OutlineCircleHandle(COrvikCadView* view, GeoPoint m)
+{
+    const platform::Point a = PreviewPoint(view, m.x, m.y), o = PreviewPoint(view, X[1], Y[1]);
+    m_outline.AddLine(a, o);
+    m_outline.AddDiameterCircle(a, o);
+}
+
+void CSelectTool::OutlineHandleLines(COrvikCadView* view, GeoPoint m)
+{
+    const platform::Point a = PreviewPoint(view, m.x, m.y);
+    for (int i = 1; i <= std::min(InputPointCount, MaxInputPoints - 1); ++i)
+        m_outline.AddLine(a, PreviewPoint(view, X[i], Y[i]));
 }
 
 void CSelectTool::BuildMidpointOutline(COrvikCadView* view, double dx, double dy)

@@ -1,12 +1,14 @@
 // The move outline of each entity type: the entity displaced by (dx, dy),
 // radii, axes and angles unchanged, added to the drag outline in the pen
-// the view draws its line type with.
+// the view draws its line type with. The move drag hands them the copy its
+// release will put in place, undisplaced.
 
 #include "edit_tools/SelectTool.h"
 #include "model/EntityKinds.h"
 
 #include "edit_tools/SelectToolPreviewShapes.h"
 #include "model/SplineSamples.h"
+#include "toolkit/KindRows.h"
 #include "view/OrvikCadView.h"
 
 #include <algorithm>
@@ -14,21 +16,6 @@
 #include <numbers>
 
 namespace {
-
-
-
-std::pair<platform::PenStyle, int> PenOfLineType(int style)
-{
-    static constexpr platform::PenStyle styles[] = {platform::PenStyle::Solid, platform::PenStyle::Dot,
-                                                    platform::PenStyle::Dash, platform::PenStyle::DashDot,
-                                                    platform::PenStyle::DashDotDot};
-    const int type = style / 100;
-    if (type >= 0 && type <= 4)
-        return {styles[type], 1};
-    if (type >= 5 && type <= 7)
-        return {platform::PenStyle::Solid, 1 << (type - 4)};
-    return {platform::PenStyle::Solid, 1};
-}
 
 // A cross of three pixels each way about a view point.
 void AddCentreCross(RubberBand& band, platform::Point c)
@@ -54,8 +41,8 @@ void CSelectTool::DrawMovedLinePreview(COrvikCadView* view, const CEntity* e, do
     if (ValueCount(*e) < 4)
         return;
     const auto& v = e->values;
-    const auto pen = PenOfLineType(e->style);
-    m_outline.SetPiecePen(pen.first, pen.second);
+    const LineTypePen pen = PenOfLineType(e->style / 100);
+    m_outline.SetPiecePen(pen.style, pen.width);
     m_outline.AddLine(PreviewPoint(view, v[0] + dx, v[1] + dy), PreviewPoint(view, v[2] + dx, v[3] + dy));
 }
 
@@ -85,8 +72,8 @@ void CSelectTool::DrawMovedSplinePreview(COrvikCadView* view, const CEntity* e, 
     std::vector<platform::Point> points;
     for (const GeoPoint& p : SplineSamplePoints(xy.data(), n))
         points.push_back(PreviewPoint(view, p.x, p.y));
-    const auto pen = PenOfLineType(e->style);
-    m_outline.SetPiecePen(pen.first, pen.second);
+    const LineTypePen pen = PenOfLineType(e->style / 100);
+    m_outline.SetPiecePen(pen.style, pen.width);
     m_outline.AddPolyline(std::move(points));
 }
 
@@ -99,8 +86,8 @@ void CSelectTool::DrawMovedPointListPreview(COrvikCadView* view, const CEntity* 
     points.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         points.push_back(PreviewPoint(view, e->values[2 * i] + dx, e->values[2 * i + 1] + dy));
-    const auto pen = PenOfLineType(e->style);
-    m_outline.SetPiecePen(pen.first, pen.second);
+    const LineTypePen pen = PenOfLineType(e->style / 100);
+    m_outline.SetPiecePen(pen.style, pen.width);
     m_outline.AddPolyline(std::move(points));
 }
 
@@ -117,8 +104,8 @@ void CSelectTool::DrawMovedCirclePreview(COrvikCadView* view, const CEntity* e, 
         const double s = std::trunc(start), t = std::trunc(end);
         full = s == t || (s == 0 && t == 360) || (s == 360 && t == 0);
     }
-    const auto pen = PenOfLineType(e->style);
-    m_outline.SetPiecePen(pen.first, pen.second);
+    const LineTypePen pen = PenOfLineType(e->style / 100);
+    m_outline.SetPiecePen(pen.style, pen.width);
     if (!e->owner)
         AddCentreCross(m_outline, PreviewPoint(view, cx, cy));
     const platform::Point lowLeft = PreviewPoint(view, cx - r, cy - r), upRight = PreviewPoint(view, cx + r, cy + r);
@@ -140,8 +127,8 @@ void CSelectTool::DrawMovedEllipsePreview(COrvikCadView* view, const CEntity* e,
     if (!ByCode(*e, 10, cx) || !ByCode(*e, 20, cy) || !ByCode(*e, 60, a) || !ByCode(*e, 61, b) ||
         !ByCode(*e, 62, rot))
         return;
-    const auto pen = PenOfLineType(e->style);
-    m_outline.SetPiecePen(pen.first, pen.second);
+    const LineTypePen pen = PenOfLineType(e->style / 100);
+    m_outline.SetPiecePen(pen.style, pen.width);
     if (!e->owner)
         AddCentreCross(m_outline, PreviewPoint(view, cx + dx, cy + dy));
     std::vector<platform::Point> points;
@@ -159,8 +146,8 @@ void CSelectTool::DrawMovedEllipticArcPreview(COrvikCadView* view, const CEntity
     const std::vector<GeoPoint> arc = EllipticArcPreviewPoints(cx + dx, cy + dy, a, b, rot, start, end);
     if (arc.empty())
         return;
-    const auto pen = PenOfLineType(e->style);
-    m_outline.SetPiecePen(pen.first, pen.second);
+    const LineTypePen pen = PenOfLineType(e->style / 100);
+    m_outline.SetPiecePen(pen.style, pen.width);
     if (!e->owner)
         AddCentreCross(m_outline, PreviewPoint(view, cx + dx, cy + dy));
     std::vector<platform::Point> points;

@@ -10,9 +10,11 @@
 #include "model/GeometryCircles.h"
 #include "model/GeometryLines.h"
 #include "model/SnapPointList.h"
+#include "toolkit/KindRows.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -168,123 +170,177 @@ void CSelectTool::BeginHandleDrag(COrvikCadView* view, CEntity* unit, double x, 
     m_grabbedType = unit ? unit->type : 0;
     if (!unit || !view)
         return;
-    const GeoPoint g{x, y};
-    auto set = [&](int i, GeoPoint p) {
-        X[i] = p.x;
-        Y[i] = p.y;
-    };
-    const auto& v = unit->values;
+    const DragKindRow* row = DragKindOf(unit->type);
+    if (row && row->beginHandle)
+        (this->*row->beginHandle)(view, *unit, {x, y}, kind);
+}
+
+namespace {
+
+void SetElement(double* xs, double* ys, int i, GeoPoint p)
+{
+    xs[i] = p.x;
+    ys[i] = p.y;
+}
+
+// Index of the first (x, y) pair of the values at g; -1 when none is.
+int FirstPointAt(const CEntity& e, GeoPoint g)
+{
+    const auto& v = e.values;
     const int points = static_cast<int>(v.size() / 2);
-    auto firstPointAtG = [&]() {
-        for (int i = 0; i < points; ++i)
-            if (IsNear({v[2 * i], v[2 * i + 1]}, g))
-                return i;
-        return -1;
-    };
-    switch (unit->type) {
-    case EntityType::Line:
-        if (v.size() >= 4)
-            set(1, kind == SnapKind::LineStart ? GeoPoint{v[2], v[3]} : GeoPoint{v[0], v[1]});
-        InputPointCount = 1;
-        break;
-    case EntityType::Curve:
-        m_grabbedIndex = std::max(firstPointAtG(), 0);
-        InputPointCount = 1;
-        break;
-    case EntityType::Polygon: {
-        const int i = firstPointAtG();
-        if (i < 0 || points < 2) {
-            // Nothing of the polygon at the grabbed point: no neighbours.
-            m_grabbedIndex = 0;
-            set(1, g);
-            set(2, g);
-        } else {
-            m_grabbedIndex = i;
-            const int previous = i == 0 ? points - 2 : i - 1;
-            const int next = i == points - 1 ? 0 : i + 1;
-            set(1, {v[2 * previous], v[2 * previous + 1]});
-            set(2, {v[2 * next], v[2 * next + 1]});
-        }
-        InputPointCount = 2;
-        break;
+    for (int i = 0; i < points; ++i)
+        if (IsNear({v[2 * i], v[2 * i + 1]}, g))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void CSelectTool::BeginLineHandle(COrvikCadView*, const CEntity& unit, GeoPoint, int kind)
+{
+    const auto& v = unit.values;
+    if (v.size() >= 4)
+        SetElement(X, Y, 1, kind == SnapKind::LineStart ? GeoPoint{v[2], v[3]} : GeoPoint{v[0], v[1]});
+    InputPointCount = 1;
+}
+
+void CSelectTool::BeginCurveHandle(COrvikCadView*, const CEntity& unit, GeoPoint g, int)
+{
+    m_grabbedIndex = std::max(FirstPointAt(unit, g), 0);
+    InputPointCount = 1;
+}
+
+void CSelectTool::BeginPolygonHandle(COrvikCadView*, const CEntity& unit, GeoPoint g, int)
+{
+    const auto& v = unit.values;
+    const int points = static_cast<int>(v.size() / 2);
+    const int i = FirstPointAt(unit, g);
+    if (i < 0 || points < 2) {
+        // Nothing of the polygon at the grabbed point: no neighbours.
+        m_grabbedIndex = 0;
+        SetElement(X, Y, 1, g);
+        SetElement(X, Y, 2, g);
+    } else {
+        m_grabbedIndex = i;
+        const int previous = i == 0 ? points - 2 : i - 1;
+        const int next = i == points - 1 ? 0 : i + 1;
+        SetElement(X, Y, 1, {v[2 * previous], v[2 * previous + 1]});
+        SetElement(X, Y, 2, {v[2 * next], v[2 * next + 1]});
     }
-    case EntityType::Circle:
-    case EntityType::Ellipse: {
-        const int opposite = kind == SnapKind::Axis7    ? SnapKind::Axis8
-                             : kind == SnapKind::Axis8  ? SnapKind::Axis7
-                             : kind == SnapKind::Axis9  ? SnapKind::Axis10
-                             : kind == SnapKind::Axis10 ? SnapKind::Axis9
-                                                        : 0;
-        GeoPoint f = g;
-        if (opposite)
-            SnapPointOf(view, *unit, opposite, f);
-        set(1, f);
-        InputPointCount = 1;
-        break;
-    }
-    case EntityType::Arc:
-    case EntityType::EllipticArc: {
-        const bool endGrabbed = kind == SnapKind::ArcEnd;
-        GeoPoint f = g;
-        SnapPointOf(view, *unit, endGrabbed ? SnapKind::ArcStart : SnapKind::ArcEnd, f);
-        set(1, f);
-        X[3] = endGrabbed ? 1.0 : 0.0;
-        if (unit->type == EntityType::Arc) {
-            // The chord and the arc's height over it, for the outline; a
-            // chord of 0 (an arc without ends) draws a plain line.
-            X[2] = Y[2] = 0.0;
-            if (v.size() >= 5) {
-                const double c = std::hypot(f.x - g.x, f.y - g.y);
-                const GeoPoint m = PointTowards(g.x, g.y, f.x, f.y, c / 2);
-                const LineResult chord = LineFromPoints(g.x, g.y, f.x, f.y);
-                if (c > 0.0 && chord.status == 0) {
-                    const double pa = chord.b, pb = -chord.a, pc = -(pa * m.x + pb * m.y);
-                    const PointSet<2> hits = IntersectLineCircle(pa, pb, pc, v[0], v[1], v[2]);
-                    const GeoPoint s = endGrabbed ? f : g, t = endGrabbed ? g : f;
-                    for (int i = 0; i < hits.count; ++i)
-                        if (IsPointOnArc(s.x, s.y, v[0], v[1], v[2], -unit->subtype, hits.x[i], hits.y[i], t.x,
-                                         t.y) == 0) {
-                            X[2] = c;
-                            Y[2] = std::hypot(hits.x[i] - m.x, hits.y[i] - m.y);
-                            break;
-                        }
-                }
+    InputPointCount = 2;
+}
+
+void CSelectTool::BeginAxisHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind)
+{
+    const int opposite = kind == SnapKind::Axis7    ? SnapKind::Axis8
+                         : kind == SnapKind::Axis8  ? SnapKind::Axis7
+                         : kind == SnapKind::Axis9  ? SnapKind::Axis10
+                         : kind == SnapKind::Axis10 ? SnapKind::Axis9
+                                                    : 0;
+    GeoPoint f = g;
+    if (opposite)
+        SnapPointOf(view, unit, opposite, f);
+    SetElement(X, Y, 1, f);
+    InputPointCount = 1;
+}
+
+void CSelectTool::BeginArcHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind)
+{
+    const auto& v = unit.values;
+    const bool endGrabbed = kind == SnapKind::ArcEnd;
+    GeoPoint f = g;
+    SnapPointOf(view, unit, endGrabbed ? SnapKind::ArcStart : SnapKind::ArcEnd, f);
+    SetElement(X, Y, 1, f);
+    X[3] = endGrabbed ? 1.0 : 0.0;
+    if (unit.type == EntityType::Arc) {
+        // The chord and the arc's height over it, for the outline; a chord
+        // of 0 (an arc without ends) draws a plain line.
+        X[2] = Y[2] = 0.0;
+        if (v.size() >= 5) {
+            const double c = std::hypot(f.x - g.x, f.y - g.y);
+            const GeoPoint m = PointTowards(g.x, g.y, f.x, f.y, c / 2);
+            const LineResult chord = LineFromPoints(g.x, g.y, f.x, f.y);
+            if (c > 0.0 && chord.status == 0) {
+                const double pa = chord.b, pb = -chord.a, pc = -(pa * m.x + pb * m.y);
+                const PointSet<2> hits = IntersectLineCircle(pa, pb, pc, v[0], v[1], v[2]);
+                const GeoPoint s = endGrabbed ? f : g, t = endGrabbed ? g : f;
+                for (int i = 0; i < hits.count; ++i)
+                    if (IsPointOnArc(s.x, s.y, v[0], v[1], v[2], -unit.subtype, hits.x[i], hits.y[i], t.x, t.y) ==
+                        0) {
+                        X[2] = c;
+                        Y[2] = std::hypot(hits.x[i] - m.x, hits.y[i] - m.y);
+                        break;
+                    }
             }
-            Y[3] = unit->subtype == 1 ? 1.0 : -1.0;
         }
-        InputPointCount = 1;
-        break;
+        Y[3] = unit.subtype == 1 ? 1.0 : -1.0;
     }
-    case EntityType::Image: {
-        X[2] = kind;
-        const int opposite = kind == SnapKind::ImageCorner17   ? SnapKind::ImageCorner19
-                             : kind == SnapKind::ImageCorner19 ? SnapKind::ImageCorner17
-                             : kind == SnapKind::ImageCorner18 ? SnapKind::ImageCorner20
-                                                               : SnapKind::ImageCorner18;
-        GeoPoint f = g;
-        SnapPointOf(view, *unit, opposite, f);
-        set(1, f);
-        InputPointCount = 1;
-        break;
+    InputPointCount = 1;
+}
+
+void CSelectTool::BeginImageHandle(COrvikCadView* view, const CEntity& unit, GeoPoint g, int kind)
+{
+    X[2] = kind;
+    const int opposite = kind == SnapKind::ImageCorner17   ? SnapKind::ImageCorner19
+                         : kind == SnapKind::ImageCorner19 ? SnapKind::ImageCorner17
+                         : kind == SnapKind::ImageCorner18 ? SnapKind::ImageCorner20
+                                                           : SnapKind::ImageCorner18;
+    GeoPoint f = g;
+    SnapPointOf(view, unit, opposite, f);
+    SetElement(X, Y, 1, f);
+    InputPointCount = 1;
+}
+
+void CSelectTool::BeginGroupHandle(COrvikCadView* view, const CEntity&, GeoPoint g, int)
+{
+    // The other ends of the selected lines that end at the grabbed point.
+    InputPointCount = 1;
+    COrvikCadDoc* doc = view->GetDrawing();
+    for (const CEntity* e = doc ? doc->list.first : nullptr; e && InputPointCount < MaxInputPoints; e = e->next) {
+        if (e->state != EntityState::Selected || e->type != EntityType::Line || e->values.size() < 4)
+            continue;
+        const auto& lv = e->values;
+        if (IsNear({lv[0], lv[1]}, g))
+            SetElement(X, Y, InputPointCount++, {lv[2], lv[3]});
+        else if (IsNear({lv[2], lv[3]}, g))
+            SetElement(X, Y, InputPointCount++, {lv[0], lv[1]});
     }
-    case EntityType::GroupHeader: {
-        // The other ends of the selected lines that end at the grabbed point.
-        InputPointCount = 1;
-        COrvikCadDoc* doc = view->GetDrawing();
-        for (const CEntity* e = doc ? doc->list.first : nullptr; e && InputPointCount < MaxInputPoints; e = e->next) {
-            if (e->state != EntityState::Selected || e->type != EntityType::Line || e->values.size() < 4)
-                continue;
-            const auto& lv = e->values;
-            if (IsNear({lv[0], lv[1]}, g))
-                set(InputPointCount++, {lv[2], lv[3]});
-            else if (IsNear({lv[2], lv[3]}, g))
-                set(InputPointCount++, {lv[0], lv[1]});
-        }
-        break;
-    }
-    default:
-        break;
-    }
+}
+
+const CSelectTool::DragKindRow* CSelectTool::DragKindOf(int16_t type)
+{
+    using T = CSelectTool;
+    static constexpr DragKindRow rows[] = {
+        {EntityType::Point, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedPointPreview},
+        {EntityType::Line, &T::BeginLineHandle, nullptr, &T::StretchLineOrSpline, &T::MidpointDragLine,
+         &T::DrawMovedLinePreview},
+        {EntityType::HorizontalInfiniteLine, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedInfiniteLinePreview},
+        {EntityType::VerticalInfiniteLine, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedInfiniteLinePreview},
+        {EntityType::InfiniteLine, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedLinePreview},
+        {EntityType::Curve, &T::BeginCurveHandle, &T::OutlineCurveHandle, &T::StretchLineOrSpline, nullptr,
+         &T::DrawMovedSplinePreview},
+        {EntityType::FreehandCurve, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedPointListPreview},
+        {EntityType::Circle, &T::BeginAxisHandle, &T::OutlineCircleHandle, &T::StretchCircle, nullptr,
+         &T::DrawMovedCirclePreview},
+        {EntityType::Arc, &T::BeginArcHandle, &T::OutlineArcHandle, &T::StretchArc, &T::MidpointDragArc,
+         &T::DrawMovedCirclePreview},
+        {EntityType::Ellipse, &T::BeginAxisHandle, nullptr, &T::StretchEllipse, nullptr, &T::DrawMovedEllipsePreview},
+        {EntityType::EllipticArc, &T::BeginArcHandle, nullptr, &T::StretchEllipticArc, nullptr,
+         &T::DrawMovedEllipticArcPreview},
+        {EntityType::Text, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedTextPreview},
+        {EntityType::LeaderText, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedLeaderTextPreview},
+        // A dimension moves with its members, which draw their own outlines.
+        {EntityType::Dimension, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {EntityType::GroupHeader, &T::BeginGroupHandle, &T::OutlineGroupHandle, &T::KeepGroupHeader,
+         &T::KeepGroupHeader, &T::DrawMovedGroupPreview},
+        {EntityType::Fill, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedFillPreview},
+        {EntityType::Hatch, nullptr, nullptr, nullptr, nullptr, &T::DrawMovedHatchPreview},
+        {EntityType::Image, &T::BeginImageHandle, &T::OutlineImageHandle, &T::StretchImage, nullptr,
+         &T::DrawMovedImagePreview},
+        {EntityType::Polygon, &T::BeginPolygonHandle, nullptr, &T::StretchPolygon, nullptr,
+         &T::DrawMovedPointListPreview},
+    };
+    return FindKindRow(rows, type);
 }
 
 void CSelectTool::BeginMidpointDrag(COrvikCadView* view, CEntity* unit, double x, double y, int)
@@ -362,18 +418,10 @@ void CSelectTool::ApplyStretch(COrvikCadView* view, platform::Point point)
     m_firstCopyTaken = 0;
     const ReplaceResult result =
         ReplaceSelection(view, EntityState::Selected, [&](const CEntity& old) -> std::optional<EntityCopy> {
-            switch (old.type) {
-            case EntityType::Line:
-            case EntityType::Curve: return StretchLineOrSpline(view, old, p);
-            case EntityType::Polygon: return StretchPolygon(view, old, p);
-            case EntityType::Circle: return StretchCircle(view, old, p);
-            case EntityType::Arc: return StretchArc(view, old, p);
-            case EntityType::Ellipse: return StretchEllipse(view, old, p);
-            case EntityType::EllipticArc: return StretchEllipticArc(view, old, p);
-            case EntityType::Image: return StretchImage(view, old, p);
-            case EntityType::GroupHeader: return MovedGroupHeader(old, 0.0, 0.0);
-            default: return std::nullopt;
-            }
+            const DragKindRow* row = DragKindOf(old.type);
+            if (!row || !row->stretch)
+                return std::nullopt;
+            return (this->*row->stretch)(view, old, p);
         });
     m_firstCopyTaken = result.firstNew ? 1 : 0;
     m_primary = nullptr;
@@ -391,18 +439,21 @@ void CSelectTool::ApplyMidpointDrag(COrvikCadView* view, platform::Point point)
     m_firstCopyTaken = 0;
     const ReplaceResult result =
         ReplaceSelection(view, EntityState::Selected, [&](const CEntity& old) -> std::optional<EntityCopy> {
-            switch (old.type) {
-            case EntityType::Line: return MidpointDragLine(view, old, v);
-            case EntityType::Arc: return MidpointDragArc(view, old, v);
-            case EntityType::GroupHeader: return MovedGroupHeader(old, 0.0, 0.0);
-            default: return std::nullopt;
-            }
+            const DragKindRow* row = DragKindOf(old.type);
+            if (!row || !row->midpoint)
+                return std::nullopt;
+            return (this->*row->midpoint)(view, old, v);
         });
     m_firstCopyTaken = result.firstNew ? 1 : 0;
     m_primary = nullptr;
 }
 
 // ---- handle-drag rules ----
+
+std::optional<EntityCopy> CSelectTool::KeepGroupHeader(COrvikCadView*, const CEntity& old, GeoPoint) const
+{
+    return MovedGroupHeader(old, 0.0, 0.0);
+}
 
 std::optional<EntityCopy> CSelectTool::StretchLineOrSpline(COrvikCadView*, const CEntity& old, GeoPoint p) const
 {

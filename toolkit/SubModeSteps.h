@@ -9,10 +9,38 @@
 // click) keeps its own row type holding a SubModeStep and those members.
 
 #include "platform/Dc.h"
+#include "view/DrawTool.h"
 
 #include <cstddef>
 
 class COrvikCadView;
+
+// The typed input of a sub-mode's steps, which the view asks for through
+// CDrawTool::NumericInputAt: whether the Space key offers it (from step
+// `fromStep` on, while `offeredWhen` holds), the one-value dialog's mode at
+// steps 1 to 4 and at any later step, and when the pair dialog opens in its
+// place (at every step or the first only, while `pairWhen` holds).
+struct TypedInput {
+    enum class Pair : uint8_t { Never, EveryStep, FirstStep };
+    bool offered = false;
+    int fromStep = 1;
+    bool (*offeredWhen)() = nullptr;  // null: always
+    short modes[4] = {0, 0, 0, 0};
+    short laterMode = 0;
+    Pair pair = Pair::Never;
+    bool (*pairWhen)() = nullptr;     // null: always
+    short pairVariant = 0;
+
+    NumericInputOffer At(int step) const
+    {
+        NumericInputOffer offer;
+        offer.offered = offered && step >= fromStep && step > 0 && (!offeredWhen || offeredWhen());
+        offer.pair = pair != Pair::Never && (pair == Pair::EveryStep || step == 1) && (!pairWhen || pairWhen());
+        offer.pairVariant = pairVariant;
+        offer.mode = step >= 1 && step <= 4 ? modes[step - 1] : laterMode;
+        return offer;
+    }
+};
 
 template <class Tool>
 struct SubModeStep {
@@ -23,7 +51,16 @@ struct SubModeStep {
     PointHandler click = nullptr;   // a left click (null: ignored)
     PointHandler move = nullptr;    // a mouse move (null: nothing to preview)
     ViewHandler cancel = nullptr;   // the right button (null: the tool's own common cancel)
+    TypedInput typed{};             // the typed input of its steps (none by default)
 };
+
+// The typed input of a tool's sub-mode at a step, by its table of rows
+// (each with a `step`); none for a sub-mode the table does not have.
+template <class Row>
+NumericInputOffer TypedInputOf(const Row* row, int step)
+{
+    return row ? row->step.typed.At(step) : NumericInputOffer{};
+}
 
 // The row of subMode, or null for a sub-mode the table does not have.
 template <class Row, std::size_t N>

@@ -42,36 +42,49 @@ const CCircleTool::SubModeRow* CCircleTool::RowOf(int subMode)
     using T = CCircleTool;
     constexpr int Always = 1000;
     static constexpr const char* EllipsePrompt = "楕円を作図します。主軸の開始位置を指示して下さい。";
+    // Typed input: a radius at every step; the arcs' steps radius, start
+    // and end angle; the ellipses' first step both axes at once, then the
+    // second axis, an angle and the tilt.
+    static constexpr TypedInput Radius{false, 1, nullptr, {1, 1, 1, 1}, 1};
+    static constexpr TypedInput ArcSteps{true, 1, nullptr, {1, 2, 3, 0}, 0};
+    static constexpr TypedInput EllipseSteps{false, 1, nullptr, {0, 11, 3, 12}, 0, TypedInput::Pair::FirstStep,
+                                             nullptr, 1};
     static constexpr SubModeRow rows[] = {
         // RadiusCircle
-        {{"円を作図します。中心位置指示して下さい。", &T::ClickRadiusCircleStep, &T::MoveCircleStep, nullptr},
+        {{"円を作図します。中心位置指示して下さい。", &T::ClickRadiusCircleStep, &T::MoveCircleStep, nullptr,
+          {true, 1, nullptr, {1, 1, 1, 1}, 1}},
          Always, 0, true, &T::EraseCirclePreview, false},
         // DiameterCircle
         {{"円を作図します。直径の始端を指示して下さい。", &T::ClickCentreRadius, &T::MoveCircleStep,
-          &T::CancelByRightButton},
+          &T::CancelByRightButton, Radius},
          Always, 0, false, &T::EraseCirclePreview, false},
         // ThreePointCircle
         {{"３点指定円を作図します。開始位置を指示して下さい。", &T::ClickThreePointCircle,
-          &T::MoveThreePointCircleStep, &T::CancelByRightButton},
+          &T::MoveThreePointCircleStep, &T::CancelByRightButton, Radius},
          0, -10, false, nullptr, false},
         // RadiusArc
-        {{"円弧を作図します。中心位置を指示して下さい。", &T::ClickRadiusArcStep, &T::MoveArcStep, nullptr},
+        {{"円弧を作図します。中心位置を指示して下さい。", &T::ClickRadiusArcStep, &T::MoveArcStep, nullptr, ArcSteps},
          2, 0, true, &T::EraseArcPreview, false},
         // DiameterArc
         {{"円弧を作図します。直径開始位置を指示して下さい。", &T::ClickArcStep, &T::MoveArcStep,
-          &T::CancelArcByRightButton},
+          &T::CancelArcByRightButton, ArcSteps},
          2, 0, false, &T::EraseArcPreview, false},
         // ThreePointArc
         {{"３点指定円弧を作図します。円弧始端を指示して下さい。", &T::ClickThreePointArc,
-          &T::MoveThreePointArcStep, &T::CancelByRightButton},
+          &T::MoveThreePointArcStep, &T::CancelByRightButton, Radius},
          0, -10, false, nullptr, false},
         // CentreEllipse, ThreePointEllipse, CentreEllipticArc, ThreePointEllipticArc
-        {{EllipsePrompt, &T::ClickEllipse, &T::MoveEllipseStep, nullptr}, 3, -10, false, nullptr, false},
-        {{EllipsePrompt, &T::ClickEllipse, &T::MoveEllipseStep, nullptr}, 3, -10, false, nullptr, false},
-        {{EllipsePrompt, &T::ClickEllipseArc, &T::MoveEllipseStep, nullptr}, 3, -10, false, nullptr, true},
-        {{EllipsePrompt, &T::ClickEllipseArc, &T::MoveEllipseStep, nullptr}, 3, -10, false, nullptr, true},
+        {{EllipsePrompt, &T::ClickEllipse, &T::MoveEllipseStep, nullptr, EllipseSteps}, 3, -10, false, nullptr, false},
+        {{EllipsePrompt, &T::ClickEllipse, &T::MoveEllipseStep, nullptr, EllipseSteps}, 3, -10, false, nullptr, false},
+        {{EllipsePrompt, &T::ClickEllipseArc, &T::MoveEllipseStep, nullptr, EllipseSteps}, 3, -10, false, nullptr, true},
+        {{EllipsePrompt, &T::ClickEllipseArc, &T::MoveEllipseStep, nullptr, EllipseSteps}, 3, -10, false, nullptr, true},
     };
     return FindSubModeRow(rows, subMode);
+}
+
+NumericInputOffer CCircleTool::NumericInputAt(int step) const
+{
+    return TypedInputOf(RowOf(ToolSubMode), step);
 }
 
 const char* CCircleTool::FirstPrompt(int subMode)

@@ -55,6 +55,7 @@ public:
     void Reset(COrvikCadView* view) override;
     void ErasePreview(COrvikCadView* view) override;
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
+    NumericInputOffer NumericInputAt(int step) const override;
 
     // ---- click handlers ----
     void ClickCentreGivenRadius(COrvikCadView* view, platform::Point point, int isArc);

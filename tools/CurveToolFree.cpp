@@ -8,25 +8,15 @@
 #include "model/Document.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
+#include "toolkit/KindRows.h"
 #include "toolkit/ToolEdit.h"
 
 namespace {
 
 platform::Pen TracePen()
 {
-    using platform::PenStyle;
-    const COLORREF colour = CurrentColor;
-    switch (CurrentLineType) {
-    case 0: return platform::Pen::Make(PenStyle::Solid, 1, colour);
-    case 1: return platform::Pen::Make(PenStyle::Dot, 1, colour);
-    case 2: return platform::Pen::Make(PenStyle::Dash, 1, colour);
-    case 3: return platform::Pen::Make(PenStyle::DashDot, 1, colour);
-    case 4: return platform::Pen::Make(PenStyle::DashDotDot, 1, colour);
-    case 5: return platform::Pen::Make(PenStyle::Solid, 2, colour);
-    case 6: return platform::Pen::Make(PenStyle::Solid, 4, colour);
-    case 7: return platform::Pen::Make(PenStyle::Solid, 8, colour);
-    default: return platform::Pen::Make(PenStyle::Solid, 1, colour);
-    }
+    const LineTypePen pen = PenOfLineType(CurrentLineType);
+    return platform::Pen::Make(pen.style, pen.width, CurrentColor);
 }
 
 } // namespace

@@ -71,6 +71,11 @@ void CDrawTool::ErasePreview(COrvikCadView*) {}
 void CDrawTool::SelectAll(COrvikCadView*) {}
 void CDrawTool::RedrawToolFigures(COrvikCadView*, platform::Dc&) {}
 
+NumericInputOffer CDrawTool::NumericInputAt(int) const
+{
+    return {};
+}
+
 void CDrawTool::SelectDefaultTool()
 {
     CurrentToolId = ToolId::Select;

@@ -8,6 +8,7 @@
 #include "model/GeometryCircles.h"
 #include "model/GeometryEllipses.h"
 #include "model/GeometryLines.h"
+#include "toolkit/KindRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,57 +31,74 @@ struct Piece {
 
 
 
-Piece ReadPiece(const CEntity& e)
+// A curved piece's end points, found: the piece is valid.
+void TakeEnds(Piece& p, const PointSet<2>& ends)
+{
+    p.x1 = ends.x[0];
+    p.y1 = ends.y[0];
+    p.x2 = ends.x[1];
+    p.y2 = ends.y[1];
+    p.valid = true;
+}
+
+// The straight kinds: the two stored points.
+Piece ReadLinePiece(const CEntity& e)
 {
     Piece p;
-    switch (e.type) {
-    case EntityType::Line:
-    case EntityType::HorizontalInfiniteLine:
-    case EntityType::VerticalInfiniteLine:
-    case EntityType::InfiniteLine:
-        p.kind = PieceKind::Line;
-        if (ValueCount(e) >= 4) {
-            p.x1 = e.values[0];
-            p.y1 = e.values[1];
-            p.x2 = e.values[2];
-            p.y2 = e.values[3];
-            p.valid = true;
-        }
-        break;
-    case EntityType::Arc: {
-        p.kind = PieceKind::Arc;
-        double start = 0, end = 0;
-        if (ByCode(e, 10, p.cx) && ByCode(e, 20, p.cy) && ByCode(e, 40, p.r) && ByCode(e, 50, start) &&
-            ByCode(e, 51, end)) {
-            const PointSet<2> ends = ArcEndPoints(p.cx, p.cy, p.r, start, end);
-            p.x1 = ends.x[0];
-            p.y1 = ends.y[0];
-            p.x2 = ends.x[1];
-            p.y2 = ends.y[1];
-            p.direction = e.subtype < 0 ? -1 : 1;
-            p.valid = true;
-        }
-        break;
-    }
-    case EntityType::EllipticArc: {
-        p.kind = PieceKind::EllipticArc;
-        GeoEllipse el;
-        double start = 0, end = 0;
-        if (ByCode(e, 10, el.cx) && ByCode(e, 20, el.cy) && ByCode(e, 60, el.r1) && ByCode(e, 61, el.r2) &&
-            ByCode(e, 62, el.rotation) && ByCode(e, 50, start) && ByCode(e, 51, end)) {
-            const PointSet<2> ends = EllipticArcEndPoints(el, start, end);
-            p.x1 = ends.x[0];
-            p.y1 = ends.y[0];
-            p.x2 = ends.x[1];
-            p.y2 = ends.y[1];
-            p.valid = true;
-        }
-        break;
-    }
-    default:
-        break;
+    p.kind = PieceKind::Line;
+    if (ValueCount(e) >= 4) {
+        p.x1 = e.values[0];
+        p.y1 = e.values[1];
+        p.x2 = e.values[2];
+        p.y2 = e.values[3];
+        p.valid = true;
     }
     return p;
+}
+
+Piece ReadArcPiece(const CEntity& e)
+{
+    Piece p;
+    p.kind = PieceKind::Arc;
+    double start = 0, end = 0;
+    if (ByCode(e, 10, p.cx) && ByCode(e, 20, p.cy) && ByCode(e, 40, p.r) && ByCode(e, 50, start) &&
+        ByCode(e, 51, end)) {
+        TakeEnds(p, ArcEndPoints(p.cx, p.cy, p.r, start, end));
+        p.direction = e.subtype < 0 ? -1 : 1;
+    }
+    return p;
+}
+
+Piece ReadEllipticArcPiece(const CEntity& e)
+{
+    Piece p;
+    p.kind = PieceKind::EllipticArc;
+    GeoEllipse el;
+    double start = 0, end = 0;
+    if (ByCode(e, 10, el.cx) && ByCode(e, 20, el.cy) && ByCode(e, 60, el.r1) && ByCode(e, 61, el.r2) &&
+        ByCode(e, 62, el.rotation) && ByCode(e, 50, start) && ByCode(e, 51, end)) {
+        TakeEnds(p, EllipticArcEndPoints(el, start, end));
+    }
+    return p;
+}
+
+// The kinds a boundary can be connected from; any other is PieceKind::Other.
+struct PieceRow {
+    int16_t type;
+    Piece (*read)(const CEntity&);
+};
+constexpr PieceRow PieceRows[] = {{EntityType::Line, &ReadLinePiece},
+                                  {EntityType::HorizontalInfiniteLine, &ReadLinePiece},
+                                  {EntityType::VerticalInfiniteLine, &ReadLinePiece},
+                                  {EntityType::InfiniteLine, &ReadLinePiece},
+                                  {EntityType::Arc, &ReadArcPiece},
+                                  {EntityType::EllipticArc, &ReadEllipticArcPiece}};
+
+Piece ReadPiece(const CEntity& e)
+{
+    if (const PieceRow* row = FindKindRow(PieceRows, e.type))
+        return row->read(e);
+    return Piece{};
 }
 
 bool OnSegment(const Piece& line, double x, double y)

@@ -10,6 +10,7 @@
 #include "model/SnapPointList.h"
 #include "model/Utilities.h"
 #include "view/ToolState.h"
+#include "toolkit/KindRows.h"
 
 #include <algorithm>
 #include <utility>
@@ -82,39 +83,56 @@ void CDrawTool::NormalizeWorldRect(double& x1, double& y1, double& x2, double& y
         std::swap(y1, y2);
 }
 
+namespace {
+
+int TextInRect(const WorldRect& r, const CEntity* e)
+{
+    return CDrawTool::IsTextInRect(r, CountMbcsChars(e->text), e);
+}
+
+int LeaderTextInRect(const WorldRect& r, const CEntity* e)
+{
+    return CDrawTool::IsLeaderTextInRect(r, CountMbcsChars(e->text), e);
+}
+
+int FillInRect(const WorldRect& r, const CEntity* e)
+{
+    return CDrawTool::IsHatchInRect(1, r, e);
+}
+
+int HatchInRect(const WorldRect& r, const CEntity* e)
+{
+    return CDrawTool::IsHatchInRect(0, r, e);
+}
+
+// The kinds a rectangle can take, each with its test. The grid, infinite
+// lines, dimensions and group headers have none: a rectangle never takes
+// them.
+struct InsideRow {
+    int16_t type;
+    int (*inside)(const WorldRect&, const CEntity*);
+};
+constexpr InsideRow InsideRows[] = {{EntityType::Point, &CDrawTool::IsPointInRect},
+                                    {EntityType::Line, &CDrawTool::IsLineInRect},
+                                    {EntityType::Image, &CDrawTool::IsLineInRect},
+                                    {EntityType::Curve, &CDrawTool::IsSplineInRect},
+                                    {EntityType::FreehandCurve, &CDrawTool::IsPointListInRect},
+                                    {EntityType::Polygon, &CDrawTool::IsPointListInRect},
+                                    {EntityType::Circle, &CDrawTool::IsCircleInRect},
+                                    {EntityType::Arc, &CDrawTool::IsArcInRect},
+                                    {EntityType::Ellipse, &CDrawTool::IsEllipseInRect},
+                                    {EntityType::EllipticArc, &CDrawTool::IsEllipseInRect},
+                                    {EntityType::Text, &TextInRect},
+                                    {EntityType::LeaderText, &LeaderTextInRect},
+                                    {EntityType::Fill, &FillInRect},
+                                    {EntityType::Hatch, &HatchInRect}};
+
+} // namespace
+
 int CDrawTool::IsInsideRect(const WorldRect& r, const CEntity* e)
 {
-    switch (e->type) {
-    case EntityType::Point:
-        return IsPointInRect(r, e);
-    case EntityType::Line:
-    case EntityType::Image:
-        return IsLineInRect(r, e);
-    case EntityType::Curve:
-        return IsSplineInRect(r, e);
-    case EntityType::FreehandCurve:
-    case EntityType::Polygon:
-        return IsPointListInRect(r, e);
-    case EntityType::Circle:
-        return IsCircleInRect(r, e);
-    case EntityType::Arc:
-        return IsArcInRect(r, e);
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc:
-        return IsEllipseInRect(r, e);
-    case EntityType::Text:
-        return IsTextInRect(r, CountMbcsChars(e->text), e);
-    case EntityType::LeaderText:
-        return IsLeaderTextInRect(r, CountMbcsChars(e->text), e);
-    case EntityType::Fill:
-        return IsHatchInRect(1, r, e);
-    case EntityType::Hatch:
-        return IsHatchInRect(0, r, e);
-    default:
-        // The grid, infinite lines, dimensions and group headers are never
-        // taken by a rectangle.
-        return 0;
-    }
+    const InsideRow* row = FindKindRow(InsideRows, e->type);
+    return row ? row->inside(r, e) : 0;
 }
 
 int CDrawTool::SelectInRect(COrvikCadView* view, double xmin, double ymin, double xmax, double ymax, int state)

@@ -32,29 +32,59 @@ struct CLineTool::SubModeRow {
     bool freeReadout = false;            // the length read-out follows the mouse
 };
 
+namespace {
+
+// Typed lengths and angles are taken from a base point shown on screen.
+bool BaseShown()
+{
+    return BaseMarkerHidden != 1;
+}
+
+bool ParallelDistanceKnown()
+{
+    return BaseShown() && ParallelDistanceGiven != 0;
+}
+
+// The plain and continuous lines in their length-and-angle option ask for
+// both values at once.
+bool LengthAndAngleLines()
+{
+    return LineMode == 0;
+}
+
+bool LengthAndAngleChain()
+{
+    return ContinuousLineMode == 0;
+}
+
+} // namespace
+
 const CLineTool::SubModeRow* CLineTool::RowOf(int subMode)
 {
     using T = CLineTool;
     static constexpr SubModeRow rows[] = {
         // Line
-        {{"直線を作図します。始端を指示して下さい。", &T::ClickLineStep, &T::MoveLineStep, nullptr},
+        {{"直線を作図します。始端を指示して下さい。", &T::ClickLineStep, &T::MoveLineStep, nullptr,
+          {true, 1, &BaseShown, {}, 0, TypedInput::Pair::EveryStep, &LengthAndAngleLines}},
          nullptr, &T::ResetLineStep, &T::ErasePlainPreview, nullptr, false, true, true},
         // Continuous
-        {{"連続線を作図します。始端を指示して下さい。", &T::ClickContinuousStep, &T::MoveChainStep, nullptr},
+        {{"連続線を作図します。始端を指示して下さい。", &T::ClickContinuousStep, &T::MoveChainStep, nullptr,
+          {true, 1, &BaseShown, {}, 0, TypedInput::Pair::EveryStep, &LengthAndAngleChain}},
          nullptr, &T::CancelRubberBand, &T::ErasePlainPreview, &T::ChainStartPrompt, false, true, true},
         // Infinite
         {{"無限線を作図します。", &T::ClickInfiniteStep, nullptr, nullptr},
          nullptr, nullptr, nullptr, nullptr, false, true, false},
         // Perpendicular
         {{"垂線を作図します。対象となる線を指示して下さい。", &T::ClickPerpendicularStep, &T::MovePerpendicularStep,
-          nullptr},
+          nullptr, {true, 1, &BaseShown, {6, 7, 8, 0}}},
          &T::CancelPerpendicular, &T::CancelPerpendicular, &T::ErasePlainPreview, nullptr, false, true, false},
         // Parallel
-        {{"平行基準線を指示して下さい。", &T::ClickParallelStep, &T::MoveParallelStep, &T::CancelParallel},
+        {{"平行基準線を指示して下さい。", &T::ClickParallelStep, &T::MoveParallelStep, &T::CancelParallel,
+          {true, 1, &ParallelDistanceKnown}},
          &T::CancelParallel, &T::CancelParallel, &T::EraseParallelPreview, nullptr, false, false, false},
         // CentreLine
         {{"中心線を作図します。対象とする線分を選んでください。", &T::ClickCentreLineStep, &T::MoveCentreLineStep,
-          &T::CancelCentreLine},
+          &T::CancelCentreLine, {true, 3, &BaseShown}},
          &T::CancelCentreLine, &T::CancelCentreLine, &T::EraseCentreLinePreview, nullptr, true, false, false},
         // WithWidth
         {{"幅付き線を作図します。始端を指示して下さい。", &T::ClickWidthStep, &T::MoveChainStep, &T::CancelWidthLine},
@@ -67,6 +97,11 @@ const CLineTool::SubModeRow* CLineTool::RowOf(int subMode)
          nullptr, nullptr, nullptr, nullptr, false, true, false},
     };
     return FindSubModeRow(rows, subMode);
+}
+
+NumericInputOffer CLineTool::NumericInputAt(int step) const
+{
+    return TypedInputOf(RowOf(ToolSubMode), step);
 }
 
 const char* CLineTool::FirstPrompt(int subMode)

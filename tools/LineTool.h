@@ -60,6 +60,7 @@ public:
     void Reset(COrvikCadView* view) override;
     void ErasePreview(COrvikCadView* view) override;
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
+    NumericInputOffer NumericInputAt(int step) const override;
 
     // ---- click handlers, one per sub-mode and option ----
     void ClickLine(COrvikCadView* view, platform::Point point);

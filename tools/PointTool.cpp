@@ -13,10 +13,12 @@
 #include "model/Settings.h"
 #include "tools/InputNumDlg.h"
 #include "tools/PointToolShapes.h"
+#include "toolkit/KindRows.h"
 #include "toolkit/SubModeSteps.h"
 #include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -24,9 +26,54 @@ namespace {
 
 constexpr double DegToRad = std::numbers::pi / 180.0;
 
-bool IsCarrierType(int t)
+// The shape of a carrier as read, one of the three by its kind.
+struct CarrierShapes {
+    const pointtool::LineShape& line;
+    const pointtool::CircleShape& circle;
+    const pointtool::EllipseShape& ellipse;
+};
+
+bool LineHolds(const CarrierShapes& s, double x, double y)
 {
-    return pointtool::IsLineType(t) || pointtool::IsCircleType(t) || pointtool::IsEllipseType(t);
+    return s.line.OnSegment(x, y);
+}
+
+bool CircleHolds(const CarrierShapes& s, double x, double y)
+{
+    return std::abs(std::hypot(x - s.circle.cx, y - s.circle.cy) - s.circle.r) <= 0.05;
+}
+
+bool ArcHolds(const CarrierShapes& s, double x, double y)
+{
+    return s.circle.Holds(x, y);
+}
+
+bool EllipseHolds(const CarrierShapes& s, double x, double y)
+{
+    return s.ellipse.OnCurve(x, y);
+}
+
+// The kinds a point can be moved along: whether the point lies on one, and
+// what is said when it does not.
+struct CarrierRow {
+    int16_t type;
+    bool (*holds)(const CarrierShapes&, double x, double y);
+    const char* offMessage;
+};
+constexpr CarrierRow CarrierRows[] = {
+    {EntityType::Line, &LineHolds, "選択線上に、選択点がありません。"},
+    {EntityType::HorizontalInfiniteLine, &LineHolds, "選択線上に、選択点がありません。"},
+    {EntityType::VerticalInfiniteLine, &LineHolds, "選択線上に、選択点がありません。"},
+    {EntityType::InfiniteLine, &LineHolds, "選択線上に、選択点がありません。"},
+    {EntityType::Circle, &CircleHolds, "選択円に、選択点がありません。"},
+    {EntityType::Arc, &ArcHolds, "選択円弧に、選択点がありません。"},
+    {EntityType::Ellipse, &EllipseHolds, "選択楕円に、選択点がありません。"},
+    {EntityType::EllipticArc, &EllipseHolds, "選択楕円弧に、選択点がありません。"},
+};
+
+bool IsCarrierType(int16_t t)
+{
+    return FindKindRow(CarrierRows, t) != nullptr;
 }
 
 bool HasValues(const CEntity& e, std::size_t n)
@@ -268,30 +315,9 @@ void CPointTool::AddPointAtDistanceAlong(COrvikCadView* view, platform::Point po
     }
 
     // The point must lie on the carrier.
-    bool on = false;
-    const char* message = "";
-    switch (type) {
-    case EntityType::Circle:
-        on = std::abs(std::hypot(x - circle.cx, y - circle.cy) - circle.r) <= 0.05;
-        message = "選択円に、選択点がありません。";
-        break;
-    case EntityType::Arc:
-        on = circle.Holds(x, y);
-        message = "選択円弧に、選択点がありません。";
-        break;
-    case EntityType::Ellipse:
-        on = ellipse.OnCurve(x, y);
-        message = "選択楕円に、選択点がありません。";
-        break;
-    case EntityType::EllipticArc:
-        on = ellipse.OnCurve(x, y);
-        message = "選択楕円弧に、選択点がありません。";
-        break;
-    default:
-        on = line.OnSegment(x, y);
-        message = "選択線上に、選択点がありません。";
-        break;
-    }
+    const CarrierRow& row = *FindKindRow(CarrierRows, carrier->type);
+    const bool on = row.holds({line, circle, ellipse}, x, y);
+    const char* message = row.offMessage;
     if (!on) {
         MovingFails(view, message);
         return;
@@ -360,65 +386,85 @@ void CPointTool::AddConstructionPoints(COrvikCadView* view, platform::Point poin
     edit.CloseRun();
 }
 
+namespace {
+
+void LineConstructionPoints(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    const auto& v = e.values;
+    if (HasValues(e, 4)) {
+        out.push_back({v[0], v[1]});
+        out.push_back({v[2], v[3]});
+    }
+}
+
+void CurveConstructionPoints(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    const auto& v = e.values;
+    const std::size_t n = std::min(v.size(), e.count < 0 ? std::size_t{0} : static_cast<std::size_t>(e.count));
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+        out.push_back({v[i], v[i + 1]});
+}
+
+void TextConstructionPoints(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    if (HasValues(e, 2))
+        out.push_back({e.values[0], e.values[1]});
+}
+
+void CircleConstructionPoints(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    pointtool::CircleShape c;
+    if (!c.Read(e))
+        return;
+    out.push_back({c.cx, c.cy});
+    if (c.arc) {
+        if (e.subtype == -1) {
+            out.push_back({c.ex, c.ey});
+            out.push_back({c.sx, c.sy});
+        } else {
+            out.push_back({c.sx, c.sy});
+            out.push_back({c.ex, c.ey});
+        }
+    }
+}
+
+void EllipseConstructionPoints(const CEntity& e, std::vector<GeoPoint>& out)
+{
+    pointtool::EllipseShape el;
+    if (!el.Read(e))
+        return;
+    out.push_back({el.e.cx, el.e.cy});
+    if (!el.arc)
+        return;
+    const double r1 = el.e.r1, r2 = el.e.r2, rot = el.e.rotation * DegToRad;
+    for (const double phi : {el.start, el.end}) {
+        const double a = phi * DegToRad - rot;
+        // A flat first axis leaves the parameter at the direction.
+        const double t = std::abs(r1) > 1e-12 ? std::atan2(std::sin(a), std::cos(a) * r2 / r1) : a;
+        const double u = r1 * std::cos(t), w = r2 * std::sin(t);
+        out.push_back({el.e.cx + u * std::cos(rot) - w * std::sin(rot), el.e.cy + u * std::sin(rot) + w * std::cos(rot)});
+    }
+}
+
+// The kinds that give construction points; the others give none.
+struct ConstructionRow {
+    int16_t type;
+    void (*points)(const CEntity&, std::vector<GeoPoint>&);
+};
+constexpr ConstructionRow ConstructionRows[] = {{EntityType::Line, &LineConstructionPoints},
+                                                {EntityType::Curve, &CurveConstructionPoints},
+                                                {EntityType::Text, &TextConstructionPoints},
+                                                {EntityType::Circle, &CircleConstructionPoints},
+                                                {EntityType::Arc, &CircleConstructionPoints},
+                                                {EntityType::Ellipse, &EllipseConstructionPoints},
+                                                {EntityType::EllipticArc, &EllipseConstructionPoints}};
+
+} // namespace
+
 std::vector<GeoPoint> CPointTool::ConstructionPoints(const CEntity& e)
 {
     std::vector<GeoPoint> out;
-    const auto& v = e.values;
-    switch (e.type) {
-    case EntityType::Line:
-        if (HasValues(e, 4)) {
-            out.push_back({v[0], v[1]});
-            out.push_back({v[2], v[3]});
-        }
-        break;
-    case EntityType::Curve: {
-        const std::size_t n = std::min(v.size(), e.count < 0 ? std::size_t{0} : static_cast<std::size_t>(e.count));
-        for (std::size_t i = 0; i + 1 < n; i += 2)
-            out.push_back({v[i], v[i + 1]});
-        break;
-    }
-    case EntityType::Text:
-        if (HasValues(e, 2))
-            out.push_back({v[0], v[1]});
-        break;
-    case EntityType::Circle:
-    case EntityType::Arc: {
-        pointtool::CircleShape c;
-        if (!c.Read(e))
-            break;
-        out.push_back({c.cx, c.cy});
-        if (c.arc) {
-            if (e.subtype == -1) {
-                out.push_back({c.ex, c.ey});
-                out.push_back({c.sx, c.sy});
-            } else {
-                out.push_back({c.sx, c.sy});
-                out.push_back({c.ex, c.ey});
-            }
-        }
-        break;
-    }
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc: {
-        pointtool::EllipseShape el;
-        if (!el.Read(e))
-            break;
-        out.push_back({el.e.cx, el.e.cy});
-        if (!el.arc)
-            break;
-        const double r1 = el.e.r1, r2 = el.e.r2, rot = el.e.rotation * DegToRad;
-        for (const double phi : {el.start, el.end}) {
-            const double a = phi * DegToRad - rot;
-            // A flat first axis leaves the parameter at the direction.
-            const double t = std::abs(r1) > 1e-12 ? std::atan2(std::sin(a), std::cos(a) * r2 / r1) : a;
-            const double u = r1 * std::cos(t), w = r2 * std::sin(t);
-            out.push_back({el.e.cx + u * std::cos(rot) - w * std::sin(rot),
-                           el.e.cy + u * std::sin(rot) + w * std::cos(rot)});
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    if (const ConstructionRow* row = FindKindRow(ConstructionRows, e.type))
+        row->points(e, out);
     return out;
 }

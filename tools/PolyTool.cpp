@@ -54,10 +54,16 @@ const CPolyTool::SubModeRow* CPolyTool::RowOf(int subMode)
           &T::Reset},
          nullptr, false},
         // Polygon: its steps leave the right button to the view's menu
-        {{"多角形を作図します。中心点を指示して下さい。", &T::ClickPolygonStep, &T::MovePolygonStep, nullptr},
+        {{"多角形を作図します。中心点を指示して下さい。", &T::ClickPolygonStep, &T::MovePolygonStep, nullptr,
+          {true, 1, nullptr, {1, 4, 0, 0}}},
          &T::ErasePolygonPreview, true},
     };
     return FindSubModeRow(rows, subMode);
+}
+
+NumericInputOffer CPolyTool::NumericInputAt(int step) const
+{
+    return TypedInputOf(RowOf(ToolSubMode), step);
 }
 
 const char* CPolyTool::FirstPrompt(int subMode)

@@ -47,6 +47,7 @@ public:
     void Reset(COrvikCadView* view) override;
     void ErasePreview(COrvikCadView* view) override;
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
+    NumericInputOffer NumericInputAt(int step) const override;
 
     // ---- clicks, one per sub-mode and option ----
     void AddBox(COrvikCadView* view, platform::Point point);

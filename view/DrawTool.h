@@ -75,6 +75,17 @@ struct WorldRect {
     double ymax = 0.0;
 };
 
+// The typed input a tool takes at a step of its sub-mode: whether the Space
+// key offers it, and the dialog it opens: the pair dialog (length and angle,
+// or x and y; pairVariant 1 the ellipse's) or the one-value dialog asking
+// in `mode`.
+struct NumericInputOffer {
+    bool offered = false;
+    bool pair = false;
+    short pairVariant = 0;
+    short mode = 0;
+};
+
 class CDrawTool {
 public:
     static constexpr int MaxInputPoints = 40;
@@ -106,6 +117,9 @@ public:
     // figures on screen once more onto dc, so that erasing them later leaves
     // nothing.
     virtual void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc);
+    // The typed input of the current sub-mode at `step` (points taken); a
+    // tool without typed input offers none and asks for a length.
+    virtual NumericInputOffer NumericInputAt(int step) const;
 
     // Puts every selected entity (state 3) of the view's drawing back to 0
     // and draws it so, when SelectionArmed is set.

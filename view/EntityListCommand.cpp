@@ -1,7 +1,7 @@
 #include "view/EntityListCommand.h"
 
 #include "model/Document.h"
-#include "model/EditProtocol.h"
+#include "model/EditDoor.h"
 #include "model/EntityTransform.h"
 #include "model/Settings.h"
 #include "view/DrawTool.h"
@@ -20,24 +20,16 @@ std::optional<EntityCopy> NewEntityOfRow(const COrvikCadDoc& doc, const EntityRo
 
 CEntity* AddEntityRows(COrvikCadDoc& doc, const std::vector<EntityRow>& rows)
 {
-    if (rows.empty() || doc.RefuseWhenProtected())
+    if (rows.empty())
         return nullptr;
-    BeginEdit(doc.list, &doc.snaps);
-    CEntity* first = nullptr;
-    for (const EntityRow& row : rows) {
-        const std::optional<EntityCopy> copy = NewEntityOfRow(doc, row);
-        CEntity* added = copy ? AddEntityCopy(doc.list, *copy) : nullptr;
-        if (!added)
-            continue;
-        doc.snaps.AddEntityPoints(added);
-        if (!first)
-            first = added;
-    }
-    if (first) {
-        FinishAddedRun(doc.list, first);
-        doc.SetModifiedFlag(true);
-    }
-    return first;
+    EditDoor door(doc);
+    if (!door.Enter())
+        return nullptr;
+    for (const EntityRow& row : rows)
+        if (const std::optional<EntityCopy> copy = NewEntityOfRow(doc, row))
+            door.Add(*copy);
+    door.FinishAdded();
+    return door.FirstAdded();
 }
 
 void OnListEdit(COrvikCadView* view)
@@ -51,41 +43,25 @@ void OnListEdit(COrvikCadView* view)
         request.listMarked = true;
         rows = EntityListDialog(request);
     }
-    if (rows && !doc->RefuseWhenProtected()) {
-        CEntityList& list = doc->list;
-        BeginEdit(list, &doc->snaps);
-        // Every entity the dialog listed leaves the drawing, whether or not
-        // its row is still there; the rows come back as new entities.
-        std::vector<CEntity*> replaced;
-        for (CEntity* e = list.first; e; e = e->next) {
-            if (!IsListedEntity(*e))
-                continue;
-            e->state = EntityState::Deleted;
-            replaced.push_back(e);
-            view->InvalidateEntity(e);
-        }
-        CEntity* first = nullptr;
-        {
+    if (rows) {
+        EditDoor door(*doc);
+        if (door.Enter()) {
+            // Every entity the dialog listed leaves the drawing, whether or
+            // not its row is still there; the rows come back as new entities.
+            for (CEntity* e = doc->list.first; e; e = e->next)
+                if (IsListedEntity(*e) && door.Delete(e))
+                    view->InvalidateEntity(e);
             auto dc = view->GetClientDc();
             for (const EntityRow& row : *rows) {
                 const std::optional<EntityCopy> copy = NewEntityOfRow(*doc, row);
-                CEntity* added = copy ? AddEntityCopy(list, *copy) : nullptr;
-                if (!added)
-                    continue;
-                doc->snaps.AddEntityPoints(added);
-                view->DrawEntity(*dc, added, EntityState::Normal);
-                if (!first)
-                    first = added;
+                if (CEntity* added = copy ? door.Add(*copy) : nullptr)
+                    view->DrawEntity(*dc, added, EntityState::Normal);
             }
         }
-        if (replaced.empty()) {
-            if (first)
-                FinishAddedRun(list, first);
-        } else {
-            FinishReplacingEdit(list, &doc->snaps, first, replaced);
-        }
-        if (first || !replaced.empty())
-            doc->SetModifiedFlag(true);
+        if (door.PutOut().empty())
+            door.FinishAdded();
+        else
+            door.FinishReplacing();
     }
     if (CDrawTool* tool = FindCurrentTool())
         tool->Reset(view);

@@ -54,43 +54,13 @@ COrvikCadView::~COrvikCadView()
         ActiveView = nullptr;
 }
 
-double COrvikCadView::MappingScale() const
-{
-    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
-}
-
-double COrvikCadView::MappingZoom() const
-{
-    return std::isfinite(zoom) && zoom > 0 ? zoom : 1.0;
-}
-
-int COrvikCadView::XToDevice(double x) const
-{
-    return TruncDevice(MappingZoom() * x / MappingScale() + 0.5) - scrollX;
-}
-
-int COrvikCadView::YToDevice(double y) const
-{
-    return clientH + scrollY - TruncDevice(MappingZoom() * y / MappingScale() + 0.5);
-}
-
-double COrvikCadView::XToModel(int xd) const
-{
-    return (scrollX + xd) / MappingZoom() * MappingScale();
-}
-
-double COrvikCadView::YToModel(int yd) const
-{
-    return (clientH - yd + scrollY) / MappingZoom() * MappingScale();
-}
-
 void COrvikCadView::ComputeVisibleRect()
 {
-    const double z = MappingZoom(), n = MappingScale();
-    visibleX0 = scrollX / z * n;
-    visibleY0 = (clientH - areaH + scrollY) / z * n;
-    visibleX1 = (areaW + scrollX) / z * n;
-    visibleY1 = (clientH + scrollY) / z * n;
+    const ViewMapping::Rect v = VisibleRect();
+    visibleX0 = v.x0;
+    visibleY0 = v.y0;
+    visibleX1 = v.x1;
+    visibleY1 = v.y1;
 }
 
 void COrvikCadView::FitScale()

@@ -45,9 +45,33 @@ class COrvikCadView;
 // scale read-out belong to its drawing.
 extern COrvikCadView* ActiveView;
 
-class COrvikCadView : public CView {
+// The view keeps its mapping as one ViewMapping: its fields and formulas are
+// the view's own (view->zoom, view->XToDevice(x), ...), with nothing of them
+// written out a second time here.
+class COrvikCadView : public CView, private ViewMapping {
     Q_OBJECT
 public:
+    using ViewMapping::scale;
+    using ViewMapping::zoom;
+    using ViewMapping::scrollX;
+    using ViewMapping::scrollY;
+    using ViewMapping::clientW;
+    using ViewMapping::clientH;
+    using ViewMapping::areaW;
+    using ViewMapping::areaH;
+    using ViewMapping::paperW;
+    using ViewMapping::paperH;
+    // Model to logical pixels.
+    using ViewMapping::XToDevice;
+    using ViewMapping::YToDevice;
+    // Logical pixels to model.
+    using ViewMapping::XToModel;
+    using ViewMapping::YToModel;
+    // The scale and zoom the mapping divides by: `scale` and `zoom`, or 1
+    // where that is not a usable divisor.
+    using ViewMapping::MappingScale;
+    using ViewMapping::MappingZoom;
+
     explicit COrvikCadView(QWidget* parent = nullptr);
     ~COrvikCadView() override;
 
@@ -64,14 +88,8 @@ public:
     std::array<char, 128> layerState{};
     QLineEdit* textEdit = nullptr;
     int16_t lButtonDown = 0, rButtonDown = 0;
-    int32_t areaW = 0, areaH = 0;
     std::array<COLORREF, 7> colors{};
-    int32_t clientH = 0, clientW = 0;
-    double scale = 0;
-    int32_t scrollX = 0, scrollY = 0;
-    double zoom = 0;
     double windowX0 = 0, windowY0 = 0, windowX1 = 0, windowY1 = 0;
-    double paperH = 0, paperW = 0;
     double visibleX0 = 0, visibleY0 = 0, visibleX1 = 0, visibleY1 = 0;
     int32_t downX = 0, downY = 0;
     int16_t handPanDrag = 0;
@@ -117,25 +135,12 @@ public:
 
     // ---- mapping ----
     // The screen's mapping as a value, for output that maps on its own.
-    ViewMapping Mapping() const
-    {
-        return {scale, zoom, scrollX, scrollY, clientW, clientH, areaW, areaH, paperW, paperH};
-    }
+    const ViewMapping& Mapping() const { return *this; }
     // What the screen draws with besides its mapping: display colours,
     // layer states, printed widths, the frame's scroll offset.
     RenderSettings RenderState() const;
     // An entity renderer on dc with the screen's mapping and settings.
     EntityRenderer Renderer(platform::Dc& dc) const;
-    // Model to logical pixels.
-    int XToDevice(double x) const;
-    int YToDevice(double y) const;
-    // Logical pixels to model.
-    double XToModel(int xd) const;
-    double YToModel(int yd) const;
-    // The scale and zoom the mapping divides by: `scale` and `zoom`, or 1
-    // where that is not a usable divisor.
-    double MappingScale() const;
-    double MappingZoom() const;
     void ComputeVisibleRect();
     void FitScale();
     // A logical pixel as a pixel of the back buffer (the frame's scroll

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,17 @@ public:
         InputPointCount = stepSeenByErase;  // a tool may move the step while erasing
     }
     void EndSelection(COrvikCadView*) override { Record("end"); }
+    // The typed input of a step is the real tool's answer (or `offer` when
+    // set): the probe only stands in front of it.
+    NumericInputOffer NumericInputAt(int step) const override
+    {
+        if (offer)
+            return *offer;
+        for (const CDrawTool* t : order_)
+            if (t != this && t->toolId == toolId)
+                return t->NumericInputAt(step);
+        return {};
+    }
 
     std::vector<std::string> Names() const
     {
@@ -84,6 +96,7 @@ public:
 
     std::vector<Call> calls;
     int stepSeenByErase = 0;
+    std::optional<NumericInputOffer> offer;
 
 private:
     void Record(const char* what, const platform::Point* point = nullptr)
@@ -409,4 +422,44 @@ TEST_F(NumericInputRouting, WithoutAToolTheValuesAreStillSet)
     EXPECT_DOUBLE_EQ(NumericInputValue, 8);
     EXPECT_EQ(NumericInputPending, 1);
     EXPECT_EQ(InputPointCount, 3);
+}
+
+// The view asks the current tool: a tool that offers typed input in its
+// step gets the dialog it names, whatever its id.
+TEST_F(NumericInputRouting, TheToolsAnswerDecidesTheDialog)
+{
+    RoutingProbe point(ToolId::Point);
+    point.stepSeenByErase = 2;
+    State(ToolId::Point, 0, 2);
+    h.Command(ID_SPACE_KEY);
+    EXPECT_TRUE(h.Ui().calls(platform::UiKind::Dialog).empty()) << "the point tool takes no typed input";
+
+    point.offer = NumericInputOffer{true, false, 0, 4};
+    const Shown one = Run(ID_SPACE_KEY, [](QDialog& d) {
+        Type(d, CInputNumDlg::IDC_EXPRESSION, QStringLiteral("7"));
+        Press(d, IDOK);
+    });
+    EXPECT_EQ(one.kind, "one");
+    EXPECT_EQ(one.label1, CInputNumDlg::LabelForMode(4));
+    ASSERT_EQ(point.Names(), (std::vector<std::string>{"erase", "up"}));
+    EXPECT_DOUBLE_EQ(point.calls[1].value, 7);
+
+    point.calls.clear();
+    point.offer = NumericInputOffer{true, true, 0, 0};
+    const Shown two = Run(ID_SPACE_KEY, [](QDialog& d) {
+        Type(d, CLineInputDlg::IDC_VALUE1, QStringLiteral("3"));
+        Type(d, CLineInputDlg::IDC_VALUE2, QStringLiteral("4"));
+        Press(d, IDOK);
+    });
+    EXPECT_EQ(two.kind, "two");
+    ASSERT_EQ(point.Names(), (std::vector<std::string>{"erase", "up"}));
+    EXPECT_DOUBLE_EQ(point.calls[1].value2, 4);
+
+    // A tool that offers nothing at the step: Space does nothing.
+    point.calls.clear();
+    point.offer = NumericInputOffer{false, false, 0, 4};
+    h.Ui().clear();
+    h.Command(ID_SPACE_KEY);
+    EXPECT_TRUE(h.Ui().calls(platform::UiKind::Dialog).empty());
+    EXPECT_TRUE(point.Names().empty());
 }
