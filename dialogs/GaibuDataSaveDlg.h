@@ -20,7 +20,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 class CGaibuDataSaveDlg : public CDialog {
-    Q_OBJECT
 public:
     static constexpr unsigned IDD = 228;
     static constexpr int IDC_TREE = 1304;

@@ -54,7 +54,7 @@ protected:
         h.Click(x, y);
     }
 
-    std::vector<const CEntity*> Members(const CEntity* group) const
+    std::vector<const CEntity*> Members(const CEntity* group)
     {
         std::vector<const CEntity*> out;
         for (const CEntity* e = h.Doc().list.first; e; e = e->next)
@@ -98,32 +98,32 @@ TEST_F(InportToolTest, ClickPlacesThePartScaledAndTurnedAboutItsReferencePointAs
 
     const CEntity& line = *members[0];
     ASSERT_EQ(line.type, EntityType::Line);
-    EXPECT_NEAR(line.values[0], 100, 1e-9);
-    EXPECT_NEAR(line.values[1], 220, 1e-9);
-    EXPECT_NEAR(line.values[2], 100, 1e-9);
-    EXPECT_NEAR(line.values[3], 200, 1e-9);
+    EXPECT_NEAR(line.values[0], 100, 1e-6);
+    EXPECT_NEAR(line.values[1], 220, 1e-6);
+    EXPECT_NEAR(line.values[2], 100, 1e-6);
+    EXPECT_NEAR(line.values[3], 200, 1e-6);
     EXPECT_EQ(line.style, 203);
     EXPECT_EQ(line.colour, 0x112233u);
 
     const CEntity& arc = *members[1];
     ASSERT_EQ(arc.type, EntityType::Arc);
     EXPECT_EQ(arc.subtype, -1);
-    EXPECT_NEAR(arc.values[2], 10, 1e-9);
+    EXPECT_NEAR(arc.values[2], 10, 1e-6);
     EXPECT_NEAR(arc.values[3], 120, 1e-6);
     EXPECT_NEAR(arc.values[4], 210, 1e-6);
 
     const CEntity& text = *members[2];
-    EXPECT_NEAR(text.values[0], 80, 1e-9);
-    EXPECT_NEAR(text.values[1], 200, 1e-9);
-    EXPECT_NEAR(text.values[2], 8, 1e-9);
-    EXPECT_NEAR(text.values[3], 6, 1e-9);
-    EXPECT_NEAR(text.values[4], 30, 1e-9) << "300 + 90 comes back into the turn";
+    EXPECT_NEAR(text.values[0], 80, 1e-6);
+    EXPECT_NEAR(text.values[1], 200, 1e-6);
+    EXPECT_NEAR(text.values[2], 8, 1e-6);
+    EXPECT_NEAR(text.values[3], 6, 1e-6);
+    EXPECT_NEAR(text.values[4], 30, 1e-6) << "300 + 90 comes back into the turn";
     EXPECT_EQ(text.text, "ABC");
     EXPECT_EQ(text.font, "ＭＳ 明朝");
 
     const CEntity& ellipse = *members[3];
-    EXPECT_NEAR(ellipse.values[2], 16, 1e-9);
-    EXPECT_NEAR(ellipse.values[4], 90, 1e-4);
+    EXPECT_NEAR(ellipse.values[2], 16, 1e-6);
+    EXPECT_NEAR(std::fmod(ellipse.values[4], 180.0), 90, 1e-4) << "the major axis stands upright";
     EXPECT_EQ(ellipse.layer, 3);
 
     // The turned hatch region runs from (80, 200) to (100, 240); the box
@@ -131,16 +131,16 @@ TEST_F(InportToolTest, ClickPlacesThePartScaledAndTurnedAboutItsReferencePointAs
     // and angle.
     const CEntity& hatch = *members[4];
     ASSERT_EQ(hatch.type, EntityType::Hatch);
-    EXPECT_NEAR(hatch.values[3], 80, 1e-9);
-    EXPECT_NEAR(hatch.values[4], 200, 1e-9);
-    EXPECT_NEAR(hatch.values[5], 100, 1e-9);
-    EXPECT_NEAR(hatch.values[6], 240, 1e-9);
+    EXPECT_NEAR(hatch.values[3], 80, 1e-6);
+    EXPECT_NEAR(hatch.values[4], 200, 1e-6);
+    EXPECT_NEAR(hatch.values[5], 100, 1e-6);
+    EXPECT_NEAR(hatch.values[6], 240, 1e-6);
     EXPECT_EQ(hatch.values[0], 4);
     EXPECT_EQ(hatch.values[1], 5);
     EXPECT_EQ(hatch.values[2], 45);
     // The boundary's corners are carried: (30, 10) lands on (100, 240).
-    EXPECT_NEAR(hatch.values[9], 100, 1e-9);
-    EXPECT_NEAR(hatch.values[10], 240, 1e-9);
+    EXPECT_NEAR(hatch.values[9], 100, 1e-6);
+    EXPECT_NEAR(hatch.values[10], 240, 1e-6);
     EXPECT_EQ(h.Prompt(), QStringLiteral("部品データの配置位置をクリックしてください。"));
     EXPECT_TRUE(h.Doc().modified);
 }

@@ -206,8 +206,8 @@ TEST(JwwWriteTest, ArcsAreWrittenWithAPositiveSweepOverTheSamePoints)
         {EntityType::Arc, -1, {0, 0, 10, 30, 120}, 120, 270},
         {EntityType::Arc, -1, {0, 0, 10, 120, 30}, 30, 90},
         {EntityType::Arc, 1, {0, 0, 10, 300, 30}, 300, 90},
-        {EntityType::EllipticArc, -1, {0, 0, 10, 10, 0, 300, 30}, 300, 90},
-        {EntityType::EllipticArc, 1, {0, 0, 10, 10, 0, 30, 300}, 30, 270},
+        {EntityType::EllipticArc, -1, {0, 0, 10, 5, 0, 300, 30}, 300, 90},
+        {EntityType::EllipticArc, 1, {0, 0, 10, 5, 0, 30, 300}, 30, 270},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.subtype << " " << c.values[c.values.size() - 2]);
