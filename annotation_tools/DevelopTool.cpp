@@ -6,6 +6,7 @@
 #include "model/Document.h"
 #include "model/EntityKinds.h"
 #include "platform/Ui.h"
+#include "toolkit/GroupRecord.h"
 #include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
 
@@ -64,9 +65,7 @@ bool CDevelopTool::Develop(COrvikCadView* view, int kind, const std::array<float
     ToolEdit edit(view);
     if (!edit.Ready())
         return false;
-    const EntityHeader group{EntityType::GroupHeader, 0, 0, static_cast<int16_t>(view->currentLayer), 4};
-    const double groupValues[4] = {x, y, 1.0, 0.0};
-    GroupOwner = edit.AddInColour(group, FixedCodes(EntityType::GroupHeader).data(), 0, groupValues);
+    GroupOwner = AddGroupRecord(edit, static_cast<int16_t>(view->currentLayer), x, y);
     if (!GroupOwner)
         return false;
     const int16_t* lineCodes = FixedCodes(EntityType::Line).data();

@@ -7,6 +7,7 @@
 #include "annotation_tools/DevelopTool.h"
 #include "dialogs/DevelopDlg.h"
 #include "dialogs/EntityProperties.h"
+#include "dialogs/GaibuDataSaveDlg.h"
 #include "dialogs/ListEntyDlg.h"
 #include "dialogs/OperationBoxes.h"
 #include "edit_tools/SelectTool.h"
@@ -19,6 +20,7 @@
 #include "view/DrawingDocument.h"
 #include "view/EntityListCommand.h"
 #include "view/OrvikCadView.h"
+#include "view/PartsRegistration.h"
 #include "view/NumericInputDialogs.h"
 
 void InstallNumericInputDialogs()
@@ -109,8 +111,15 @@ void InstallDevelopDialog()
     };
 }
 
+// "部品データ登録..." writes the marked entities as a part file.
+void InstallPartsRegistration()
+{
+    RegisterPartsCommand = &RegisterMarkedParts;
+}
+
 void InstallComponents()
 {
+    InstallPartsRegistration();
     InstallPlotter();
     InstallDevelopDialog();
     InstallPropertyDialogs();

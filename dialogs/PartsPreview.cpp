@@ -79,60 +79,103 @@ void AddTextCorners(const CEntity& e, Box& box)
     box.Add(x + n * h / 2, y);
 }
 
-// The points of one entity that count for the part's extents.
-void AddExtents(const CEntity& e, Box& box)
+// The points of one entity that count for the part's extents, by kind.
+void MeasurePoint(const CEntity& e, Box& box)
+{
+    if (Values(e) >= 2)
+        box.Add(e.values[0], e.values[1]);
+}
+
+void MeasureLine(const CEntity& e, Box& box)
+{
+    if (Values(e) >= 4) {
+        box.Add(e.values[0], e.values[1]);
+        box.Add(e.values[2], e.values[3]);
+    }
+}
+
+// Curves and polygons: every stored point.
+void MeasurePointRun(const CEntity& e, Box& box)
 {
     const std::size_t n = Values(e);
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+        box.Add(e.values[i], e.values[i + 1]);
+}
+
+// Circles and arcs: the whole circle.
+void MeasureCircle(const CEntity& e, Box& box)
+{
+    const double cx = ByCode(e, 10), cy = ByCode(e, 20), r = ByCode(e, 40);
+    box.Add(cx - r, cy - r);
+    box.Add(cx + r, cy + r);
+}
+
+// Ellipses and elliptic arcs: the whole ellipse, sampled.
+void MeasureEllipse(const CEntity& e, Box& box)
+{
+    if (Values(e) < 5)
+        return;
     const auto& v = e.values;
-    switch (e.type) {
-    case EntityType::Point:
-        if (n >= 2)
-            box.Add(v[0], v[1]);
-        break;
-    case EntityType::Line:
-        if (n >= 4) {
-            box.Add(v[0], v[1]);
-            box.Add(v[2], v[3]);
-        }
-        break;
-    case EntityType::Curve:
-    case EntityType::FreehandCurve:
-    case EntityType::Polygon:
-        for (std::size_t i = 0; i + 1 < n; i += 2)
-            box.Add(v[i], v[i + 1]);
-        break;
-    case EntityType::Circle:
-    case EntityType::Arc: {
-        const double cx = ByCode(e, 10), cy = ByCode(e, 20), r = ByCode(e, 40);
-        box.Add(cx - r, cy - r);
-        box.Add(cx + r, cy + r);
-        break;
+    const double phi = v[4] * DegToRad;
+    for (double t = 0.0; t <= 2 * Pi; t += 0.05) {
+        double x, y;
+        EllipsePoint(v[0], v[1], v[2], v[3], phi, t, x, y);
+        box.Add(x, y);
     }
-    case EntityType::Ellipse:
-    case EntityType::EllipticArc: {
-        if (n < 5)
-            break;
-        const double phi = v[4] * DegToRad;
-        for (double t = 0.0; t <= 2 * Pi; t += 0.05) {
-            double x, y;
-            EllipsePoint(v[0], v[1], v[2], v[3], phi, t, x, y);
-            box.Add(x, y);
-        }
-        break;
+}
+
+void MeasureText(const CEntity& e, Box& box)
+{
+    AddTextCorners(e, box);
+}
+
+void MeasureLeaderText(const CEntity& e, Box& box)
+{
+    AddTextCorners(e, box);
+    if (Values(e) >= 9) {
+        box.Add(e.values[5], e.values[6]);
+        box.Add(e.values[7], e.values[8]);
     }
-    case EntityType::Text:
-        AddTextCorners(e, box);
-        break;
-    case EntityType::LeaderText:
-        AddTextCorners(e, box);
-        if (n >= 9) {
-            box.Add(v[5], v[6]);
-            box.Add(v[7], v[8]);
-        }
-        break;
-    default:
-        break;
-    }
+}
+
+// What the preview does with each kind: how it counts for the extents and
+// how it is drawn (null: not at all). Kinds without a row (the grid,
+// infinite lines, the stored-only curve forms, dimensions and group records,
+// which show through their members, and images) are neither.
+struct PreviewRow {
+    int16_t type;
+    void (*measure)(const CEntity&, Box&);
+    void (CPartsPreview::*draw)(platform::Dc&, const CEntity&) const;
+};
+
+constexpr PreviewRow PreviewRows[] = {
+    {EntityType::Point, MeasurePoint, &CPartsPreview::DrawPreviewPoint},
+    {EntityType::Line, MeasureLine, &CPartsPreview::DrawPreviewLine},
+    {EntityType::Curve, MeasurePointRun, &CPartsPreview::DrawPreviewCurve},
+    {EntityType::FreehandCurve, MeasurePointRun, nullptr},
+    {EntityType::Circle, MeasureCircle, &CPartsPreview::DrawPreviewCircle},
+    {EntityType::Arc, MeasureCircle, &CPartsPreview::DrawPreviewCircle},
+    {EntityType::Ellipse, MeasureEllipse, &CPartsPreview::DrawPreviewEllipse},
+    {EntityType::EllipticArc, MeasureEllipse, &CPartsPreview::DrawPreviewEllipticArc},
+    {EntityType::Text, MeasureText, &CPartsPreview::DrawPreviewText},
+    {EntityType::LeaderText, MeasureLeaderText, &CPartsPreview::DrawPreviewLeaderText},
+    {EntityType::Fill, nullptr, &CPartsPreview::DrawPreviewPaint},
+    {EntityType::Hatch, nullptr, &CPartsPreview::DrawPreviewHatch},
+    {EntityType::Polygon, MeasurePointRun, &CPartsPreview::DrawPreviewPolygon},
+};
+
+const PreviewRow* PreviewRowOf(int16_t type)
+{
+    for (const PreviewRow& row : PreviewRows)
+        if (row.type == type)
+            return &row;
+    return nullptr;
+}
+
+void AddExtents(const CEntity& e, Box& box)
+{
+    if (const PreviewRow* row = PreviewRowOf(e.type); row && row->measure)
+        row->measure(e, box);
 }
 
 Box PartBox(const CEntityList& list)
@@ -263,61 +306,52 @@ void CPartsPreview::PaintPreviewPane(platform::Dc& dc, const platform::Rect& cli
 
 void CPartsPreview::DrawPreviewEntities(platform::Dc& dc) const
 {
-    for (const CEntity* p = parts->first; p; p = p->next) {
-        const CEntity& e = *p;
-        const std::size_t n = Values(e);
-        switch (e.type) {
-        case EntityType::Point:
-            if (n >= 2) {
-                PenScope pen(dc, EntityPen(e));
-                const platform::Point c = ToPane(e.values[0], e.values[1]);
-                dc.Rectangle(c.x - 1, c.y - 1, c.x + 1, c.y + 1);
-            }
-            break;
-        case EntityType::Line:
-            if (n >= 4) {
-                PenScope pen(dc, EntityPen(e));
-                const platform::Point a = ToPane(e.values[0], e.values[1]);
-                const platform::Point b = ToPane(e.values[2], e.values[3]);
-                dc.MoveTo(a.x, a.y);
-                dc.LineTo(b.x, b.y);
-            }
-            break;
-        case EntityType::Curve: DrawPreviewCurve(dc, e); break;
-        case EntityType::Circle:
-        case EntityType::Arc: DrawPreviewCircle(dc, e); break;
-        case EntityType::Ellipse: DrawPreviewEllipse(dc, e); break;
-        case EntityType::EllipticArc: DrawPreviewEllipticArc(dc, e); break;
-        case EntityType::Text: DrawPreviewText(dc, e); break;
-        case EntityType::LeaderText:
-            DrawPreviewText(dc, e);
-            DrawPreviewLeader(dc, e);
-            break;
-        case EntityType::Fill: DrawPreviewPaint(dc, e); break;
-        case EntityType::Hatch: DrawPreviewHatch(dc, e); break;
-        case EntityType::Polygon: {
-            const std::size_t vertices = std::min<std::size_t>(n / 2, MaxPolygonVertices);
-            if (vertices < 2)
-                break;
-            PenScope pen(dc, EntityPen(e));
-            dc.BeginPath();
-            const platform::Point a = ToPane(e.values[0], e.values[1]);
-            dc.MoveTo(a.x, a.y);
-            for (std::size_t i = 1; i < vertices; ++i) {
-                const platform::Point b = ToPane(e.values[2 * i], e.values[2 * i + 1]);
-                dc.LineTo(b.x, b.y);
-            }
-            dc.EndPath();
-            dc.StrokePath();
-            break;
-        }
-        default:
-            // Grids, infinite lines, freehand curves, dimensions, group
-            // headers and images are not previewed; dimensions and groups
-            // show through their members.
-            break;
-        }
+    for (const CEntity* p = parts->first; p; p = p->next)
+        if (const PreviewRow* row = PreviewRowOf(p->type); row && row->draw)
+            (this->*row->draw)(dc, *p);
+}
+
+void CPartsPreview::DrawPreviewPoint(platform::Dc& dc, const CEntity& e) const
+{
+    if (Values(e) < 2)
+        return;
+    PenScope pen(dc, EntityPen(e));
+    const platform::Point c = ToPane(e.values[0], e.values[1]);
+    dc.Rectangle(c.x - 1, c.y - 1, c.x + 1, c.y + 1);
+}
+
+void CPartsPreview::DrawPreviewLine(platform::Dc& dc, const CEntity& e) const
+{
+    if (Values(e) < 4)
+        return;
+    PenScope pen(dc, EntityPen(e));
+    const platform::Point a = ToPane(e.values[0], e.values[1]);
+    const platform::Point b = ToPane(e.values[2], e.values[3]);
+    dc.MoveTo(a.x, a.y);
+    dc.LineTo(b.x, b.y);
+}
+
+void CPartsPreview::DrawPreviewLeaderText(platform::Dc& dc, const CEntity& e) const
+{
+    DrawPreviewText(dc, e);
+    DrawPreviewLeader(dc, e);
+}
+
+void CPartsPreview::DrawPreviewPolygon(platform::Dc& dc, const CEntity& e) const
+{
+    const std::size_t vertices = std::min<std::size_t>(Values(e) / 2, MaxPolygonVertices);
+    if (vertices < 2)
+        return;
+    PenScope pen(dc, EntityPen(e));
+    dc.BeginPath();
+    const platform::Point a = ToPane(e.values[0], e.values[1]);
+    dc.MoveTo(a.x, a.y);
+    for (std::size_t i = 1; i < vertices; ++i) {
+        const platform::Point b = ToPane(e.values[2 * i], e.values[2 * i + 1]);
+        dc.LineTo(b.x, b.y);
     }
+    dc.EndPath();
+    dc.StrokePath();
 }
 
 void CPartsPreview::DrawPreviewCurve(platform::Dc& dc, const CEntity& e) const

@@ -40,8 +40,12 @@ public:
     // other base leaves them).
     void SetPartsBasePoint() const;
 
-    // Every entity of the part in list order, by type, with the current fit.
+    // Every entity of the part in list order, by kind, with the current fit.
     void DrawPreviewEntities(platform::Dc& dc) const;
+    void DrawPreviewPoint(platform::Dc& dc, const CEntity& e) const;
+    void DrawPreviewLine(platform::Dc& dc, const CEntity& e) const;
+    void DrawPreviewPolygon(platform::Dc& dc, const CEntity& e) const;
+    void DrawPreviewLeaderText(platform::Dc& dc, const CEntity& e) const;
     void DrawPreviewPaint(platform::Dc& dc, const CEntity& e) const;
     void DrawPreviewHatch(platform::Dc& dc, const CEntity& e) const;
     void DrawPreviewCurve(platform::Dc& dc, const CEntity& e) const;

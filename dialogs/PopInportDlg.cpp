@@ -1,5 +1,6 @@
 #include "dialogs/PopInportDlg.h"
 
+#include "dialogs/GaibuDataSaveDlg.h"
 #include "dialogs/PartsLoad.h"
 #include "dialogs/PartsTree.h"
 #include "model/Cp932Text.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <system_error>
 
@@ -37,12 +39,24 @@ int ScreenWidth()
     return screen ? screen->geometry().width() : 0;
 }
 
+// A part file shows its own picture, and the chosen one another.
+QIcon PartFileIcon()
+{
+    QIcon icon;
+    icon.addPixmap(CGaibuDataSaveDlg::TreeIcon(CGaibuDataSaveDlg::PartFile).pixmap(16, 16), QIcon::Normal);
+    icon.addPixmap(CGaibuDataSaveDlg::TreeIcon(CGaibuDataSaveDlg::ChosenPartFile).pixmap(16, 16), QIcon::Selected);
+    return icon;
+}
+
+CPopInportDlg* OpenPalette = nullptr;
+
 void AddEntries(QTreeWidgetItem* parent, const std::vector<PartsTreeEntry>& entries)
 {
     for (const PartsTreeEntry& e : entries) {
         auto* item = new QTreeWidgetItem(parent, QStringList{e.name});
         item->setData(0, kPathRole, QString::fromStdString(e.path.string()));
         item->setData(0, kFolderRole, e.folder);
+        item->setIcon(0, e.folder ? CGaibuDataSaveDlg::TreeIcon(CGaibuDataSaveDlg::ClosedFolder) : PartFileIcon());
         if (e.folder) {
             AddEntries(item, e.children);
             parent->setExpanded(true);
@@ -93,6 +107,7 @@ CPopInportDlg::CPopInportDlg(QWidget* parent) : CDialog(IDD, parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setSizeGripEnabled(false);
+    OpenPalette = this;
 
     m_pane = new PartsPane(this, false);
     platform::setControlId(m_pane, IDC_PREVIEW);
@@ -120,6 +135,7 @@ CPopInportDlg::CPopInportDlg(QWidget* parent) : CDialog(IDD, parent)
     platform::setControlId(m_tree, IDC_TREE);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
+    CGaibuDataSaveDlg::FollowExpansion(m_tree);
 
     m_sizeLine = new PartsPane(this, true);
     platform::setControlId(m_sizeLine, IDC_SIZE_LINE);
@@ -144,7 +160,15 @@ CPopInportDlg::CPopInportDlg(QWidget* parent) : CDialog(IDD, parent)
 
 CPopInportDlg::~CPopInportDlg()
 {
+    if (OpenPalette == this)
+        OpenPalette = nullptr;
     EntityBuffer.RemoveAll();
+}
+
+void CPopInportDlg::RefreshOpenPalette()
+{
+    if (OpenPalette)
+        OpenPalette->FillPartsTree();
 }
 
 bool CPopInportDlg::OnInitDialog()
@@ -175,17 +199,17 @@ bool CPopInportDlg::OnInitDialog()
 void CPopInportDlg::FillPartsTree()
 {
     m_tree->clear();
-    std::filesystem::path root = NativePathFromCp932(PartsFolder);
-    if (PartsFolder.empty())
-        root = std::filesystem::path(platform::partsFolder().toStdString());
-    std::error_code ec;
-    std::filesystem::create_directories(root, ec);
-    const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
-    auto* top = new QTreeWidgetItem(m_tree, QStringList{QString::fromStdString((ec ? root : absolute).string())});
-    top->setData(0, kPathRole, QString::fromStdString((ec ? root : absolute).string()));
+    const std::filesystem::path root = CGaibuDataSaveDlg::PartsRoot();
+    auto* top = new QTreeWidgetItem(m_tree, QStringList{QString::fromStdString(root.string())});
+    top->setData(0, kPathRole, QString::fromStdString(root.string()));
     top->setData(0, kFolderRole, true);
+    top->setIcon(0, CGaibuDataSaveDlg::TreeIcon(CGaibuDataSaveDlg::ClosedFolder));
     AddEntries(top, ListPartsFolder(root));
     top->setExpanded(true);
+    // Folders opened while the tree was built show the open folder too.
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, kFolderRole).toBool())
+            CGaibuDataSaveDlg::OnItemexpandedTree(*it);
 }
 
 std::filesystem::path CPopInportDlg::ItemPath(const QTreeWidgetItem* item)

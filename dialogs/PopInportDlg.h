@@ -40,6 +40,10 @@ public:
     void OnKillfocusAngle();
     void OnChangeScale();
 
+    // Fills the tree of the palette that is open again (after a part was
+    // registered); nothing when none is open.
+    static void RefreshOpenPalette();
+
     // Paints the pane and the size line again (and works out the extents
     // and the reference point at once).
     void RepaintPreview();

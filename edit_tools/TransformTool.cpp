@@ -17,6 +17,7 @@
 #include "model/OffsetChain.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
+#include "toolkit/GroupRecord.h"
 #include "view/NumericInputDialogs.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
@@ -298,24 +299,6 @@ void CTransformTool::Offset(COrvikCadView* view, platform::Point point)
 
 // ---- stretching ----
 
-namespace {
-
-// Adds one piece to the result group, its snap points registered, and draws
-// it; null when the list refuses it.
-CEntity* AddGroupPiece(COrvikCadView* view, CEntity* group, const EntityHeader& header, const int16_t* codes,
-                       COLORREF colour, const double* values)
-{
-    EditDoor door(*view->GetDrawing(), /*keepUndo=*/true);
-    CEntity* added = door.Add(header, codes, colour, values, {}, {}, group);
-    if (!added)
-        return nullptr;
-    auto dc = view->GetClientDc();
-    view->DrawEntity(*dc, added, EntityState::Normal);
-    return added;
-}
-
-} // namespace
-
 CEntity* CTransformTool::FindConnectedEntity(COrvikCadDoc& doc, const CEntity* excluded, int& end, double x, double y)
 {
     end = -1;
@@ -350,11 +333,8 @@ CEntity* CTransformTool::AddGroupRecord(COrvikCadView* view, double x, double y)
     m_firstNew = nullptr;
     if (!doc)
         return nullptr;
-    const EntityHeader header{EntityType::GroupHeader, 0, 0, static_cast<int16_t>(view->currentLayer), 4};
-    const int16_t* codes = FixedCodes(EntityType::GroupHeader).data();
-    const double values[4] = {x, y, 1.0, 0.0};
     EditDoor door(*doc, /*keepUndo=*/true);
-    m_firstNew = door.Add(header, codes, 0, values);
+    m_firstNew = ::AddGroupRecord(door, static_cast<int16_t>(view->currentLayer), x, y);
     return m_firstNew;
 }
 

@@ -29,11 +29,9 @@ bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
 
 bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
 {
-    // JWW knows no A5, A6 or B sizes: the nearest A size it has.
-    static constexpr int paperCodes[PaperSizeCount] = {0, 1, 2, 3, 4, 4, 4, 3, 4, 4};
     CJwwWriter writer;
     writer.SelectedOnly = 0;
-    writer.PaperCode = drawing.header.paperIndex < PaperSizeCount ? paperCodes[drawing.header.paperIndex] : 3;
+    writer.PaperCode = JwwPaperCode(drawing.header.paperIndex);
     writer.OriginX = drawing.DrawingOrigin[0];
     writer.OriginY = drawing.DrawingOrigin[1];
     writer.Scale = drawing.header.scale;

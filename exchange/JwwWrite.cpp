@@ -1,6 +1,7 @@
 // Writing JWW drawings at format version 230.
 
 #include "exchange/JwwFile.h"
+#include "model/PaperSizes.h"
 #include "model/AtomicWrite.h"
 #include "model/EntityKinds.h"
 #include "model/SplineSamples.h"
@@ -279,14 +280,13 @@ void CJwwWriter::WriteJwwEnko(ArchiveWriter& a, const CEntity& e) const
         a.Dword(1);
         return;
     }
-    // Arcs keep their direction: a clockwise one sweeps backwards.
-    const double start = v(3), end = v(4);
-    double sweep = end - start;
-    if (e.subtype == -1) {
-        if (sweep > 0.0) sweep -= 360.0;
-    } else if (sweep < 0.0) {
-        sweep += 360.0;
-    }
+    // The file's arcs run counter-clockwise: a clockwise arc is written from
+    // its end to its start, which covers the same points.
+    const bool clockwise = e.subtype != 1;
+    const double start = clockwise ? v(4) : v(3);
+    double end = clockwise ? v(3) : v(4);
+    if (end < start) end += 360.0;
+    const double sweep = end - start;
     a.Double(start * DegreeToRad);
     a.Double(sweep * DegreeToRad);
     a.Double(0.0);
@@ -310,13 +310,12 @@ void CJwwWriter::WriteJwwEllipse(ArchiveWriter& a, const CEntity& e) const
             const double local = direction * DegreeToRad - tilt;
             return Wrap2Pi(std::atan2(major * std::sin(local), minor * std::cos(local)));
         };
+        // The record's arc runs counter-clockwise from its start to its end
+        // whichever way it was drawn (the subtype), as the file's arcs run:
+        // the sweep is always positive.
         start = parameter(v(5));
         sweep = parameter(v(6)) - start;
-        if (e.subtype == -1) {
-            if (sweep >= 0.0) sweep -= 2.0 * std::numbers::pi;
-        } else if (sweep <= 0.0) {
-            sweep += 2.0 * std::numbers::pi;
-        }
+        if (sweep <= 0.0) sweep += 2.0 * std::numbers::pi;
     }
     a.Double(start);
     a.Double(sweep);
@@ -411,6 +410,12 @@ void CJwwWriter::WriteJwwFile(ArchiveWriter& a, const CEntity* first)
     a.out.reserve(a.out.size() + 4200 + static_cast<std::size_t>(count) * 64);
     WriteJwwHeader(a);
     WriteJwwEntities(a, count, first);
+}
+
+int JwwPaperCode(int paperIndex)
+{
+    static constexpr int codes[PaperSizeCount] = {0, 1, 2, 3, 4, 4, 4, 3, 4, 4};
+    return paperIndex >= 0 && paperIndex < PaperSizeCount ? codes[paperIndex] : 3;
 }
 
 bool WriteJwwFile(const std::filesystem::path& path, CJwwWriter& writer, const CEntity* first)

@@ -218,7 +218,8 @@ int UiScript::runDialog(QDialog& dialog)
 FileChoice UiScript::chooseFile(QWidget*, const FileRequest& request, bool save)
 {
     size_t index = calls_.size();
-    calls_.push_back({save ? UiKind::SaveFile : UiKind::OpenFile, request.title, request.filter, 0, 0, {}});
+    calls_.push_back({save ? UiKind::SaveFile : UiKind::OpenFile, request.title, request.filter, 0, 0, {},
+                      request.initialDir});
     std::optional<Answer> a = next({AnswerKind::Path, AnswerKind::Cancel},
                                    QString::fromLatin1(uiKindName(calls_[index].kind)));
     FileChoice c;

@@ -36,6 +36,7 @@ public:
         unsigned flags = 0;   // message-box flags, beep type
         int result = 0;       // the answer given (button or dialog result; 1/0 for choosers)
         QString answer;       // the path given to a chooser
+        QString folder;       // the folder a file chooser opens in
     };
 
     UiScript();

@@ -534,6 +534,55 @@ void Pictures()
     Save(splash, "splash");
 }
 
+// The four 16x16 pictures of the parts trees (131 closed folder, 132 open
+// folder, 133 part file, 134 chosen part file), pixel-drawn on dark red,
+// which the trees make see-through.
+void TreePictures()
+{
+    const QColor ground(128, 0, 0);
+    const QColor folder(255, 208, 64), folderEdge(176, 128, 0), flap(255, 240, 160);
+    auto picture = [&](int id, const std::function<void(QPainter&)>& fn) {
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(ground);
+        QPainter p(&img);
+        fn(p);
+        p.end();
+        Save(img, QStringLiteral("bmp_%1").arg(id));
+    };
+    auto box = [](QPainter& p, int x0, int y0, int x1, int y1, const QColor& fill, const QColor& edge) {
+        p.fillRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1, fill);
+        p.setPen(edge);
+        p.drawRect(x0, y0, x1 - x0, y1 - y0);
+    };
+    picture(131, [&](QPainter& p) {
+        box(p, 1, 3, 6, 4, folder, folderEdge);
+        box(p, 1, 5, 14, 13, folder, folderEdge);
+    });
+    picture(132, [&](QPainter& p) {
+        box(p, 1, 3, 6, 4, folder, folderEdge);
+        box(p, 1, 5, 12, 13, folder, folderEdge);
+        // The front flap leans open.
+        for (int y = 8; y <= 13; ++y) {
+            const int left = 2 + (13 - y) / 2;
+            p.setPen(flap);
+            p.drawLine(left, y, 14, y);
+            p.setPen(folderEdge);
+            p.drawPoint(left, y);
+            p.drawPoint(14, y);
+        }
+        p.drawLine(4, 8, 14, 8);
+        p.drawLine(2, 13, 14, 13);
+    });
+    auto sheet = [&](QPainter& p, const QColor& fill, const QColor& edge, const QColor& drawing) {
+        box(p, 3, 1, 12, 14, fill, edge);
+        p.setPen(drawing);
+        p.drawLine(5, 4, 10, 9);
+        p.drawLine(5, 11, 10, 11);
+    };
+    picture(133, [&](QPainter& p) { sheet(p, Qt::white, Qt::black, QColor(0, 64, 192)); });
+    picture(134, [&](QPainter& p) { sheet(p, flap, QColor(0, 64, 192), Qt::black); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -544,5 +593,6 @@ int main(int argc, char** argv)
     Buttons();
     Cursors();
     Pictures();
+    TreePictures();
     return 0;
 }

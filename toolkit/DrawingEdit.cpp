@@ -39,6 +39,12 @@ CEntity* DrawingEdit::AddChild(const EntityHeader& header, const int16_t* codes,
     return AddRecord(header, codes, CurrentColor, values, text, font, owner);
 }
 
+CEntity* DrawingEdit::AddRecord(const EntityRecord& record, CEntity* owner)
+{
+    const int16_t* codes = record.codes.empty() ? nullptr : record.codes.data();
+    return AddRecord(record.header, codes, record.colour, record.values.data(), record.text, record.font, owner);
+}
+
 CEntity* DrawingEdit::AddRecord(const EntityHeader& header, const int16_t* codes, COLORREF colour,
                                 const double* values, std::string_view text, std::string_view font, CEntity* owner)
 {

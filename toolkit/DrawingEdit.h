@@ -39,6 +39,9 @@ public:
     // The same for a member of owner.
     CEntity* AddChild(const EntityHeader& header, const int16_t* codes, const double* values,
                       std::string_view text, std::string_view font, CEntity* owner);
+    // Adds a record as it stands (its colour, text and face), a member of
+    // owner when owner is not null.
+    CEntity* AddRecord(const EntityRecord& record, CEntity* owner = nullptr);
 
     // Changes an entity of the drawing in place (EditDoor::Change): false
     // when the drawing is protected or the entity is not in it.

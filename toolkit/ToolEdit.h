@@ -38,6 +38,8 @@ public:
     CEntity* AddInColour(const EntityHeader& header, const int16_t* codes, COLORREF colour, const double* values);
     CEntity* AddChild(const EntityHeader& header, const int16_t* codes, const double* values,
                       std::string_view text, std::string_view font, CEntity* owner);
+    // Adds a record as it stands, a member of owner when given (DrawingEdit::AddRecord).
+    CEntity* AddRecord(const EntityRecord& record, CEntity* owner = nullptr);
     // Changes an entity of the drawing in place (DrawingEdit::Change).
     bool Change(CEntity* entity, const std::function<void(CEntity&)>& edit);
     // Makes the entities added one undo step (see DrawingEdit::CloseRun).

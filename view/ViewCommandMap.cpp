@@ -3,6 +3,7 @@
 
 #include "view/OrvikCadView.h"
 #include "view/EntityListCommand.h"
+#include "view/PartsRegistration.h"
 #include "view/ToolSelection.h"
 #include "model/Document.h"
 #include "model/Settings.h"
@@ -27,9 +28,10 @@ void COrvikCadView::RegisterViewCommands()
         });
     OnCommand(ID_GROUP_REGISTER, [this] { OnGroupRegister(); });
     OnCommand(ID_GROUP_RELEASE, [this] { OnGroupRelease(); });
-    // Parts registration comes later; until then its command only ends the
-    // marking.
-    OnCommand(ID_REGISTER_PARTS, [this] { OnToolReset(); });
+    OnCommand(ID_REGISTER_PARTS, [this] {
+        if (!RegisterPartsCommand || RegisterPartsCommand(this))
+            OnToolReset();
+    });
     OnCommand(ID_LIST_EDIT, [this] { OnListEdit(this); });
     OnCommand(ID_SPACE_KEY, [this] { OnSpaceKey(); });
     OnCommand(ID_NUMERIC_INPUT, [this] { OnNumericInput(); });

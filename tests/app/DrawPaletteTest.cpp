@@ -162,9 +162,12 @@ TEST_F(DrawPaletteTest, ThePaletteAndThePartsPaletteTakeTurns)
     EXPECT_EQ(frame->DrawPalette(), nullptr);
     EXPECT_EQ(PaletteShown, 1);
     EXPECT_EQ(CurrentToolId, ToolId::Inport);
+    AddEntityCopy(EntityBuffer, *MakeRecord(EntityType::Line, {0, 0, 10, 10}));
 
-    // A drawing command brings it back on that command.
+    // A drawing command brings it back on that command; the part goes with
+    // the parts palette.
     ASSERT_TRUE(frame->SendCommand(32862));  // "ハッチング"
+    EXPECT_EQ(EntityBuffer.first, nullptr);
     CPopEntity* second = Palette();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(PaletteShown, 0);

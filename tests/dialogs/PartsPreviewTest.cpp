@@ -438,6 +438,45 @@ TEST_F(PartsPreviewTest, CurveRunsFromFirstToLastControlPoint)
     EXPECT_EQ(p[1], p[p.size() - 1]);
 }
 
+// A hatch draws the lines of its pattern inside its boundary, solid in its
+// own colour whatever its style word says, at the fit the rest of the part
+// gives (a hatch takes no part in the extents).
+TEST_F(PartsPreviewTest, HatchDrawsItsPatternLinesInsideItsBoundary)
+{
+    AddLine(0, 0, 100, 100);
+    // The square (0, 0)-(100, 100), lines every 10 across it.
+    const std::vector<int16_t> codes{4, 0, 0, 60, 61, 62, 63, 10, 20, 10, 20, 10, 20, 10, 20};
+    const std::vector<double> values{10, 10, 0, 0, 0, 100, 100, 0, 0, 100, 0, 100, 100, 0, 100};
+    const EntityHeader header{EntityType::Hatch, 1, 305, 0, int16_t(values.size())};
+    ASSERT_EQ(part.AddEntity(header, codes.data(), 0x00AA00, values.data()), 0);
+
+    const auto records = Paint();
+    // After the line's pen: the hatch's solid pen, then its lines.
+    const auto pens = Only(records, "SelectPen");
+    ASSERT_GE(pens.size(), 2u);
+    EXPECT_EQ(pens[1].args[0], int(platform::PenStyle::Solid));
+    EXPECT_EQ(pens[1].args[2], 0x00AA00);
+    std::vector<DcRecord> strokes;
+    bool afterHatchPen = false;
+    for (const DcRecord& r : records) {
+        if (r.op == "SelectPen" && r.args[2] == 0x00AA00)
+            afterHatchPen = true;
+        if (afterHatchPen && (r.op == "MoveTo" || r.op == "LineTo"))
+            strokes.push_back(r);
+    }
+    ASSERT_EQ(strokes.size(), 20u) << "ten lines across the square";
+    const platform::Point low = preview.ToPane(0, 0), high = preview.ToPane(100, 100);
+    for (std::size_t i = 0; i + 1 < strokes.size(); i += 2) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(strokes[i].op, "MoveTo");
+        EXPECT_EQ(strokes[i].args[1], strokes[i + 1].args[1]) << "pattern angle 0: level lines";
+        EXPECT_EQ(std::min(strokes[i].args[0], strokes[i + 1].args[0]), low.x);
+        EXPECT_EQ(std::max(strokes[i].args[0], strokes[i + 1].args[0]), high.x);
+        EXPECT_GE(strokes[i].args[1], high.y);
+        EXPECT_LE(strokes[i].args[1], low.y);
+    }
+}
+
 TEST_F(PartsPreviewTest, PolygonIsStrokedAsOnePath)
 {
     Add(EntityType::Polygon, {0, 0, 100, 0, 100, 50, 0, 50});

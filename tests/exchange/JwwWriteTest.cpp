@@ -171,7 +171,14 @@ TEST(JwwWriteTest, EveryWrittenTypeReadsBackEqual)
     for (std::size_t i = 0; i < back.size(); ++i) {
         if (!expected[i]) continue;
         SCOPED_TRACE(i);
-        const CEntity& want = *expected[i];
+        CEntity want = *expected[i];
+        // The file's arcs run counter-clockwise: a clockwise arc comes back
+        // from its end to its start, an elliptic arc (counter-clockwise from
+        // start to end whichever way it was drawn) with its ends as they were.
+        if (want.subtype == -1) {
+            want.subtype = 1;
+            if (want.type == EntityType::Arc) std::swap(want.values[3], want.values[4]);
+        }
         const CEntity& got = *back[i];
         EXPECT_EQ(got.type, want.type);
         EXPECT_EQ(got.subtype == -1, want.subtype == -1);
@@ -226,6 +233,47 @@ TEST(JwwWriteTest, TheCountIsWhatIsWritten)
     uint32_t back = 0;
     for (const CEntity* e = list.first; e; e = e->next) ++back;
     EXPECT_EQ(back, count);
+}
+
+// A clockwise arc is written from its end to its start with a positive
+// sweep, an elliptic arc from its start to its end whichever way it was
+// drawn: both cover the same points as before.
+TEST(JwwWriteTest, ArcsAreWrittenWithAPositiveSweepOverTheSamePoints)
+{
+    struct Case {
+        int16_t type, subtype;
+        std::vector<double> values;
+        double start, sweep;  // degrees, as written
+    };
+    const Case cases[] = {
+        {EntityType::Arc, -1, {0, 0, 10, 30, 120}, 120, 270},
+        {EntityType::Arc, -1, {0, 0, 10, 120, 30}, 30, 90},
+        {EntityType::Arc, 1, {0, 0, 10, 300, 30}, 300, 90},
+        {EntityType::EllipticArc, -1, {0, 0, 10, 5, 0, 300, 30}, 300, 90},
+        {EntityType::EllipticArc, 1, {0, 0, 10, 5, 0, 30, 300}, 30, 270},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.subtype << " " << c.values[c.values.size() - 2]);
+        Chain chain;
+        chain.Add(c.type, c.subtype, 0, c.values);
+        CJwwWriter writer;
+        writer.Scale = 1;
+        const std::vector<uint8_t> b = Write(writer, chain);
+        ArchiveReader a(b);
+        CJwwReader reader;
+        ASSERT_EQ(reader.ReadJwwHeader(a), JwwHeaderOk);
+        CEntityList list;
+        reader.ReadJwwEntities(a, list);
+        ASSERT_NE(list.first, nullptr);
+        const CEntity& got = *list.first;
+        EXPECT_EQ(got.type, c.type);
+        EXPECT_EQ(got.subtype, 1) << "a negative sweep would come back clockwise";
+        const std::size_t s = c.values.size() - 2;
+        EXPECT_NEAR(got.values[s], c.start, 1e-6);
+        double sweep = got.values[s + 1] - got.values[s];
+        if (sweep <= 0) sweep += 360;
+        EXPECT_NEAR(sweep, c.sweep, 1e-6);
+    }
 }
 
 TEST(JwwWriteTest, ColoursAreRankedIntoPensOneToNine)

@@ -1,0 +1,84 @@
+#include "dialogs/PartsSave.h"
+
+#include "exchange/DxfFile.h"
+#include "exchange/JwwFile.h"
+#include "model/DrawingFile.h"
+#include "model/Document.h"
+
+namespace {
+
+PartSaveResult NativeMessage(int result, const std::filesystem::path& path)
+{
+    switch (result) {
+    case DrawingFileOk:
+        return {true, {}};
+    case DrawingFileWriteProtected:
+        return {false, path.string() + "\nは書き込みが禁止されているため、保存できません。"};
+    case DrawingFileNotFinite:
+        return {false, "図面に数値として扱えない値（無限大または非数）があるため、保存できません。"};
+    case DrawingFileOverlongPath:
+        return {false, "画像ファイルのパスが長すぎるため、部品データを保存できません。"};
+    default:
+        return {false, "ファイルの書き込みに失敗しました。"};
+    }
+}
+
+PartSaveResult SaveNative(const COrvikCadDoc& doc, const std::filesystem::path& path)
+{
+    CDrawingFile file;
+    file.selectedOnly = 1;
+    // The part's limits are its drawing's extents.
+    file.extents.ExtentsMin = doc.ExtentsMin;
+    file.extents.ExtentsMax = doc.ExtentsMax;
+    file.extents.LimitsMin = doc.ExtentsMin;
+    file.extents.LimitsMax = doc.ExtentsMax;
+    file.header = doc.header;
+    file.header.currentLayer = 0;
+    file.settings = doc.DrawingSettingsBlock;
+    file.layers.count = doc.layerCount;
+    file.layers.current = 0;
+    for (int i = 0; i < doc.layerCount && i < LayerTable::MaxLayers; ++i) {
+        file.layers.names[static_cast<std::size_t>(i)] = doc.layerNames[static_cast<std::size_t>(i)];
+        file.layers.states[static_cast<std::size_t>(i)] = doc.layerStates[static_cast<std::size_t>(i)];
+    }
+    return NativeMessage(file.SaveDrawing(path, doc.list.first), path);
+}
+
+PartSaveResult SaveDxf(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale)
+{
+    CDxfFile dxf;
+    dxf.SelectedOnly = 1;
+    dxf.LtScale = scale;
+    if (dxf.Write(path, doc.list.first) != DxfWriteOk)
+        return {false, DxfWriteOpenErrorMessage};
+    return {true, {}};
+}
+
+PartSaveResult SaveJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale)
+{
+    CJwwWriter writer;
+    writer.SelectedOnly = 1;
+    writer.PaperCode = JwwPaperCode(doc.header.paperIndex);
+    writer.OriginX = 0.0;
+    writer.OriginY = 0.0;
+    writer.Scale = scale > 0.0 ? scale : 1.0;
+    if (!WriteJwwFile(path, writer, doc.list.first))
+        return {false, JwwWriteOpenErrorMessage};
+    return {true, {}};
+}
+
+} // namespace
+
+PartSaveResult SavePartFile(const COrvikCadDoc& doc, const std::filesystem::path& path, PartFormat format,
+                            double scale)
+{
+    switch (format) {
+    case PartFormat::Dxf:
+        return SaveDxf(doc, path, scale);
+    case PartFormat::Native:
+        return SaveNative(doc, path);
+    case PartFormat::Jww:
+        return SaveJww(doc, path, scale);
+    }
+    return {false, "ファイルの書き込みに失敗しました。"};
+}

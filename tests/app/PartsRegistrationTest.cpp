@@ -1,0 +1,257 @@
+// "部品データ登録..." end to end: entities marked with the selection tool's
+// sub-mode 3, the registration dialog, the file name, and a part file that
+// holds exactly the marked entities in each format; a file that cannot be
+// written gets its writer's message, and an open parts palette shows the
+// new part at once.
+
+#include "common/ScratchFolder.h"
+#include "common/ToolHarness.h"
+
+#include "dialogs/GaibuDataSaveDlg.h"
+#include "dialogs/PopInportDlg.h"
+#include "exchange/DxfFile.h"
+#include "exchange/JwwFile.h"
+#include "model/DrawingFile.h"
+#include "model/EntityList.h"
+#include "model/SnapPointList.h"
+#include "platform/Controls.h"
+#include "resources/Resource.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+bool HaveEzdxf()
+{
+    return std::system((std::string(kPython) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& name)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == name)
+            return parent->child(i);
+    return nullptr;
+}
+
+std::vector<std::vector<double>> Lines(const CEntityList& list)
+{
+    std::vector<std::vector<double>> out;
+    for (const CEntity* e = list.first; e; e = e->next) {
+        EXPECT_EQ(e->type, EntityType::Line) << "only the marked lines";
+        out.push_back(e->values.ToVector());
+    }
+    return out;
+}
+
+class PartsRegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = scratch / "parts";
+        fs::create_directories(root / "bolts");
+        PartsFolder = root.string();
+        h.AddValues(EntityType::Line, {0, 0, 100, 0}, {10, 20, 11, 21});
+        h.AddValues(EntityType::Line, {0, 50, 100, 50}, {10, 20, 11, 21});
+        h.AddValues(EntityType::Line, {0, 100, 100, 100}, {10, 20, 11, 21});
+        h.AddValues(EntityType::Circle, {50, 150, 20}, {10, 20, 40});
+        h.View().RedrawNow();
+        CurrentToolId = ToolId::Select;
+        ToolSubMode = 3;
+    }
+    void TearDown() override { EntityBuffer.RemoveAll(); }
+
+    void MarkTwoLines()
+    {
+        h.Click(50, 0);
+        h.Click(50, 50);
+    }
+    int Marked() const
+    {
+        int n = 0;
+        for (const CEntity* e : h.Entities())
+            n += e->state == EntityState::Marked;
+        return n;
+    }
+    // Answers the registration dialog: the format, and the folder when given.
+    void Answer(int format, const QString& folder = {})
+    {
+        h.Ui().dialog([format, folder](QDialog& d) {
+            auto& dlg = static_cast<CGaibuDataSaveDlg&>(d);
+            platform::control<QComboBox>(&dlg, CGaibuDataSaveDlg::IDC_FORMAT)->setCurrentIndex(format);
+            if (!folder.isEmpty())
+                dlg.Tree()->setCurrentItem(Child(dlg.Tree()->topLevelItem(0), folder));
+            d.accept();
+        });
+    }
+    // Marks the two lines and registers them through the context menu.
+    void Register(int format, const fs::path& file, const QString& folder = {})
+    {
+        MarkTwoLines();
+        ASSERT_EQ(Marked(), 2);
+        h.Ui().menu(ID_REGISTER_PARTS);
+        Answer(format, folder);
+        h.Ui().path(QString::fromStdString(file.string()));
+        h.RightClick(200, 200);
+    }
+
+    ToolHarness h;
+    ScratchFolder scratch{"orvik-parts-register"};
+    fs::path root;
+};
+
+TEST_F(PartsRegistrationTest, EachFormatHoldsExactlyTheMarkedLines)
+{
+    struct Case {
+        int format;
+        const char* name;
+        const char* title;
+    };
+    const Case cases[] = {
+        {CGaibuDataSaveDlg::FormatNative, "two.orv", "ORV形式で部品データの登録"},
+        {CGaibuDataSaveDlg::FormatDxf, "two.dxf", "DXF形式で部品データの登録"},
+        {CGaibuDataSaveDlg::FormatJww, "two.jww", "JWW形式で部品データの登録"},
+    };
+    const std::vector<std::vector<double>> marked = {{0, 0, 100, 0}, {0, 50, 100, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.Ui().clear();
+        const fs::path file = root / "bolts" / c.name;
+        Register(c.format, file, "bolts");
+        const auto menus = h.Ui().calls(platform::UiKind::Menu);
+        ASSERT_EQ(menus.size(), 1u);
+        EXPECT_EQ(menus[0].text, QString::fromUtf8("部品データ登録...|-|キャンセル"));
+        const auto choosers = h.Ui().calls(platform::UiKind::SaveFile);
+        ASSERT_EQ(choosers.size(), 1u);
+        EXPECT_EQ(choosers[0].caption, QString::fromUtf8(c.title));
+        EXPECT_EQ(choosers[0].folder, QString::fromStdString((root / "bolts").string()));
+        EXPECT_TRUE(h.Ui().messages().isEmpty()) << h.Ui().messages().join("|").toStdString();
+        EXPECT_EQ(Marked(), 0) << "the marking ends";
+        ASSERT_TRUE(fs::exists(file));
+
+        CEntityList back;
+        switch (c.format) {
+        case CGaibuDataSaveDlg::FormatNative: {
+            CDrawingFile reader;
+            ASSERT_EQ(reader.LoadParts(file, back), DrawingFileOk);
+            // The part's limits are its drawing's extents.
+            CDrawingFile whole;
+            CEntityList list;
+            CSnapPointList snaps;
+            ASSERT_EQ(whole.LoadDrawing(file, list, snaps), DrawingFileOk);
+            EXPECT_EQ(whole.extents.LimitsMin, h.Doc().ExtentsMin);
+            EXPECT_EQ(whole.extents.LimitsMax, h.Doc().ExtentsMax);
+            break;
+        }
+        case CGaibuDataSaveDlg::FormatDxf:
+            ASSERT_EQ(CDxfFile().Read(file, back), DxfReadOk);
+            break;
+        case CGaibuDataSaveDlg::FormatJww: {
+            CJwwReader reader;
+            ASSERT_EQ(ReadJwwFile(file, reader, back), JwwHeaderOk);
+            break;
+        }
+        }
+        const auto lines = Lines(back);
+        ASSERT_EQ(lines.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i)
+            for (std::size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(lines[i][k], marked[i][k], 1e-9);
+
+        if (c.format == CGaibuDataSaveDlg::FormatDxf && HaveEzdxf()) {
+            const std::string listed =
+                RunCommand(std::string(kPython) +
+                           " -c \"import ezdxf,sys\nfor e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+                           "  print(e.dxftype(), '%g %g %g %g' % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, "
+                           "e.dxf.end.y))\" '" +
+                           file.string() + "' 2>&1");
+            EXPECT_EQ(listed, "LINE 0 0 100 0\nLINE 0 50 100 50\n");
+        }
+    }
+}
+
+TEST_F(PartsRegistrationTest, WithoutAChosenFolderThePartGoesToThePartsFolderAndThePaletteShowsIt)
+{
+    h.Frame()->ShowPartsTree();
+    auto* palette = qobject_cast<CPopInportDlg*>(h.Frame()->PartsPalette());
+    ASSERT_NE(palette, nullptr);
+    CurrentToolId = ToolId::Select;
+    ToolSubMode = 3;
+    ASSERT_EQ(Child(palette->Tree()->topLevelItem(0), "new.orv"), nullptr);
+
+    Register(CGaibuDataSaveDlg::FormatNative, root / "new.orv");
+    const auto choosers = h.Ui().calls(platform::UiKind::SaveFile);
+    ASSERT_EQ(choosers.size(), 1u);
+    EXPECT_EQ(choosers[0].folder, QString::fromStdString(root.string()));
+    EXPECT_TRUE(fs::exists(root / "new.orv"));
+    EXPECT_NE(Child(palette->Tree()->topLevelItem(0), "new.orv"), nullptr);
+}
+
+TEST_F(PartsRegistrationTest, AFileThatCannotBeWrittenGetsItsWritersMessage)
+{
+    struct Case {
+        int format;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {CGaibuDataSaveDlg::FormatNative, "p.orv", "ファイルの書き込みに失敗しました。"},
+        {CGaibuDataSaveDlg::FormatDxf, "p.dxf", "ＤＸＦファイルの書き込みオープンエラー！"},
+        {CGaibuDataSaveDlg::FormatJww, "p.jww", "JWW File WriteOpen ERROR!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.Ui().clear();
+        Register(c.format, root / "no such folder" / c.name);
+        EXPECT_EQ(h.Ui().messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(fs::exists(root / "no such folder"));
+        EXPECT_EQ(h.Entities().size(), 4u) << "the drawing keeps everything";
+    }
+}
+
+TEST_F(PartsRegistrationTest, CancellingKeepsTheMarksAndWritesNothing)
+{
+    MarkTwoLines();
+    h.Ui().dialog(IDCANCEL);
+    h.Command(ID_REGISTER_PARTS);
+    EXPECT_EQ(Marked(), 2);
+    EXPECT_TRUE(h.Ui().calls(platform::UiKind::SaveFile).empty());
+
+    // Cancelling the file name ends the marking and writes nothing.
+    Answer(CGaibuDataSaveDlg::FormatNative);
+    h.Ui().cancel();
+    h.Command(ID_REGISTER_PARTS);
+    EXPECT_EQ(Marked(), 0);
+    EXPECT_TRUE(fs::is_empty(root / "bolts"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "view/PartsRegistration.h"
+
+std::function<bool(COrvikCadView*)> RegisterPartsCommand;
