@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -98,9 +99,10 @@ void BM_DxfOpen(benchmark::State& state)
 }
 BENCHMARK(BM_DxfOpen)->Arg(kLines)->Unit(benchmark::kMillisecond);
 
-// The same lines opened from a DXF file and from a native file, timed side
-// by side in each iteration: "ratio" is the DXF open's time over the
-// native open's.
+// The same lines opened from a DXF file and from a native file, each open
+// timed on its own three times, taking turns at going first; "ratio" is the
+// quickest DXF open over the quickest native open, so that a busy machine
+// and the memory a first open has to fetch weigh on both alike.
 void BM_DxfOpenOverNativeOpen(benchmark::State& state)
 {
     BenchFolder folder("orvik-bench-dxf-native");
@@ -115,29 +117,40 @@ void BM_DxfOpenOverNativeOpen(benchmark::State& state)
         }
     }
     using Clock = std::chrono::steady_clock;
-    double dxfSeconds = 0.0, nativeSeconds = 0.0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto* native = new COrvikCadDoc;
-        auto* dxf = new COrvikCadDoc;
-        state.ResumeTiming();
+    double dxfSeconds = 1e300, nativeSeconds = 1e300;
+    auto openNative = [&] {
+        auto* doc = new COrvikCadDoc;
         const Clock::time_point t0 = Clock::now();
-        benchmark::DoNotOptimize(native->OnOpenDocument(orvFile));
-        const Clock::time_point t1 = Clock::now();
-        benchmark::DoNotOptimize(OpenDxf(dxfFile, *dxf));
-        const Clock::time_point t2 = Clock::now();
-        nativeSeconds += std::chrono::duration<double>(t1 - t0).count();
-        dxfSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.PauseTiming();
-        if (native->list.Size() != dxf->list.Size()) state.SkipWithError("the two opens differ");
-        delete native;
-        delete dxf;
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc->OnOpenDocument(orvFile));
+        nativeSeconds = std::min(nativeSeconds, std::chrono::duration<double>(Clock::now() - t0).count());
+        return doc;
+    };
+    auto openDxf = [&] {
+        auto* doc = new COrvikCadDoc;
+        const Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(OpenDxf(dxfFile, *doc));
+        dxfSeconds = std::min(dxfSeconds, std::chrono::duration<double>(Clock::now() - t0).count());
+        return doc;
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            COrvikCadDoc* native = nullptr;
+            COrvikCadDoc* dxf = nullptr;
+            if (round % 2 == 0) {
+                native = openNative();
+                dxf = openDxf();
+            } else {
+                dxf = openDxf();
+                native = openNative();
+            }
+            if (native->list.Size() != dxf->list.Size()) state.SkipWithError("the two opens differ");
+            delete native;
+            delete dxf;
+        }
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["native_ms"] = 1000.0 * nativeSeconds / n;
-    state.counters["dxf_ms"] = 1000.0 * dxfSeconds / n;
-    state.counters["ratio"] = nativeSeconds > 0.0 ? dxfSeconds / nativeSeconds : 0.0;
+    state.counters["native_ms"] = 1000.0 * nativeSeconds;
+    state.counters["dxf_ms"] = 1000.0 * dxfSeconds;
+    state.counters["ratio"] = dxfSeconds / nativeSeconds;
 }
 BENCHMARK(BM_DxfOpenOverNativeOpen)->Arg(10 * kLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
