@@ -124,10 +124,13 @@ class DxfLineReader {
 public:
     // progress, when given and set, hears of the start and then of every
     // ProgressLines lines read: bytes done of total.
-    explicit DxfLineReader(std::string_view text, const DxfProgress* progress = nullptr);
-    DxfLineReader(std::istream& in, std::size_t total, const DxfProgress* progress = nullptr);
     static constexpr std::size_t ProgressLines = 1 << 16;
     static constexpr std::size_t BlockBytes = 1 << 20;
+    explicit DxfLineReader(std::string_view text, const DxfProgress* progress = nullptr);
+    // total is the size of the file, for the progress; blockBytes the bytes
+    // read at a time.
+    DxfLineReader(std::istream& in, std::size_t total, const DxfProgress* progress = nullptr,
+                  std::size_t blockBytes = BlockBytes);
 
     bool Next(std::string_view& line);
     // Reads a code line; false at the end of the text.
@@ -144,6 +147,7 @@ private:
     std::istream* in_ = nullptr;
     std::string block_;
     std::size_t base_ = 0;     // bytes of the file before the block
+    std::size_t blockBytes_ = BlockBytes;
     std::size_t total_;
     const DxfProgress* progress_;
     std::size_t lines_ = 0;

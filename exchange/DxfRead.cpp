@@ -208,8 +208,10 @@ DxfLineReader::DxfLineReader(std::string_view text, const DxfProgress* progress)
     if (progress_) (*progress_)(0, total_);
 }
 
-DxfLineReader::DxfLineReader(std::istream& in, std::size_t total, const DxfProgress* progress)
-    : in_(&in), total_(total), progress_(progress && *progress ? progress : nullptr)
+DxfLineReader::DxfLineReader(std::istream& in, std::size_t total, const DxfProgress* progress,
+                             std::size_t blockBytes)
+    : in_(&in), blockBytes_(blockBytes > 0 ? blockBytes : 1), total_(total),
+      progress_(progress && *progress ? progress : nullptr)
 {
     if (progress_) (*progress_)(0, total_);
 }
@@ -222,7 +224,7 @@ bool DxfLineReader::Refill()
     if (keep > 0 && pos_ > 0) std::memmove(block_.data(), block_.data() + pos_, keep);
     base_ += pos_;
     pos_ = 0;
-    if (block_.size() < keep + BlockBytes / 2) block_.resize(std::max(2 * block_.size(), keep + BlockBytes));
+    if (block_.size() < keep + (blockBytes_ + 1) / 2) block_.resize(std::max(2 * block_.size(), keep + blockBytes_));
     in_->read(block_.data() + keep, static_cast<std::streamsize>(block_.size() - keep));
     const std::size_t got = static_cast<std::size_t>(in_->gcount());
     text_ = std::string_view(block_.data(), keep + got);
