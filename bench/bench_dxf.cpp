@@ -152,7 +152,7 @@ void BM_DxfOpenOverNativeOpen(benchmark::State& state)
     state.counters["dxf_ms"] = 1000.0 * dxfSeconds;
     state.counters["ratio"] = dxfSeconds / nativeSeconds;
 }
-BENCHMARK(BM_DxfOpenOverNativeOpen)->Arg(10 * kLines)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfOpenOverNativeOpen)->Arg(kLines)->Arg(10 * kLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DxfWrite(benchmark::State& state)
 {

@@ -421,36 +421,19 @@ int CDxfFile::ReadLines(DxfLineReader& lines, CEntityList& list)
         const EntityHeader base{0, 0, static_cast<int16_t>(pending.lineType * 100), 0, 0};
         const double* s = pending.slots;
         switch (pending.code) {
-        case 10: {
+        case EntityType::Point:
+        case EntityType::Line:
+        case EntityType::Circle:
+        case EntityType::Arc: {
+            // The slots hold the values in the kind's layout; an arc runs
+            // counter-clockwise.
             EntityHeader h = base;
-            h.type = EntityType::Point;
-            h.count = 2;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, 2));
+            h.type = static_cast<int16_t>(pending.code);
+            h.subtype = pending.code == EntityType::Arc ? 1 : 0;
+            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, KindOf(h.type).layout.size()));
             break;
         }
-        case 20: {
-            EntityHeader h = base;
-            h.type = EntityType::Line;
-            h.count = 4;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, 4));
-            break;
-        }
-        case 30: {
-            EntityHeader h = base;
-            h.type = EntityType::Circle;
-            h.count = 3;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, 3));
-            break;
-        }
-        case 31: {
-            EntityHeader h = base;
-            h.type = EntityType::Arc;
-            h.subtype = 1;
-            h.count = 5;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, 5));
-            break;
-        }
-        case 40: {
+        case EntityType::Text: {
             EntityHeader h = base;
             h.type = EntityType::Text;
             h.count = 5;
@@ -464,7 +447,7 @@ int CDxfFile::ReadLines(DxfLineReader& lines, CEntityList& list)
             }
             break;
         }
-        case 32: {
+        case EntityType::Ellipse: {
             // The axis vector gives the major radius and the rotation; the
             // parameters of the unflattened circle become directions.
             const double major = (s[2] == 0.0 && s[3] == 0.0) ? 0.0 : std::hypot(s[2], s[3]);

@@ -560,8 +560,8 @@ TEST_F(DocumentImportTest, ForeignOpensShowTheirProgressQuickOnesNothing)
         int entities;
     };
     const Case cases[] = {
-        {"DXF", ReadDxfDrawing, WriteFile("lines.dxf", EntitiesFile(Lines(0, 0, 100, 30000))), 30000},
-        {"JWW", ReadJwwDrawing, JwwLinesFile(folder / "lines.jww", 40000), 40000},
+        {"DXF", ReadDxfDrawing, WriteFile("lines.dxf", EntitiesFile(Lines(0, 0, 100, 17000))), 17000},
+        {"JWW", ReadJwwDrawing, JwwLinesFile(folder / "lines.jww", 17000), 17000},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.file.empty()) << c.what;

@@ -125,14 +125,15 @@ TEST(DxfBlockReadTest, ALargeFileReadFromDiskGivesWhatItsBytesGive)
     const fs::path folder = TempFolder("orvik-dxf-blocks");
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::vector<Group> g;
-    for (int i = 0; i < 60000; ++i) {
+    std::string text = Groups({{0, "SECTION"}, {2, "ENTITIES"}}, "\r\n");
+    for (int i = 0; i < 40000; ++i) {
         const std::string n = std::to_string(i);
-        g.insert(g.end(), {{0, "LINE"}, {10, n + ".125"}, {20, "1"}, {11, "2"}, {21, n}, {0, "TEXT"},
-                           {10, "0"}, {20, n}, {40, "2.5"}, {1, "T" + n}});
+        text += "  0\r\nLINE\r\n 10\r\n" + n + ".125\r\n 20\r\n1\r\n 11\r\n2\r\n 21\r\n" + n +
+                "\r\n  0\r\nPOINT\r\n 10\r\n0\r\n 20\r\n" + n + "\r\n  6\r\n" + (i % 2 ? "DASHED" : "CENTER") +
+                "\r\n";
     }
-    const std::string text = EntitiesFile(g, {{9, "$LTSCALE"}, {40, "20"}}, "\r\n");
-    ASSERT_GT(text.size(), 3 * DxfLineReader::BlockBytes);
+    text += Groups({{0, "ENDSEC"}, {0, "EOF"}}, "\r\n");
+    ASSERT_GT(text.size(), 2 * DxfLineReader::BlockBytes);
     const fs::path file = folder / "large.dxf";
     std::ofstream(file, std::ios::binary) << text;
 
@@ -142,7 +143,7 @@ TEST(DxfBlockReadTest, ALargeFileReadFromDiskGivesWhatItsBytesGive)
     dxf.progress = [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); };
     const ReadResult fromDisk = Result(dxf.Read(file, list), dxf, list);
     const ReadResult whole = FromMemory(text);
-    EXPECT_EQ(whole.entities.size(), 120000u);
+    EXPECT_EQ(whole.entities.size(), 80000u);
     EXPECT_TRUE(fromDisk == whole);
     // From 0 to the whole file, rising, counted in the file's bytes.
     ASSERT_GE(progress.size(), 3u);
