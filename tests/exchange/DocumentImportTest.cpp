@@ -620,7 +620,9 @@ TEST_F(DocumentImportTest, ARefusedOpenTakesItsProgressDownBeforeItsMessage)
                                 [](const std::string& p) { return p.rfind("message ", 0) != 0; }),
                   0)
             << c.what;
-        if (message != host.progress.begin()) EXPECT_EQ(*(message - 1), "-1") << c.what;
+        if (message != host.progress.begin()) {
+            EXPECT_EQ(*(message - 1), "-1") << c.what;
+        }
     }
     SetNotifier(&notifier);
 }

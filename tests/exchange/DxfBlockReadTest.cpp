@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace dxftest;
@@ -46,9 +48,16 @@ ReadResult Result(int rc, const CDxfFile& dxf, const CEntityList& list)
     r.codePage = dxf.CodePage;
     r.report = ImportReportMessage(dxf.Report);
     for (const CEntity* e = list.first; e; e = e->next) {
-        std::string s = std::to_string(e->type) + "/" + std::to_string(e->subtype) + "/" + std::to_string(e->style);
-        for (double v : e->values) s += " " + std::to_string(v);
-        r.entities.push_back(s + " [" + e->text + "]");
+        char head[64];
+        std::snprintf(head, sizeof head, "%d/%d/%d", e->type, e->subtype, e->style);
+        std::string s = head;
+        for (double v : e->values) {
+            char value[64];
+            std::snprintf(value, sizeof value, " %.17g", v);
+            s += value;
+        }
+        s.append(" [").append(e->text).append("]");
+        r.entities.push_back(std::move(s));
     }
     return r;
 }
