@@ -1006,9 +1006,19 @@ void CMainFrame::ShowOpenProgress(int percent)
         m_wndStatusBar->addPermanentWidget(m_openProgress);
     }
     m_openProgress->setValue(percent);
-    if (m_openProgress->isHidden())
+    const bool coming = m_openProgress->isHidden();
+    if (coming)
         m_openProgress->show();
     // The open runs on the event loop's thread: paint now, not after it.
+    // Nothing else paints the window meanwhile, so as the bar comes up and
+    // every quarter second after, all of it is painted afresh: what a closed
+    // file chooser or another window left on it does not stay.
+    constexpr qint64 WholeWindowMs = 250;
+    if (coming || !m_openRepainted.isValid() || m_openRepainted.elapsed() >= WholeWindowMs) {
+        repaint();
+        m_openRepainted.start();
+        return;
+    }
     m_openProgress->repaint();
     m_wndStatusBar->repaint();
 }

@@ -10,6 +10,7 @@
 #include "app/HostToolBar.h"
 #include "view/FrameHost.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPixmap>
@@ -120,7 +121,8 @@ public:
     PromptLine CurrentPrompt() const override;
     QString PaneText(int pane) const;
     // A progress bar in the status bar for a slow open: 0..100 shows it and
-    // paints it at once, -1 takes it away.
+    // paints it at once, -1 takes it away. While it shows, the whole window
+    // is painted afresh now and then.
     void ShowOpenProgress(int percent);
     QProgressBar* OpenProgressBar() const { return m_openProgress; }
 
@@ -161,6 +163,7 @@ private:
     QToolBar* m_wndOptionBar = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
     QProgressBar* m_openProgress = nullptr;
+    QElapsedTimer m_openRepainted;  // since the whole window was last painted for an open
 
     CSizeInfoDlg* m_pSizeInfoDlg = nullptr;  // hosted on the size bar
     CGrigBarDlg* m_pGridBarDlg = nullptr;    // hosted on the grid bar

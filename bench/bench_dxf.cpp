@@ -1,4 +1,5 @@
-// Reading, opening and writing DXF drawings of 100,000 entities.
+// Reading, opening and writing DXF drawings of 100,000 and 1,000,000 lines,
+// and opening a DXF file against opening the same lines from a native file.
 
 #include "exchange/DxfFile.h"
 #include "exchange/DocumentImport.h"
@@ -10,9 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,30 +24,31 @@ namespace {
 
 constexpr int kLines = 100000;
 
-// 100,000 LINE records with all six coordinates, about 13 MB.
-const std::string& LineFile()
+// n LINE records with all six coordinates and a line type, about 130 bytes
+// each, after a header with extents and scale.
+const std::string& LineFile(int n)
 {
-    static const std::string text = [] {
-        std::string s = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$EXTMAX\r\n 10\r\n42000.0\r\n 20\r\n29700.0\r\n"
-                        "  9\r\n$LTSCALE\r\n 40\r\n100.0\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
-        char buf[256];
-        for (int i = 0; i < kLines; ++i) {
-            const double x = (i % 1000) * 15.123456, y = (i / 1000) * 25.654321;
-            int n = std::snprintf(buf, sizeof buf,
-                                  "  0\r\nLINE\r\n  8\r\nPEN1\r\n 10\r\n%.6f\r\n 20\r\n%.6f\r\n 30\r\n0.0\r\n 11\r\n%.6f\r\n"
-                                  " 21\r\n%.6f\r\n 31\r\n0.0\r\n  6\r\nCONTINUOUS\r\n",
-                                  x - 21000, y - 14850, x + 10.5 - 21000, y + 5.25 - 14850);
-            s.append(buf, static_cast<std::size_t>(n));
-        }
-        s += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
-        return s;
-    }();
-    return text;
+    static std::map<int, std::string> files;
+    std::string& s = files[n];
+    if (!s.empty()) return s;
+    s = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$EXTMAX\r\n 10\r\n42000.0\r\n 20\r\n29700.0\r\n"
+        "  9\r\n$LTSCALE\r\n 40\r\n100.0\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+    char buf[256];
+    for (int i = 0; i < n; ++i) {
+        const double x = (i % 1000) * 15.123456, y = (i / 1000 % 1000) * 25.654321;
+        int k = std::snprintf(buf, sizeof buf,
+                              "  0\r\nLINE\r\n  8\r\nPEN1\r\n 10\r\n%.6f\r\n 20\r\n%.6f\r\n 30\r\n0.0\r\n 11\r\n%.6f\r\n"
+                              " 21\r\n%.6f\r\n 31\r\n0.0\r\n  6\r\nCONTINUOUS\r\n",
+                              x - 21000, y - 14850, x + 10.5 - 21000, y + 5.25 - 14850);
+        s.append(buf, static_cast<std::size_t>(k));
+    }
+    s += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    return s;
 }
 
 void BM_DxfRead(benchmark::State& state)
 {
-    const std::string& text = LineFile();
+    const std::string& text = LineFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         CEntityList list;
         CDxfFile dxf;
@@ -54,30 +59,100 @@ void BM_DxfRead(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_DxfRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfRead)->Arg(kLines)->Arg(10 * kLines)->Unit(benchmark::kMillisecond);
 
-// Opening as a new drawing: read, move by the origin, register snap points.
+// A folder of the benchmark's own with the settings folder the documents use.
+struct BenchFolder {
+    std::filesystem::path path;
+    explicit BenchFolder(const char* name) : path(std::filesystem::temp_directory_path() / name)
+    {
+        std::filesystem::create_directories(path / "data");
+        DataFolder = (path / "data").string();
+    }
+    ~BenchFolder() { std::filesystem::remove_all(path); }
+};
+
+// Opening as a new drawing as the shell does: the file read aside, then
+// the drawing built from it (moved by the origin, snap points registered).
+bool OpenDxf(const std::filesystem::path& file, COrvikCadDoc& doc)
+{
+    ForeignDrawing read;
+    if (!ReadDxfDrawing(file, read)) return false;
+    doc.BuildFromForeign(read);
+    return true;
+}
+
 void BM_DxfOpen(benchmark::State& state)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvik-bench-dxf";
-    std::filesystem::create_directories(folder / "data");
-    DataFolder = (folder / "data").string();
-    const std::filesystem::path file = folder / "lines.dxf";
-    std::ofstream(file, std::ios::binary) << LineFile();
+    BenchFolder folder("orvik-bench-dxf-open");
+    const std::filesystem::path file = folder.path / "lines.dxf";
+    std::ofstream(file, std::ios::binary) << LineFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto* doc = new COrvikCadDoc;
         state.ResumeTiming();
-        ForeignDrawing read;
-        if (ReadDxfDrawing(file, read)) doc->BuildFromForeign(read);
-        benchmark::DoNotOptimize(doc->list.first);
+        benchmark::DoNotOptimize(OpenDxf(file, *doc));
         state.PauseTiming();
         delete doc;
         state.ResumeTiming();
     }
-    std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_DxfOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfOpen)->Arg(kLines)->Unit(benchmark::kMillisecond);
+
+// The same lines opened from a DXF file and from a native file, each open
+// timed on its own three times, taking turns at going first; "ratio" is the
+// quickest DXF open over the quickest native open, so that a busy machine
+// and the memory a first open has to fetch weigh on both alike.
+void BM_DxfOpenOverNativeOpen(benchmark::State& state)
+{
+    BenchFolder folder("orvik-bench-dxf-native");
+    const std::filesystem::path dxfFile = folder.path / "lines.dxf";
+    const std::filesystem::path orvFile = folder.path / "lines.orv";
+    std::ofstream(dxfFile, std::ios::binary) << LineFile(static_cast<int>(state.range(0)));
+    {
+        COrvikCadDoc doc;
+        if (!OpenDxf(dxfFile, doc) || !doc.OnSaveDocument(orvFile)) {
+            state.SkipWithError("no native file");
+            return;
+        }
+    }
+    using Clock = std::chrono::steady_clock;
+    double dxfSeconds = 1e300, nativeSeconds = 1e300;
+    auto openNative = [&] {
+        auto* doc = new COrvikCadDoc;
+        const Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(doc->OnOpenDocument(orvFile));
+        nativeSeconds = std::min(nativeSeconds, std::chrono::duration<double>(Clock::now() - t0).count());
+        return doc;
+    };
+    auto openDxf = [&] {
+        auto* doc = new COrvikCadDoc;
+        const Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(OpenDxf(dxfFile, *doc));
+        dxfSeconds = std::min(dxfSeconds, std::chrono::duration<double>(Clock::now() - t0).count());
+        return doc;
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            COrvikCadDoc* native = nullptr;
+            COrvikCadDoc* dxf = nullptr;
+            if (round % 2 == 0) {
+                native = openNative();
+                dxf = openDxf();
+            } else {
+                dxf = openDxf();
+                native = openNative();
+            }
+            if (native->list.Size() != dxf->list.Size()) state.SkipWithError("the two opens differ");
+            delete native;
+            delete dxf;
+        }
+    }
+    state.counters["native_ms"] = 1000.0 * nativeSeconds;
+    state.counters["dxf_ms"] = 1000.0 * dxfSeconds;
+    state.counters["ratio"] = dxfSeconds / nativeSeconds;
+}
+BENCHMARK(BM_DxfOpenOverNativeOpen)->Arg(kLines)->Arg(10 * kLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DxfWrite(benchmark::State& state)
 {

@@ -43,6 +43,7 @@ std::string NotFiniteMessage(int count)
 bool Finish(ForeignDrawing& out, const ImportReport& report, int notFinite)
 {
     if (!out.list.first) {
+        out.progress.Finish();
         ShowMessage(ImportNothingReadMessage(report));
         return false;
     }
@@ -60,7 +61,10 @@ bool Finish(ForeignDrawing& out, const ImportReport& report, int notFinite)
 bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
     CDxfFile dxf;
+    out.progress.Stage(0, ForeignReadShare);
+    dxf.progress = [&out](std::size_t done, std::size_t total) { out.progress.Report(done, total); };
     if (dxf.Read(file, out.list) != DxfReadOk) {
+        out.progress.Finish();
         ShowMessage(DxfReadFailedMessage);
         return false;
     }
@@ -78,7 +82,10 @@ bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
     CJwwReader reader;
+    out.progress.Stage(0, ForeignReadShare);
+    reader.progress = [&out](std::size_t done, std::size_t total) { out.progress.Report(done, total); };
     const int result = ReadJwwFile(file, reader, out.list);
+    if (result != JwwHeaderOk || !reader.message.empty()) out.progress.Finish();
     if (result < 0) {
         ShowMessage(JwwOpenErrorMessage);
         return false;

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,9 @@ double DxfRealValue(std::string_view line);
 
 class DxfLineReader;
 
+// How far a read has come: bytes done of the total.
+using DxfProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 class CDxfFile {
 public:
     struct Vertex {
@@ -71,6 +76,7 @@ public:
     bool PolylineMesh = false;     // its group 70 has bit 16 or 64: a mesh, not read
     bool PolylinePaper = false;    // its group 67 is 1: paper space, not read
     ImportReport Report;           // reader: what was passed over
+    DxfProgress progress;          // reader: told now and then how far it has come, and once at the end
 
     CDxfFile() = default;
 
@@ -79,6 +85,8 @@ public:
     // readable file or holds no line "ENTITIES".
     int Read(const std::filesystem::path& path, CEntityList& list);
     int ReadText(std::string_view bytes, CEntityList& list);
+    // Both read their lines here.
+    int ReadLines(DxfLineReader& lines, CEntityList& list);
 
     // Writes the chain from first to its end. DxfWriteFailed when the file
     // cannot be created or written; an existing file then stays as it was.
@@ -121,16 +129,39 @@ private:
     bool polylineReady_ = false;  // the vertex reader ended on SEQEND
 };
 
-// Lines of a text held in memory, without their line end (LF, with one CR
-// before it stripped).
+// Lines of a text held in memory or of a file read block by block, without
+// their line end (LF, with one CR before it stripped). A line stays valid
+// until the next is read.
 class DxfLineReader {
 public:
-    explicit DxfLineReader(std::string_view text) : text_(text) {}
+    // progress, when given and set, hears of the start and then of every
+    // ProgressLines lines read: bytes done of total.
+    static constexpr std::size_t ProgressLines = 1 << 16;
+    static constexpr std::size_t BlockBytes = 1 << 20;
+    explicit DxfLineReader(std::string_view text, const DxfProgress* progress = nullptr);
+    // total is the size of the file, for the progress; blockBytes the bytes
+    // read at a time.
+    DxfLineReader(std::istream& in, std::size_t total, const DxfProgress* progress = nullptr,
+                  std::size_t blockBytes = BlockBytes);
+
     bool Next(std::string_view& line);
     // Reads a code line; false at the end of the text.
     bool NextCode(int& code);
+    // The file could not be read to its end.
+    bool Failed() const { return failed_; }
+    std::size_t Total() const { return total_; }
 
 private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    bool Refill();
+
+    std::string_view text_;    // the text, or what the block holds
+    std::size_t pos_ = 0;      // the next line's start in text_
+    std::istream* in_ = nullptr;
+    std::string block_;
+    std::size_t base_ = 0;     // bytes of the file before the block
+    std::size_t blockBytes_ = BlockBytes;
+    std::size_t total_;
+    const DxfProgress* progress_;
+    std::size_t lines_ = 0;
+    bool failed_ = false;
 };

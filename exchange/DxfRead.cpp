@@ -8,13 +8,16 @@
 
 #include <charconv>
 #include <climits>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <numbers>
 #include <span>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -34,30 +37,66 @@ std::size_t SkipBlanks(std::string_view s)
     return i;
 }
 
-// Where each group code of a kind goes: the value slots of the kinds read,
-// by code. A code not listed is passed over.
-struct SlotCodes {
-    int entity;
-    int codes[7];
-};
-constexpr SlotCodes KindSlots[] = {
-    {10, {10, 20}},
-    {20, {10, 20, 11, 21}},
-    {30, {10, 20, 40}},
-    {31, {10, 20, 40, 50, 51}},
-    {32, {10, 20, 11, 21, 40, 41, 42}},
-    {40, {10, 20, 40, 41, 50}},
+// Where the groups 10..59 of an entity go: the value slot of each, -1 for
+// a group passed over.
+struct GroupSlots {
+    int8_t slot[50];
+    int Of(int group) const { return group >= 10 && group <= 59 ? slot[group - 10] : -1; }
 };
 
-int SlotOf(int entity, int code)
+// The groups of a kind whose values stand in the kind's own layout: the
+// k-th point's x and y come in groups 10 + k and 20 + k, its sizes in 40,
+// 41, ... and its angles in 50, 51, ... (a TEXT's 41 is its width as a
+// factor of the height, made a width when the record is stored).
+GroupSlots GroupSlotsOf(int16_t type)
 {
-    for (const SlotCodes& k : KindSlots) {
-        if (k.entity != entity) continue;
-        for (int i = 0; i < 7; ++i)
-            if (k.codes[i] == code && code != 0) return i;
-        return -1;
+    GroupSlots g;
+    for (int8_t& s : g.slot) s = -1;
+    int point = 0, size = 0, angle = 0;
+    const std::span<const ValueSlot> layout = KindOf(type).layout;
+    for (std::size_t i = 0; i < layout.size() && i < MaxSlots; ++i) {
+        int group = 0;
+        switch (layout[i].role) {
+        case ValueRole::X: group = 10 + point; break;
+        case ValueRole::Y: group = 20 + point++; break;
+        case ValueRole::Length:
+        case ValueRole::TextSize: group = 40 + size++; break;
+        case ValueRole::Angle:
+        case ValueRole::Direction: group = 50 + angle++; break;
+        default: continue;
+        }
+        if (group >= 10 && group <= 59) g.slot[group - 10] = static_cast<int8_t>(i);
     }
-    return -1;
+    return g;
+}
+
+// An ELLIPSE gives its centre (10, 20), the end of its major axis as a
+// vector from the centre (11, 21), the ratio of the axes (40) and its start
+// and end parameters (41, 42); the record is made from them when stored.
+GroupSlots EllipseGroupSlots()
+{
+    GroupSlots g;
+    for (int8_t& s : g.slot) s = -1;
+    constexpr std::pair<int, int8_t> groups[] = {{10, 0}, {20, 1}, {11, 2}, {21, 3}, {40, 4}, {41, 5}, {42, 6}};
+    for (const auto& [group, slot] : groups) g.slot[group - 10] = slot;
+    return g;
+}
+
+// The slots of the kinds read, by the DXF entity code.
+const GroupSlots* SlotsOfEntity(int entity)
+{
+    static const GroupSlots point = GroupSlotsOf(EntityType::Point), line = GroupSlotsOf(EntityType::Line),
+                            circle = GroupSlotsOf(EntityType::Circle), arc = GroupSlotsOf(EntityType::Arc),
+                            text = GroupSlotsOf(EntityType::Text), ellipse = EllipseGroupSlots();
+    switch (entity) {
+    case EntityType::Point: return &point;
+    case EntityType::Line: return &line;
+    case EntityType::Circle: return &circle;
+    case EntityType::Arc: return &arc;
+    case EntityType::Text: return &text;
+    case EntityType::Ellipse: return &ellipse;
+    default: return nullptr;
+    }
 }
 
 // The entity being gathered between two code-0 groups.
@@ -163,15 +202,53 @@ double DxfRealValue(std::string_view line)
     return v;
 }
 
+DxfLineReader::DxfLineReader(std::string_view text, const DxfProgress* progress)
+    : text_(text), total_(text.size()), progress_(progress && *progress ? progress : nullptr)
+{
+    if (progress_) (*progress_)(0, total_);
+}
+
+DxfLineReader::DxfLineReader(std::istream& in, std::size_t total, const DxfProgress* progress,
+                             std::size_t blockBytes)
+    : in_(&in), blockBytes_(blockBytes > 0 ? blockBytes : 1), total_(total),
+      progress_(progress && *progress ? progress : nullptr)
+{
+    if (progress_) (*progress_)(0, total_);
+}
+
+bool DxfLineReader::Refill()
+{
+    // The line begun at the end of the block moves to its front and the
+    // file goes on after it; a line longer than the block widens it.
+    const std::size_t keep = text_.size() - pos_;
+    if (keep > 0 && pos_ > 0) std::memmove(block_.data(), block_.data() + pos_, keep);
+    base_ += pos_;
+    pos_ = 0;
+    if (block_.size() < keep + (blockBytes_ + 1) / 2) block_.resize(std::max(2 * block_.size(), keep + blockBytes_));
+    in_->read(block_.data() + keep, static_cast<std::streamsize>(block_.size() - keep));
+    const std::size_t got = static_cast<std::size_t>(in_->gcount());
+    text_ = std::string_view(block_.data(), keep + got);
+    if (in_->bad()) failed_ = true;
+    if (got == 0) in_ = nullptr;  // the end of the file
+    return got > 0;
+}
+
 bool DxfLineReader::Next(std::string_view& line)
 {
-    if (pos_ >= text_.size()) return false;
-    std::size_t nl = text_.find('\n', pos_);
-    std::size_t end = nl == std::string_view::npos ? text_.size() : nl;
-    line = text_.substr(pos_, end - pos_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
-    return true;
+    for (;;) {
+        const std::size_t left = text_.size() - pos_;
+        const char* nl = left > 0 ? static_cast<const char*>(std::memchr(text_.data() + pos_, '\n', left)) : nullptr;
+        if (nl || (left > 0 && !in_)) {
+            const std::size_t end = nl ? static_cast<std::size_t>(nl - text_.data()) : text_.size();
+            line = text_.substr(pos_, end - pos_);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            pos_ = nl ? end + 1 : text_.size();
+            if (progress_ && ++lines_ % ProgressLines == 0) (*progress_)(std::min(base_ + pos_, total_), total_);
+            return true;
+        }
+        if (!in_) return false;
+        Refill();
+    }
 }
 
 bool DxfLineReader::NextCode(int& code)
@@ -275,16 +352,35 @@ int CDxfFile::Read(const std::filesystem::path& path, CEntityList& list)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return DxfReadFailed;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return DxfReadFailed;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return DxfReadFailed;
-    return ReadText(bytes, list);
+    if (ec || !in) return DxfReadFailed;
+    // The file is read block by block as the lines are taken.
+    DxfLineReader lines(in, static_cast<std::size_t>(size), &progress);
+    CEntity* before = list.last;
+    const int result = ReadLines(lines, list);
+    if (lines.Failed()) {
+        // A file that could not be read to its end adds nothing.
+        CEntity* e = before ? before->next : list.first;
+        while (e) {
+            CEntity* next = e->next;
+            UnlinkEntity(list, e);
+            CEntityList::FreeEntity(e);
+            e = next;
+        }
+        return DxfReadFailed;
+    }
+    return result;
 }
 
 int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
 {
-    DxfLineReader lines(bytes);
+    DxfLineReader lines(bytes, &progress);
+    return ReadLines(lines, list);
+}
+
+int CDxfFile::ReadLines(DxfLineReader& lines, CEntityList& list)
+{
     std::string_view line;
     Report = ImportReport{};
 
@@ -325,36 +421,19 @@ int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
         const EntityHeader base{0, 0, static_cast<int16_t>(pending.lineType * 100), 0, 0};
         const double* s = pending.slots;
         switch (pending.code) {
-        case 10: {
+        case EntityType::Point:
+        case EntityType::Line:
+        case EntityType::Circle:
+        case EntityType::Arc: {
+            // The slots hold the values in the kind's layout; an arc runs
+            // counter-clockwise.
             EntityHeader h = base;
-            h.type = EntityType::Point;
-            h.count = 2;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, 2));
+            h.type = static_cast<int16_t>(pending.code);
+            h.subtype = pending.code == EntityType::Arc ? 1 : 0;
+            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, KindOf(h.type).layout.size()));
             break;
         }
-        case 20: {
-            EntityHeader h = base;
-            h.type = EntityType::Line;
-            h.count = 4;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, 4));
-            break;
-        }
-        case 30: {
-            EntityHeader h = base;
-            h.type = EntityType::Circle;
-            h.count = 3;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, 3));
-            break;
-        }
-        case 31: {
-            EntityHeader h = base;
-            h.type = EntityType::Arc;
-            h.subtype = 1;
-            h.count = 5;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, 5));
-            break;
-        }
-        case 40: {
+        case EntityType::Text: {
             EntityHeader h = base;
             h.type = EntityType::Text;
             h.count = 5;
@@ -368,7 +447,7 @@ int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
             }
             break;
         }
-        case 32: {
+        case EntityType::Ellipse: {
             // The axis vector gives the major radius and the rotation; the
             // parameters of the unflattened circle become directions.
             const double major = (s[2] == 0.0 && s[3] == 0.0) ? 0.0 : std::hypot(s[2], s[3]);
@@ -474,16 +553,9 @@ int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
         } else if (code == 67) {
             pending.paperSpace = DxfCodeValue(line) == 1;
         } else if (code >= 10 && code <= 59) {
-            switch (pending.code) {
-            case 10: case 20: case 30: case 31: case 32: case 40: {
-                const int slot = SlotOf(pending.code, code);
+            if (const GroupSlots* slots = SlotsOfEntity(pending.code)) {
+                const int slot = slots->Of(code);
                 if (slot >= 0) pending.SetSlot(slot, DxfRealValue(line));
-                break;
-            }
-            case -1:
-                break;
-            default:
-                break;
             }
         }
     }
@@ -492,5 +564,6 @@ int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
     polylineReady_ = false;
     if (unconvertible > 0) Report.Count(UnconvertibleLabel, unconvertible);
     if (!(LtScale >= 0.001)) LtScale = 100.0;
+    if (progress) progress(lines.Total(), lines.Total());
     return DxfReadOk;
 }

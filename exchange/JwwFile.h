@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     // What was read and dropped: solids, blocks, entities of layer groups
     // 8 to 15 (kept, but on layer 127).
     ImportReport Report;
+    // Told now and then how far the object list has come: bytes read of the
+    // archive's total.
+    std::function<void(std::size_t done, std::size_t total)> progress;
 
     // 0 after the whole header, JwwHeaderNotJww without the magic (or for
     // versions 0 to 10), the version itself when it is below 230. The end

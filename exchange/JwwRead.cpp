@@ -346,7 +346,10 @@ void CJwwReader::ReadJwwEntities(ArchiveReader& a, CEntityList& list)
         return;
     }
     std::unordered_map<uint32_t, int> classOf;  // class number in the archive → class index
+    constexpr uint32_t ProgressStep = 16384;
+    if (progress) progress(a.position(), a.size());
     for (uint32_t i = 0; i < count; ++i) {
+        if (progress && i % ProgressStep == ProgressStep - 1) progress(a.position(), a.size());
         const ArchiveReader::Tag tag = a.ReadTag();
         int index = -1;
         switch (tag.kind) {

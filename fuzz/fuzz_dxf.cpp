@@ -1,6 +1,8 @@
 // Fuzz target of the DXF reader: reads the input as a DXF file. A refused
 // file must add nothing; an accepted one keeps its values finite, and what
-// it gave is written out and read back with as many entities.
+// it gave is written out and read back with as many entities. The input
+// read as a stream in small blocks (their size taken from its first byte)
+// gives the same entities as read from memory.
 
 #include "exchange/DxfFile.h"
 #include "model/EntityList.h"
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const CEntity* e = list.first; e; e = e->next, ++count) {
         for (double v : e->values)
             if (!std::isfinite(v)) std::abort();
+    }
+    {
+        std::istringstream in{std::string(text)};
+        DxfLineReader lines(in, text.size(), nullptr, size > 0 ? 1 + data[0] % 64 : 1);
+        CEntityList streamed;
+        CDxfFile blocks;
+        if (blocks.ReadLines(lines, streamed) != rc || blocks.EntityCount != dxf.EntityCount) std::abort();
+        const CEntity* a = list.first;
+        const CEntity* b = streamed.first;
+        for (; a && b; a = a->next, b = b->next) {
+            if (a->type != b->type || a->style != b->style || a->values.size() != b->values.size() ||
+                a->text != b->text)
+                std::abort();
+            for (std::size_t i = 0; i < a->values.size(); ++i)
+                if (a->values[i] != b->values[i]) std::abort();
+        }
+        if (a || b) std::abort();
     }
     std::string out;
     CDxfFile writer;

@@ -5,6 +5,7 @@
 #include "model/EditDoor.h"
 #include "model/DrawingFile.h"
 #include "model/Notify.h"
+#include "model/OpenProgress.h"
 #include "model/PaperSizes.h"
 #include "model/Settings.h"
 
@@ -219,10 +220,18 @@ bool COrvikCadDoc::EditDrawingInfo(bool existingDrawing)
     return true;
 }
 
-void COrvikCadDoc::RebuildSnapPoints()
+void COrvikCadDoc::RebuildSnapPoints(OpenProgress* progress)
 {
     snaps.RemoveAll();
-    for (CEntity* e = list.first; e; e = e->next) snaps.AddEntityPoints(e);
+    snaps.Reserve(list.SlotCount());
+    constexpr std::size_t ProgressStep = 16384;
+    const std::size_t total = list.Size();
+    std::size_t done = 0;
+    for (CEntity* e = list.first; e; e = e->next) {
+        snaps.AddEntityPoints(e);
+        if (progress && ++done % ProgressStep == 0) progress->Report(done, total);
+    }
+    if (progress) progress->Report(total, total);
 }
 
 int COrvikCadDoc::StoreDrawingImage(std::vector<uint8_t>& out) const
@@ -417,7 +426,7 @@ int COrvikCadDoc::MatchPaperSize()
     return result;
 }
 
-void COrvikCadDoc::FinishImport(CEntity* firstImported, int viewUpdate)
+void COrvikCadDoc::FinishImport(CEntity* firstImported, int viewUpdate, OpenProgress* progress)
 {
     // A foreign file's extents that are no numbers would make the drawing unsavable.
     for (auto* corner : {&ExtentsMin, &ExtentsMax, &LimitsMin, &LimitsMax})
@@ -428,7 +437,7 @@ void COrvikCadDoc::FinishImport(CEntity* firstImported, int viewUpdate)
     if (firstImported) TranslateEntities(DrawingOrigin[0], DrawingOrigin[1], firstImported);
     ScaleDenominator = ScaleDenominatorFor(header.scale);
     if (TheDocumentHost) TheDocumentHost->RepaintScaleReadout();
-    RebuildSnapPoints();
+    RebuildSnapPoints(progress);
     ViewUpdateRequest = static_cast<int16_t>(viewUpdate);
     SetModifiedFlag(true);
     if (TheDocumentHost) TheDocumentHost->UpdateAllViews(*this);

@@ -17,6 +17,7 @@
 #include <vector>
 
 class COrvikCadDoc;
+class OpenProgress;
 struct ForeignDrawing;
 
 // What the drawing-information dialog edits. Texts are code page 932.
@@ -172,7 +173,8 @@ public:
     // Runs the drawing-information dialog; existingDrawing greys the fields
     // that belong to the drawing's creation. True on OK.
     bool EditDrawingInfo(bool existingDrawing = false);
-    void RebuildSnapPoints();
+    // A slow open hears how far the registering has come.
+    void RebuildSnapPoints(OpenProgress* progress = nullptr);
 
     // After an import: the paper whose size at the drawing's scale matches
     // ExtentsMax (landscape first, then portrait; A1 at that scale when none
@@ -190,7 +192,7 @@ public:
     // moved by the origin, the scale read-out and snap points follow, the
     // views are refitted (ViewUpdateRequest `viewUpdate` around the update)
     // and the drawing counts as unmodified.
-    void FinishImport(CEntity* firstImported, int viewUpdate);
+    void FinishImport(CEntity* firstImported, int viewUpdate, OpenProgress* progress = nullptr);
 
     void SetModifiedFlag(bool value = true);
     void SetTitle(const std::string& cp932Title);

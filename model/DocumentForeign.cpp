@@ -54,10 +54,15 @@ double ScaleToHold(double scale, double w, double h)
     return scale;
 }
 
-// Copies the records read aside into the drawing, after what it holds; the
-// first copy, or null when nothing was read.
-CEntity* TakeOver(COrvikCadDoc& doc, const CEntityList& read)
+// Moves the records read aside into the drawing, after what it holds; the
+// first of them, or null when nothing was read. Records the list treats as
+// it adds them (group headers, dimensions, members) are copied instead.
+CEntity* TakeOver(COrvikCadDoc& doc, CEntityList& read)
 {
+    bool plain = true;
+    for (const CEntity* e = read.first; e && plain; e = e->next)
+        plain = !e->owner && e->type != EntityType::GroupHeader && e->type != EntityType::Dimension;
+    if (plain) return doc.list.TakeAllFrom(read);
     CEntity* before = doc.list.last;
     for (const CEntity* e = read.first; e; e = e->next) {
         const EntityHeader h{e->type, e->subtype, e->style, e->layer, e->count};
@@ -114,5 +119,7 @@ void COrvikCadDoc::BuildFromForeign(ForeignDrawing& read)
     }
     for (const CEntity* e = read.list.first; e; e = e->next)
         if (e->layer >= layerCount && e->layer < MaxLayers) layerCount = static_cast<int16_t>(e->layer + 1);
-    FinishImport(TakeOver(*this, read.list), 1);
+    read.progress.Stage(ForeignReadShare, 100);
+    FinishImport(TakeOver(*this, read.list), 1, &read.progress);
+    read.progress.Finish();
 }

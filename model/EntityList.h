@@ -107,6 +107,10 @@ public:
     // `after` must not be in the run). Nothing is freed or re-slotted; the
     // ranks are taken anew in list order and the observers start again.
     void MoveRun(const std::vector<CEntity*>& run, CEntity* after);
+    // Moves every record of `from` to the end of this list as it is (no
+    // copy; the observers of both lists are told) and leaves `from` empty.
+    // The first record moved, or null when there was none.
+    CEntity* TakeAllFrom(CEntityList& from);
 
     // Reference point of the selected entities (state 3), by PartsBase.
     void GetSelectionCentre(double& x, double& y) const;

@@ -5,6 +5,7 @@
 // drawing out from it in one step.
 
 #include "model/EntityList.h"
+#include "model/OpenProgress.h"
 
 #include <array>
 #include <string>
@@ -23,4 +24,9 @@ struct ForeignDrawing {
     // What the reader passed over, to be told once the drawing is open
     // (UTF-8); empty when nothing was.
     std::string report;
+    // How far the open has come: the reader takes the percentages up to
+    // ForeignReadShare, the building of the drawing the rest.
+    OpenProgress progress;
 };
+
+inline constexpr int ForeignReadShare = 50;

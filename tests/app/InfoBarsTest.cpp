@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "dialogs/GrigBarDlg.h"
 #include "dialogs/SizeInfoDlg.h"
@@ -7,8 +8,29 @@
 #include "model/Settings.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
 
 TEST_F(AppTest, DrawingsReachTheSizeAndGridBarsThroughTheDocumentHost)
 {
@@ -60,4 +82,50 @@ TEST_F(AppTest, ASlowOpenShowsItsProgressInTheStatusBar)
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->value(), 5);
     TheDocumentHost->ShowOpenProgress(-1);
+}
+
+// An open runs without the event loop: as its progress comes up the whole
+// window is painted afresh, not only the status bar.
+TEST_F(AppTest, ASlowOpenPaintsTheWholeWindowAsItsProgressComesUp)
+{
+    Start();
+    frame->show();
+    QApplication::processEvents();
+    auto* area = qobject_cast<QMdiArea*>(frame->centralWidget());
+    ASSERT_NE(area, nullptr);
+    PaintCounter counter;
+    area->viewport()->installEventFilter(&counter);
+    TheDocumentHost->ShowOpenProgress(0);
+    EXPECT_GE(counter.paints, 1);
+    TheDocumentHost->ShowOpenProgress(-1);
+    area->viewport()->removeEventFilter(&counter);
+}
+
+// A DXF open shows the native open's progress bar and takes it down.
+TEST_F(AppTest, ASlowDxfOpenShowsItsProgressInTheStatusBar)
+{
+    Start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dxf = dir.filePath(QStringLiteral("lines.dxf"));
+    {
+        QByteArray text = "  0\nSECTION\n  2\nENTITIES\n";
+        for (int i = 0; i < 2000; ++i)
+            text += "  0\nLINE\n 10\n" + QByteArray::number(i) + "\n 20\n0\n 11\n" + QByteArray::number(i) +
+                    "\n 21\n5\n";
+        text += "  0\nENDSEC\n  0\nEOF\n";
+        QFile f(dxf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const double savedDelay = OpenProgressDelay;
+    OpenProgressDelay = 0.0;
+    CChildFrame* child =
+        AfxGetApp().ImportDocumentFile(dxf, ImportKind::Dxf, COrvikCadApp::GetImportReader(ImportKind::Dxf));
+    OpenProgressDelay = savedDelay;
+    ASSERT_NE(child, nullptr);
+    QProgressBar* bar = frame->OpenProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->value(), 100);
 }

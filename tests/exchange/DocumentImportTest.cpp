@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace dxftest;
@@ -35,6 +37,34 @@ public:
     {
         calls.push_back("update " + std::to_string(doc.ViewUpdateRequest) + (doc.modified ? " modified" : ""));
     }
+    // The progress shown, and the messages between, in their order.
+    std::vector<std::string> progress;
+    void ShowOpenProgress(int percent) override { progress.push_back(std::to_string(percent)); }
+};
+
+// Puts the messages into the host's progress log.
+class MessagesAmongProgress : public Notifier {
+public:
+    explicit MessagesAmongProgress(RecordingHost& host) : host_(host) {}
+    int MessageBox(std::string_view text, std::string_view, unsigned) override
+    {
+        host_.progress.push_back("message " + std::string(text));
+        return IDOK;
+    }
+    void MessageBeep(unsigned) override {}
+
+private:
+    RecordingHost& host_;
+};
+
+// Sets how long an open runs before it shows its progress, for one test.
+class ProgressDelay {
+public:
+    explicit ProgressDelay(double seconds) : saved_(OpenProgressDelay) { OpenProgressDelay = seconds; }
+    ~ProgressDelay() { OpenProgressDelay = saved_; }
+
+private:
+    double saved_;
 };
 
 class DocumentImportTest : public ::testing::Test {
@@ -500,4 +530,99 @@ TEST_F(DocumentImportTest, JwwObjectsThatOverflowAreLeftOutAndReported)
     }
     EXPECT_EQ(types, (std::vector<int16_t>{EntityType::Line, EntityType::Circle}));
     EXPECT_TRUE(doc.OnSaveDocument(folder / "overflow.orv"));
+}
+
+namespace {
+
+// A drawing of n short lines saved as JWW.
+fs::path JwwLinesFile(const fs::path& file, int n)
+{
+    COrvikCadDoc doc;
+    const int16_t codes[] = {10, 20, 11, 22};
+    for (int i = 0; i < n; ++i) {
+        const double values[] = {100.0 + i % 100, 100.0 + i / 100, 110.0 + i % 100, 105.0 + i / 100};
+        doc.list.AddEntity(EntityHeader{EntityType::Line, 0, 0, 0, 4}, codes, 0, values);
+    }
+    return ExportJww(doc, file) ? file : fs::path();
+}
+
+} // namespace
+
+// A slow DXF or JWW open shows how far it has come as the native open does:
+// from 0, rising through the reading (up to ForeignReadShare) and the
+// building, to 100, then taken down. A quick one shows nothing.
+TEST_F(DocumentImportTest, ForeignOpensShowTheirProgressQuickOnesNothing)
+{
+    struct Case {
+        const char* what;
+        bool (*read)(const fs::path&, ForeignDrawing&);
+        fs::path file;
+        int entities;
+    };
+    const Case cases[] = {
+        {"DXF", ReadDxfDrawing, WriteFile("lines.dxf", EntitiesFile(Lines(0, 0, 100, 17000))), 17000},
+        {"JWW", ReadJwwDrawing, JwwLinesFile(folder / "lines.jww", 17000), 17000},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.file.empty()) << c.what;
+        for (double delay : {1e9, 0.0}) {
+            ProgressDelay slow(delay);
+            host.progress.clear();
+            COrvikCadDoc doc;
+            ASSERT_EQ(Import(doc, c.read, c.file), 1) << c.what;
+            EXPECT_EQ(doc.list.Size(), static_cast<std::size_t>(c.entities) + 1) << c.what;  // and the grid
+            if (delay > 0.0) {
+                EXPECT_TRUE(host.progress.empty()) << c.what;
+                continue;
+            }
+            std::vector<int> shown;
+            for (const std::string& p : host.progress) shown.push_back(std::stoi(p));
+            ASSERT_GE(shown.size(), 4u) << c.what;
+            EXPECT_EQ(shown.front(), 0) << c.what;
+            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end() - 1)) << c.what;
+            EXPECT_EQ(shown[shown.size() - 2], 100) << c.what;
+            EXPECT_EQ(shown.back(), -1) << c.what;
+            // The reading itself reports, not only its end.
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int p) { return p > 0 && p < ForeignReadShare; }))
+                << c.what;
+            // And so does the building.
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int p) { return p > ForeignReadShare && p < 100; }))
+                << c.what;
+        }
+    }
+}
+
+// A refused file's message never shows under a progress bar.
+TEST_F(DocumentImportTest, ARefusedOpenTakesItsProgressDownBeforeItsMessage)
+{
+    MessagesAmongProgress messages(host);
+    SetNotifier(&messages);
+    ProgressDelay slow(0.0);
+    struct Case {
+        const char* what;
+        bool (*read)(const fs::path&, ForeignDrawing&);
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"no ENTITIES", ReadDxfDrawing, WriteFile("header.dxf", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n")},
+        {"nothing read", ReadDxfDrawing, WriteFile("solid.dxf", EntitiesFile({{0, "SOLID"}, {10, "1"}}))},
+        {"not JWW", ReadJwwDrawing, WriteFile("plain.jww", std::string("not a drawing"))},
+    };
+    for (const Case& c : cases) {
+        host.progress.clear();
+        COrvikCadDoc doc;
+        EXPECT_EQ(Import(doc, c.read, c.file), 0) << c.what;
+        ASSERT_FALSE(host.progress.empty()) << c.what;
+        EXPECT_EQ(host.progress.back().rfind("message ", 0), 0u) << c.what;
+        const auto message = std::find_if(host.progress.begin(), host.progress.end(),
+                                          [](const std::string& p) { return p.rfind("message ", 0) == 0; });
+        EXPECT_EQ(std::count_if(message, host.progress.end(),
+                                [](const std::string& p) { return p.rfind("message ", 0) != 0; }),
+                  0)
+            << c.what;
+        if (message != host.progress.begin()) {
+            EXPECT_EQ(*(message - 1), "-1") << c.what;
+        }
+    }
+    SetNotifier(&notifier);
 }
