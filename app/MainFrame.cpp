@@ -25,6 +25,8 @@
 #include "resources/Strings.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -144,6 +146,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    qApp->removeEventFilter(this);
     delete m_pLayerList;
     m_pLayerList = nullptr;
     delete m_pDrawPalette;
@@ -252,10 +255,9 @@ bool CMainFrame::OnCreate()
         }
     }
 
-    m_idleTimer = new QTimer(this);
-    m_idleTimer->setInterval(250);
-    connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
-    m_idleTimer->start();
+    // Input let go anywhere in the program may have changed what is enabled.
+    qApp->installEventFilter(this);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::RequestCommandUI);
     UpdateCommandUI();
     return true;
 }
@@ -444,7 +446,7 @@ bool CMainFrame::SendCommand(unsigned id)
     }
     bool handled = RouteCmdMsg(id, nullptr);
     if (theMainFrame == this) {
-        QTimer::singleShot(0, this, &CMainFrame::UpdateCommandUI);
+        RequestCommandUI();
     }
     return handled;
 }
@@ -453,6 +455,31 @@ void CMainFrame::OnCommandAction(unsigned id)
 {
     SendCommand(id);
     UpdateCommandUI();
+}
+
+void CMainFrame::RequestCommandUI()
+{
+    if (m_commandUiPending) {
+        return;
+    }
+    m_commandUiPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_commandUiPending = false;
+        UpdateCommandUI();
+    });
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+        RequestCommandUI();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::UpdateCommandUI()

@@ -71,6 +71,10 @@ public:
     bool RouteCmdMsg(unsigned id, CCmdUI* ui);
     // Refreshes enabled and checked states of every menu item and button.
     void UpdateCommandUI() override;
+    // The states are brought up to date after what may change them (a
+    // command, a click or key let go, a drawing or selection changed, the
+    // clipboard) and when a menu opens; no timer polls them.
+    void RequestCommandUI() override;
     QAction* CommandAction(unsigned id) const;
     // Top-level menus now shown (menu 128 with no drawing, 129 with one).
     unsigned CurrentMenuId() const { return m_nMenuId; }
@@ -151,6 +155,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -192,7 +197,7 @@ private:
     int m_nShownKind = 0;
     QWidget* m_pOptionHost = nullptr;
     CPopLayer* m_pLayerList = nullptr;
-    QTimer* m_idleTimer = nullptr;
+    bool m_commandUiPending = false;
     QPointer<CChildFrame> m_pActiveFrame;
     QMenu* m_pWindowMenu = nullptr;
     QList<QAction*> m_windowListActions;

@@ -3,12 +3,19 @@
 // screen redraw of the same drawing (bench_view's FullRedrawAtFitAll draws
 // the same scene). Most of a page's time is the PDF engine compressing the
 // page's content stream, which a printer job goes through as well.
+//
+// PrintAgainstScreen prints the page and redraws the screen in the same
+// iteration; its counters are the mean times, the page's time as a multiple
+// of the redraw's, and the bytes of the page's content stream (before and
+// after compression) per entity.
 #include "GuiBenchMain.h"
 #include "view/OrvikCadView.h"
 #include "model/Document.h"
 #include "platform/PainterDc.h"
 #include "model/EntityKinds.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
@@ -16,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <random>
 
@@ -74,6 +82,39 @@ struct Scene {
     }
 };
 
+constexpr int Entities = 110000;
+
+// The largest stream of a PDF file: its compressed and inflated sizes.
+std::pair<qsizetype, qsizetype> ContentStream(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QByteArray pdf = f.readAll();
+    QByteArray best;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        if (at > 2 && pdf.mid(at - 3, 3) == "end")
+            continue;
+        const qsizetype from = at + 7;
+        const qsizetype to = pdf.indexOf("endstream", from);
+        if (to < 0)
+            break;
+        if (to - from > best.size())
+            best = pdf.mid(from, to - from);
+    }
+    if (best.isEmpty())
+        return {0, 0};
+    // qUncompress wants the expected size in front; it grows the buffer as needed.
+    QByteArray framed(4, '\0');
+    const quint32 guess = quint32(best.size()) * 8;
+    framed[0] = char(guess >> 24);
+    framed[1] = char(guess >> 16);
+    framed[2] = char(guess >> 8);
+    framed[3] = char(guess);
+    framed += best;
+    return {best.size(), qUncompress(framed).size()};
+}
+
 Scene& Drawing()
 {
     static Scene* scene = new Scene;
@@ -109,6 +150,35 @@ void PrintFitToPage(benchmark::State& state)
     s.view->printFit = 0;
 }
 BENCHMARK(PrintFitToPage)->Unit(benchmark::kMillisecond);
+
+void PrintAgainstScreen(benchmark::State& state)
+{
+    Scene& s = Drawing();
+    s.view->printFit = 0;
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double, std::milli> screen{}, page{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            platform::PainterDc dc(s.image);
+            s.view->OnDraw(dc);
+            dc.Flush();
+        }
+        const auto t1 = Clock::now();
+        s.PrintPage();
+        const auto t2 = Clock::now();
+        screen += t1 - t0;
+        page += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["screen_ms"] = screen.count() / n;
+    state.counters["page_ms"] = page.count() / n;
+    state.counters["x_screen"] = page.count() / screen.count();
+    const auto [packed, plain] = ContentStream(s.dir.filePath(QStringLiteral("page.pdf")));
+    state.counters["stream_B_per_entity"] = double(plain) / Entities;
+    state.counters["packed_B_per_entity"] = double(packed) / Entities;
+}
+BENCHMARK(PrintAgainstScreen)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

@@ -1,6 +1,13 @@
 // The drawing view at scale: a nearest-snap query among a million points, a
 // full redraw of 100,000 lines and 10,000 arcs at fit-all on a 1920 x 1080
 // view, and the redraw of a zoomed-in corner, which visits only what shows.
+//
+// RedrawAgainstQPainter/N redraws N short lines (a few pixels each) at
+// fit-all and, in the same iteration, draws the same lines, mapped
+// beforehand, with a plain QPainter loop of drawLine calls and with one
+// drawLines call. Its counters are the mean times of the three and the
+// redraw's time as a multiple of each plain one, so the ratio comes from one
+// process at one moment of a shared machine.
 #include "GuiBenchMain.h"
 #include "view/OrvikCadView.h"
 #include "model/Document.h"
@@ -11,12 +18,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLine>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -104,6 +116,75 @@ void ZoomedInCornerRedraw(benchmark::State& state)
     s.FitAll();
 }
 BENCHMARK(ZoomedInCornerRedraw)->Unit(benchmark::kMillisecond);
+
+// A drawing of n short lines only, with those lines mapped to pixels the
+// way the view maps them at fit-all.
+struct LineScene {
+    Scene scene;
+    std::vector<QLine> mapped;
+};
+
+LineScene& Lines(int n)
+{
+    static std::map<int, LineScene*> scenes;
+    LineScene*& s = scenes[n];
+    if (!s) {
+        s = new LineScene;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> px(0, ModelW), py(0, ModelH), len(-400, 400);
+        const int16_t* lineCodes = FixedCodes(EntityType::Line).data();
+        EntityHeader line{EntityType::Line, 0, 0, 0, 4};
+        for (int i = 0; i < n; ++i) {
+            const double x = px(rng), y = py(rng);
+            const double v[4] = {x, y, x + len(rng), y + len(rng)};
+            s->scene.doc->list.AddEntity(line, lineCodes, 0, v);
+        }
+        s->scene.FitAll();
+        s->scene.Paint();  // the first paint takes the drawing's colours
+        const ViewMapping m = s->scene.view->Mapping();
+        s->mapped.reserve(std::size_t(n));
+        for (const CEntity* e = s->scene.doc->list.first; e; e = e->next)
+            s->mapped.emplace_back(m.XToDevice(e->values[0]), m.YToDevice(e->values[1]), m.XToDevice(e->values[2]),
+                                   m.YToDevice(e->values[3]));
+    }
+    return *s;
+}
+
+void RedrawAgainstQPainter(benchmark::State& state)
+{
+    LineScene& s = Lines(int(state.range(0)));
+    s.scene.FitAll();
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double, std::milli> redraw{}, loop{}, batch{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        s.scene.Paint();
+        const auto t1 = Clock::now();
+        {
+            QPainter p(&s.scene.image);
+            p.setPen(QPen(Qt::black, 0));
+            for (const QLine& l : s.mapped)
+                p.drawLine(l);
+        }
+        const auto t2 = Clock::now();
+        {
+            QPainter p(&s.scene.image);
+            p.setPen(QPen(Qt::black, 0));
+            p.drawLines(s.mapped.data(), int(s.mapped.size()));
+        }
+        const auto t3 = Clock::now();
+        redraw += t1 - t0;
+        loop += t2 - t1;
+        batch += t3 - t2;
+    }
+    const double n = double(state.iterations());
+    state.counters["redraw_ms"] = redraw.count() / n;
+    state.counters["drawLine_loop_ms"] = loop.count() / n;
+    state.counters["drawLines_ms"] = batch.count() / n;
+    state.counters["x_drawLine_loop"] = redraw.count() / loop.count();
+    state.counters["x_drawLines"] = redraw.count() / batch.count();
+}
+BENCHMARK(RedrawAgainstQPainter)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void NearestSnapAmongAMillionPoints(benchmark::State& state)
 {

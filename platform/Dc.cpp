@@ -319,6 +319,14 @@ Point Dc::MoveTo(int x, int y)
     return old;
 }
 
+void Dc::LineSegments(const std::vector<Point>& ends)
+{
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        MoveTo(ends[i].x, ends[i].y);
+        LineTo(ends[i + 1].x, ends[i + 1].y);
+    }
+}
+
 Size Dc::GetTextExtent(const QString& text) const
 {
     // A fixed-pitch estimate: half-width characters take the average width,

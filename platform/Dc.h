@@ -284,6 +284,11 @@ public:
     virtual Point MoveTo(int x, int y);
     virtual void LineTo(int x, int y) = 0;
     Point GetCurrentPosition() const { return state_.currentPos; }
+    // Separate lines through pairs of points: ends[0] to ends[1], ends[2] to
+    // ends[3], ... each drawn as MoveTo and LineTo would draw it (a dashed
+    // pen starts its pattern afresh on each), the current position left at
+    // the last end. An odd last point is ignored.
+    virtual void LineSegments(const std::vector<Point>& ends);
     virtual void Polyline(const std::vector<Point>& points) = 0;
     virtual void PolylineTo(const std::vector<Point>& points) = 0;
     virtual void Polygon(const std::vector<Point>& points) = 0;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <numbers>
 #include <cmath>
 
@@ -76,6 +77,8 @@ PainterDc::~PainterDc() { Flush(); }
 
 void PainterDc::Flush()
 {
+    if (!queueFigures_.empty())
+        DrawQueue();
     if (painter_) {
         painter_->end();
         painter_.reset();
@@ -167,6 +170,8 @@ QPen PainterDc::QtPen() const
 
 QPainter& PainterDc::Painter()
 {
+    if (!queueFigures_.empty())
+        DrawQueue();
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(device_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -235,6 +240,116 @@ QPainter& PainterDc::PenPainter()
     return p;
 }
 
+bool PainterDc::Queues() const
+{
+    const int type = device_->devType();
+    return type != QInternal::Image && type != QInternal::Pixmap;
+}
+
+PainterDc::QueueKey PainterDc::CurrentQueueKey() const
+{
+    QueueKey k;
+    k.pen = QtPen();
+    k.opaque = state_.bkMode == BkMode::Opaque;
+    if (k.opaque)
+        k.background = ToQColor(state_.bkColor);
+    if (state_.hasClip) {
+        const Rect c = state_.clip;
+        k.clip = QRect(c.left, c.top, c.Width(), c.Height());
+    }
+    return k;
+}
+
+void PainterDc::QueueFigure(const std::vector<Point>& pts, bool closed, bool curves)
+{
+    QueueKey key = CurrentQueueKey();
+    if (queueKey_ && !(*queueKey_ == key))
+        DrawQueue();
+    if (!queueKey_)
+        queueKey_ = std::move(key);
+    queueFigures_.push_back({std::uint32_t(queuePoints_.size()), std::uint32_t(pts.size()), closed, curves});
+    for (const Point& p : pts) queuePoints_.push_back({p.x, p.y});
+}
+
+void PainterDc::DrawQueue()
+{
+    std::vector<QueuedFigure> figures;
+    std::vector<QueuedPoint> points;
+    figures.swap(queueFigures_);
+    points.swap(queuePoints_);
+    const QueueKey key = *queueKey_;
+    queueKey_.reset();
+    if (figures.empty()) return;
+
+    QPainter& p = Painter();
+    if (key.clip) {
+        if (!p.hasClipping() || !appliedClip_ || *appliedClip_ != *key.clip) {
+            p.setClipRect(*key.clip);
+            appliedClip_ = key.clip;
+        }
+    } else if (p.hasClipping()) {
+        p.setClipping(false);
+        appliedClip_.reset();
+    }
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(key.pen);
+    p.setBrush(Qt::NoBrush);
+    if (key.opaque && p.background().color() != key.background)
+        p.setBackground(key.background);
+    const Qt::BGMode bgMode = key.opaque ? Qt::OpaqueMode : Qt::TransparentMode;
+    if (p.backgroundMode() != bgMode)
+        p.setBackgroundMode(bgMode);
+
+    // The figures go by the square of their first point, their numbers
+    // counted from the square's corner (a figure may run out of its square),
+    // where that saves more digits than the squares cost: each costs a
+    // change of the device's transform and the pen set again, some seventy
+    // bytes, against about two digits saved on each point. Otherwise they
+    // go as one path.
+    constexpr int Square = 1000;
+    constexpr std::size_t SquareCost = 35;  // points that pay for a square
+    const auto squareOf = [](int v) { return v >= 0 ? v / Square : -((-v + Square - 1) / Square); };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+    order.reserve(figures.size());
+    for (std::uint32_t i = 0; i < figures.size(); ++i) {
+        const QueuedPoint& first = points[figures[i].first];
+        const auto sx = std::uint32_t(squareOf(first.x) + (1 << 30)), sy = std::uint32_t(squareOf(first.y) + (1 << 30));
+        order.push_back({(std::uint64_t(sy) << 32) | sx, i});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t squares = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) squares += i == 0 || order[i].first != order[i - 1].first;
+    const bool bySquare = squares > 1 && points.size() > squares * SquareCost;
+    if (!bySquare)
+        for (std::uint32_t i = 0; i < figures.size(); ++i) order[i] = {0, i};
+    const QTransform kept = p.transform();
+    for (std::size_t from = 0; from < order.size();) {
+        std::size_t to = from;
+        while (to < order.size() && order[to].first == order[from].first) ++to;
+        const QueuedPoint corner = points[figures[order[from].second].first];
+        const int ox = bySquare ? squareOf(corner.x) * Square : 0, oy = bySquare ? squareOf(corner.y) * Square : 0;
+        QPainterPath path;
+        for (std::size_t i = from; i < to; ++i) {
+            const QueuedFigure& f = figures[order[i].second];
+            const QueuedPoint* q = points.data() + f.first;
+            path.moveTo(q[0].x - ox, q[0].y - oy);
+            if (f.curves) {
+                for (std::uint32_t j = 1; j + 2 < f.count; j += 3)
+                    path.cubicTo(q[j].x - ox, q[j].y - oy, q[j + 1].x - ox, q[j + 1].y - oy, q[j + 2].x - ox,
+                                 q[j + 2].y - oy);
+            } else {
+                for (std::uint32_t j = 1; j < f.count; ++j) path.lineTo(q[j].x - ox, q[j].y - oy);
+            }
+            if (f.closed) path.closeSubpath();
+        }
+        if (bySquare) p.setTransform(QTransform::fromTranslate(ox, oy));
+        p.drawPath(path);
+        from = to;
+    }
+    if (bySquare) p.setTransform(kept);
+}
+
 void PainterDc::Stroke(const std::vector<Point>& pts, bool closed)
 {
     const Pen& pen = state_.pen;
@@ -250,6 +365,10 @@ void PainterDc::Stroke(const std::vector<Point>& pts, bool closed)
         } else {
             r.Polyline(pts, ToPixel(pen.color), state_.rop2, d, GapColor());
         }
+        return;
+    }
+    if (pts.size() > 1 && Queues()) {
+        QueueFigure(pts, closed, false);
         return;
     }
     QPainter& p = PenPainter();
@@ -319,6 +438,42 @@ void PainterDc::LineTo(int x, int y)
         return;
     }
     Stroke({from, to}, false);
+}
+
+void PainterDc::LineSegments(const std::vector<Point>& ends)
+{
+    const std::size_t n = ends.size() & ~std::size_t(1);
+    if (n == 0 || InPath() || !CosmeticRaster() || state_.pen.style == PenStyle::Null) {
+        Dc::LineSegments(ends);
+        return;
+    }
+    // One pen, one raster and one touched box for the whole run.
+    ImageRaster raster = MakeRaster();
+    const DashPattern dashes = CosmeticDashes(state_.pen.style);
+    const std::uint32_t rgb = ToPixel(state_.pen.color);
+    const Rop2 rop = state_.rop2;
+    const std::int64_t gap = GapColor();
+    const bool plain = state_.mapMode == MapMode::Text;
+    const Point wo = state_.windowOrg, vo = state_.viewportOrg;
+    Point lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};
+    DashPhase phase;
+    for (std::size_t i = 0; i < n; i += 2) {
+        Point a, b;
+        if (plain) {
+            a = {ends[i].x - wo.x + vo.x, ends[i].y - wo.y + vo.y};
+            b = {ends[i + 1].x - wo.x + vo.x, ends[i + 1].y - wo.y + vo.y};
+        } else {
+            a = LPtoDP(ends[i]);
+            b = LPtoDP(ends[i + 1]);
+        }
+        lo = {std::min({lo.x, a.x, b.x}), std::min({lo.y, a.y, b.y})};
+        hi = {std::max({hi.x, a.x, b.x}), std::max({hi.y, a.y, b.y})};
+        phase.Reset(dashes);
+        raster.Line(a, b, rgb, rop, dashes, phase, gap);
+    }
+    Touch({lo.x, lo.y, hi.x, hi.y});
+    linePhase_ = phase;
+    state_.currentPos = ends[n - 1];
 }
 
 void PainterDc::Polyline(const std::vector<Point>& points)
@@ -470,7 +625,26 @@ void PainterDc::Arc(int left, int top, int right, int bottom, int xStart, int yS
         QPainterPath path;
         path.arcMoveTo(ellipse, start);
         path.arcTo(ellipse, start, sweep);
-        PenPainter().drawPath(path);
+        if (!Queues()) {
+            PenPainter().drawPath(path);
+            return;
+        }
+        // Its pieces with the control points on whole device pixels (a
+        // printer's pixel is far below what shows): shorter numbers.
+        std::vector<Point> pieces;
+        pieces.reserve(std::size_t(path.elementCount()));
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element el = path.elementAt(i);
+            if (i > 0 && el.type == QPainterPath::MoveToElement) break;
+            if (i > 0 && el.type == QPainterPath::LineToElement) {
+                // A straight piece as a curve of its own ends.
+                const Point from = pieces.back(), to{int(std::lround(el.x)), int(std::lround(el.y))};
+                pieces.insert(pieces.end(), {from, to, to});
+                continue;
+            }
+            pieces.push_back({int(std::lround(el.x)), int(std::lround(el.y))});
+        }
+        if (pieces.size() >= 4) QueueFigure(pieces, false, true);
         return;
     }
     Stroke(ArcPolyline(b, s, e, clockwise), false);

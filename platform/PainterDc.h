@@ -37,6 +37,7 @@ public:
 
     Point MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
+    void LineSegments(const std::vector<Point>& ends) override;
     void Polyline(const std::vector<Point>& points) override;
     void PolylineTo(const std::vector<Point>& points) override;
     void Polygon(const std::vector<Point>& points) override;
@@ -89,8 +90,38 @@ private:
     void Fill(const std::vector<std::vector<Point>>& contours);
     void FillWithBrush(const std::vector<std::vector<Point>>& contours, const Brush& brush, Rop2 rop);
 
+    // The painter, after the strokes waiting in the queue have been drawn.
     QPainter& Painter();
     void PreparePainter(QPainter& p, bool forText);
+
+    // On a page, a printer or a picture, outlines of one pen that follow
+    // one another wait in one queue and go to the device as a few paths,
+    // before anything else is drawn. Their order among themselves does not
+    // show (one opaque pen), so they are sent by squares of the page with
+    // coordinates from the square's corner: fewer calls and digits.
+    bool Queues() const;
+    struct QueueKey {
+        QPen pen;
+        bool opaque = false;
+        QColor background;
+        std::optional<QRect> clip;
+        bool operator==(const QueueKey&) const = default;
+    };
+    QueueKey CurrentQueueKey() const;
+    // A figure in device pixels: a polyline, or (curves) a start point and
+    // Bézier pieces of three points each.
+    void QueueFigure(const std::vector<Point>& pts, bool closed, bool curves);
+    void DrawQueue();
+    struct QueuedPoint {
+        int x, y;
+    };
+    struct QueuedFigure {
+        std::uint32_t first, count;
+        bool closed, curves;
+    };
+    std::vector<QueuedPoint> queuePoints_;
+    std::vector<QueuedFigure> queueFigures_;
+    std::optional<QueueKey> queueKey_;
     QPen QtPen() const;
     struct RealizedFont {
         QFont font;

@@ -177,11 +177,80 @@ void ImageRaster::Line(Point a, Point b, std::uint32_t rgb, Rop2 rop, const Dash
     AdvancePhase(phase, dashes, i0);
     const long long twoN = 2 * n;
     const long long twoK = 2 * k;
-    const __int128 start = __int128(twoK) * i0 + n;
-    long long acc = static_cast<long long>(start % twoN);
-    const long long m0 = static_cast<long long>(start / twoN);
+    // The minor offset at i0 and the error term beside it. A line that
+    // starts inside the clip (the usual case) needs no division at all.
+    long long acc = n;
+    long long m0 = 0;
+    if (i0 > 0) {
+        const __int128 start = __int128(twoK) * i0 + n;
+        acc = static_cast<long long>(start % twoN);
+        m0 = static_cast<long long>(start / twoN);
+    }
     int maj = int(majStart + majStep * i0);
     int min = int(minStart + minStep * m0);
+    // The range [i0, i1) was cut to the clip; the pixels run monotonically
+    // in both directions, so its first and last pixel inside the clip put
+    // every pixel between them inside as well. Then they are written
+    // straight, a pointer step per pixel; otherwise each goes through Plot.
+    const auto inside = [&](long long x, long long y) {
+        return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom;
+    };
+    bool straight = inside(a.x, a.y) && inside(b.x, b.y);  // both ends: the whole box
+    if (!straight) {
+        const __int128 last = (__int128(twoK) * (i1 - 1) + n) / twoN;
+        const long long majLast = majStart + majStep * (i1 - 1);
+        const long long minLast = minStart + minStep * static_cast<long long>(last);
+        straight = inside(xMajor ? maj : min, xMajor ? min : maj) &&
+                   inside(xMajor ? majLast : minLast, xMajor ? minLast : majLast);
+    }
+    if (straight) {
+        const qsizetype rowStep = stride_ / qsizetype(sizeof(std::uint32_t));
+        const qsizetype majDelta = xMajor ? majStep : majStep * rowStep;
+        const qsizetype minDelta = xMajor ? minStep * rowStep : minStep;
+        const int x0 = xMajor ? maj : min, y0 = xMajor ? min : maj;
+        std::uint32_t* p = reinterpret_cast<std::uint32_t*>(bits_ + qsizetype(y0) * stride_) + x0;
+        const std::uint32_t pen = 0xFF000000u | rgb;
+        const auto put = [rop](std::uint32_t* q, std::uint32_t colour) {
+            if (rop == Rop2::CopyPen)
+                *q = 0xFF000000u | colour;
+            else
+                *q = 0xFF000000u | (MixRop2(rop, colour, *q) & 0x00FFFFFFu);
+        };
+        if (solid && rop == Rop2::CopyPen) {
+            for (long long i = i0; i < i1; ++i) {
+                *p = pen;
+                acc += twoK;
+                if (acc >= twoN) {
+                    acc -= twoN;
+                    p += minDelta;
+                }
+                p += majDelta;
+            }
+        } else {
+            for (long long i = i0; i < i1; ++i) {
+                if (solid) {
+                    put(p, rgb);
+                } else {
+                    if ((phase.index & 1) == 0)
+                        put(p, rgb);
+                    else if (gap >= 0)
+                        put(p, std::uint32_t(gap));
+                    if (--phase.remaining <= 0) {
+                        phase.index = (phase.index + 1) % dashes.count;
+                        phase.remaining = dashes.runs[phase.index];
+                    }
+                }
+                acc += twoK;
+                if (acc >= twoN) {
+                    acc -= twoN;
+                    p += minDelta;
+                }
+                p += majDelta;
+            }
+        }
+        AdvancePhase(phase, dashes, n - i1);
+        return;
+    }
     for (long long i = i0; i < i1; ++i) {
         const int x = xMajor ? maj : min;
         const int y = xMajor ? min : maj;

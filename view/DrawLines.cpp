@@ -155,7 +155,13 @@ void EntityRenderer::DrawLine(const CEntity* e, int state)
         return;
     const Look look = LookOf(e, state);
     const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
-    if (look.printing) {
+    const bool grips = e->state == EntityState::Selected && (!e->owner || e->owner->type == EntityType::GroupHeader);
+    if (running) {
+        RunLine(look, a, b);
+        if (!grips)
+            return;
+        FlushLines();
+    } else if (look.printing) {
         PrintedOutline out(*this, dc, look);
         out.Start(a);
         out.LineTo(b);
@@ -166,7 +172,7 @@ void EntityRenderer::DrawLine(const CEntity* e, int state)
         dc.LineTo(b.x, b.y);
         dc.SelectPen(old);
     }
-    if (e->state == EntityState::Selected && (!e->owner || e->owner->type == EntityType::GroupHeader)) {
+    if (grips) {
         DrawGrip(x1, y1);
         DrawGrip(x2, y2);
         DrawMidpointGrip(e);

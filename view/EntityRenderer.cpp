@@ -6,6 +6,7 @@
 
 #include "model/DefaultPalette.h"
 #include "model/Document.h"
+#include "model/EntityKinds.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
 
@@ -38,7 +39,8 @@ EntityRenderer::EntityRenderer(platform::Dc& dc, const ViewMapping& mapping, con
       mapZoom(mapping.MappingZoom()), scrollX(mapping.scrollX), scrollY(mapping.scrollY), clientW(mapping.clientW),
       clientH(mapping.clientH), areaW(mapping.areaW), areaH(mapping.areaH), colors(this->settings.colors),
       layerState(this->settings.layerState), currentLayer(settings.currentLayer),
-      printerPxPerMm(settings.printerPxPerMm), printing(settings.printing), exporting(settings.exporting)
+      printerPxPerMm(settings.printerPxPerMm), printing(settings.printing), exporting(settings.exporting),
+      runDashes(dc)
 {
     const ViewMapping::Rect visible = mapping.VisibleRect();
     visibleX0 = visible.x0;
@@ -53,14 +55,21 @@ EntityRenderer::EntityRenderer(platform::Dc& dc, const ViewMapping& mapping, con
     pens.dashUnit = m >= 1 && m < 1e6 ? static_cast<int>(m) : 1;
 }
 
+EntityRenderer::~EntityRenderer()
+{
+    FlushLines();
+}
+
 // ---- passes ----
 
 void EntityRenderer::DrawPass(const std::vector<CEntity*>& entities, int pass)
 {
     for (CEntity* e : entities) {
         if (e->type == EntityType::Grid) {
-            if (pass == 0 && e->subtype != 0 && !printing && !exporting)
+            if (pass == 0 && e->subtype != 0 && !printing && !exporting) {
+                FlushLines();
                 DrawGrid(e);
+            }
             continue;
         }
         const auto layer = static_cast<uint16_t>(e->layer);
@@ -70,8 +79,16 @@ void EntityRenderer::DrawPass(const std::vector<CEntity*>& entities, int pass)
         } else if (layer != currentLayer || layer > 127) {
             continue;
         }
-        Dispatch(e, e->state);
+        if (e->type == EntityType::Line || e->type == EntityType::InfiniteLine) {
+            running = true;
+            DrawLine(e, e->state);
+            running = false;
+        } else {
+            FlushLines();
+            Dispatch(e, e->state);
+        }
     }
+    FlushLines();
 }
 
 void EntityRenderer::DrawEntity(CEntity* entity, int state)
@@ -106,61 +123,49 @@ CEntity* EntityRenderer::DrawChain(CEntity* head)
     return head;
 }
 
+EntityRenderer::Drawer EntityRenderer::DrawerOf(int16_t type)
+{
+    struct Row {
+        int16_t type;
+        Drawer drawer;
+    };
+    static constexpr Row Rows[] = {
+        {EntityType::Point, &EntityRenderer::DrawPoint},
+        {EntityType::Line, &EntityRenderer::DrawLine},
+        {EntityType::InfiniteLine, &EntityRenderer::DrawLine},
+        {EntityType::HorizontalInfiniteLine, &EntityRenderer::DrawAxisLine},
+        {EntityType::VerticalInfiniteLine, &EntityRenderer::DrawAxisLine},
+        {EntityType::Curve, &EntityRenderer::DrawSpline},
+        {EntityType::FreehandCurve, &EntityRenderer::DrawFreeCurve},
+        {EntityType::Circle, &EntityRenderer::DrawCircleOrArc},
+        {EntityType::Arc, &EntityRenderer::DrawCircleOrArc},
+        {EntityType::Ellipse, &EntityRenderer::DrawEllipse},
+        {EntityType::EllipticArc, &EntityRenderer::DrawEllipticArc},
+        {EntityType::Polygon, &EntityRenderer::DrawPolyline},
+        {EntityType::Text, &EntityRenderer::DrawText},
+        {EntityType::LeaderText, &EntityRenderer::DrawLeaderText},
+        {EntityType::Dimension, &EntityRenderer::DrawDimension},
+        {EntityType::Fill, &EntityRenderer::DrawFill},
+        {EntityType::Hatch, &EntityRenderer::DrawHatch},
+        {EntityType::Image, &EntityRenderer::DrawImage},
+    };
+    constexpr int Types = 100;
+    static const std::array<Drawer, Types> byType = [] {
+        std::array<Drawer, Types> table{};
+        for (const EntityKind& kind : EntityKinds())
+            if (kind.Allows(KindAllows::Draw) && kind.type >= 0 && kind.type < Types)
+                for (const Row& row : Rows)
+                    if (row.type == kind.type)
+                        table[std::size_t(kind.type)] = row.drawer;
+        return table;
+    }();
+    return type >= 0 && type < Types ? byType[std::size_t(type)] : nullptr;
+}
+
 void EntityRenderer::Dispatch(const CEntity* e, int state)
 {
-    switch (e->type) {
-    case EntityType::Point:
-        DrawPoint(e, state);
-        break;
-    case EntityType::Line:
-    case EntityType::InfiniteLine:
-        DrawLine(e, state);
-        break;
-    case EntityType::HorizontalInfiniteLine:
-    case EntityType::VerticalInfiniteLine:
-        DrawAxisLine(e, state);
-        break;
-    case EntityType::Curve:
-        DrawSpline(e, state);
-        break;
-    case EntityType::FreehandCurve:
-        DrawFreeCurve(e, state);
-        break;
-    case EntityType::Circle:
-    case EntityType::Arc:
-        DrawCircleOrArc(e, state);
-        break;
-    case EntityType::Ellipse:
-        DrawEllipse(e, state);
-        break;
-    case EntityType::EllipticArc:
-        DrawEllipticArc(e, state);
-        break;
-    case EntityType::Polygon:
-        DrawPolyline(e, state);
-        break;
-    case EntityType::Text:
-        DrawText(e, state);
-        break;
-    case EntityType::LeaderText:
-        DrawLeaderText(e, state);
-        break;
-    case EntityType::Dimension:
-        DrawDimension(e, state);
-        break;
-    case EntityType::Fill:
-        DrawFill(e, state);
-        break;
-    case EntityType::Hatch:
-        DrawHatch(e, state);
-        break;
-    case EntityType::Image:
-        DrawImage(e, state);
-        break;
-    default:
-        // Group headers draw nothing.
-        break;
-    }
+    if (const Drawer drawer = DrawerOf(e->type))
+        (this->*drawer)(e, state);
 }
 
 // ---- looks, printed widths and patterns ----
@@ -310,6 +315,66 @@ void EntityRenderer::PrintedOutline::Finish()
     renderer.StrokePathWithPen(colour, width);
     painter.FreePattern();
     dc.SelectPen(keptPen);
+}
+
+// ---- runs of lines ----
+
+void EntityRenderer::RunLine(const Look& look, platform::Point a, platform::Point b)
+{
+    if (look.printing) {
+        if (run.open && !(run.printed && run.colour == look.colour && run.width == look.width &&
+                          run.lineType == look.lineType))
+            FlushLines();
+        if (!run.open) {
+            run.open = true;
+            run.printed = true;
+            run.colour = look.colour;
+            run.width = look.width;
+            run.lineType = look.lineType;
+            run.keptPen = dc.CurrentPen();
+            int runs[6];
+            runDashes.SetPattern(runs, DashPattern(look.lineType, runs));
+            dc.BeginPath();
+        }
+        // Each line starts the pattern afresh, as a figure of its own.
+        runDashes.Start(a.x, a.y);
+        runDashes.LineTo(b.x, b.y);
+        return;
+    }
+    const platform::Pen pen = platform::Pen::Make(look.style, look.width, look.colour);
+    // A run goes out every few thousand lines: its buffer stays small and
+    // warm in the cache rather than growing with the drawing.
+    constexpr std::size_t RunEnds = 4096;
+    if (run.open && (run.printed || !(run.pen == pen) || run.ends.size() >= RunEnds))
+        FlushLines();
+    if (!run.open) {
+        run.open = true;
+        run.printed = false;
+        run.pen = pen;
+        if (run.ends.capacity() < RunEnds)
+            run.ends.reserve(RunEnds);
+    }
+    run.ends.push_back(a);
+    run.ends.push_back(b);
+}
+
+void EntityRenderer::FlushLines()
+{
+    if (!run.open)
+        return;
+    run.open = false;
+    if (run.printed) {
+        dc.EndPath();
+        StrokePathWithPen(run.colour, run.width);
+        runDashes.FreePattern();
+        dc.SelectPen(run.keptPen);
+        return;
+    }
+    dc.SetBkMode(platform::BkMode::Transparent);
+    const platform::Pen old = dc.SelectPen(run.pen);
+    dc.LineSegments(run.ends);
+    dc.SelectPen(old);
+    run.ends.clear();
 }
 
 // ---- grips ----

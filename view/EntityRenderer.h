@@ -55,6 +55,7 @@ public:
     // It keeps references into itself: made in place, never copied.
     EntityRenderer(const EntityRenderer&) = delete;
     EntityRenderer& operator=(const EntityRenderer&) = delete;
+    ~EntityRenderer();
 
     const ViewMapping& Mapping() const { return map; }
     const RenderSettings& Settings() const { return settings; }
@@ -69,6 +70,10 @@ public:
     CEntity* DrawChain(CEntity* head);
     // The drawer of the entity's type.
     void Dispatch(const CEntity* e, int state);
+    // The drawer of a type: one for each kind the kind table lets the view
+    // draw, null for the others (grid records, group headers, unknown types).
+    using Drawer = void (EntityRenderer::*)(const CEntity*, int);
+    static Drawer DrawerOf(int16_t type);
 
     // ---- drawers ----
     void DrawPoint(const CEntity* e, int state);
@@ -151,13 +156,16 @@ private:
 
 public:
     // The mapping's conversions, under the names the drawers use.
-    int XToDevice(double x) const { return map.XToDevice(x); }
-    int YToDevice(double y) const { return map.YToDevice(y); }
+    int XToDevice(double x) const { return ViewMapping::TruncDevice(mapZoom * x / mapScale + 0.5) - scrollX; }
+    int YToDevice(double y) const
+    {
+        return clientH + scrollY - ViewMapping::TruncDevice(mapZoom * y / mapScale + 0.5);
+    }
     double XToModel(int xd) const { return map.XToModel(xd); }
     double YToModel(int yd) const { return map.YToModel(yd); }
     double MappingScale() const { return mapScale; }
     double MappingZoom() const { return mapZoom; }
-    platform::Point ToPixel(double x, double y) const { return {map.XToDevice(x), map.YToDevice(y)}; }
+    platform::Point ToPixel(double x, double y) const { return {XToDevice(x), YToDevice(y)}; }
 
 private:
     const COrvikCadDoc* GetDrawing() const { return doc; }
@@ -178,6 +186,23 @@ private:
     // returns the pen it replaced.
     platform::Pen SelectScreenPen(const Look& look, platform::PenStyle style);
 
+    // Plain lines of one look met one after another in a pass are drawn
+    // together: on the screen as one run of segments with the pen selected
+    // once, on a printer as one path stroked once. Anything else drawn in
+    // the pass, and the pass's end, draws the run first.
+    struct LineRun {
+        bool open = false;
+        bool printed = false;
+        platform::Pen pen;                  // screen
+        COLORREF colour = 0;                // printer
+        int width = 0, lineType = 0;        // printer
+        platform::Pen keptPen;              // printer: the pen before the run
+        std::vector<platform::Point> ends;  // screen: pairs of ends
+    };
+    // Adds the line a-b to the run (a run of another look is drawn first).
+    void RunLine(const Look& look, platform::Point a, platform::Point b);
+    void FlushLines();
+
     platform::Dc& dc;
     const ViewMapping map;
     const RenderSettings settings;
@@ -193,4 +218,9 @@ private:
     // The model rectangle the drawing area shows.
     double visibleX0 = 0, visibleY0 = 0, visibleX1 = 0, visibleY1 = 0;
     ResolvedPenSet pens;
+    // Whether DrawLine may add to the run: only for the entities of a pass,
+    // never for the lines another drawer makes of its own.
+    bool running = false;
+    LineRun run;
+    CDashPainter runDashes;
 };

@@ -28,6 +28,10 @@ public:
     virtual bool SendCommand(unsigned id) = 0;
     // Refreshes enabled and checked states of every menu item and button.
     virtual void UpdateCommandUI() = 0;
+    // Asks for UpdateCommandUI once the events already waiting are handled:
+    // the states follow a change of the drawing or the selection, and many
+    // requests in a row make one update.
+    virtual void RequestCommandUI() = 0;
 
     // --- status bar and prompt box -------------------------------------------
     // Pane 0 is the message pane, 1 and 2 the X and Y read-outs.

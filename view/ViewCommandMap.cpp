@@ -57,8 +57,8 @@ void COrvikCadView::RegisterViewCommands()
     OnCommand(ID_VIEW_HAND_MOVE, [this] { OnHandMove(); });
     OnUpdateCommandUI(ID_VIEW_HAND_MOVE, [this](CCmdUI& ui) { ui.SetCheck(mouseMode == 4); });
     OnCommand(ID_VIEW_GRID, [this] { OnViewGrid(); });
-    // Asked on every idle tick: a drawing without a grid record is walked
-    // once per change of its list, not four times a second.
+    // Asked at every update of the states: a drawing without a grid record
+    // is walked once per change of its list.
     OnUpdateCommandUI(ID_VIEW_GRID, [this, walked = static_cast<const CEntityList*>(nullptr),
                                      walkedAt = uint64_t(0)](CCmdUI& ui) mutable {
         const COrvikCadDoc* doc = GetDrawing();

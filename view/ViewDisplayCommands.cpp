@@ -10,6 +10,7 @@
 #include "model/EditDoor.h"
 #include "model/Settings.h"
 #include "view/DrawTool.h"
+#include "view/FrameHost.h"
 #include "view/ToolList.h"
 #include "view/ToolState.h"
 
@@ -362,6 +363,9 @@ void COrvikCadView::OnUpdate(CView*, long)
 {
     // Entities may have changed in place: the culling indexes start afresh.
     InvalidateDrawIndex();
+    // What the menus and buttons offer may have changed with the drawing.
+    if (CFrameHost* host = AfxGetFrameHost())
+        host->RequestCommandUI();
     COrvikCadDoc* doc = GetDrawing();
     if (!doc)
         return;

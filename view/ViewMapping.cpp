@@ -3,20 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Device coordinates are kept within this range before they become integers.
-constexpr double DeviceLimit = 134217728.0;  // 2^27
-
-int TruncDevice(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -DeviceLimit, DeviceLimit));
-}
-
-} // namespace
-
 double ViewMapping::MappingScale() const
 {
     return std::isfinite(scale) && scale > 0 ? scale : 1.0;

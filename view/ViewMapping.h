@@ -10,6 +10,8 @@
 
 #include "platform/Dc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 struct ViewMapping {
@@ -28,6 +30,14 @@ struct ViewMapping {
     // Model to logical pixels.
     int XToDevice(double x) const;
     int YToDevice(double y) const;
+    // A pixel value kept within +-2^27 (NaN as 0) as an integer, truncated.
+    static int TruncDevice(double v)
+    {
+        if (std::isnan(v))
+            return 0;
+        return static_cast<int>(std::clamp(v, -DeviceLimit, DeviceLimit));
+    }
+    static constexpr double DeviceLimit = 134217728.0;  // 2^27
     platform::Point ToPixel(double x, double y) const { return {XToDevice(x), YToDevice(y)}; }
     // Logical pixels to model (exact inverse, no rounding).
     double XToModel(int xd) const;

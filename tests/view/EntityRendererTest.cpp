@@ -6,6 +6,7 @@
 #include "DrawingViewFixture.h"
 
 #include "view/EntityRenderer.h"
+#include "model/EntityKinds.h"
 
 namespace {
 
@@ -124,4 +125,14 @@ TEST_F(EntityRendererTest, PrintedPageLeavesTheScreensMappingAloneWhileItDraws)
             r.args[1] == page.YToDevice(20))
             found = true;
     EXPECT_TRUE(found);
+}
+
+TEST(EntityRendererDrawers, EveryKindTheViewDrawsHasADrawerAndNoOtherDoes)
+{
+    for (const EntityKind& kind : EntityKinds())
+        EXPECT_EQ(EntityRenderer::DrawerOf(kind.type) != nullptr, kind.Allows(KindAllows::Draw)) << kind.name;
+    EXPECT_EQ(EntityRenderer::DrawerOf(EntityType::Line), &EntityRenderer::DrawLine);
+    EXPECT_EQ(EntityRenderer::DrawerOf(EntityType::Arc), &EntityRenderer::DrawCircleOrArc);
+    for (int16_t unknown : {int16_t(-1), int16_t(0), int16_t(99), int16_t(100), int16_t(12345)})
+        EXPECT_EQ(EntityRenderer::DrawerOf(unknown), nullptr) << unknown;
 }
