@@ -29,7 +29,6 @@ CEntity* AddEntityRows(COrvikCadDoc& doc, const std::vector<EntityRow>& rows)
         CEntity* added = copy ? AddEntityCopy(doc.list, *copy) : nullptr;
         if (!added)
             continue;
-        doc.snaps.AddEntityPoints(added);
         if (!first)
             first = added;
     }
@@ -72,7 +71,6 @@ void OnListEdit(COrvikCadView* view)
                 CEntity* added = copy ? AddEntityCopy(list, *copy) : nullptr;
                 if (!added)
                     continue;
-                doc->snaps.AddEntityPoints(added);
                 view->DrawEntity(*dc, added, EntityState::Normal);
                 if (!first)
                     first = added;
