@@ -35,6 +35,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -74,13 +75,20 @@ fs::path LinesFile(int n)
     if (auto it = made.find(n); it != made.end())
         return it->second;
     const fs::path path = Folder() / ("lines" + std::to_string(n) + ".orv");
-    CEntityList list;
-    FillLines(list, n);
-    CDrawingFile file;
-    file.header.scale = 100.0f;
-    file.header.paperIndex = 1;
-    file.extents.ExtentsMax = {SheetWidth, SheetHeight, 0};
-    if (file.SaveDrawing(path, list.first) != DrawingFileOk)
+    // Made by a child process, so that the memory measured starts from a
+    // process that has held no drawing.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CEntityList list;
+        FillLines(list, n);
+        CDrawingFile file;
+        file.header.scale = 100.0f;
+        file.header.paperIndex = 1;
+        file.extents.ExtentsMax = {SheetWidth, SheetHeight, 0};
+        ::_exit(file.SaveDrawing(path, list.first) == DrawingFileOk ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
     made[n] = path;
     return path;
@@ -134,43 +142,56 @@ void BM_ReadBytes(benchmark::State& state)
 }
 BENCHMARK(BM_ReadBytes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+struct FirstUseTimes {
+    double open = 0, fit = 0, snap = 0, zoom = 0;
+};
+
+// The steps measured, in a function of their own so that an instruction
+// count can be taken of them alone (callgrind --toggle-collect=*OpenAndFirstUse*).
+[[gnu::noinline]] bool OpenAndFirstUse(COrvikCadDoc& doc, EntityIndex& viewIndex, const fs::path& path,
+                                       FirstUseTimes& times)
+{
+    std::vector<CEntity*> shown;
+    auto t = std::chrono::steady_clock::now();
+    if (doc.OnOpenDocument(path) != OpenResult::Ok)
+        return false;
+    times.open += Seconds(t);
+
+    t = std::chrono::steady_clock::now();
+    viewIndex.Sync(doc.list);
+    const EntityIndex::Box all{-1000, -1000, SheetWidth + 1000, SheetHeight + 1000};
+    if (!viewIndex.Covers(all))
+        viewIndex.Query(all, shown);
+    times.fit += Seconds(t);
+
+    t = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(doc.snaps.FindNearest(SheetWidth / 3, SheetHeight / 3, 100.0));
+    times.snap += Seconds(t);
+
+    t = std::chrono::steady_clock::now();
+    viewIndex.Sync(doc.list);
+    viewIndex.Query({20000, 20000, 24000, 23000}, shown);
+    benchmark::DoNotOptimize(shown.data());
+    times.zoom += Seconds(t);
+    return true;
+}
+
 void BM_OpenToFirstUse(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const fs::path path = LinesFile(n);
-    double open = 0, fit = 0, snap = 0, zoom = 0, held = 0, peak = 0, processor = 0;
+    FirstUseTimes times;
+    double held = 0, peak = 0, processor = 0;
     for (auto _ : state) {
         const auto before = ProcessBytes();
         auto doc = std::make_unique<COrvikCadDoc>();
         EntityIndex viewIndex;  // the view's paint and pick index
-        std::vector<CEntity*> shown;
-
         const double processorBefore = ProcessorSeconds();
-        auto t = std::chrono::steady_clock::now();
-        if (doc->OnOpenDocument(path) != OpenResult::Ok) {
+        if (!OpenAndFirstUse(*doc, viewIndex, path, times)) {
             state.SkipWithError("open failed");
             break;
         }
-        open += Seconds(t);
-
-        t = std::chrono::steady_clock::now();
-        viewIndex.Sync(doc->list);
-        const EntityIndex::Box all{-1000, -1000, SheetWidth + 1000, SheetHeight + 1000};
-        if (!viewIndex.Covers(all))
-            viewIndex.Query(all, shown);
-        fit += Seconds(t);
-
-        t = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(doc->snaps.FindNearest(SheetWidth / 3, SheetHeight / 3, 100.0));
-        snap += Seconds(t);
-
-        t = std::chrono::steady_clock::now();
-        viewIndex.Sync(doc->list);
-        viewIndex.Query({20000, 20000, 24000, 23000}, shown);
-        benchmark::DoNotOptimize(shown.data());
-        zoom += Seconds(t);
         processor += ProcessorSeconds() - processorBefore;
-
         const auto after = ProcessBytes();
         held = (after.first - before.first) / n;
         peak = (after.second - before.first) / n;
@@ -179,11 +200,11 @@ void BM_OpenToFirstUse(benchmark::State& state)
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["open_s"] = open / runs;
-    state.counters["fit_paint_s"] = fit / runs;
-    state.counters["first_snap_s"] = snap / runs;
-    state.counters["zoomed_s"] = zoom / runs;
-    state.counters["ns_per_entity"] = (open + fit + snap + zoom) / runs / n * 1e9;
+    state.counters["open_s"] = times.open / runs;
+    state.counters["fit_paint_s"] = times.fit / runs;
+    state.counters["first_snap_s"] = times.snap / runs;
+    state.counters["zoomed_s"] = times.zoom / runs;
+    state.counters["ns_per_entity"] = (times.open + times.fit + times.snap + times.zoom) / runs / n * 1e9;
     state.counters["cpu_s"] = processor / runs;
     state.counters["cpu_ns_per_entity"] = processor / runs / n * 1e9;
     state.counters["B_per_entity"] = held;
