@@ -1,7 +1,9 @@
 // Opening a drawing of short random lines in the application as a person
 // does, up to its first paint: the frame is up, the file is read, the
 // drawing window comes up, its view is fitted, and the paint event that
-// follows puts the drawing on the screen.
+// follows puts the drawing on the screen; then, with a second argument of
+// 1, the first snap search and the paint of a zoomed view, each timed on
+// its own (counters).
 #include "GuiBenchMain.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -51,21 +54,57 @@ void OpenToFirstPaint(benchmark::State& state)
         state.SkipWithError("no file or no frame");
         return;
     }
+    double open = 0, paint = 0, snap = 0, zoomed = 0;
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
     for (auto _ : state) {
+        auto t = Clock::now();
         CChildFrame* child = AfxGetApp().OpenDocumentFile(path);
         auto* view = child ? dynamic_cast<COrvikCadView*>(child->GetActiveView()) : nullptr;
         if (!view) {
             state.SkipWithError("open failed");
             break;
         }
+        open += since(t);
+        t = Clock::now();
         view->repaint();  // the first paint event
+        paint += since(t);
+        if (state.range(1) != 0) {
+            // The first snap search, as the first click makes it.
+            t = Clock::now();
+            double x = 0, y = 0;
+            benchmark::DoNotOptimize(view->FindNearestSnapPoint(view->width() / 3, view->height() / 3, x, y));
+            snap += since(t);
+            // A view of a small part of the sheet, painted.
+            t = Clock::now();
+            view->windowX0 = 20000;
+            view->windowY0 = 20000;
+            view->windowX1 = 24000;
+            view->windowY1 = 22800;
+            view->FitScale();
+            view->RedrawNow();
+            zoomed += since(t);
+        }
         state.PauseTiming();
         delete child;
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["open_s"] = open / runs;
+    state.counters["paint_s"] = paint / runs;
+    state.counters["snap_s"] = snap / runs;
+    state.counters["zoomed_s"] = zoomed / runs;
+    state.counters["ns_per_entity"] = (open + paint + snap + zoomed) / runs / static_cast<double>(state.range(0)) * 1e9;
 }
-BENCHMARK(OpenToFirstPaint)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arguments: lines; 1 to go on to the first snap search and a zoomed paint.
+BENCHMARK(OpenToFirstPaint)
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

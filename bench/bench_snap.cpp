@@ -1,7 +1,7 @@
 // Snap-point registration and search at drawing sizes.
 //
 // BM_RegisterShortLines: random short lines on an A1 sheet at 1/100 (model
-// 84 100 x 59 400 mm), added and registered one by one; compare the time per
+// 84 100 x 59 400 mm), added one by one and registered through the journal; compare the time per
 // entity at 10 000 and 100 000 lines: for short lines it should grow by no
 // more than about 2x.
 // BM_NearestSnapPoint: one search among 1 000 000 points, as a mouse move does
@@ -49,8 +49,7 @@ void BM_RegisterShortLines(benchmark::State& state)
         for (int i = 0; i < n; ++i) {
             const double x1 = x(rng), y1 = y(rng);
             const double values[4] = {x1, y1, x1 + d(rng), y1 + d(rng)};
-            list->AddEntity(h, codes, 0, values);
-            snaps->AddEntityPoints(list->last);
+            list->AddEntity(h, codes, 0, values);  // registers through the journal
         }
         state.PauseTiming();
         nodes = snaps->Size();
@@ -88,7 +87,6 @@ struct MillionPoints {
         for (int i = 0; i < 1000000; ++i) {
             const double values[2] = {x(rng), y(rng)};
             list.AddEntity(h, codes, 0, values);
-            snaps.AddEntityPoints(list.last);
         }
         // The first search files the points; the ones measured come after.
         benchmark::DoNotOptimize(snaps.FindNearest(0, 0, 1));
@@ -145,10 +143,8 @@ struct CrossingGrid {
         for (int i = 0; i < n / 2; ++i) {
             const double across[4] = {0.5, i + 0.25, length, i + 0.25};
             list.AddEntity(h, codes, 0, across);
-            snaps.AddEntityPoints(list.last);
             const double down[4] = {i + 0.75, 0.5, i + 0.75, length};
             list.AddEntity(h, codes, 0, down);
-            snaps.AddEntityPoints(list.last);
         }
         benchmark::DoNotOptimize(snaps.FindNearest(0, 0, 1));
     }

@@ -273,8 +273,6 @@ void ReplaceDimension(COrvikCadView* view, CEntity* old, const EntityHeader& hea
         return;
     CEntity* dim = before ? before->next : list.first;
     doc->SetModifiedFlag(true);
-    for (CEntity* e = dim; e; e = e->next)
-        doc->snaps.AddEntityPoints(e);
     BeginEdit(list, &doc->snaps);
     std::vector<CEntity*> replaced{old};
     for (CEntity* e = list.first; e; e = e->next)

@@ -216,7 +216,19 @@ bool AtomicWrite::Write(const void* data, std::size_t size)
         }
         p += n;
         size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::uint64_t>(n);
     }
+#ifdef __linux__
+    // Start writing back what has gathered, without waiting for it: the
+    // disk works while the rest is made, and the commit's fsync (which the
+    // guarantees rest on) finds little left to do.
+    constexpr std::uint64_t Batch = std::uint64_t(8) << 20;
+    if (written_ - started_ >= Batch) {
+        ::sync_file_range(fd_, static_cast<off64_t>(started_), static_cast<off64_t>(written_ - started_),
+                          SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
+    }
+#endif
     return true;
 }
 

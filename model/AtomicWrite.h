@@ -14,7 +14,9 @@
 // target and then puts the folder on the disk, so after a crash the target
 // holds either the old or the new content, never a mixture. Until then the
 // target is untouched; any failure, and an object that goes away without a
-// commit, removes the temporary.
+// commit, removes the temporary. While a large file is written, what is
+// written already starts on its way to the disk, so that the sync at the
+// commit waits for the last part only.
 //
 // - A target that is a symbolic link is followed: the file it names is
 //   replaced and the link stays a link.
@@ -75,6 +77,9 @@ private:
     std::filesystem::path temporary_;
     int fd_ = -1;
     int error_ = 0;
+    // Bytes written, and how many of them the disk was asked to take so far.
+    std::uint64_t written_ = 0;
+    std::uint64_t started_ = 0;
     AtomicWriteResult status_ = AtomicWriteResult::Ok;
     bool done_ = false;
 };

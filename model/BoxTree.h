@@ -95,7 +95,7 @@ protected:
     static constexpr uint32_t Unknown = UINT32_MAX - 2;
 
     // Tuning; an owner may hide them with its own.
-    static constexpr std::size_t SplitAbove = 16;
+    static constexpr std::size_t SplitAbove = 32;
     static constexpr double MinNodeSize = 1.0 / 64.0;
     // Whether every box has no size (a point).
     static constexpr bool PointsOnly = false;

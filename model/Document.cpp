@@ -4,6 +4,7 @@
 #include "model/Cp932Text.h"
 #include "model/EditDoor.h"
 #include "model/DrawingFile.h"
+#include "model/EntityIndex.h"
 #include "model/Notify.h"
 #include "model/OpenProgress.h"
 #include "model/PaperSizes.h"
@@ -14,7 +15,12 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 DocumentHost* TheDocumentHost = nullptr;
 double OpenProgressDelay = 0.5;
@@ -220,6 +226,48 @@ bool COrvikCadDoc::EditDrawingInfo(bool existingDrawing)
     return true;
 }
 
+void COrvikCadDoc::PrepareIndexes()
+{
+    if (list.Size() < PrepareIndexesFrom)
+        return;
+    // Three structures that share nothing but the list, which nobody changes
+    // until they are done: each is built on a thread of its own.
+    auto index = std::make_unique<EntityIndex>();
+    index->Sync(list);
+    std::exception_ptr failed[2];
+    auto guarded = [](std::exception_ptr& failure, auto build) {
+        return [&failure, build] {
+            try {
+                build();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        };
+    };
+    std::vector<std::thread> builders;
+    builders.reserve(2);
+    auto start = [&builders](std::function<void()> build) {
+        try {
+            builders.emplace_back(build);
+        } catch (const std::system_error&) {
+            build();  // no thread to be had: built here
+        }
+    };
+    start(guarded(failed[0], [this] { snaps.PrepareTree(); }));
+    start(guarded(failed[1], [this] { snaps.PrepareCrossings(); }));
+    std::exception_ptr own;
+    try {
+        index->Prepare(list);
+    } catch (...) {
+        own = std::current_exception();
+    }
+    for (std::thread& t : builders) t.join();
+    for (const std::exception_ptr& f : failed)
+        if (f) std::rethrow_exception(f);
+    if (own) std::rethrow_exception(own);
+    list.preparedIndex = std::move(index);
+}
+
 void COrvikCadDoc::RebuildSnapPoints(OpenProgress* progress)
 {
     snaps.RemoveAll();
@@ -234,7 +282,7 @@ void COrvikCadDoc::RebuildSnapPoints(OpenProgress* progress)
     if (progress) progress->Report(total, total);
 }
 
-int COrvikCadDoc::StoreDrawingImage(std::vector<uint8_t>& out) const
+CDrawingFile COrvikCadDoc::DrawingFileOf() const
 {
     CDrawingFile file;
     file.extents.ExtentsMin = ExtentsMin;
@@ -250,7 +298,12 @@ int COrvikCadDoc::StoreDrawingImage(std::vector<uint8_t>& out) const
         file.layers.names[i] = layerNames[i];
         file.layers.states[i] = layerStates[i];
     }
-    return file.WriteDrawing(out, list.first);
+    return file;
+}
+
+int COrvikCadDoc::StoreDrawingImage(std::vector<uint8_t>& out) const
+{
+    return DrawingFileOf().WriteDrawing(out, list.first);
 }
 
 SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
@@ -264,14 +317,15 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
                     MB_OK | MB_ICONEXCLAMATION);
         return SaveResult::Failed;
     }
-    std::vector<uint8_t> bytes;
-    const int stored = StoreDrawingImage(bytes);
+    // The file is made and written piece by piece, straight to the disk.
+    const int stored = DrawingFileOf().SaveDrawing(file, list.first);
     if (stored == DrawingFileNotFinite) {
         ShowMessage(NotFiniteMessage);
         return SaveResult::Failed;
     }
-    AtomicWriteResult written = AtomicWriteResult::Failed;
-    if (stored == DrawingFileOk) written = WriteFileAtomically(file, std::span<const uint8_t>(bytes));
+    const AtomicWriteResult written = stored == DrawingFileOk               ? AtomicWriteResult::Ok
+                                      : stored == DrawingFileWriteProtected ? AtomicWriteResult::WriteProtected
+                                                                            : AtomicWriteResult::Failed;
     if (written == AtomicWriteResult::WriteProtected) {
         return ShowMessage(WriteProtectedFileMessage(file), MB_YESNO | MB_ICONEXCLAMATION) == IDYES ? SaveResult::SaveAs
                                                                                                  : SaveResult::Failed;
@@ -292,17 +346,25 @@ int COrvikCadDoc::LoadDrawing(std::span<const uint8_t> data)
     // to hang; a quick one shows nothing.
     const auto start = std::chrono::steady_clock::now();
     int shown = -1;
-    file.progress = [&](std::size_t done, std::size_t total) {
+    // Reading takes the bar to ReadShare percent, the indexes the rest.
+    constexpr std::size_t ReadShare = 80;
+    auto show = [&](std::size_t percent) {
         if (!TheDocumentHost) return;
         if (shown < 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
                              OpenProgressDelay)
             return;
-        const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-        if (percent == shown) return;
-        shown = percent;
-        TheDocumentHost->ShowOpenProgress(percent);
+        if (static_cast<int>(percent) == shown) return;
+        shown = static_cast<int>(percent);
+        TheDocumentHost->ShowOpenProgress(shown);
+    };
+    file.progress = [&](std::size_t done, std::size_t total) {
+        show(total == 0 ? ReadShare : done * ReadShare / total);
     };
     int result = file.ReadDrawing(data, list, snaps);
+    if (result == DrawingFileOk) {
+        PrepareIndexes();
+        show(100);
+    }
     if (shown >= 0 && TheDocumentHost) TheDocumentHost->ShowOpenProgress(-1);
     if (result != DrawingFileOk) return result;
     ClientSizeRecord[0] = 594;
@@ -438,6 +500,7 @@ void COrvikCadDoc::FinishImport(CEntity* firstImported, int viewUpdate, OpenProg
     ScaleDenominator = ScaleDenominatorFor(header.scale);
     if (TheDocumentHost) TheDocumentHost->RepaintScaleReadout();
     RebuildSnapPoints(progress);
+    PrepareIndexes();
     ViewUpdateRequest = static_cast<int16_t>(viewUpdate);
     SetModifiedFlag(true);
     if (TheDocumentHost) TheDocumentHost->UpdateAllViews(*this);

@@ -18,6 +18,7 @@
 
 class COrvikCadDoc;
 class OpenProgress;
+class CDrawingFile;
 struct ForeignDrawing;
 
 // What the drawing-information dialog edits. Texts are code page 932.
@@ -144,6 +145,8 @@ public:
     bool StoreDrawing(std::vector<uint8_t>& out) const { return StoreDrawingImage(out) == 0; }
     // The same, giving the writer's result (DrawingFileResult).
     int StoreDrawingImage(std::vector<uint8_t>& out) const;
+    // A file object holding the drawing's header, settings, extents and layers.
+    CDrawingFile DrawingFileOf() const;
 
     // Adds one entity unless the drawing is protected (message then).
     // 0 added, 1 refused by the list, 2 refused by protection.
@@ -175,6 +178,13 @@ public:
     bool EditDrawingInfo(bool existingDrawing = false);
     // A slow open hears how far the registering has come.
     void RebuildSnapPoints(OpenProgress* progress = nullptr);
+    // Builds in bulk what the first search, click and zoomed paint would
+    // otherwise build one after the other, for drawings of at least
+    // PrepareIndexesFrom entities: the snap points' tree and crossing index
+    // and a paint and pick index that the first view takes over. The open
+    // does this before the drawing shows, inside its progress.
+    void PrepareIndexes();
+    static constexpr std::size_t PrepareIndexesFrom = 20000;
 
     // After an import: the paper whose size at the drawing's scale matches
     // ExtentsMax (landscape first, then portrait; A1 at that scale when none

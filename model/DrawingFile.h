@@ -88,6 +88,13 @@ public:
     // are not changed: group numbers are worked out for the file only.
     int WriteDrawing(std::vector<uint8_t>& out, const CEntity* first) const;
     int WriteDrawing(std::ostream& out, const CEntity* first) const;
+    // The same handed to `sink` in pieces of about a megabyte, in file
+    // order; a sink that returns false stops the write
+    // (DrawingFileWriteError). `fileSize`, when given, hears the file's
+    // length before the first piece. Whatever is refused is refused before
+    // the first piece.
+    int WriteDrawing(const std::function<bool(std::span<const uint8_t>)>& sink, const CEntity* first,
+                     const std::function<void(std::size_t)>& fileSize = {}) const;
     // Saves through AtomicWrite: the old file stays whole unless every byte
     // of the new one reached the disk; DrawingFileWriteProtected when the
     // file may not be written.

@@ -492,19 +492,21 @@ int CDrawingFile::ReadDrawing(std::span<const uint8_t> data, CEntityList& list, 
     layers = decoded.layers;
     formatVersion = decoded.version;
 
-    // Each kept record is one step as it is added and one more as its snap
-    // points are registered.
+    // Each kept record is one step as it is added (with its snap points).
     constexpr std::size_t ProgressStep = 16384;
-    const std::size_t steps = 2 * decoded.kept.size();
+    const std::size_t steps = decoded.kept.size();
     if (progress) progress(0, steps);
     std::function<void(std::size_t)> onAdded;
     if (progress)
         onAdded = [&](std::size_t n) {
             if (n % ProgressStep == 0) progress(n, steps);
         };
-    const std::vector<AddedEntity> added = AddEntities(data, Target::Drawing, decoded, list, onAdded);
+    // The snap points follow the list: each record registers as it is
+    // linked (a dimension's members too).
     snaps.Follow(list);
-    snaps.Reserve(list.SlotCount());
+    list.Reserve(decoded.kept.size());
+    snaps.Reserve(list.SlotCount() + decoded.kept.size());
+    const std::vector<AddedEntity> added = AddEntities(data, Target::Drawing, decoded, list, onAdded);
 
     // Members carry the ordinal of their header among the file's headers;
     // give them the number the list gave that header.
@@ -521,8 +523,6 @@ int CDrawingFile::ReadDrawing(std::span<const uint8_t> data, CEntityList& list, 
                            ? headerNumbers[static_cast<std::size_t>(ordinal) - 1]
                            : int16_t(0);
         }
-        snaps.AddEntityPoints(e);
-        if (progress && (i + 1) % ProgressStep == 0) progress(added.size() + i + 1, steps);
     }
     if (progress) progress(steps, steps);
     return DrawingFileOk;

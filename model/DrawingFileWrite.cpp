@@ -15,6 +15,10 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <optional>
+#include <functional>
+#include <span>
+#include <array>
 
 using namespace DrawingFileLayout;
 
@@ -44,45 +48,49 @@ double ValueAt(const CEntity& e, std::size_t i)
     return i < e.values.size() ? e.values[i] : 0.0;
 }
 
-// Appends the fields of one entity to the data area.
+// The fields of one entity's part of the data area: counted only (to know
+// where each record's fields will stand), or appended to `bytes`.
 class DataArea {
 public:
-    explicit DataArea(std::size_t start) : start_(start) {}
+    DataArea(std::size_t start, std::vector<uint8_t>* bytes) : offset_(start), bytes_(bytes) {}
 
-    std::size_t Offset() const { return start_ + bytes_.size(); }
-    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    std::size_t Offset() const { return offset_; }
 
     void Codes(const CEntity& e, std::size_t n)
     {
-        std::size_t at = Grow(CodesFieldLength(n));
+        uint8_t* at = Grow(CodesFieldLength(n));
+        if (!at) return;
         for (std::size_t i = 0; i < n; ++i) {
             int16_t code = i < e.codes.size() ? e.codes[i] : int16_t(0);
-            PutLE(bytes_.data() + at + 2 * i, code);
+            PutLE(at + 2 * i, code);
         }
     }
     void Values(const CEntity& e, std::size_t n)
     {
-        std::size_t at = Grow(8 * n);
-        for (std::size_t i = 0; i < n; ++i) PutLE(bytes_.data() + at + 8 * i, ValueAt(e, i));
+        uint8_t* at = Grow(8 * n);
+        if (!at) return;
+        for (std::size_t i = 0; i < n; ++i) PutLE(at + 8 * i, ValueAt(e, i));
     }
     // Returns the field length.
     std::size_t String(std::string_view s)
     {
         std::size_t length = StringFieldLength(s.size());
-        std::size_t at = Grow(length);
-        std::memcpy(bytes_.data() + at, s.data(), s.size());
+        if (uint8_t* at = Grow(length)) std::memcpy(at, s.data(), s.size());
         return length;
     }
 
 private:
-    std::size_t Grow(std::size_t n)
+    // Where n more bytes (zeros) go; null when only counting.
+    uint8_t* Grow(std::size_t n)
     {
-        std::size_t at = bytes_.size();
-        bytes_.resize(at + n, 0);
-        return at;
+        offset_ += n;
+        if (!bytes_) return nullptr;
+        std::size_t at = bytes_->size();
+        bytes_->resize(at + n, 0);
+        return bytes_->data() + at;
     }
-    std::size_t start_;
-    std::vector<uint8_t> bytes_;
+    std::size_t offset_;
+    std::vector<uint8_t>* bytes_;
 };
 
 std::string_view UpToNul(std::string_view s)
@@ -124,7 +132,124 @@ const CEntity* CDrawingFile::OverlongImagePath(const CEntity* first) const
     return nullptr;
 }
 
-int CDrawingFile::WriteDrawing(std::vector<uint8_t>& out, const CEntity* first) const
+namespace {
+
+using HeaderOrdinals = std::unordered_map<const CEntity*, int32_t>;
+
+// Fills the 80-byte record of one entity (when rec is not null) and puts its
+// fields into the data area, which stands at its place in the file.
+void EncodeEntity(const CEntity& e, uint8_t* rec, DataArea& data, const HeaderOrdinals& headerOrdinal)
+{
+    int16_t subtype = e.subtype;
+    double slot[6] = {0, 0, 0, 0, 0, 0};
+    int32_t count = 0;
+    uint32_t offset = 0;
+    const std::size_t nv = e.values.size();
+
+    // The native record's own layout, kind by kind (the reader's block
+    // mirrors it): which slots hold the values, what goes to the data area.
+    switch (e.type) {
+    case EntityType::Point:
+        slot[0] = ValueAt(e, 0);
+        slot[1] = ValueAt(e, 1);
+        break;
+    case EntityType::Grid:
+    case EntityType::Circle:
+        for (int k = 0; k < 3; ++k) slot[k] = ValueAt(e, k);
+        break;
+    case EntityType::Line:
+    case EntityType::HorizontalInfiniteLine:
+    case EntityType::VerticalInfiniteLine:
+    case EntityType::InfiniteLine:
+    case EntityType::Image:
+        slot[0] = ValueAt(e, 0);
+        slot[1] = ValueAt(e, 1);
+        slot[3] = ValueAt(e, 2);
+        slot[4] = ValueAt(e, 3);
+        if (e.type == EntityType::Image) {
+            std::string_view path = UpToNul(e.text);  // fits: checked before anything is written
+            if (!path.empty()) {
+                offset = static_cast<uint32_t>(data.Offset());
+                count = static_cast<int32_t>(data.String(path));
+            }
+        }
+        break;
+    case EntityType::Arc:
+    case EntityType::Ellipse:
+        for (int k = 0; k < 5; ++k) slot[k] = ValueAt(e, k);
+        break;
+    case EntityType::Text: {
+        for (int k = 0; k < 5; ++k) slot[k] = ValueAt(e, k);
+        std::string_view text = Cp932Fit(UpToNul(e.text), CDrawingFile::MaxTextBytes);
+        if (!text.empty()) {
+            offset = static_cast<uint32_t>(data.Offset());
+            count = static_cast<int32_t>(data.String(text));
+            std::size_t fontField = data.String(Cp932Fit(UpToNul(e.font), CDrawingFile::MaxFontBytes));
+            subtype = TextSubtypeWithFont(e.subtype, fontField);
+        }
+        break;
+    }
+    case EntityType::LeaderText: {
+        offset = static_cast<uint32_t>(data.Offset());
+        data.Codes(e, nv);
+        data.Values(e, nv);
+        slot[0] = static_cast<double>(nv);
+        slot[1] = static_cast<double>(offset);
+        count = static_cast<int32_t>(nv);
+        std::string_view text = Cp932Fit(UpToNul(e.text), CDrawingFile::MaxTextBytes);
+        if (!text.empty()) {
+            std::size_t textAt = data.Offset();
+            std::size_t textField = data.String(text);
+            std::size_t fontField = data.String(Cp932Fit(UpToNul(e.font), CDrawingFile::MaxFontBytes));
+            slot[3] = static_cast<double>(textField);
+            slot[4] = static_cast<double>(textAt);
+            count += static_cast<int32_t>(textField);
+            subtype = TextSubtypeWithFont(e.subtype, fontField);
+        }
+        break;
+    }
+    case EntityType::Curve:
+    case EntityType::Dimension:
+    case EntityType::Fill:
+    case EntityType::Hatch:
+        offset = static_cast<uint32_t>(data.Offset());
+        data.Codes(e, nv);
+        data.Values(e, nv);
+        count = static_cast<int32_t>(nv);
+        break;
+    case EntityType::FreehandCurve:
+    case EntityType::EllipticArc:
+    case EntityType::Polygon:
+        offset = static_cast<uint32_t>(data.Offset());
+        data.Values(e, nv);
+        count = static_cast<int32_t>(nv);
+        break;
+    default:
+        break;
+    }
+
+    if (!rec) return;
+    int32_t group = 0;
+    if (e.type != EntityType::GroupHeader && e.owner && e.owner->type == EntityType::GroupHeader) {
+        auto it = headerOrdinal.find(e.owner);
+        if (it != headerOrdinal.end()) group = it->second;
+    }
+
+    PutLE<int16_t>(rec + 0, e.type);
+    PutLE<int16_t>(rec + 2, subtype);
+    PutLE<int16_t>(rec + 6, e.style);
+    PutLE<int16_t>(rec + 8, e.layer);
+    PutLE<uint32_t>(rec + 12, e.colour);
+    PutLE<int32_t>(rec + 20, group);
+    for (int k = 0; k < 6; ++k) PutLE(rec + 24 + 8 * k, slot[k]);
+    PutLE<int32_t>(rec + 72, count);
+    PutLE<uint32_t>(rec + 76, offset);
+}
+
+} // namespace
+
+int CDrawingFile::WriteDrawing(const std::function<bool(std::span<const uint8_t>)>& sink, const CEntity* first,
+                               const std::function<void(std::size_t)>& fileSize) const
 {
     if (!first) return DrawingFileRefused;
     if (OverlongImagePath(first)) return DrawingFileOverlongPath;
@@ -133,7 +258,7 @@ int CDrawingFile::WriteDrawing(std::vector<uint8_t>& out, const CEntity* first) 
     // First pass: which entities are stored, and the ordinal of every stored
     // group header, which is the number the reader gives it.
     std::vector<const CEntity*> stored;
-    std::unordered_map<const CEntity*, int32_t> headerOrdinal;
+    HeaderOrdinals headerOrdinal;
     for (const CEntity* e = first; e; e = e->next) {
         if (!IsStored(*e, selectedOnly != 0)) continue;
         // What the reader would drop is refused before anything is written.
@@ -152,8 +277,21 @@ int CDrawingFile::WriteDrawing(std::vector<uint8_t>& out, const CEntity* first) 
     const std::size_t firstRecordAt = directoryAt + DirectorySize;
     const std::size_t dataStart = firstRecordAt + RecordSizeV5 * m;
 
-    std::vector<uint8_t> file(dataStart, 0);
-    uint8_t* p = file.data();
+    // Second pass, counting only: where the data area ends.
+    DataArea counted(dataStart, nullptr);
+    for (const CEntity* e : stored) EncodeEntity(*e, nullptr, counted, headerOrdinal);
+    // Offsets are 32-bit: a drawing that does not fit cannot be stored.
+    if (counted.Offset() > 0xFFFFFFFFu) return DrawingFileWriteError;
+    if (fileSize) fileSize(counted.Offset());
+
+    // The file goes out in pieces of about this size, built in one buffer
+    // that is used again and again: a drawing of any size needs no memory
+    // of its size to be saved.
+    constexpr std::size_t Piece = std::size_t(1) << 20;
+    std::vector<uint8_t> piece;
+    piece.reserve(Piece + RecordSizeV5);
+    piece.assign(firstRecordAt, 0);
+    uint8_t* p = piece.data();
 
     DrawingHeader h = header;
     h.magic = {'O', 'R', 'V', '\0'};
@@ -180,140 +318,71 @@ int CDrawingFile::WriteDrawing(std::vector<uint8_t>& out, const CEntity* first) 
     PutLE<uint32_t>(p + directoryAt + 4, static_cast<uint32_t>(firstRecordAt));
     PutLE<uint32_t>(p + directoryAt + 8, static_cast<uint32_t>(m));
 
-    DataArea data(dataStart);
-    for (std::size_t index = 0; index < m; ++index) {
-        const CEntity& e = *stored[index];
-        uint8_t* rec = p + firstRecordAt + RecordSizeV5 * index;
-        int16_t subtype = e.subtype;
-        double slot[6] = {0, 0, 0, 0, 0, 0};
-        int32_t count = 0;
-        uint32_t offset = 0;
-        const std::size_t nv = e.values.size();
+    auto handOver = [&sink, &piece](std::size_t above) {
+        if (piece.size() <= above) return true;
+        const bool ok = sink(std::span<const uint8_t>(piece.data(), piece.size()));
+        piece.clear();
+        return ok;
+    };
 
-        // The native record's own layout, kind by kind (the reader's block
-        // mirrors it): which slots hold the values, what goes to the data area.
-        switch (e.type) {
-        case EntityType::Point:
-            slot[0] = ValueAt(e, 0);
-            slot[1] = ValueAt(e, 1);
-            break;
-        case EntityType::Grid:
-        case EntityType::Circle:
-            for (int k = 0; k < 3; ++k) slot[k] = ValueAt(e, k);
-            break;
-        case EntityType::Line:
-        case EntityType::HorizontalInfiniteLine:
-        case EntityType::VerticalInfiniteLine:
-        case EntityType::InfiniteLine:
-        case EntityType::Image:
-            slot[0] = ValueAt(e, 0);
-            slot[1] = ValueAt(e, 1);
-            slot[3] = ValueAt(e, 2);
-            slot[4] = ValueAt(e, 3);
-            if (e.type == EntityType::Image) {
-                std::string_view path = UpToNul(e.text);  // fits: checked before anything is written
-                if (!path.empty()) {
-                    offset = static_cast<uint32_t>(data.Offset());
-                    count = static_cast<int32_t>(data.String(path));
-                }
-            }
-            break;
-        case EntityType::Arc:
-        case EntityType::Ellipse:
-            for (int k = 0; k < 5; ++k) slot[k] = ValueAt(e, k);
-            break;
-        case EntityType::Text: {
-            for (int k = 0; k < 5; ++k) slot[k] = ValueAt(e, k);
-            std::string_view text = Cp932Fit(UpToNul(e.text), MaxTextBytes);
-            if (!text.empty()) {
-                offset = static_cast<uint32_t>(data.Offset());
-                count = static_cast<int32_t>(data.String(text));
-                std::size_t fontField = data.String(Cp932Fit(UpToNul(e.font), MaxFontBytes));
-                subtype = TextSubtypeWithFont(e.subtype, fontField);
-            }
-            break;
-        }
-        case EntityType::LeaderText: {
-            offset = static_cast<uint32_t>(data.Offset());
-            data.Codes(e, nv);
-            data.Values(e, nv);
-            slot[0] = static_cast<double>(nv);
-            slot[1] = static_cast<double>(offset);
-            count = static_cast<int32_t>(nv);
-            std::string_view text = Cp932Fit(UpToNul(e.text), MaxTextBytes);
-            if (!text.empty()) {
-                std::size_t textAt = data.Offset();
-                std::size_t textField = data.String(text);
-                std::size_t fontField = data.String(Cp932Fit(UpToNul(e.font), MaxFontBytes));
-                slot[3] = static_cast<double>(textField);
-                slot[4] = static_cast<double>(textAt);
-                count += static_cast<int32_t>(textField);
-                subtype = TextSubtypeWithFont(e.subtype, fontField);
-            }
-            break;
-        }
-        case EntityType::Curve:
-        case EntityType::Dimension:
-        case EntityType::Fill:
-        case EntityType::Hatch:
-            offset = static_cast<uint32_t>(data.Offset());
-            data.Codes(e, nv);
-            data.Values(e, nv);
-            count = static_cast<int32_t>(nv);
-            break;
-        case EntityType::FreehandCurve:
-        case EntityType::EllipticArc:
-        case EntityType::Polygon:
-            offset = static_cast<uint32_t>(data.Offset());
-            data.Values(e, nv);
-            count = static_cast<int32_t>(nv);
-            break;
-        default:
-            break;
-        }
-
-        int32_t group = 0;
-        if (e.type != EntityType::GroupHeader && e.owner && e.owner->type == EntityType::GroupHeader) {
-            auto it = headerOrdinal.find(e.owner);
-            if (it != headerOrdinal.end()) group = it->second;
-        }
-
-        PutLE<int16_t>(rec + 0, e.type);
-        PutLE<int16_t>(rec + 2, subtype);
-        PutLE<int16_t>(rec + 6, e.style);
-        PutLE<int16_t>(rec + 8, e.layer);
-        PutLE<uint32_t>(rec + 12, e.colour);
-        PutLE<int32_t>(rec + 20, group);
-        for (int k = 0; k < 6; ++k) PutLE(rec + 24 + 8 * k, slot[k]);
-        PutLE<int32_t>(rec + 72, count);
-        PutLE<uint32_t>(rec + 76, offset);
+    // The records, each with the offset of its fields in the data area.
+    DataArea placed(dataStart, nullptr);
+    for (const CEntity* e : stored) {
+        const std::size_t at = piece.size();
+        piece.resize(at + RecordSizeV5, 0);
+        EncodeEntity(*e, piece.data() + at, placed, headerOrdinal);
+        if (!handOver(Piece)) return DrawingFileWriteError;
     }
-
-    const std::vector<uint8_t>& area = data.Bytes();
-    // Offsets are 32-bit: a drawing that does not fit cannot be stored.
-    if (file.size() + area.size() > 0xFFFFFFFFu) return DrawingFileWriteError;
-    file.insert(file.end(), area.begin(), area.end());
-    out = std::move(file);
+    // Then the data area, the fields in the same order.
+    DataArea data(dataStart, &piece);
+    for (const CEntity* e : stored) {
+        EncodeEntity(*e, nullptr, data, headerOrdinal);
+        if (!handOver(Piece)) return DrawingFileWriteError;
+    }
+    if (!handOver(0)) return DrawingFileWriteError;
     return DrawingFileOk;
+}
+
+int CDrawingFile::WriteDrawing(std::vector<uint8_t>& out, const CEntity* first) const
+{
+    std::vector<uint8_t> file;
+    const int rc = WriteDrawing(
+        [&file](std::span<const uint8_t> bytes) {
+            file.insert(file.end(), bytes.begin(), bytes.end());
+            return true;
+        },
+        first, [&file](std::size_t size) { file.reserve(size); });
+    if (rc == DrawingFileOk) out = std::move(file);
+    return rc;
 }
 
 int CDrawingFile::WriteDrawing(std::ostream& out, const CEntity* first) const
 {
-    std::vector<uint8_t> bytes;
-    int rc = WriteDrawing(bytes, first);
-    if (rc != DrawingFileOk) return rc;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out ? DrawingFileOk : DrawingFileWriteError;
+    const int rc = WriteDrawing(
+        [&out](std::span<const uint8_t> bytes) {
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            return static_cast<bool>(out);
+        },
+        first);
+    return rc == DrawingFileOk && !out ? DrawingFileWriteError : rc;
 }
 
 int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* first) const
 {
-    std::vector<uint8_t> bytes;
-    int rc = WriteDrawing(bytes, first);
-    if (rc != DrawingFileOk) return rc;
-    switch (WriteFileAtomically(path, std::span<const uint8_t>(bytes))) {
+    // Nothing is written, and the old file not touched, when the drawing is
+    // refused: the first pass decides that before the first piece.
+    std::optional<AtomicWrite> file;
+    const int rc = WriteDrawing(
+        [&file, &path](std::span<const uint8_t> bytes) {
+            if (!file) file.emplace(path);
+            return file->Write(bytes);
+        },
+        first);
+    if (rc != DrawingFileOk && rc != DrawingFileWriteError) return rc;
+    if (!file) return DrawingFileWriteError;
+    switch (file->Commit()) {
     case AtomicWriteResult::Ok:
-        return DrawingFileOk;
+        return rc;
     case AtomicWriteResult::WriteProtected:
         return DrawingFileWriteProtected;
     default:

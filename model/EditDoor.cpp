@@ -58,9 +58,6 @@ CEntity* EditDoor::Add(const EntityHeader& header, const int16_t* codes, COLORRE
     if (!first)
         return nullptr;
     Modified();
-    // A dimension brings its members behind it: each record registers.
-    for (CEntity* e = first; e; e = e->next)
-        doc_.snaps.AddEntityPoints(e);
     if (!firstAdded_)
         firstAdded_ = first;
     ++added_;
@@ -96,9 +93,7 @@ bool EditDoor::Change(CEntity* entity, const std::function<void(CEntity&)>& edit
 {
     if (!entity || !doc_.list.Holds(entity) || !Enter())
         return false;
-    doc_.snaps.RemoveEntityPoints(entity);
     doc_.list.ChangeEntity(entity, edit);
-    doc_.snaps.AddEntityPoints(entity);
     Modified();
     return true;
 }

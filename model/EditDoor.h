@@ -14,11 +14,10 @@
 // - refuses a record holding a value that is not a finite number (no
 //   message), and one the list refuses (a coordinate out of range);
 // - marks the drawing modified at the first change;
-// - registers the snap points of whatever comes in (a dimension's members
-//   too) and takes them off whatever is changed in place, so nobody outside
-//   the model feeds the snap points by hand;
-// - tells the list's journal of every change, which the crossing, paint and
-//   pick indexes follow.
+// - tells the list's journal of every change, which the snap points (of
+//   whatever comes in, a dimension's members too, and afresh of whatever is
+//   changed in place) and the crossing, paint and pick indexes follow, so
+//   nobody feeds them by hand.
 
 #include "model/EntityKinds.h"
 

@@ -105,9 +105,6 @@ void EntityBoxIndex::File(CEntity* e, std::vector<BoxTree::Item>* batch)
 {
     if (!TakesPart(*e))
         return;
-    if (rankOf.size() <= e->slot)
-        rankOf.resize(e->slot + 1, 0);
-    rankOf[e->slot] = e->rank;
     Box b;
     if (BoundingBox(*e, b)) {
         if (batch)
@@ -193,13 +190,14 @@ void EntityBoxIndex::Candidates(const CEntity* entity, std::vector<CEntity*>& ou
     }
     if (!built)
         Build();
-    // Only entities ranked before this one count; the ranks are kept here so
-    // that the records are read only for the answer.
+    // Only entities ranked before this one count. (Every filed slot holds
+    // its entity: an unlink takes it out first.)
     scratch.clear();
     const uint64_t rank = entity->rank;
     auto take = [this, rank](uint32_t slot) {
-        if (rankOf[slot] < rank)
-            scratch.push_back({rankOf[slot], slot});
+        const uint64_t r = list->InSlot(slot)->rank;
+        if (r < rank)
+            scratch.push_back({r, slot});
     };
     Box b;
     if (!BoundingBox(*entity, b))

@@ -3,6 +3,8 @@
 #include "model/Entity.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -28,8 +30,42 @@ void EntityIndex::SetMarkReach(double r)
     }
 }
 
+void EntityIndex::Prepare(CEntityList& l)
+{
+    Sync(l);
+    Rebuild(true);
+}
+
+bool EntityIndex::TakeOver(EntityIndex& prepared, CEntityList& l)
+{
+    if (prepared.list != &l || !prepared.valid || !prepared.filed || prepared.markReach != markReach)
+        return false;
+    if (list)
+        list->Unsubscribe(this);
+    l.Unsubscribe(&prepared);
+    prepared.list = nullptr;
+    list = &l;
+    list->Subscribe(this);
+    Forget();
+    std::swap(tree, prepared.tree);
+    std::swap(unbounded, prepared.unbounded);
+    std::swap(unboundedAt, prepared.unboundedAt);
+    extent = prepared.extent;
+    hasExtent = prepared.hasExtent;
+    measured = prepared.measured;
+    filed = true;
+    valid = true;
+    return true;
+}
+
 void EntityIndex::Sync(CEntityList& l)
 {
+    if (&l != list && l.preparedIndex && l.preparedIndex.get() != this) {
+        // Built at the open: taken over, or given up when out of step.
+        std::unique_ptr<EntityIndex> prepared = std::move(l.preparedIndex);
+        if (TakeOver(*prepared, l))
+            return;
+    }
     if (&l != list) {
         if (list)
             list->Unsubscribe(this);

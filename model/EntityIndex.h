@@ -41,6 +41,11 @@ public:
     // was invalidated).
     void Sync(CEntityList& list);
     void Invalidate() { valid = false; }
+    // Follows `list` and files every entity at once. An open does this (on
+    // a thread of its own beside the other indexes, before the drawing is
+    // shown) and leaves the index in the list's preparedIndex, so that no
+    // first paint or click of the view has to.
+    void Prepare(CEntityList& list);
     // How far zoom-linked dimension terminators reach from their tips
     // (model millimetres); a change files the dimensions afresh.
     void SetMarkReach(double reach);
@@ -66,6 +71,9 @@ public:
     void ListGone() override;
 
 private:
+    // Takes over what `prepared` holds for `list` when it is in step with
+    // it and was built for the same mark reach; false (nothing taken) else.
+    bool TakeOver(EntityIndex& prepared, CEntityList& list);
     // Files every entity of the list (filed: boxes and extent) or only
     // measures the extent (not filed).
     void Rebuild(bool file) const;

@@ -3,6 +3,8 @@
 #include "model/EntityKinds.h"
 
 #include "model/DimensionMembers.h"
+#include "model/EntityIndex.h"
+#include "model/LargeBlocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +15,14 @@ CEntityList EntityBuffer;
 namespace {
 
 uint64_t nextSerial = 0;
+
+// Every record of the process comes from one pool of large blocks. It is
+// never destroyed: records of lists with static lifetime are freed at exit.
+SlotPool& Records()
+{
+    static SlotPool* pool = new SlotPool(sizeof(CEntity));
+    return *pool;
+}
 
 bool InCoordinateRange(double v)
 {
@@ -51,8 +61,11 @@ std::string_view UpToNul(std::string_view s)
 
 } // namespace
 
+CEntityList::CEntityList() = default;
+
 CEntityList::~CEntityList()
 {
+    preparedIndex.reset();
     DiscardUndo(nullptr);
     RemoveAll();
     const std::vector<EntityListObserver*> gone = std::move(observers);
@@ -85,9 +98,10 @@ CEntity* CEntityList::MakeRecord(const EntityHeader& header, const int16_t* code
     if (n < 0 || (n > 0 && !values) || (n > 0 && keepsCodes && !codes))
         return nullptr;
 
-    CEntity* e = new (std::nothrow) CEntity;
-    if (!e)
+    void* place = Records().Take();
+    if (!place)
         return nullptr;
+    CEntity* e = new (place) CEntity;
     e->serial = ++nextSerial;
     try {
         e->type = type;
@@ -110,7 +124,7 @@ CEntity* CEntityList::MakeRecord(const EntityHeader& header, const int16_t* code
             e->count = static_cast<int16_t>(n);
         }
     } catch (const std::bad_alloc&) {
-        delete e;
+        FreeEntity(e);
         return nullptr;
     }
     return e;
@@ -170,7 +184,10 @@ void CEntityList::Link(CEntity* e)
 
 void CEntityList::FreeEntity(CEntity* entity)
 {
-    delete entity;
+    if (!entity)
+        return;
+    entity->~CEntity();
+    Records().Give(entity);
 }
 
 void CEntityList::RemoveAll()

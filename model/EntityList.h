@@ -5,12 +5,14 @@
 #include "model/Entity.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 class CEntityList;
 class CSnapPointList;
+class EntityIndex;
 
 // Told of every change of a list's entities as it happens, so that whatever
 // mirrors the list (snap crossings, the view's paint and pick index) follows
@@ -69,7 +71,12 @@ public:
     // Moves on with every change the observers are told of.
     uint64_t generation = 0;
 
-    CEntityList() = default;
+    // A paint and pick index of this list built in bulk when the drawing was
+    // opened, following it until the first view's index takes it over
+    // (EntityIndex::Sync); null when there is none.
+    std::unique_ptr<EntityIndex> preparedIndex;
+
+    CEntityList();
     ~CEntityList();
     CEntityList(const CEntityList&) = delete;
     CEntityList& operator=(const CEntityList&) = delete;
@@ -111,6 +118,10 @@ public:
     // copy; the observers of both lists are told) and leaves `from` empty.
     // The first record moved, or null when there was none.
     CEntity* TakeAllFrom(CEntityList& from);
+
+    // Room in the table of linked records for `more` records beyond those
+    // linked now (a reader that knows how many it will add).
+    void Reserve(std::size_t more) { slotTable.reserve(linkedCount + freeSlots.size() + more); }
 
     // Reference point of the selected entities (state 3), by PartsBase.
     void GetSelectionCentre(double& x, double& y) const;

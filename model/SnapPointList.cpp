@@ -4,6 +4,7 @@
 
 #include "model/Entity.h"
 #include "model/Geometry.h"
+#include "model/LargeBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,12 +110,13 @@ void CSnapPointList::SetAside(std::size_t slot)
 void CSnapPointList::EntityLinked(CEntity* entity)
 {
     // Back from the undo step (or registered before it was linked): its
-    // registration moves into the table by slot.
-    if (aside.empty())
+    // registration moves into the table by slot. Anything else is new to
+    // the list and registers now.
+    auto it = aside.empty() ? aside.end() : aside.find(entity);
+    if (it == aside.end()) {
+        AddEntityPoints(entity);
         return;
-    auto it = aside.find(entity);
-    if (it == aside.end())
-        return;
+    }
     if (bySlot.size() <= entity->slot)
         bySlot.resize(std::max<std::size_t>(entity->slot + 1, followed->SlotCount()));
     SetAside(entity->slot);
@@ -127,6 +129,17 @@ void CSnapPointList::EntityUnlinked(CEntity* entity)
     // Told while the entity still holds its slot; the slot goes to another.
     if (entity->slot < bySlot.size() && bySlot[entity->slot].entity == entity)
         SetAside(entity->slot);
+}
+
+void CSnapPointList::EntityChanged(CEntity* entity)
+{
+    // Changed in place: registered afresh, at the end of the chain.
+    AddEntityPoints(entity);
+}
+
+void CSnapPointList::EntityFreed(CEntity* entity)
+{
+    RemoveEntityPoints(entity);
 }
 
 void CSnapPointList::ListReset()
@@ -383,6 +396,9 @@ int CSnapPointList::AddEntityPoints(CEntity* entity)
 {
     if (!entity)
         return 0;
+    // Registered already: what was registered goes first.
+    if (Find(entity))
+        RemoveEntityPoints(entity);
     const CEntity& e = *entity;
     int result = 0;
     keys.clear();
@@ -499,13 +515,23 @@ SnapPoint* CSnapPointList::NewRun(std::size_t count, std::size_t room)
             spare.pop_back();
             return run;
         }
-        if (pool.empty() || PoolBlock - poolUsed < count) {
+        if (pool.empty() || pool.back().size - poolUsed < count) {
             // What is left of the last block stays unused.
-            std::unique_ptr<SnapPoint[]> block(new SnapPoint[PoolBlock]);
-            pool.push_back(std::move(block));
+            pool.reserve(pool.size() + 1);
+            PoolBlockMemory block{nullptr, PoolBlock, false};
+            if (pool.size() >= SmallPoolBlocks) {
+                block.nodes = static_cast<SnapPoint*>(LargeBlocks::Allocate());
+                block.size = LargeBlocks::BlockBytes / sizeof(SnapPoint);
+                block.large = true;
+                if (!block.nodes)
+                    return nullptr;
+            } else {
+                block.nodes = new SnapPoint[PoolBlock];
+            }
+            pool.push_back(block);
             poolUsed = 0;
         }
-        SnapPoint* run = &pool.back()[poolUsed];
+        SnapPoint* run = pool.back().nodes + poolUsed;
         poolUsed += count;
         return run;
     } catch (const std::bad_alloc&) {
@@ -572,9 +598,20 @@ void CSnapPointList::CopyStatesFromEntities()
     });
 }
 
+void CSnapPointList::FreePool()
+{
+    for (const PoolBlockMemory& block : pool) {
+        if (block.large)
+            LargeBlocks::Free(block.nodes);
+        else
+            delete[] block.nodes;
+    }
+    pool.clear();
+}
+
 void CSnapPointList::RemoveAll()
 {
-    pool.clear();
+    FreePool();
     poolUsed = 0;
     for (std::vector<SnapPoint*>& spare : freeRuns) {
         spare.clear();

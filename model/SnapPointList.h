@@ -104,9 +104,18 @@ public:
     // runs out, else 0.
     int AddPoint(double x, double y, int kind, CEntity* entity);
     // Registers the key points of an entity just added to its list, then its
-    // crossings with the entities before it in that list. Returns 0, or 1
-    // when memory for its key points ran out.
+    // crossings with the entities before it in that list (afresh, when it
+    // was registered before). Returns 0, or 1 when memory for its key points
+    // ran out. The entities of the followed list register through its
+    // journal as they are linked or changed in place, and leave as they are
+    // freed; this is for entities of other lists.
     int AddEntityPoints(CEntity* entity);
+    // Builds now what the first search would otherwise build: the quadtree
+    // of the key points, and the crossing index. The two share nothing and
+    // may be built on two threads at once, while nothing else touches the
+    // list, its entities or these snap points.
+    void PrepareTree() const { SyncTree(); }
+    void PrepareCrossings() const { boxes.Prepare(); }
     // Removes every node registered for the entity.
     void RemoveEntityPoints(CEntity* entity);
     // Sets the state of every node of the entity.
@@ -250,7 +259,8 @@ private:
     // ---- EntityListObserver ----
     void EntityLinked(CEntity* entity) override;
     void EntityUnlinked(CEntity* entity) override;
-    void EntityChanged(CEntity*) override {}
+    void EntityChanged(CEntity* entity) override;
+    void EntityFreed(CEntity* entity) override;
     void ListReset() override;
     void ListGone() override;
 
@@ -283,10 +293,20 @@ private:
     // Runs of up to PooledRun nodes come from blocks of their own (no
     // allocation header per entity, and a drawing's nodes are freed in a
     // few calls); freed runs are kept by length for the next of that length.
+    // The first blocks are small; once a drawing has many nodes they come
+    // in large blocks (LargeBlocks.h), which the system backs with large
+    // pages.
     static constexpr std::size_t PoolBlock = 4096;
+    static constexpr std::size_t SmallPoolBlocks = 4;
     static constexpr std::size_t PooledRun = 32;
-    std::vector<std::unique_ptr<SnapPoint[]>> pool;
+    struct PoolBlockMemory {
+        SnapPoint* nodes;
+        std::size_t size;
+        bool large;
+    };
+    std::vector<PoolBlockMemory> pool;
     std::size_t poolUsed = 0;  // nodes handed out of the last block
+    void FreePool();
     std::vector<SnapPoint*> freeRuns[PooledRun + 1];
     // Longer runs (curves and polygons of many vertices, points added one by
     // one), each with its room and length.

@@ -2,6 +2,9 @@
 #include "model/Document.h"
 #include "model/ForeignDrawing.h"
 #include "model/DrawingFile.h"
+#include "model/EditDoor.h"
+#include "model/EntityIndex.h"
+#include "model/EntityKinds.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
 
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -632,4 +636,100 @@ TEST_F(DocumentTest, ChangeEntityRegistersSnapPointsAfreshAndMarksTheDrawing)
     other.AddEntity({10, 0, 0, 0, 2}, codes, 0, values);
     EXPECT_FALSE(doc.ChangeEntity(other.first, [](CEntity& e) { e.values[0] = 99; }));
     EXPECT_EQ(other.first->values[0], 1);
+}
+
+namespace {
+
+// Lines over a sheet, some crossing, in a drawing of n entities.
+std::vector<uint8_t> LinesImage(int n)
+{
+    COrvikCadDoc source;
+    const int16_t* codes = FixedCodes(EntityType::Line).data();
+    for (int i = 0; i < n; ++i) {
+        const double x = (i * 7919) % 10000, y = (i * 104729) % 7000;
+        const double v[4] = {x, y, x + (i % 13) * 17.0 - 100, y + (i % 7) * 23.0 - 60};
+        source.list.AddEntity({EntityType::Line, 0, 1, 0, 4}, codes, 0, v);
+    }
+    std::vector<uint8_t> bytes;
+    source.StoreDrawing(bytes);
+    return bytes;
+}
+
+std::vector<const CEntity*> Answer(EntityIndex& index, CEntityList& list, const EntityIndex::Box& rect)
+{
+    index.Sync(list);
+    std::vector<CEntity*> out;
+    index.Query(rect, out);
+    return {out.begin(), out.end()};
+}
+
+} // namespace
+
+// A large drawing's open builds the snap points' tree and crossing index and
+// a paint and pick index in bulk; the first view takes the index over. Every
+// answer is the one the structures built on first use give.
+TEST_F(DocumentTest, LargeOpensBuildTheIndexesTheFirstUseWouldAndSmallOnesNot)
+{
+    struct Case {
+        int entities;
+        bool prepared;
+    };
+    for (const Case c : {Case{1000, false}, Case{static_cast<int>(COrvikCadDoc::PrepareIndexesFrom) + 500, true}}) {
+        const std::vector<uint8_t> bytes = LinesImage(c.entities);
+        COrvikCadDoc doc;
+        ASSERT_EQ(doc.LoadDrawing(bytes), 0);
+        ASSERT_EQ(doc.list.preparedIndex != nullptr, c.prepared) << c.entities;
+        // What the structures give when built on first use: the same list
+        // searched by snap points registered by hand, and a fresh index.
+        CSnapPointList byHand;
+        byHand.Follow(doc.list);
+        for (CEntity* e = doc.list.first; e; e = e->next)
+            byHand.AddEntityPoints(e);
+        EntityIndex view, fresh;
+        view.Sync(doc.list);
+        EXPECT_EQ(view.Filed(), c.prepared);
+        EXPECT_EQ(doc.list.preparedIndex, nullptr);  // taken over, or none
+        const std::vector<EntityIndex::Box> rects = {
+            {100, 100, 600, 500}, {-1e6, -1e6, 1e6, 1e6}, {5000, 3000, 5010, 3004}, {9000, 0, 9900, 6900}};
+        for (const EntityIndex::Box& r : rects) {
+            const std::vector<const CEntity*> a = Answer(view, doc.list, r);
+            EXPECT_EQ(a, Answer(fresh, doc.list, r)) << r.x0;
+        }
+        for (const auto& [x, y] : {std::pair{120.0, 130.0}, {5003.5, 3001.0}, {9999.0, 6999.0}, {4321.0, 1234.0}}) {
+            double da = 0, db = 0;
+            const SnapPoint* a = doc.snaps.FindNearest(x, y, 100, &da);
+            const SnapPoint* b = byHand.FindNearest(x, y, 100, &db);
+            ASSERT_EQ(a == nullptr, b == nullptr) << x;
+            if (a) {
+                EXPECT_EQ(std::tuple(a->entity, int(a->kind), a->x, a->y, da),
+                          std::tuple(b->entity, int(b->kind), b->x, b->y, db))
+                    << x;
+            }
+        }
+    }
+}
+
+// An edit between the open and the first paint reaches the index the open
+// built through the list's journal.
+TEST_F(DocumentTest, TheIndexBuiltAtTheOpenFollowsEditsBeforeAViewTakesIt)
+{
+    COrvikCadDoc doc;
+    ASSERT_EQ(doc.LoadDrawing(LinesImage(static_cast<int>(COrvikCadDoc::PrepareIndexesFrom) + 10)), 0);
+    ASSERT_NE(doc.list.preparedIndex, nullptr);
+    CEntity* added = nullptr;
+    {
+        EditDoor door(doc);
+        const int16_t* codes = FixedCodes(EntityType::Line).data();
+        const double v[4] = {20000, 20000, 20010, 20010};
+        added = door.Add({EntityType::Line, 0, 1, 0, 4}, codes, 0, v);
+        ASSERT_NE(added, nullptr);
+        door.FinishAdded();
+    }
+    EntityIndex view;
+    const std::vector<const CEntity*> found = Answer(view, doc.list, {19990, 19990, 20005, 20005});
+    EXPECT_TRUE(view.Filed());
+    EXPECT_EQ(found, std::vector<const CEntity*>{added});
+    const SnapPoint* p = doc.snaps.FindNearest(20010.5, 20010.5, 100);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->entity, added);
 }

@@ -593,34 +593,41 @@ std::vector<uint8_t> LinesFile(int n, CEntityList& source)
 
 } // namespace
 
-TEST(DrawingFileRead, ProgressCountsTheAddingAndTheRegistering)
+// One step per record: it is added and its snap points registered (the
+// snap points follow the list) in the same step.
+TEST(DrawingFileRead, ProgressCountsEachRecordAddedWithItsSnapPoints)
 {
     constexpr int N = 40000;
     CEntityList source;
     const std::vector<uint8_t> bytes = LinesFile(N, source);
     struct Report {
-        std::size_t done, total, listed;
+        std::size_t done, total, listed, points;
     };
     std::vector<Report> reports;
     CEntityList list;
     CSnapPointList snaps;
     CDrawingFile f;
-    f.progress = [&](std::size_t done, std::size_t total) { reports.push_back({done, total, list.Size()}); };
+    f.progress = [&](std::size_t done, std::size_t total) {
+        reports.push_back({done, total, list.Size(), snaps.Size()});
+    };
     ASSERT_EQ(f.ReadDrawing(bytes, list, snaps), DrawingFileOk);
-    ASSERT_GE(reports.size(), 4u);
+    ASSERT_GE(reports.size(), 3u);
     for (const Report& r : reports)
-        EXPECT_EQ(r.total, 2u * N);
+        EXPECT_EQ(r.total, std::size_t(N));
     EXPECT_EQ(reports.front().done, 0u);
     EXPECT_EQ(reports.front().listed, 0u);
-    EXPECT_EQ(reports.back().done, 2u * N);
+    EXPECT_EQ(reports.back().done, std::size_t(N));
     for (std::size_t i = 1; i < reports.size(); ++i)
         EXPECT_LT(reports[i - 1].done, reports[i].done);
-    // Some steps are told while the entities are still being added, and
-    // none claims more added than the list holds.
+    // Some steps are told while the entities are still being added, none
+    // claims more added than the list holds, and what is listed is
+    // registered (every line has at least its two ends).
     EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
                             [](const Report& r) { return r.done > 0 && r.listed < std::size_t(N); }));
-    for (const Report& r : reports)
-        EXPECT_GE(r.listed, std::min<std::size_t>(r.done, N));
+    for (const Report& r : reports) {
+        EXPECT_GE(r.listed, r.done);
+        EXPECT_GE(r.points, 2 * r.listed);
+    }
 }
 
 TEST(DrawingFileRead, ALargeFileImageIsReadWhole)

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -608,4 +609,105 @@ TEST(DrawingFileWrite, NonFiniteValueIsRefusedForEveryKind)
     CDrawingFile scale;
     scale.header.scale = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(scale.WriteDrawing(out, list.first), DrawingFileNotFinite);
+}
+
+namespace {
+
+// A drawing larger than the writer's pieces: records and data area alike
+// span several of them.
+void FillPiecesDrawing(CEntityList& list)
+{
+    Add(list, 11, 1, 0, 0, 0, {10, 20, 30}, {0, 0, 20});
+    for (int i = 0; i < 24000; ++i) {
+        const double x = i % 300, y = i / 300;
+        switch (i % 4) {
+        case 0: Add(list, 20, 0, 1, 1, 0, {10, 20, 11, 22}, {x, y, x + 1, y + 2}); break;
+        case 1: Add(list, 40, 0, 1, 0, 0, {10, 20, 30, 40, 50}, {x, y, 3, 3, 0}, "T" + std::to_string(i), kGothic); break;
+        case 2: Add(list, 26, 0, 1, 0, 0, {}, {x, y, x + 1, y, x + 1, y + 1, x, y + 1, x + 2, y + 3}); break;
+        default: Add(list, 24, 0, 2, 1, 0, {10, 20, 10, 20, 10, 20}, {x, y, x + 5, y + 5, x + 10, y}); break;
+        }
+    }
+}
+
+} // namespace
+
+// The file goes out in pieces of about a megabyte; put together they are
+// the file a single buffer would hold, and the drawing reads back whole.
+TEST(DrawingFileWrite, PiecesMakeTheWholeFile)
+{
+    CEntityList list;
+    FillPiecesDrawing(list);
+    const CDrawingFile f = SampleFile();
+    std::vector<uint8_t> whole;
+    ASSERT_EQ(f.WriteDrawing(whole, list.first), DrawingFileOk);
+
+    std::vector<uint8_t> joined;
+    std::size_t pieces = 0, announced = 0;
+    ASSERT_EQ(f.WriteDrawing(
+                  [&](std::span<const uint8_t> piece) {
+                      EXPECT_LE(piece.size(), (std::size_t(1) << 20) + 4096);
+                      joined.insert(joined.end(), piece.begin(), piece.end());
+                      ++pieces;
+                      return true;
+                  },
+                  list.first, [&](std::size_t size) { announced = size; }),
+              DrawingFileOk);
+    EXPECT_GT(pieces, 2u);
+    EXPECT_EQ(announced, whole.size());
+    EXPECT_EQ(joined, whole);
+
+    const ScratchFolder folder("orvik-pieces");
+    const fs::path path = folder / "big.orv";
+    ASSERT_EQ(f.SaveDrawing(path, list.first), DrawingFileOk);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(saved, whole);
+
+    CEntityList back;
+    CSnapPointList snaps;
+    CDrawingFile reader;
+    ASSERT_EQ(reader.ReadDrawing(saved, back, snaps), DrawingFileOk);
+    std::size_t n = 0;
+    const CEntity* a = list.first;
+    for (const CEntity* b = back.first; a && b; a = a->next, b = b->next, ++n) {
+        ASSERT_EQ(a->type, b->type) << n;
+        ASSERT_EQ(std::vector<double>(a->values.begin(), a->values.end()),
+                  std::vector<double>(b->values.begin(), b->values.end()))
+            << n;
+        ASSERT_EQ(a->text.str(), b->text.str()) << n;
+    }
+    EXPECT_EQ(n, list.Size());
+    EXPECT_EQ(back.Size(), list.Size());
+}
+
+// What the writer refuses it refuses before the first piece, so a save
+// leaves the old file and no temporary; a piece that cannot be written
+// stops the write there.
+TEST(DrawingFileWrite, RefusalsComeBeforeTheFirstPieceAndAFailedPieceStops)
+{
+    const ScratchFolder folder("orvik-refuse");
+    const fs::path path = folder / "kept.orv";
+    { std::ofstream old(path); old << "old contents"; }
+    const CDrawingFile f = SampleFile();
+
+    CEntityList bad;
+    FillPiecesDrawing(bad);
+    bad.last->values[0] = std::numeric_limits<double>::quiet_NaN();
+    std::size_t handed = 0;
+    EXPECT_EQ(f.WriteDrawing([&](std::span<const uint8_t>) { return ++handed, true; }, bad.first),
+              DrawingFileNotFinite);
+    EXPECT_EQ(handed, 0u);
+    EXPECT_EQ(f.SaveDrawing(path, bad.first), DrawingFileNotFinite);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old contents");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
+    EXPECT_EQ(files, 1u);
+
+    CEntityList good;
+    FillPiecesDrawing(good);
+    handed = 0;
+    EXPECT_EQ(f.WriteDrawing([&](std::span<const uint8_t>) { return ++handed < 2; }, good.first),
+              DrawingFileWriteError);
+    EXPECT_EQ(handed, 2u);
 }

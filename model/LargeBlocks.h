@@ -1,0 +1,56 @@
+#pragma once
+// Memory for the model's bulk structures (entity records, snap-point runs,
+// index nodes) in large blocks aligned to their size, which the system may
+// back with large pages: a drawing of a million entities then costs a few
+// hundred page faults instead of a hundred thousand, and no allocation
+// header per record.
+//
+// LargeBlocks hands out and takes back whole blocks. SlotPool<Size> cuts
+// them into slots of one size, keeps the free slots of each block in a
+// list, and gives a block back as soon as none of its slots is in use
+// (except the one it fills now), so closing a drawing returns its memory.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace LargeBlocks {
+
+// Size and alignment of every block.
+inline constexpr std::size_t BlockBytes = std::size_t(2) << 20;
+
+// A zero-filled block of BlockBytes aligned to BlockBytes; null when memory
+// runs out.
+void* Allocate();
+void Free(void* block);
+
+} // namespace LargeBlocks
+
+// Slots of `SlotBytes` bytes (a multiple of 8) from large blocks. Safe to
+// use from several threads.
+class SlotPool {
+public:
+    explicit SlotPool(std::size_t slotBytes);
+    ~SlotPool() = default;  // blocks still in use stay: their slots may outlive the pool's owner
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+
+    // An uninitialised slot, or null when memory runs out.
+    void* Take();
+    // Gives back a slot Take returned.
+    void Give(void* slot);
+
+    // Blocks held now (for tests and benchmarks).
+    std::size_t Blocks() const;
+
+private:
+    struct Block;
+    Block* NewBlock();
+
+    const std::size_t slotBytes;
+    const std::size_t slotsPerBlock;
+    mutable std::mutex lock;
+    Block* current = nullptr;  // the block slots are taken from
+    Block* partial = nullptr;  // other blocks with free slots (a doubly linked list)
+    std::size_t blocks = 0;
+};

@@ -1,0 +1,106 @@
+#include "model/LargeBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t Slot = 136;
+constexpr std::size_t PerBlock = (LargeBlocks::BlockBytes - 64) / Slot;
+
+TEST(LargeBlocks, BlocksAreAlignedToTheirSizeAndZeroed)
+{
+    void* block = LargeBlocks::Allocate();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % LargeBlocks::BlockBytes, 0u);
+    const auto* bytes = static_cast<const unsigned char*>(block);
+    EXPECT_TRUE(std::all_of(bytes, bytes + LargeBlocks::BlockBytes, [](unsigned char b) { return b == 0; }));
+    LargeBlocks::Free(block);
+}
+
+// Slots are distinct and writable across blocks; a block whose slots all
+// come back is given back (all but the one being filled), and freed slots
+// are taken again before a new block is mapped.
+TEST(LargeBlocks, SlotPoolReusesSlotsAndGivesEmptyBlocksBack)
+{
+    SlotPool pool(Slot);
+    std::vector<void*> slots;
+    for (std::size_t i = 0; i < 2 * PerBlock + 10; ++i) {
+        void* s = pool.Take();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(s) % 8, 0u);
+        std::memset(s, 0xAB, Slot);
+        slots.push_back(s);
+    }
+    EXPECT_EQ(std::set<void*>(slots.begin(), slots.end()).size(), slots.size());
+    EXPECT_EQ(pool.Blocks(), 3u);
+
+    // Half the first block back: the next slots come from there once the
+    // block being filled is full, and no block is added.
+    for (std::size_t i = 0; i < PerBlock; i += 2) pool.Give(slots[i]);
+    std::vector<void*> again;
+    const std::size_t room = 3 * PerBlock - (2 * PerBlock + 10);
+    for (std::size_t i = 0; i < room + PerBlock / 2; ++i) again.push_back(pool.Take());
+    EXPECT_EQ(pool.Blocks(), 3u);
+    for (std::size_t i = room; i < again.size(); ++i) {
+        const auto at = reinterpret_cast<std::uintptr_t>(again[i]);
+        const auto first = reinterpret_cast<std::uintptr_t>(slots[1]) & ~(std::uintptr_t(LargeBlocks::BlockBytes) - 1);
+        EXPECT_EQ(at & ~(std::uintptr_t(LargeBlocks::BlockBytes) - 1), first) << i;
+    }
+
+    for (std::size_t i = 1; i < PerBlock; i += 2) pool.Give(slots[i]);
+    for (std::size_t i = PerBlock; i < slots.size(); ++i) pool.Give(slots[i]);
+    for (void* s : again) pool.Give(s);
+    EXPECT_EQ(pool.Blocks(), 1u);
+    pool.Give(nullptr);
+    EXPECT_EQ(pool.Blocks(), 1u);
+}
+
+TEST(LargeBlocks, SlotPoolServesSeveralThreadsAtOnce)
+{
+    SlotPool pool(Slot);
+    constexpr int Threads = 4;
+    constexpr std::size_t Each = PerBlock;
+    std::vector<std::vector<void*>> held(Threads);
+    std::vector<int> wrong(Threads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (std::size_t round = 0; round < 3; ++round) {
+                for (std::size_t i = 0; i < Each; ++i) {
+                    auto* s = static_cast<unsigned char*>(pool.Take());
+                    std::memset(s, t + 1, Slot);
+                    held[t].push_back(s);
+                }
+                for (void* s : held[t]) {
+                    const auto* b = static_cast<const unsigned char*>(s);
+                    wrong[t] += std::any_of(b, b + Slot, [t](unsigned char c) { return c != t + 1; });
+                }
+                for (std::size_t i = 0; i < held[t].size(); i += 2) pool.Give(held[t][i]);
+                std::vector<void*> kept;
+                for (std::size_t i = 1; i < held[t].size(); i += 2) kept.push_back(held[t][i]);
+                held[t] = kept;
+            }
+        });
+    }
+    for (std::thread& w : workers) w.join();
+    std::set<void*> all;
+    for (int t = 0; t < Threads; ++t) {
+        EXPECT_EQ(wrong[t], 0) << t;
+        all.insert(held[t].begin(), held[t].end());
+    }
+    std::size_t live = 0;
+    for (const auto& h : held) live += h.size();
+    EXPECT_EQ(all.size(), live);
+    for (const auto& h : held)
+        for (void* s : h) pool.Give(s);
+    EXPECT_LE(pool.Blocks(), 1u);
+}
+
+} // namespace
