@@ -80,10 +80,12 @@ public:
 
     CDxfFile() = default;
 
-    // Reads the file's bytes into list (appending; the list is never
-    // cleared). DxfReadOk, or DxfReadFailed when the file is not a regular
-    // readable file or holds no line "ENTITIES".
+    // Reads the file block by block into list (appending; the list is
+    // never cleared). DxfReadOk, or DxfReadFailed when the file is not a
+    // regular readable file, cannot be read to its end (nothing is added
+    // then) or holds no line "ENTITIES".
     int Read(const std::filesystem::path& path, CEntityList& list);
+    // The same from bytes in memory.
     int ReadText(std::string_view bytes, CEntityList& list);
     // Both read their lines here.
     int ReadLines(DxfLineReader& lines, CEntityList& list);
