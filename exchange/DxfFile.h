@@ -87,7 +87,7 @@ public:
     int Read(const std::filesystem::path& path, CEntityList& list);
     // The same from bytes in memory.
     int ReadText(std::string_view bytes, CEntityList& list);
-    // Both read their lines here.
+    // Both read their lines here; a file that breaks off adds nothing.
     int ReadLines(DxfLineReader& lines, CEntityList& list);
 
     // Writes the chain from first to its end. DxfWriteFailed when the file
@@ -116,6 +116,8 @@ public:
                         double dx, double dy) const;
 
 private:
+    int ReadGroups(DxfLineReader& lines, CEntityList& list);
+
     bool polylineReady_ = false;  // the vertex reader ended on SEQEND
 };
 

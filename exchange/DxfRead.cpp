@@ -357,20 +357,7 @@ int CDxfFile::Read(const std::filesystem::path& path, CEntityList& list)
     if (ec || !in) return DxfReadFailed;
     // The file is read block by block as the lines are taken.
     DxfLineReader lines(in, static_cast<std::size_t>(size), &progress);
-    CEntity* before = list.last;
-    const int result = ReadLines(lines, list);
-    if (lines.Failed()) {
-        // A file that could not be read to its end adds nothing.
-        CEntity* e = before ? before->next : list.first;
-        while (e) {
-            CEntity* next = e->next;
-            UnlinkEntity(list, e);
-            CEntityList::FreeEntity(e);
-            e = next;
-        }
-        return DxfReadFailed;
-    }
-    return result;
+    return ReadLines(lines, list);
 }
 
 int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
@@ -380,6 +367,22 @@ int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
 }
 
 int CDxfFile::ReadLines(DxfLineReader& lines, CEntityList& list)
+{
+    CEntity* before = list.last;
+    const int result = ReadGroups(lines, list);
+    if (!lines.Failed()) return result;
+    // A file that could not be read to its end adds nothing.
+    CEntity* e = before ? before->next : list.first;
+    while (e) {
+        CEntity* next = e->next;
+        UnlinkEntity(list, e);
+        CEntityList::FreeEntity(e);
+        e = next;
+    }
+    return DxfReadFailed;
+}
+
+int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
 {
     std::string_view line;
     Report = ImportReport{};
