@@ -80,12 +80,14 @@ public:
 
     CDxfFile() = default;
 
-    // Reads the file's bytes into list (appending; the list is never
-    // cleared). DxfReadOk, or DxfReadFailed when the file is not a regular
-    // readable file or holds no line "ENTITIES".
+    // Reads the file block by block into list (appending; the list is
+    // never cleared). DxfReadOk, or DxfReadFailed when the file is not a
+    // regular readable file, cannot be read to its end (nothing is added
+    // then) or holds no line "ENTITIES".
     int Read(const std::filesystem::path& path, CEntityList& list);
+    // The same from bytes in memory.
     int ReadText(std::string_view bytes, CEntityList& list);
-    // Both read their lines here.
+    // Both read their lines here; a file that breaks off adds nothing.
     int ReadLines(DxfLineReader& lines, CEntityList& list);
 
     // Writes the chain from first to its end. DxfWriteFailed when the file
@@ -126,6 +128,8 @@ public:
                         double dx, double dy) const;
 
 private:
+    int ReadGroups(DxfLineReader& lines, CEntityList& list);
+
     bool polylineReady_ = false;  // the vertex reader ended on SEQEND
 };
 

@@ -139,6 +139,37 @@ double WrapDegrees360(double deg)
 
 constexpr double DegPerRad = 180.0 / std::numbers::pi;
 
+// A value line that is nothing but a plain decimal ("-20984.876544",
+// "0.0") of at most 15 digits: its digits are an exact integer and the
+// power of ten it is divided by is exact, so the one rounding of the
+// division gives what from_chars gives. False for anything else.
+bool PlainDecimal(const char* p, const char* end, double& v)
+{
+    static constexpr double Tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            fraction += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0) return false;
+    const double r = static_cast<double>(digits) / Tens[fraction];
+    v = negative ? -r : r;
+    return true;
+}
+
 } // namespace
 
 int DxfEntityCode(std::string_view name)
@@ -189,6 +220,7 @@ double DxfRealValue(std::string_view line)
     const char* begin = line.data() + i;
     const char* end = line.data() + line.size();
     double v = 0.0;
+    if (PlainDecimal(begin, end, v)) return v;
     auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too small underflows to zero, too large overflows to infinity.
@@ -235,6 +267,19 @@ bool DxfLineReader::Refill()
 
 bool DxfLineReader::Next(std::string_view& line)
 {
+    // Most lines end inside what is held.
+    const std::size_t left = text_.size() - pos_;
+    if (left > 0) {
+        const char* start = text_.data() + pos_;
+        if (const char* nl = static_cast<const char*>(std::memchr(start, '\n', left))) {
+            std::size_t length = static_cast<std::size_t>(nl - start);
+            pos_ += length + 1;
+            if (length > 0 && start[length - 1] == '\r') --length;
+            line = std::string_view(start, length);
+            if (progress_ && ++lines_ % ProgressLines == 0) (*progress_)(std::min(base_ + pos_, total_), total_);
+            return true;
+        }
+    }
     for (;;) {
         const std::size_t left = text_.size() - pos_;
         const char* nl = left > 0 ? static_cast<const char*>(std::memchr(text_.data() + pos_, '\n', left)) : nullptr;
@@ -357,20 +402,7 @@ int CDxfFile::Read(const std::filesystem::path& path, CEntityList& list)
     if (ec || !in) return DxfReadFailed;
     // The file is read block by block as the lines are taken.
     DxfLineReader lines(in, static_cast<std::size_t>(size), &progress);
-    CEntity* before = list.last;
-    const int result = ReadLines(lines, list);
-    if (lines.Failed()) {
-        // A file that could not be read to its end adds nothing.
-        CEntity* e = before ? before->next : list.first;
-        while (e) {
-            CEntity* next = e->next;
-            UnlinkEntity(list, e);
-            CEntityList::FreeEntity(e);
-            e = next;
-        }
-        return DxfReadFailed;
-    }
-    return result;
+    return ReadLines(lines, list);
 }
 
 int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
@@ -380,6 +412,22 @@ int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
 }
 
 int CDxfFile::ReadLines(DxfLineReader& lines, CEntityList& list)
+{
+    CEntity* before = list.last;
+    const int result = ReadGroups(lines, list);
+    if (!lines.Failed()) return result;
+    // A file that could not be read to its end adds nothing.
+    CEntity* e = before ? before->next : list.first;
+    while (e) {
+        CEntity* next = e->next;
+        UnlinkEntity(list, e);
+        CEntityList::FreeEntity(e);
+        e = next;
+    }
+    return DxfReadFailed;
+}
+
+int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
 {
     std::string_view line;
     Report = ImportReport{};

@@ -12,6 +12,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
+#include <ios>
+#include <istream>
+#include <streambuf>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -163,6 +167,56 @@ TEST(DxfBlockReadTest, ALargeFileReadFromDiskGivesWhatItsBytesGive)
         EXPECT_EQ(progress[i].second, text.size());
     }
     fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// Gives the bytes of a text up to `good`, then fails as a disk would.
+class BreakingBuffer : public std::streambuf {
+public:
+    BreakingBuffer(std::string text, std::size_t good) : text_(std::move(text)), good_(good) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (pos_ >= good_) throw std::ios_base::failure("read error");
+        const std::size_t n = std::min<std::size_t>(16, good_ - pos_);
+        chunk_.assign(text_, pos_, n);
+        pos_ += n;
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    std::string text_;
+    std::size_t good_;
+    std::size_t pos_ = 0;
+    std::string chunk_;
+};
+
+// A file that breaks off while it is read adds nothing, not even the
+// entities read before the break, and leaves what the list held.
+TEST(DxfBlockReadTest, AFileThatBreaksOffAddsNothing)
+{
+    const std::string text = Drawing("\n");
+    const std::size_t entitiesAt = text.find("POINT");
+    ASSERT_NE(entitiesAt, std::string::npos);
+    for (std::size_t good : {std::size_t{0}, entitiesAt + 200, text.size() - 10}) {
+        CEntityList list;
+        const int16_t codes[] = {10, 20};
+        const double held[] = {1, 1};
+        ASSERT_EQ(list.AddEntity(EntityHeader{EntityType::Point, 0, 0, 0, 2}, codes, 0, held), 0);
+        BreakingBuffer buffer(text, good);
+        std::istream in(&buffer);
+        DxfLineReader lines(in, text.size(), nullptr, 64);
+        CDxfFile dxf;
+        EXPECT_EQ(dxf.ReadLines(lines, list), DxfReadFailed) << good;
+        EXPECT_TRUE(lines.Failed()) << good;
+        ASSERT_EQ(list.Size(), 1u) << good;
+        EXPECT_EQ(list.first->values, (std::vector<double>{1, 1})) << good;
+    }
 }
 
 } // namespace

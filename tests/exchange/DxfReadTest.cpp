@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -353,6 +356,31 @@ TEST(DxfReadTest, LongLinesAndOddNumbers)
     const Code codes[] = {{"  0", 0}, {" 10", 10}, {"999", 999}, {"-5", -5}, {"12abc", 12}, {"x", 0},
                           {"99999999999999", 2147483647}, {"-99999999999999", -2147483647 - 1}};
     for (const Code& c : codes) EXPECT_EQ(DxfCodeValue(c.text), c.value) << c.text;
+}
+
+// Plain decimals, the bulk of a drawing's values, are read to the same bit
+// as the library reads them: up to 15 digits and beyond, the point
+// anywhere, signs, zeros, and what follows them.
+TEST(DxfReadTest, PlainDecimalsReadToTheBitAsTheLibraryReadsThem)
+{
+    std::mt19937 rng(20261212);
+    std::uniform_int_distribution<int> digitCount(1, 18), digit(0, 9), coin(0, 3);
+    for (int n = 0; n < 200000; ++n) {
+        std::string text;
+        if (coin(rng) == 0) text += '-';
+        const int count = digitCount(rng);
+        const int point = std::uniform_int_distribution<int>(-1, count)(rng);  // -1: no point
+        for (int i = 0; i < count; ++i) {
+            if (i == point) text += '.';
+            text += static_cast<char>('0' + (coin(rng) == 0 ? 0 : digit(rng)));
+        }
+        if (point == count) text += '.';
+        if (n % 97 == 0) text += coin(rng) == 0 ? " " : "e2";  // something after the digits
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::general);
+        const double got = DxfRealValue(text);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " gave " << got;
+    }
 }
 
 TEST(DxfReadTest, RefusedFilesAddNothing)
