@@ -67,22 +67,81 @@ double StraightLength(const CEntity*, GeoPoint from, GeoPoint to)
     return std::hypot(to.x - from.x, to.y - from.y);
 }
 
-// The kinds a region's boundary is made of: the values each needs and its
-// length between the junctions it runs from and to.
+// A side from junction to junction: straight, along an arc, or along the
+// points of an elliptic arc.
+RegionEdge StraightEdge(const CEntity*, GeoPoint, GeoPoint)
+{
+    return {};
+}
+
+RegionEdge ArcEdge(const CEntity* e, GeoPoint from, GeoPoint)
+{
+    const BoundaryArc arc = ArcOf(e);
+    RegionEdge edge;
+    edge.direction = ArcWalkDirection(arc, from.x, from.y);
+    edge.cx = arc.cx;
+    edge.cy = arc.cy;
+    edge.r = arc.r;
+    return edge;
+}
+
+RegionEdge EllipticArcEdge(const CEntity* e, GeoPoint from, GeoPoint to)
+{
+    const std::vector<GeoPoint> walk = EllipticArcWalk(EllipticArcOf(e), from.x, from.y, to.x, to.y);
+    RegionEdge edge;
+    edge.via.assign(walk.begin() + 1, walk.end() - 1);
+    return edge;
+}
+
+// The area of a closed element picked alone.
+AreaCentroid CircleArea(const CEntity* e)
+{
+    AreaCentroid a;
+    a.area = Pi * V(e, 2) * V(e, 2);
+    a.cx = V(e, 0);
+    a.cy = V(e, 1);
+    return a;
+}
+
+AreaCentroid EllipseArea(const CEntity* e)
+{
+    AreaCentroid a;
+    a.area = Pi * std::fabs(V(e, 2) * V(e, 3));
+    a.cx = V(e, 0);
+    a.cy = V(e, 1);
+    return a;
+}
+
+AreaCentroid PolygonArea(const CEntity* e)
+{
+    std::vector<GeoPoint> vertices;
+    const int pairs = e->count / 2;
+    for (int i = 0; i + 1 < pairs; ++i)
+        vertices.push_back({V(e, 2 * i), V(e, 2 * i + 1)});
+    return RegionArea(vertices, std::vector<RegionEdge>(vertices.size()));
+}
+
+// The kinds a region's boundary is made of: the values each needs, its
+// length and its side between the junctions it runs from and to, and the
+// area it closes when picked alone (null: it closes no region alone).
 struct RegionRow {
     int16_t type;
     std::size_t values;
     double (*length)(const CEntity* e, GeoPoint from, GeoPoint to);
+    RegionEdge (*edge)(const CEntity* e, GeoPoint from, GeoPoint to);
+    AreaCentroid (*aloneArea)(const CEntity* e);
 };
-constexpr RegionRow RegionRows[] = {{EntityType::Line, 4, &StraightLength},
-                                    {EntityType::HorizontalInfiniteLine, 4, &StraightLength},
-                                    {EntityType::VerticalInfiniteLine, 4, &StraightLength},
-                                    {EntityType::InfiniteLine, 4, &StraightLength},
-                                    {EntityType::Circle, 3, &CircleLength},
-                                    {EntityType::Arc, 5, &ArcLength},
-                                    {EntityType::Ellipse, 5, &EllipseLength},
-                                    {EntityType::EllipticArc, 7, &EllipticArcRunLength},
-                                    {EntityType::Polygon, 6, &StraightLength}};
+constexpr RegionRow RegionRows[] = {
+    {EntityType::Line, 4, &StraightLength, &StraightEdge, nullptr},
+    {EntityType::HorizontalInfiniteLine, 4, &StraightLength, &StraightEdge, nullptr},
+    {EntityType::VerticalInfiniteLine, 4, &StraightLength, &StraightEdge, nullptr},
+    {EntityType::InfiniteLine, 4, &StraightLength, &StraightEdge, nullptr},
+    {EntityType::Circle, 3, &CircleLength, &StraightEdge, &CircleArea},
+    {EntityType::Arc, 5, &ArcLength, &ArcEdge, nullptr},
+    {EntityType::Ellipse, 5, &EllipseLength, &StraightEdge, &EllipseArea},
+    {EntityType::EllipticArc, 7, &EllipticArcRunLength, &EllipticArcEdge, nullptr},
+    {EntityType::Polygon, 6, &StraightLength, &StraightEdge, &PolygonArea},
+};
 
 bool Readable(const CEntity* e)
 {
@@ -241,8 +300,8 @@ void CDimensionTool::AreaDimension(COrvikCadView* view, platform::Point point)
     CEntity* e = PickRegionElement(view, point, -25, px, py);
     if (!e)
         return;
-    const bool closedShape =
-        e->type == EntityType::Circle || e->type == EntityType::Ellipse || e->type == EntityType::Polygon;
+    const RegionRow* pickedRow = FindKindRow(RegionRows, e->type);
+    const bool closedShape = pickedRow && pickedRow->aloneArea;
     bool closes = false;
     if (n > 0) {
         if (!JoinRegionElement(view, e, px, py, closedShape, closes))
@@ -284,36 +343,15 @@ void CDimensionTool::AreaDimension(COrvikCadView* view, platform::Point point)
         DrawInState(view, el, EntityState::Normal);
         if (count == 1 && n == 0) {
             // A closed first element alone.
-            if (el->type == EntityType::Circle) {
-                result.area = Pi * V(el, 2) * V(el, 2);
-                result.cx = V(el, 0);
-                result.cy = V(el, 1);
-            } else if (el->type == EntityType::Ellipse) {
-                result.area = Pi * std::fabs(V(el, 2) * V(el, 3));
-                result.cx = V(el, 0);
-                result.cy = V(el, 1);
-            } else {
-                const int pairs = el->count / 2;
-                for (int i = 0; i + 1 < pairs; ++i)
-                    vertices.push_back({V(el, 2 * i), V(el, 2 * i + 1)});
-                edges.assign(vertices.size(), RegionEdge{});
-                result = RegionArea(vertices, edges);
-            }
+            if (const RegionRow* row = FindKindRow(RegionRows, el->type); row && row->aloneArea)
+                result = row->aloneArea(el);
             continue;
         }
         vertices.push_back({X[k], Y[k]});
         const double qx = X[k + 1 < count ? k + 1 : 0], qy = Y[k + 1 < count ? k + 1 : 0];
         RegionEdge edge;
-        if (el->type == EntityType::Arc) {
-            const BoundaryArc arc = ArcOf(el);
-            edge.direction = ArcWalkDirection(arc, X[k], Y[k]);
-            edge.cx = arc.cx;
-            edge.cy = arc.cy;
-            edge.r = arc.r;
-        } else if (el->type == EntityType::EllipticArc) {
-            std::vector<GeoPoint> walk = EllipticArcWalk(EllipticArcOf(el), X[k], Y[k], qx, qy);
-            edge.via.assign(walk.begin() + 1, walk.end() - 1);
-        }
+        if (const RegionRow* row = FindKindRow(RegionRows, el->type))
+            edge = row->edge(el, {X[k], Y[k]}, {qx, qy});
         edges.push_back(edge);
     }
     for (HeldEntity& held : elements)

@@ -118,7 +118,7 @@ TEST_F(SelectToolTest, ClosedCurveHandleOutlineIsTheCurveTheReleaseMakes)
 {
     CEntity* curve = Add(EntityType::Curve, {200, 100, 260, 160, 320, 100, 200, 100}, {10, 20, 10, 20, 10, 20, 10, 20});
     h.View().RedrawNow();
-    h.Click(260, 160);
+    h.Click(200, 100);
     ASSERT_EQ(curve->state, EntityState::Selected);
     const platform::Point grab = h.Client(200, 100), to{grab.x - 30, grab.y + 20};
     h.MoveAt(grab);
@@ -150,8 +150,9 @@ TEST(SelectToolDragRows, EveryKindTheViewDrawsAndADragMovesHasARow)
         const CSelectTool::DragKindRow* row = CSelectTool::DragKindOf(kind.type);
         ASSERT_NE(row, nullptr);
         // A dimension's outline is drawn by its members.
-        if (kind.type != EntityType::Dimension)
+        if (kind.type != EntityType::Dimension) {
             EXPECT_NE(row->moveOutline, nullptr);
+        }
     }
 }
 
