@@ -137,7 +137,7 @@ int UiScript::messageBox(QWidget*, const QString& text, const QString& caption, 
 {
     // Record first so that the order of calls matches the order of requests.
     size_t index = calls_.size();
-    calls_.push_back({UiKind::MessageBox, caption, text, flags, 0, {}});
+    calls_.push_back({UiKind::MessageBox, caption, text, flags, 0, {}, {}});
     std::optional<Answer> a = next({AnswerKind::Button}, QStringLiteral("message box \"%1\"").arg(text));
     int result;
     if (a) {
@@ -158,14 +158,14 @@ int UiScript::messageBox(QWidget*, const QString& text, const QString& caption, 
 
 void UiScript::beep(unsigned type)
 {
-    calls_.push_back({UiKind::Beep, {}, {}, type, 0, {}});
+    calls_.push_back({UiKind::Beep, {}, {}, type, 0, {}, {}});
 }
 
 int UiScript::runDialog(QDialog& dialog)
 {
     size_t index = calls_.size();
     calls_.push_back({UiKind::Dialog, dialog.windowTitle(), QString::fromLatin1(dialog.metaObject()->className()), 0,
-                      0, {}});
+                      0, {}, {}});
     QString what = QStringLiteral("dialog %1").arg(calls_[index].text);
     std::optional<Answer> a =
         next({AnswerKind::DialogResult, AnswerKind::DialogFill, AnswerKind::DialogReturning}, what);
@@ -236,7 +236,7 @@ FileChoice UiScript::chooseFile(QWidget*, const FileRequest& request, bool save)
 std::optional<QString> UiScript::chooseFolder(QWidget*, const QString& title, const QString& initialDir)
 {
     size_t index = calls_.size();
-    calls_.push_back({UiKind::Folder, title, initialDir, 0, 0, {}});
+    calls_.push_back({UiKind::Folder, title, initialDir, 0, 0, {}, {}});
     std::optional<Answer> a = next({AnswerKind::Path, AnswerKind::Cancel}, QStringLiteral("folder chooser"));
     if (a && a->kind == AnswerKind::Path) {
         calls_[index].result = 1;
@@ -249,7 +249,7 @@ std::optional<QString> UiScript::chooseFolder(QWidget*, const QString& title, co
 std::optional<std::uint32_t> UiScript::chooseColor(QWidget*, std::uint32_t initial)
 {
     size_t index = calls_.size();
-    calls_.push_back({UiKind::Color, {}, {}, initial, 0, {}});
+    calls_.push_back({UiKind::Color, {}, {}, initial, 0, {}, {}});
     std::optional<Answer> a = next({AnswerKind::Color, AnswerKind::Cancel}, QStringLiteral("colour chooser"));
     if (a && a->kind == AnswerKind::Color) {
         calls_[index].result = 1;
@@ -261,7 +261,7 @@ std::optional<std::uint32_t> UiScript::chooseColor(QWidget*, std::uint32_t initi
 std::optional<QFont> UiScript::chooseFont(QWidget*, const QFont& initial)
 {
     size_t index = calls_.size();
-    calls_.push_back({UiKind::Font, {}, initial.family(), 0, 0, {}});
+    calls_.push_back({UiKind::Font, {}, initial.family(), 0, 0, {}, {}});
     std::optional<Answer> a = next({AnswerKind::Font, AnswerKind::Cancel}, QStringLiteral("font chooser"));
     if (a && a->kind == AnswerKind::Font) {
         calls_[index].result = 1;
@@ -276,7 +276,7 @@ unsigned UiScript::trackPopupMenu(QWidget*, const std::vector<PopupItem>& items,
     for (const PopupItem& item : items)
         texts << (item.id == 0 ? QStringLiteral("-") : item.text);
     size_t index = calls_.size();
-    calls_.push_back({UiKind::Menu, {}, texts.join(QLatin1Char('|')), 0, 0, {}});
+    calls_.push_back({UiKind::Menu, {}, texts.join(QLatin1Char('|')), 0, 0, {}, {}});
     std::optional<Answer> a = next({AnswerKind::Menu}, QStringLiteral("context menu"));
     const unsigned id = a ? static_cast<unsigned>(a->value) : 0;
     calls_[index].result = static_cast<int>(id);
