@@ -451,11 +451,12 @@ TEST_F(PartsPreviewTest, HatchDrawsItsPatternLinesInsideItsBoundary)
     ASSERT_EQ(part.AddEntity(header, codes.data(), 0x00AA00, values.data()), 0);
 
     const auto records = Paint();
-    // After the line's pen: the hatch's solid pen, then its lines.
+    // The hatch's pen: solid in its colour, though its style word says
+    // line type 3; its lines follow.
     const auto pens = Only(records, "SelectPen");
-    ASSERT_GE(pens.size(), 2u);
-    EXPECT_EQ(pens[1].args[0], int(platform::PenStyle::Solid));
-    EXPECT_EQ(pens[1].args[2], 0x00AA00);
+    const auto hatchPen = std::find_if(pens.begin(), pens.end(), [](const DcRecord& r) { return r.args[2] == 0x00AA00; });
+    ASSERT_NE(hatchPen, pens.end());
+    EXPECT_EQ(hatchPen->args[0], int(platform::PenStyle::Solid));
     std::vector<DcRecord> strokes;
     bool afterHatchPen = false;
     for (const DcRecord& r : records) {
