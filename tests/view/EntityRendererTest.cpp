@@ -88,7 +88,9 @@ TEST_F(EntityRendererTest, RendererAloneDrawsWhatTheViewPaints)
     renderer.DrawPass(entities, 1);
 
     EXPECT_GT(rendered.Count("LineTo"), 4);
-    EXPECT_EQ(rendered.Count("Rectangle"), 2);  // the grips at the selected line's ends
+    // The grips at the selected line's ends and at its midpoint (its snap
+    // points follow the list).
+    EXPECT_EQ(rendered.Count("Rectangle"), 3);
     EXPECT_EQ(rendered.Count("TextOut"), 1);
     EXPECT_EQ(Lines(rendered), Lines(painted));
 }
