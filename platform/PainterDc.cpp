@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPageLayout>
 #include <QPainterPath>
+#include <QPrinter>
 
 #include <algorithm>
 #include <climits>
@@ -71,6 +73,14 @@ PainterDc::PainterDc(QImage& image) : image_(&image), device_(&image)
 PainterDc::PainterDc(QPaintDevice& device) : device_(&device)
 {
     printing_ = device.devType() == QInternal::Printer;
+    if (const auto* printer = dynamic_cast<const QPrinter*>(&device)) {
+        // The device's origin is the corner of the printable area.
+        const QPageLayout layout = printer->pageLayout();
+        const int dpi = printer->resolution();
+        const QRect full = layout.fullRectPixels(dpi), paint = layout.paintRectPixels(dpi);
+        if (!full.isEmpty())
+            sheet_ = full.translated(-paint.topLeft());
+    }
 }
 
 PainterDc::~PainterDc() { Flush(); }
@@ -262,6 +272,20 @@ PainterDc::QueueKey PainterDc::CurrentQueueKey() const
 
 void PainterDc::QueueFigure(const std::vector<Point>& pts, bool closed, bool curves)
 {
+    if (sheet_ && !pts.empty()) {
+        // The control points of a curve bound it as well.
+        int x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+        for (const Point& p : pts) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        const int reach = LengthToDevice(state_.pen.width) / 2 + 2;
+        if (x1 + reach < sheet_->left() || x0 - reach > sheet_->right() || y1 + reach < sheet_->top() ||
+            y0 - reach > sheet_->bottom())
+            return;
+    }
     QueueKey key = CurrentQueueKey();
     if (queueKey_ && !(*queueKey_ == key))
         DrawQueue();

@@ -119,6 +119,9 @@ private:
         std::uint32_t first, count;
         bool closed, curves;
     };
+    // A printer's whole sheet in device pixels: figures wholly off it are
+    // not sent at all.
+    std::optional<QRect> sheet_;
     std::vector<QueuedPoint> queuePoints_;
     std::vector<QueuedFigure> queueFigures_;
     std::optional<QueueKey> queueKey_;

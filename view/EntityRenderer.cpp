@@ -321,9 +321,13 @@ void EntityRenderer::PrintedOutline::Finish()
 
 void EntityRenderer::RunLine(const Look& look, platform::Point a, platform::Point b)
 {
+    // A run goes out every few thousand lines: its buffer (the DC's path on
+    // a printer) stays small and warm in the cache rather than growing with
+    // the drawing. A printer's DC joins the strokes of one pen again.
+    constexpr std::size_t RunEnds = 4096;
     if (look.printing) {
         if (run.open && !(run.printed && run.colour == look.colour && run.width == look.width &&
-                          run.lineType == look.lineType))
+                          run.lineType == look.lineType && run.figures < RunEnds / 2))
             FlushLines();
         if (!run.open) {
             run.open = true;
@@ -332,19 +336,18 @@ void EntityRenderer::RunLine(const Look& look, platform::Point a, platform::Poin
             run.width = look.width;
             run.lineType = look.lineType;
             run.keptPen = dc.CurrentPen();
+            run.figures = 0;
             int runs[6];
             runDashes.SetPattern(runs, DashPattern(look.lineType, runs));
             dc.BeginPath();
         }
         // Each line starts the pattern afresh, as a figure of its own.
+        ++run.figures;
         runDashes.Start(a.x, a.y);
         runDashes.LineTo(b.x, b.y);
         return;
     }
     const platform::Pen pen = platform::Pen::Make(look.style, look.width, look.colour);
-    // A run goes out every few thousand lines: its buffer stays small and
-    // warm in the cache rather than growing with the drawing.
-    constexpr std::size_t RunEnds = 4096;
     if (run.open && (run.printed || !(run.pen == pen) || run.ends.size() >= RunEnds))
         FlushLines();
     if (!run.open) {

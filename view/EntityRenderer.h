@@ -196,6 +196,7 @@ private:
         platform::Pen pen;                  // screen
         COLORREF colour = 0;                // printer
         int width = 0, lineType = 0;        // printer
+        std::size_t figures = 0;            // printer: lines in the path
         platform::Pen keptPen;              // printer: the pen before the run
         std::vector<platform::Point> ends;  // screen: pairs of ends
     };

@@ -5,10 +5,14 @@
 // after outlines covers them while outlines drawn after a fill lie on it.
 #include "platform/PainterDc.h"
 
+#include <QFile>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPicture>
 #include <QPixmap>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +126,53 @@ TEST(DcVectorQueue, APageRecordedInOnePieceLooksAsDrawnCallByCall)
         for (int x = 2180; x < 2420; ++x) arc += At(page, x, y) == 0xFF0000u;
     EXPECT_GT(arc, 500);
     EXPECT_LT(arc, 800);
+}
+
+TEST(DcVectorQueue, APrintedPageLeavesOutWhatLiesWhollyOffTheSheet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setResolution(600);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    const QRect paint = printer.pageLayout().paintRectPixels(600);
+    const QRect sheet = printer.pageLayout().fullRectPixels(600).translated(-paint.topLeft());
+    ASSERT_LT(sheet.left(), -100);  // the margin lies left of the origin
+    {
+        PainterDc dc(printer);
+        dc.SelectPen(Pen::Geometric(PenStyle::Solid, 8, Rgb(0, 0, 0), PenCap::Flat, PenJoin::Miter));
+        for (int i = 0; i < 40; ++i) {
+            const int y = 100 + 50 * i;
+            dc.Polyline({{200, y}, {400, y + 20}});                                          // on the page
+            dc.Polyline({{sheet.right() + 50, y}, {sheet.right() + 400, y}});               // right of the sheet
+            dc.Polyline({{sheet.left() - 300, y}, {sheet.left() - 10, y}});                 // left of it
+            dc.Polyline({{300, sheet.bottom() + 20 + i}, {500, sheet.bottom() + 60}});      // below it
+        }
+        dc.Polyline({{sheet.left() - 300, 50}, {sheet.left() + 30, 50}});     // across the left edge
+        dc.Polyline({{sheet.left() - 50, 70}, {sheet.left() - 1, 70}});      // in reach of the pen's half
+        dc.Polyline({{-60, 90}, {-20, 90}});                                  // in the margin
+        dc.SetArcDirection(ArcDirection::CounterClockwise);
+        dc.Arc(sheet.right() + 100, 100, sheet.right() + 300, 300, sheet.right() + 300, 200, sheet.right() + 200, 100);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    QByteArray packed;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+        const qsizetype to = pdf.indexOf("endstream", at + 7);
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
+            continue;
+        if (to > at && to - at - 7 > packed.size())
+            packed = pdf.mid(at + 7, to - at - 7);
+    }
+    QByteArray framed(4, '\0');
+    framed[2] = char(0x40);  // a first guess of the size; qUncompress grows it
+    const QByteArray content = qUncompress(framed + packed);
+    ASSERT_FALSE(content.isEmpty());
+    EXPECT_EQ(content.count(" m\n"), 43) << content.toStdString();
+    EXPECT_EQ(content.count(" c\n"), 0);
 }
