@@ -19,20 +19,6 @@
 #include <cmath>
 #include <optional>
 
-namespace {
-
-// Device coordinates are kept within this range before they become integers.
-constexpr double DeviceLimit = 134217728.0;  // 2^27
-
-int TruncDevice(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -DeviceLimit, DeviceLimit));
-}
-
-} // namespace
-
 COrvikCadView::COrvikCadView(QWidget* parent) : CView(parent), backBuffer(this)
 {
     areaW = areaH = 0;

@@ -37,7 +37,7 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 bool HaveEzdxf()
 {
-    return std::system((std::string(kPython) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0;
+    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
 }
 
 std::string RunCommand(const std::string& command)
