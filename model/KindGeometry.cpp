@@ -53,7 +53,9 @@ constexpr KindGeometry Lettering{
     .pick = PickText,
 };
 
-// The base with the answers the patch gives.
+// The base with the answers the patch gives. (The rows built with it are
+// plain constants: a sanitizing compiler cannot test a function's address
+// for null while it initialises constants, and then sets them up at start.)
 constexpr KindGeometry Patch(KindGeometry g, const KindGeometry& patch)
 {
     auto take = [](auto& field, auto given) {
@@ -92,7 +94,7 @@ constinit const KindGeometry GridGeometry{
     .pick = PickGrid,
 };
 
-constinit const KindGeometry LineGeometry = Patch(Edge, {
+const KindGeometry LineGeometry = Patch(Edge, {
     .extentBox = AddSegmentBox,
     .figureReach = SegmentReach,
     .centreBox = LineCentreBox,
@@ -103,32 +105,32 @@ constinit const KindGeometry LineGeometry = Patch(Edge, {
 // Lines without ends (21, 22) reach everywhere: no figure box, always
 // visited. A line through two points (23) is filed under the box of its two
 // points.
-constinit const KindGeometry HorizontalLineGeometry = Patch(Edge, {
+const KindGeometry HorizontalLineGeometry = Patch(Edge, {
     .crossingReach = InfiniteLineCrossingReach,
     .pick = PickHorizontalLine,
 });
 
-constinit const KindGeometry VerticalLineGeometry = Patch(Edge, {
+const KindGeometry VerticalLineGeometry = Patch(Edge, {
     .crossingReach = InfiniteLineCrossingReach,
     .pick = PickVerticalLine,
 });
 
-constinit const KindGeometry InfiniteLineGeometry = Patch(Edge, {
+const KindGeometry InfiniteLineGeometry = Patch(Edge, {
     .figureReach = SegmentReach,
     .crossingReach = InfiniteLineCrossingReach,
     .pick = PickLine,
 });
 
-constinit const KindGeometry CurveGeometry = Patch(Run, {
+const KindGeometry CurveGeometry = Patch(Run, {
     .crossesSegment = SplineCrossesSegment,
     .pick = PickCurve,
 });
 
-constinit const KindGeometry FreehandCurveGeometry = Patch(Run, {
+const KindGeometry FreehandCurveGeometry = Patch(Run, {
     .pick = PickFreehandCurve,
 });
 
-constinit const KindGeometry PolygonGeometry = Patch(Run, {
+const KindGeometry PolygonGeometry = Patch(Run, {
     .pick = PickPolygon,
     .boundary = &PolygonBoundary,
 });
@@ -138,33 +140,33 @@ constinit const KindGeometry CurveVariant27Geometry{
     .crossesSegment = PointChainCrossesSegment,
 };
 
-constinit const KindGeometry CircleGeometry = Patch(Round, {
+const KindGeometry CircleGeometry = Patch(Round, {
     .pick = PickCircle,
     .boundary = &CircleBoundary,
 });
 
-constinit const KindGeometry ArcGeometry = Patch(Round, {
+const KindGeometry ArcGeometry = Patch(Round, {
     .pick = PickArc,
     .boundary = &ArcBoundary,
 });
 
-constinit const KindGeometry EllipseGeometry = Patch(Oval, {
+const KindGeometry EllipseGeometry = Patch(Oval, {
     .centreBox = EllipseCentreBox,
     .boundary = &EllipseBoundary,
 });
 
-constinit const KindGeometry EllipticArcGeometry = Patch(Oval, {
+const KindGeometry EllipticArcGeometry = Patch(Oval, {
     .centreBox = EllipticArcCentreBox,
     .boundary = &EllipticArcBoundary,
 });
 
-constinit const KindGeometry TextGeometry = Patch(Lettering, {
+const KindGeometry TextGeometry = Patch(Lettering, {
     .screenBox = AddTextBox,
     .drawReach = TextDrawReach,
     .crossesSegment = TextCrossesSegment,
 });
 
-constinit const KindGeometry LeaderTextGeometry = Patch(Lettering, {
+const KindGeometry LeaderTextGeometry = Patch(Lettering, {
     .screenBox = AddLeaderTextBox,
     .drawReach = LeaderTextDrawReach,
     .crossesSegment = LeaderTextCrossesSegment,
