@@ -15,6 +15,26 @@ constexpr int kDot[] = {3, 3};
 constexpr int kDashDot[] = {9, 6, 3, 6};
 constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
+// The next pixel of a dashed line: its colour in colour (the pen's on a
+// dash, the gap colour between dashes) or false where a gap is left as it
+// is; the phase moves on by the pixel.
+inline bool DashPixel(DashPhase& phase, const DashPattern& dashes, std::uint32_t rgb, std::int64_t gap,
+                      std::uint32_t& colour)
+{
+    bool drawn = true;
+    if ((phase.index & 1) == 0)
+        colour = rgb;
+    else if (gap >= 0)
+        colour = std::uint32_t(gap);
+    else
+        drawn = false;
+    if (--phase.remaining <= 0) {
+        phase.index = (phase.index + 1) % dashes.count;
+        phase.remaining = dashes.runs[phase.index];
+    }
+    return drawn;
+}
+
 // Moves a dash phase on by n pixels, exactly as plotting n pixels one by one
 // would (a run with nothing left still takes one pixel).
 void AdvancePhase(DashPhase& phase, const DashPattern& dashes, long long n)
@@ -109,14 +129,9 @@ void ImageRaster::PlotRun(const std::vector<Point>& pts, std::uint32_t rgb, Rop2
             Plot(p.x, p.y, rgb, rop);
             continue;
         }
-        if ((phase.index & 1) == 0)
-            Plot(p.x, p.y, rgb, rop);
-        else if (gap >= 0)
-            Plot(p.x, p.y, std::uint32_t(gap), rop);
-        if (--phase.remaining <= 0) {
-            phase.index = (phase.index + 1) % dashes.count;
-            phase.remaining = dashes.runs[phase.index];
-        }
+        std::uint32_t colour = rgb;
+        if (DashPixel(phase, dashes, rgb, gap, colour))
+            Plot(p.x, p.y, colour, rop);
     }
 }
 
@@ -228,18 +243,9 @@ void ImageRaster::Line(Point a, Point b, std::uint32_t rgb, Rop2 rop, const Dash
             }
         } else {
             for (long long i = i0; i < i1; ++i) {
-                if (solid) {
-                    put(p, rgb);
-                } else {
-                    if ((phase.index & 1) == 0)
-                        put(p, rgb);
-                    else if (gap >= 0)
-                        put(p, std::uint32_t(gap));
-                    if (--phase.remaining <= 0) {
-                        phase.index = (phase.index + 1) % dashes.count;
-                        phase.remaining = dashes.runs[phase.index];
-                    }
-                }
+                std::uint32_t colour = rgb;
+                if (solid || DashPixel(phase, dashes, rgb, gap, colour))
+                    put(p, colour);
                 acc += twoK;
                 if (acc >= twoN) {
                     acc -= twoN;
@@ -254,18 +260,9 @@ void ImageRaster::Line(Point a, Point b, std::uint32_t rgb, Rop2 rop, const Dash
     for (long long i = i0; i < i1; ++i) {
         const int x = xMajor ? maj : min;
         const int y = xMajor ? min : maj;
-        if (solid) {
-            Plot(x, y, rgb, rop);
-        } else {
-            if ((phase.index & 1) == 0)
-                Plot(x, y, rgb, rop);
-            else if (gap >= 0)
-                Plot(x, y, std::uint32_t(gap), rop);
-            if (--phase.remaining <= 0) {
-                phase.index = (phase.index + 1) % dashes.count;
-                phase.remaining = dashes.runs[phase.index];
-            }
-        }
+        std::uint32_t colour = rgb;
+        if (solid || DashPixel(phase, dashes, rgb, gap, colour))
+            Plot(x, y, colour, rop);
         acc += twoK;
         if (acc >= twoN) {
             acc -= twoN;
@@ -781,14 +778,9 @@ void ImageRaster::Arc(const Rect& box, Point start, Point end, bool clockwise, s
         AdvancePhase(phase, dashes, i0);
         for (int i = i0; i < i1; ++i) {
             const int x = r.x + i * r.step;
-            if ((phase.index & 1) == 0)
-                Plot(x, r.y, rgb, rop);
-            else if (gap >= 0)
-                Plot(x, r.y, std::uint32_t(gap), rop);
-            if (--phase.remaining <= 0) {
-                phase.index = (phase.index + 1) % dashes.count;
-                phase.remaining = dashes.runs[phase.index];
-            }
+            std::uint32_t colour = rgb;
+            if (DashPixel(phase, dashes, rgb, gap, colour))
+                Plot(x, r.y, colour, rop);
         }
         AdvancePhase(phase, dashes, r.n - i1);
     });
