@@ -69,15 +69,9 @@ void PlaceHatchBox(const CEntity& source, const TransformMatrix& matrix, std::ve
 
 TransformMatrix CInportTool::PlacementMatrix(GeoPoint insert, GeoPoint base, double scale, double angle)
 {
-    // Read from the last call back: the part point is taken to the base,
-    // turned, scaled, moved by insert - base, and the base is added back.
-    TransformMatrix m;
-    MatrixTranslate(m, base.x, base.y);
-    MatrixTranslate(m, insert.x - base.x, insert.y - base.y);
-    MatrixScale(m, scale, scale);
-    MatrixRotate(m, angle);
-    MatrixTranslate(m, -base.x, -base.y);
-    return m;
+    // The part turns and scales about its base point, which goes to insert:
+    // the move tool's own matrix.
+    return MoveMatrix(base, insert, scale, angle);
 }
 
 std::optional<EntityRecord> CInportTool::PlacedCopy(const CEntity& source, const TransformMatrix& matrix,
