@@ -80,10 +80,10 @@ struct Drawing {
     {
         snaps.Follow(list);
         AddShortLines(list, n, 42);
-        for (CEntity* e = list.first; e; e = e->next) {
-            snaps.AddEntityPoints(e);
+        // The snap points follow the list: every line is registered as it
+        // comes in.
+        for (CEntity* e = list.first; e; e = e->next)
             originals.push_back(e);
-        }
         // The structures a first zoomed-in paint and a first snap search
         // build, so that the edits find them in place.
         std::vector<CEntity*> shown;
@@ -128,7 +128,6 @@ void BM_DeleteAndAdd(benchmark::State& state)
         MoveEntityToUndo(d.list, &d.snaps, victim);
         BeginEdit(d.list, &d.snaps);
         AddLine(d.list, x, 100, x + 50, 150);
-        d.snaps.AddEntityPoints(d.list.last);
         FinishAddedRun(d.list, d.list.last);
         x += 1;
         Paint(d, shown);
@@ -144,7 +143,6 @@ void BM_UndoRedo(benchmark::State& state)
     Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
     BeginEdit(d.list, &d.snaps);
     AddLine(d.list, 10, 10, 60, 60);
-    d.snaps.AddEntityPoints(d.list.last);
     FinishAddedRun(d.list, d.list.last);
     std::vector<CEntity*> shown;
     for (auto _ : state) {
