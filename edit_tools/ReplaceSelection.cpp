@@ -75,7 +75,6 @@ ReplaceResult ReplaceEntities(COrvikCadView* view, std::span<CEntity* const> sou
     BeginEdit(list, &doc->snaps);
 
     bool anyDimension = false, anyGroup = false;
-    auto dc = view->GetClientDc();
     for (CEntity* source : sources) {
         anyDimension = anyDimension || source->type == EntityType::Dimension;
         anyGroup = anyGroup || source->group != 0 || source->type == EntityType::GroupHeader;
@@ -84,7 +83,7 @@ ReplaceResult ReplaceEntities(COrvikCadView* view, std::span<CEntity* const> sou
         source->state = EntityState::Deleted;
         CEntity* added = nullptr;
         if (std::optional<EntityCopy> copy = rule(*source))
-            added = AddShownCopy(door, view, *dc, *copy);
+            added = door.Add(*copy);  // drawn by the repaint below, with the sources gone
         if (!added) {
             source->state = EntityState::Normal;
             continue;
