@@ -6,6 +6,8 @@
 #include "GuiBenchMain.h"
 
 #include "edit_tools/MoveTool.h"
+#include "edit_tools/ReplaceSelection.h"
+#include "model/EntityTransform.h"
 #include "model/Document.h"
 #include "model/EntityList.h"
 #include "model/SnapPointList.h"
@@ -169,6 +171,37 @@ void MirrorCopy(benchmark::State& state) { EditWithRedraw<MirrorCopyOnce>(state)
 void MirrorCopyUndo(benchmark::State& state) { UndoWithRedraw<MirrorCopyOnce>(state); }
 void Flip(benchmark::State& state) { EditWithRedraw<FlipOnce>(state); }
 void FlipUndo(benchmark::State& state) { UndoWithRedraw<FlipOnce>(state); }
+// The model work of dragging one selected line of a large drawing and of
+// its undo: the replacing edit (gathering the selection, the copy through
+// the door, the undo step) without the repaint.
+void DragOneLine(benchmark::State& state)
+{
+    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), 1);
+    CEntity* line = nullptr;
+    for (CEntity* e = s.doc->list.first; e && !line; e = e->next)
+        if (e->type == EntityType::Line)
+            line = e;
+    TransformPolicy policy;
+    policy.keepLayer = true;
+    const TransformMatrix shift = MoveMatrix({0, 0}, {10, 5}, 1.0, 0.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.doc->list.DiscardUndo(&s.doc->snaps);
+        for (CEntity* e = s.doc->list.last; e; e = e->previous)
+            if (e->type == EntityType::Line) {
+                e->state = EntityState::Selected;
+                break;
+            }
+        state.ResumeTiming();
+        ReplaceSelection(s.view.get(), EntityState::Selected,
+                         [&](const CEntity& source) { return TransformedCopy(source, shift, 1.0, 0.0, policy); });
+        UndoOnce(s);
+        state.PauseTiming();
+        s.view->Buffer().MarkAllDrawn();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(line);
+}
 BENCHMARK(Move)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MoveUndo)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Copy)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -183,6 +216,7 @@ BENCHMARK(MirrorCopy)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->I
 BENCHMARK(MirrorCopyUndo)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Flip)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FlipUndo)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DragOneLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 } // namespace
 
