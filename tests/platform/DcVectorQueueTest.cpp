@@ -3,9 +3,9 @@
 // the corners of squares of the page. What the page shows must not change:
 // everything at its place, each outline in its own pen, and a fill drawn
 // after outlines covers them while outlines drawn after a fill lie on it.
+#include "common/PdfContent.h"
 #include "platform/PainterDc.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -158,20 +158,7 @@ TEST(DcVectorQueue, APrintedPageLeavesOutWhatLiesWhollyOffTheSheet)
         dc.SetArcDirection(ArcDirection::CounterClockwise);
         dc.Arc(sheet.right() + 100, 100, sheet.right() + 300, 300, sheet.right() + 300, 200, sheet.right() + 200, 100);
     }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray pdf = f.readAll();
-    QByteArray packed;
-    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
-        const qsizetype to = pdf.indexOf("endstream", at + 7);
-        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
-            continue;
-        if (to > at && to - at - 7 > packed.size())
-            packed = pdf.mid(at + 7, to - at - 7);
-    }
-    QByteArray framed(4, '\0');
-    framed[2] = char(0x40);  // a first guess of the size; qUncompress grows it
-    const QByteArray content = qUncompress(framed + packed);
+    const QByteArray content = PdfPageContent(path);
     ASSERT_FALSE(content.isEmpty());
     EXPECT_EQ(content.count(" m\n"), 43) << content.toStdString();
     EXPECT_EQ(content.count(" c\n"), 0);

@@ -5,8 +5,8 @@
 // stands between the lines.
 
 #include "DrawingViewFixture.h"
+#include "common/PdfContent.h"
 
-#include <QFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -159,20 +159,7 @@ TEST_F(LineRunTest, APrintedPageStrokesARunOfLinesAsFewPathsOfShortNumbers)
             printer.setPageSize(QPageSize(QPageSize::A3));
             view->PrintPage(printer);
         }
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray pdf = f.readAll();
-        QByteArray packed;
-        for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
-            const qsizetype to = pdf.indexOf("endstream", at + 7);
-            if (at >= 3 && pdf.mid(at - 3, 3) == "end")
-                continue;
-            if (to > at && to - at - 7 > packed.size())
-                packed = pdf.mid(at + 7, to - at - 7);
-        }
-        QByteArray framed(4, '\0');
-        framed[1] = char(0x10);  // a first guess of the size; qUncompress grows it
-        return qUncompress(framed + packed);
+        return PdfPageContent(path);
     };
 
     // A run of a hundred lines: one path, stroked once.
