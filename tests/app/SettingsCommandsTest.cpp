@@ -12,6 +12,7 @@
 #include "resources/Resource.h"
 #include "view/DrawingDocument.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabBar>

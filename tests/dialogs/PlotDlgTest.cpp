@@ -13,6 +13,7 @@
 #include "platform/RecordingDc.h"
 #include "platform/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QRadioButton>

@@ -4,6 +4,7 @@
 
 #include "platform/Dialog.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
