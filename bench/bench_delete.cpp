@@ -98,7 +98,7 @@ void MoveOutline(benchmark::State& state)
     auto* tool = static_cast<CSelectTool*>(ToolList.GetAt(0));
     for (CEntity* e = s.doc->list.first; e; e = e->next)
         if (e->type == EntityType::Line)
-            e->state = EntityState::Selected;
+            s.doc->list.SetState(e, EntityState::Selected);
     s.view->RedrawNow();
     CurrentToolId = ToolId::Select;
     ToolSubMode = 0;
@@ -126,7 +126,7 @@ void FullRedraw(benchmark::State& state)
     Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), 0);
     for (CEntity* e = s.doc->list.first; e; e = e->next)
         if (e->type == EntityType::Line)
-            e->state = EntityState::Selected;
+            s.doc->list.SetState(e, EntityState::Selected);
     for (auto _ : state)
         s.view->RedrawNow();
     for (CEntity* e = s.doc->list.first; e; e = e->next)

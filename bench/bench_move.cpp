@@ -29,7 +29,7 @@ void MarkAcross(Scene& s, int16_t state)
 {
     for (CEntity* e = s.doc->list.first; e; e = e->next)
         if (e->type == EntityType::Line && e->values[1] < 0.0)
-            e->state = state;
+            s.doc->list.SetState(e, state);
 }
 
 void Shift(CMoveTool& tool)
@@ -189,7 +189,7 @@ void DragOneLine(benchmark::State& state)
         s.doc->list.DiscardUndo(&s.doc->snaps);
         for (CEntity* e = s.doc->list.last; e; e = e->previous)
             if (e->type == EntityType::Line) {
-                e->state = EntityState::Selected;
+                s.doc->list.SetState(e, EntityState::Selected);
                 break;
             }
         state.ResumeTiming();

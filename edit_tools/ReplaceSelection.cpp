@@ -46,15 +46,44 @@ void RelinkGroupsAndSnapStates(CEntityList& list, CSnapPointList* snaps, bool re
     }
 }
 
+namespace {
+
+// A few replaced entities are repainted where they were and where their
+// copies stand, with the sources that stayed (back in state 0); many, at
+// once over the whole view.
+void RepaintReplaced(COrvikCadView* view, std::span<CEntity* const> sources, std::span<CEntity* const> out,
+                     CEntity* firstNew)
+{
+    constexpr std::size_t MostRepaintedOneByOne = 256;
+    std::vector<const CEntity*> changed(sources.begin(), sources.end());
+    changed.insert(changed.end(), out.begin(), out.end());
+    for (const CEntity* e = firstNew; e && changed.size() <= MostRepaintedOneByOne; e = e->next)
+        changed.push_back(e);
+    if (changed.size() > MostRepaintedOneByOne) {
+        view->Buffer().InvalidateAll(true);
+        return;
+    }
+    for (const CEntity* e : changed)
+        view->InvalidateEntity(e);
+}
+
+} // namespace
+
 ReplaceResult ReplaceSelection(COrvikCadView* view, int16_t sourceState, const ReplaceRule& rule, bool relinkGroups)
 {
     COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
     if (!doc)
         return {};
     std::vector<CEntity*> sources;
-    for (CEntity* e = doc->list.first; e; e = e->next)
-        if (e->state == sourceState && e->type != EntityType::Grid)
-            sources.push_back(e);
+    if (sourceState == EntityState::Selected) {
+        // The list knows its selected entities: no walk.
+        sources = doc->list.SelectedEntities();
+        std::erase_if(sources, [](const CEntity* e) { return e->type == EntityType::Grid; });
+    } else {
+        for (CEntity* e = doc->list.first; e; e = e->next)
+            if (e->state == sourceState && e->type != EntityType::Grid)
+                sources.push_back(e);
+    }
     return ReplaceEntities(view, sources, rule, relinkGroups);
 }
 
@@ -122,6 +151,6 @@ ReplaceResult ReplaceEntities(COrvikCadView* view, std::span<CEntity* const> sou
             doc->snaps.SetEntityPointState(e, e->state);
     }
     FinishReplacingEdit(list, &doc->snaps, result.firstNew, out);
-    view->Buffer().InvalidateAll(true);
+    RepaintReplaced(view, sources, out, result.firstNew);
     return result;
 }

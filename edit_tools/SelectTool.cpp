@@ -50,7 +50,7 @@ void SetGroupMembersState(COrvikCadView* view, CEntity* owner, int16_t state)
     for (CEntity* e = doc->list.first; e; e = e->next) {
         if (e->owner != owner)
             continue;
-        e->state = state;
+        doc->list.SetState(e, state);
         view->DrawEntity(*dc, e, state);
     }
 }
@@ -253,7 +253,7 @@ void CSelectTool::SelectAtPoint(COrvikCadView* view, platform::Point point, int1
     m_hitEntity = picked;
     CEntity* unit = UnitOf(picked);
     const int16_t now = unit->state == state ? EntityState::Normal : state;
-    unit->state = now;
+    doc->list.SetState(unit, now);
     SetGroupMembersState(view, unit, now);
     {
         auto dc = view->GetClientDc();
@@ -282,9 +282,9 @@ void CSelectTool::SelectInWindow(COrvikCadView* view, platform::Point point, int
             if (e->state == EntityState::Deleted || e->layer != static_cast<int>(view->currentLayer) ||
                 !IsInsideRect(r, e))
                 continue;
-            e->state = state;
+            doc->list.SetState(e, state);
             if (CEntity* owner = e->owner; owner && owners.insert(owner).second) {
-                owner->state = state;
+                doc->list.SetState(owner, state);
                 view->DrawEntity(*dc, owner, state);
             }
             view->DrawEntity(*dc, e, state);
@@ -293,7 +293,7 @@ void CSelectTool::SelectInWindow(COrvikCadView* view, platform::Point point, int
             for (CEntity* e = doc->list.first; e; e = e->next) {
                 if (!e->owner || e->state == state || !owners.contains(e->owner))
                     continue;
-                e->state = state;
+                doc->list.SetState(e, state);
                 view->DrawEntity(*dc, e, state);
             }
         }
@@ -313,7 +313,7 @@ void CSelectTool::SelectAll(COrvikCadView* view)
             if (e->type == EntityType::Grid || e->state == EntityState::Deleted ||
                 e->layer != static_cast<int>(view->currentLayer))
                 continue;
-            e->state = EntityState::Selected;
+            doc->list.SetState(e, EntityState::Selected);
             view->DrawEntity(*dc, e, EntityState::Selected);
         }
     }

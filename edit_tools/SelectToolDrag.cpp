@@ -200,9 +200,7 @@ GeoPoint CSelectTool::SnapMoveVector(COrvikCadView* view, platform::Point point)
     GeoPoint result = v;
     std::vector<GeoPoint> vertices;
     const CEntity* grid = view->GridRecord();
-    for (CEntity* e = doc->list.first; e; e = e->next) {
-        if (e->state != EntityState::Selected)
-            continue;
+    for (CEntity* e : doc->list.SelectedEntities()) {
         MagnetVertices(*e, vertices);
         for (const GeoPoint& vertex : vertices) {
             const double px = vertex.x + v.x, py = vertex.y + v.y;

@@ -108,9 +108,7 @@ void CSelectTool::BuildMoveOutline(COrvikCadView* view, double dx, double dy)
     COrvikCadDoc* doc = view->GetDrawing();
     if (!doc)
         return;
-    for (const CEntity* e = doc->list.first; e; e = e->next) {
-        if (e->state != EntityState::Selected)
-            continue;
+    for (const CEntity* e : doc->list.SelectedEntities()) {
         const DragKindRow* row = DragKindOf(e->type);
         if (!row || !row->moveOutline)
             continue;

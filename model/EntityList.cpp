@@ -278,6 +278,8 @@ void CEntityList::Linked(CEntity* e)
     // if marked now.
     if (e->state == EntityState::Deleted)
         markedDeleted.push_back({e, e->slot, e->serial});
+    else if (e->state == EntityState::Selected)
+        markedSelected.push_back({e, e->slot, e->serial});
     ++generation;
     for (EntityListObserver* o : observers)
         o->EntityLinked(e);
@@ -311,10 +313,44 @@ void CEntityList::Reset()
     slotTable.clear();
     freeSlots.clear();
     markedDeleted.clear();
+    markedSelected.clear();
     linkedCount = 0;
     ++generation;
     for (EntityListObserver* o : observers)
         o->ListReset();
+}
+
+void CEntityList::SetState(CEntity* entity, int16_t state)
+{
+    if (!entity)
+        return;
+    if (state == EntityState::Selected && entity->state != state && Holds(entity))
+        markedSelected.push_back({entity, entity->slot, entity->serial});
+    entity->state = state;
+}
+
+std::vector<CEntity*> CEntityList::SelectedEntities()
+{
+    std::vector<CEntity*> selected;
+    std::size_t kept = 0;
+    for (const RecordMark& m : markedSelected) {
+        // Marks of records that left, were freed or were unselected go; a
+        // record selected twice is kept once.
+        if (!Holds(m.entity, m.slot, m.serial) || m.entity->state != EntityState::Selected)
+            continue;
+        markedSelected[kept++] = m;
+        selected.push_back(m.entity);
+    }
+    markedSelected.resize(kept);
+    std::sort(selected.begin(), selected.end(),
+              [](const CEntity* a, const CEntity* b) { return a->rank < b->rank; });
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    if (selected.size() != markedSelected.size()) {
+        markedSelected.clear();
+        for (CEntity* e : selected)
+            markedSelected.push_back({e, e->slot, e->serial});
+    }
+    return selected;
 }
 
 void CEntityList::Detach(CEntity* e)

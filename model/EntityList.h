@@ -123,6 +123,16 @@ public:
     // linked now (a reader that knows how many it will add).
     void Reserve(std::size_t more) { slotTable.reserve(linkedCount + freeSlots.size() + more); }
 
+    // ---- the selected entities (state 3) ----
+    // Puts a linked entity in `state`. The list remembers every entity it
+    // puts in the selected state, and every entity linked in that state, so
+    // that SelectedEntities finds them without walking the list: whatever
+    // selects an entity goes through here.
+    void SetState(CEntity* entity, int16_t state);
+    // The linked entities in the selected state, in list order. Forgets
+    // what is no longer selected.
+    std::vector<CEntity*> SelectedEntities();
+
     // Reference point of the selected entities (state 3), by PartsBase.
     void GetSelectionCentre(double& x, double& y) const;
 
@@ -210,13 +220,16 @@ private:
     std::size_t linkedCount = 0;
     uint64_t nextRank = 0;
     std::vector<EntityListObserver*> observers;
-    // Entities put in state -1 through MarkDeleted, as seen then.
-    struct DeletedMark {
+    // A record as seen when it was remembered: valid while Holds says so.
+    struct RecordMark {
         CEntity* entity;
         uint32_t slot;
         uint64_t serial;
     };
-    std::vector<DeletedMark> markedDeleted;
+    // Entities put in state -1 through MarkDeleted.
+    std::vector<RecordMark> markedDeleted;
+    // Entities put in state 3 through SetState or linked in it.
+    std::vector<RecordMark> markedSelected;
 
     friend void UnlinkEntity(CEntityList& list, CEntity* e);
 };

@@ -268,7 +268,7 @@ void CEntityList::MoveDeletedToUndo(std::span<CEntity* const> deleted)
         if (Holds(e) && e->state == EntityState::Deleted)
             moving.push_back(e);
     // A remembered record may be gone: it is read only once found linked.
-    for (const DeletedMark& m : markedDeleted)
+    for (const RecordMark& m : markedDeleted)
         if (Holds(m.entity, m.slot, m.serial) && m.entity->state == EntityState::Deleted)
             moving.push_back(m.entity);
     markedDeleted.clear();

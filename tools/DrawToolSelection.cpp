@@ -147,12 +147,12 @@ int CDrawTool::SelectInRect(COrvikCadView* view, double xmin, double ymin, doubl
         if (e->layer != static_cast<int>(view->currentLayer) || !IsInsideRect(r, e))
             continue;
         any = 1;
-        e->state = static_cast<int16_t>(state);
+        doc->list.SetState(e, static_cast<int16_t>(state));
         view->DrawEntity(*dc, e, state);
         CEntity* owner = e->owner;
         if (owner && owner->type == EntityType::Dimension && owner->state == EntityState::Normal) {
             HighlightMembersOn(view, *dc, owner);
-            owner->state = static_cast<int16_t>(state);
+            doc->list.SetState(owner, static_cast<int16_t>(state));
             view->DrawEntity(*dc, owner, state);
         }
     }

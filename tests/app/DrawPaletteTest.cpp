@@ -135,13 +135,13 @@ TEST_F(DrawPaletteTest, ChoosingInThePaletteCancelsTheViewsRunningStep)
     ASSERT_NE(palette, nullptr);
 
     // Marked for a command, the line goes back to normal on a button ...
-    line->state = EntityState::Selected;
+    doc->Drawing().list.SetState(line, EntityState::Selected);
     SelectionArmed = 1;
     palette->CategoryButton(2)->click();
     EXPECT_EQ(line->state, EntityState::Normal);
 
     // ... and on a row of the list.
-    line->state = EntityState::Selected;
+    doc->Drawing().list.SetState(line, EntityState::Selected);
     SelectionArmed = 1;
     palette->CommandList()->setCurrentRow(4);
     EXPECT_EQ(line->state, EntityState::Normal);

@@ -57,7 +57,7 @@ protected:
     void Flip(int argument)
     {
         for (const CEntity* e : h.Entities())
-            const_cast<CEntity*>(e)->state = EntityState::Selected;
+            h.Doc().list.SetState(const_cast<CEntity*>(e), EntityState::Selected);
         CommandArgument = static_cast<int16_t>(argument);
         h.Key(ID_SELECTION_OPERATION);
     }
@@ -219,13 +219,13 @@ TEST_F(MirrorTest, FlipTwiceIsTheIdentityAndLeavesToolListAlone)
         SCOPED_TRACE(argument);
         const std::string before = Dump(h.Doc().list);
         for (const CEntity* e : h.Entities())
-            const_cast<CEntity*>(e)->state = EntityState::Selected;
+            h.Doc().list.SetState(const_cast<CEntity*>(e), EntityState::Selected);
         const SelectionBoxResult box = SelectionBox(h.Doc().list, EntityState::Selected);
         Flip(argument);
         EXPECT_EQ(CommandArgument, 0);
         EXPECT_EQ(h.Entities(EntityType::HorizontalInfiniteLine).size(), 1u);
         for (const CEntity* e : h.Entities())
-            const_cast<CEntity*>(e)->state = EntityState::Selected;
+            h.Doc().list.SetState(const_cast<CEntity*>(e), EntityState::Selected);
         const SelectionBoxResult flipped = SelectionBox(h.Doc().list, EntityState::Selected);
         EXPECT_NEAR(flipped.Centre().x, box.Centre().x, 1e-9);
         EXPECT_NEAR(flipped.Centre().y, box.Centre().y, 1e-9);
@@ -257,7 +257,7 @@ TEST_F(MirrorTest, ProtectionRefusesOnceAndKeepsTheList)
     // The flip.
     h.Ui().clear();
     for (const CEntity* e : h.Entities())
-        const_cast<CEntity*>(e)->state = EntityState::Selected;
+        h.Doc().list.SetState(const_cast<CEntity*>(e), EntityState::Selected);
     const std::string before = Dump(h.Doc().list);
     CommandArgument = 3;
     h.Key(ID_SELECTION_OPERATION);
@@ -280,7 +280,7 @@ TEST_F(MirrorTest, GroupImagesKeepTheNumberAndTheFlipReattachesThem)
     EXPECT_EQ(lines[1]->owner, nullptr);
     EXPECT_EQ(Live(EntityType::GroupHeader).size(), 1u);
 
-    const_cast<CEntity*>(lines[1])->state = EntityState::Selected;
+    h.Doc().list.SetState(const_cast<CEntity*>(lines[1]), EntityState::Selected);
     CommandArgument = 4;
     h.Key(ID_SELECTION_OPERATION);
     lines = Live(EntityType::Line);

@@ -411,7 +411,7 @@ TEST_F(MoveToolTest, SelectionPanelTurnsAndOrders)
     CEntity* line = AddLine(0, 0, 100, 0);
     CEntity* other = AddLine(0, 50, 10, 50);
     const std::size_t tools = ToolList.GetCount();
-    line->state = EntityState::Selected;
+    h.Doc().list.SetState(line, EntityState::Selected);
     CommandArgument = 5;
     h.Key(ID_SELECTION_OPERATION);
     EXPECT_EQ(CommandArgument, 0);
@@ -442,14 +442,14 @@ TEST_F(MoveToolTest, FrontAndBackMoveTheSelectionAsOneBlock)
         lines.push_back(AddLine(0, i * 10, 10, i * 10));
     const auto order = [&] { return h.Entities(EntityType::Line); };
 
-    lines[1]->state = EntityState::Selected;
+    h.Doc().list.SetState(lines[1], EntityState::Selected);
     CommandArgument = 1;
     h.Key(ID_SELECTION_OPERATION);
     EXPECT_EQ(order(), (std::vector<const CEntity*>{lines[0], lines[2], lines[3], lines[4], lines[1]}));
     EXPECT_EQ(lines[1]->state, EntityState::Normal);
 
     for (int i : {2, 3, 4})
-        lines[i]->state = EntityState::Selected;
+        h.Doc().list.SetState(lines[i], EntityState::Selected);
     CommandArgument = 2;
     h.Key(ID_SELECTION_OPERATION);
     EXPECT_EQ(h.Doc().list.first->type, EntityType::Grid);

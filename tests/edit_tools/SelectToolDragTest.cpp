@@ -65,6 +65,7 @@ TEST_F(SelectToolDragTest, MoveReplacesTheSelectionAndUndoTogglesIt)
     EXPECT_TRUE(NothingSelected());
     EXPECT_EQ(h.Doc().list.undoState, UndoState::Replaced);
     EXPECT_TRUE(h.Doc().modified);
+    EXPECT_TRUE(h.ScreenIsFreshRedraw()) << "the line left its old place on the screen";
 
     h.Key(ID_EDIT_UNDO);
     EXPECT_EQ(ValuesOf(h.Entities()), (std::vector<std::vector<double>>{{0, 50, 100, 50}, {0, 0, 100, 0}}));
@@ -192,12 +193,12 @@ TEST_F(SelectToolDragTest, DimensionMovesWithNewMembersAndUndoBringsTheOldOnesBa
     std::vector<CEntity*> members;
     for (CEntity* e = dimension; e; e = e->next) {
         h.Doc().snaps.AddEntityPoints(e);
-        e->state = EntityState::Selected;
+        list.SetState(e, EntityState::Selected);
         if (e != dimension)
             members.push_back(e);
     }
     ASSERT_FALSE(members.empty());
-    a->state = EntityState::Selected;
+    list.SetState(a, EntityState::Selected);
     const std::size_t countBefore = h.Entities().size();
 
     const GeoPoint v = PixelVector(0, 0, 10, 10);
@@ -216,6 +217,7 @@ TEST_F(SelectToolDragTest, DimensionMovesWithNewMembersAndUndoBringsTheOldOnesBa
         }
     }
     EXPECT_EQ(list.mark, h.Entities(EntityType::Line)[1]) << "the first copy is the moved line";
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
 
     h.Key(ID_EDIT_UNDO);
     ASSERT_EQ(h.Entities(EntityType::Dimension).size(), 1u);

@@ -52,6 +52,8 @@ protected:
         for (CEntity* e = h.Doc().list.first; e; e = e->next)
             if (e->type == EntityType::Grid)
                 e->subtype = 0;
+        // As a change of the grid's settings does, the screen is drawn anew.
+        h.View().Buffer().InvalidateAll(true);
     }
     // A window from one model point to another.
     void Window(double x1, double y1, double x2, double y2)

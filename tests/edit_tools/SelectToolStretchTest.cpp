@@ -36,7 +36,7 @@ protected:
     void Select(std::initializer_list<CEntity*> entities)
     {
         for (CEntity* e : entities) {
-            e->state = EntityState::Selected;
+            h.Doc().list.SetState(e, EntityState::Selected);
             h.View().InvalidateEntity(e);
         }
         Tool().m_selectState = 1;

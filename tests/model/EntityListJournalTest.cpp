@@ -278,7 +278,7 @@ CEntity* Pick(const std::vector<CEntity*>& v, std::mt19937& rng)
 std::string Step(Drawing& d, std::mt19937& rng)
 {
     const std::vector<CEntity*> linked = d.Linked();
-    switch (rng() % 9) {
+    switch (rng() % 11) {
     case 0:
     case 1: {
         BeginEdit(d.list, &d.snaps);
@@ -347,6 +347,25 @@ std::string Step(Drawing& d, std::mt19937& rng)
             }
         return "none";
     }
+    case 9: {
+        // Selected as the select tool does it, sometimes twice.
+        for (int i = 0; i < 3; ++i)
+            if (CEntity* e = Pick(linked, rng))
+                d.list.SetState(e, EntityState::Selected);
+        return "select";
+    }
+    case 10: {
+        // Let go without the list being told; or a run of them moved in front.
+        std::vector<CEntity*> run;
+        for (CEntity* e : linked)
+            if (e->state == EntityState::Selected && rng() % 2)
+                e->state = EntityState::Normal;
+            else if (e->type != EntityType::Grid && rng() % 8 == 0)
+                run.push_back(e);
+        if (!run.empty() && !linked.empty() && std::find(run.begin(), run.end(), linked.front()) == run.end())
+            d.list.MoveRun(run, linked.front());
+        return "unselect";
+    }
     default: {
         // A group let go as the view does it: the header stays in state -1
         // until a later delete takes it along.
@@ -376,6 +395,13 @@ void ExpectInStep(Drawing& d, std::mt19937& rng, const std::string& where)
     }
     for (std::size_t i = 1; i < linked.size(); ++i)
         ASSERT_LT(linked[i - 1]->rank, linked[i]->rank) << where;
+
+    // The selected entities the list keeps against a walk.
+    std::vector<CEntity*> selected;
+    for (CEntity* e : linked)
+        if (e->state == EntityState::Selected)
+            selected.push_back(e);
+    ASSERT_EQ(d.list.SelectedEntities(), selected) << where;
 
     // The paint/pick index against one built afresh.
     d.index.Sync(d.list);

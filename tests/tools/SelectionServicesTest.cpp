@@ -112,7 +112,7 @@ TEST_F(SelectionServices, HighlightStopsAtTheFirstEntityOfAnotherOwner)
 TEST_F(SelectionServices, DeselectRevivesTheSnapPoints)
 {
     CEntity* line = AddLine(10, 10, 20, 20);
-    line->state = EntityState::Selected;
+    h.Doc().list.SetState(line, EntityState::Selected);
     h.Doc().snaps.SetEntityPointState(line, EntityState::Selected);
     CEntity* marked = AddLine(30, 30, 40, 40);
     marked->state = EntityState::Marked;
