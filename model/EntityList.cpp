@@ -342,8 +342,11 @@ std::vector<CEntity*> CEntityList::SelectedEntities()
         selected.push_back(m.entity);
     }
     markedSelected.resize(kept);
-    std::sort(selected.begin(), selected.end(),
-              [](const CEntity* a, const CEntity* b) { return a->rank < b->rank; });
+    // Mostly in list order already: what a window selects comes in order,
+    // and what was asked for before is kept in order.
+    const auto byRank = [](const CEntity* a, const CEntity* b) { return a->rank < b->rank; };
+    if (!std::is_sorted(selected.begin(), selected.end(), byRank))
+        std::sort(selected.begin(), selected.end(), byRank);
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     if (selected.size() != markedSelected.size()) {
         markedSelected.clear();
