@@ -324,8 +324,13 @@ void CEntityList::SetState(CEntity* entity, int16_t state)
 {
     if (!entity)
         return;
-    if (state == EntityState::Selected && entity->state != state && Holds(entity))
+    if (state == EntityState::Selected && entity->state != state && Holds(entity)) {
+        // Selections undone behind the list's back leave marks: they are
+        // dropped before they outgrow the list.
+        if (markedSelected.size() >= 2 * linkedCount + 64)
+            SelectedEntities();
         markedSelected.push_back({entity, entity->slot, entity->serial});
+    }
     entity->state = state;
 }
 
