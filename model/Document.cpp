@@ -229,6 +229,9 @@ void COrvikCadDoc::PrepareIndexes()
 {
     if (list.Size() < PrepareIndexesFrom)
         return;
+    // Room for the entities the next edits add (RoomForEdits).
+    list.Reserve(RoomForEdits(list.Size()));
+    snaps.Reserve(list.SlotCount() + RoomForEdits(list.Size()));
     // Three structures that share nothing but the list, which nobody changes
     // until they are done: each is built on a thread of its own.
     auto index = std::make_unique<EntityIndex>();

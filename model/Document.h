@@ -185,6 +185,11 @@ public:
     // does this before the drawing shows, inside its progress.
     void PrepareIndexes();
     static constexpr std::size_t PrepareIndexesFrom = 20000;
+    // The room the tables by slot keep beyond a large drawing's `entities`
+    // once it is open: grown by one at the first line drawn, a table would
+    // copy itself whole (tens of megabytes) under that click. Room never
+    // written costs no memory.
+    static constexpr std::size_t RoomForEdits(std::size_t entities) { return entities / 4; }
 
     // After an import: the paper whose size at the drawing's scale matches
     // ExtentsMax (landscape first, then portrait; A1 at that scale when none

@@ -175,9 +175,14 @@ void COrvikCadDoc::FinishImport(CEntityList& imported, int viewUpdate, OpenProgr
     if (TheDocumentHost) TheDocumentHost->RepaintScaleReadout();
     // The linking carries the registering, so it takes the most of what is
     // left of the bar; the indexes a large drawing builds in bulk the rest.
+    const std::size_t coming = imported.Size();
+    if (coming + list.Size() >= PrepareIndexesFrom) {
+        list.Reserve(coming + RoomForEdits(coming + list.Size()));
+        snaps.Reserve(list.SlotCount() + coming + RoomForEdits(coming + list.Size()));
+    }
     if (progress) {
         progress->Stage(ForeignReadShare, ForeignLinkShare);
-        LinkProgress linking(list, *progress, imported.Size());
+        LinkProgress linking(list, *progress, coming);
         TakeOver(*this, imported);
         progress->Report(1, 1);
         progress->Stage(ForeignLinkShare, 100);
