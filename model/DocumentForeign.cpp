@@ -173,8 +173,8 @@ void COrvikCadDoc::FinishImport(CEntityList& imported, int viewUpdate, OpenProgr
     TranslateEntities(DrawingOrigin[0], DrawingOrigin[1], imported.first);
     ScaleDenominator = ScaleDenominatorFor(header.scale);
     if (TheDocumentHost) TheDocumentHost->RepaintScaleReadout();
-    // The linking carries the registering, so it takes the most of what is
-    // left of the bar; the indexes a large drawing builds in bulk the rest.
+    // The linking carries the registering; the indexes a large drawing
+    // builds in bulk take about as long (on threads of their own).
     const std::size_t coming = imported.Size();
     if (coming + list.Size() >= PrepareIndexesFrom) {
         list.Reserve(coming + RoomForEdits(coming + list.Size()));

@@ -32,4 +32,4 @@ struct ForeignDrawing {
 };
 
 inline constexpr int ForeignReadShare = 50;
-inline constexpr int ForeignLinkShare = 90;
+inline constexpr int ForeignLinkShare = 75;
