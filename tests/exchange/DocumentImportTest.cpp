@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace dxftest;
@@ -653,19 +654,29 @@ struct PlacedPoint {
     bool operator==(const PlacedPoint&) const = default;
 };
 
-std::size_t PlaceOf(const COrvikCadDoc& doc, const CEntity* entity)
+// The place of every entity in its list.
+std::unordered_map<const CEntity*, std::size_t> Places(const COrvikCadDoc& doc)
 {
+    std::unordered_map<const CEntity*, std::size_t> places;
     std::size_t place = 0;
-    for (const CEntity* e = doc.list.first; e && e != entity; e = e->next) ++place;
-    return place;
+    for (const CEntity* e = doc.list.first; e; e = e->next) places[e] = place++;
+    return places;
 }
 
-// Every point of the chain, crossings included, in chain order.
+// Every point of the chain in chain order, crossings included while the
+// drawing is small (working them all out costs time with the square of its
+// size); key points only beyond.
 std::vector<PlacedPoint> Chain(const COrvikCadDoc& doc)
 {
+    const auto places = Places(doc);
     std::vector<PlacedPoint> out;
-    for (const SnapPoint& p : doc.snaps.ChainPoints())
-        out.push_back({PlaceOf(doc, p.entity), p.x, p.y, p.kind, p.order, p.state});
+    if (doc.list.Size() < 100) {
+        for (const SnapPoint& p : doc.snaps.ChainPoints())
+            out.push_back({places.at(p.entity), p.x, p.y, p.kind, p.order, p.state});
+        return out;
+    }
+    for (const SnapPoint* p : doc.snaps.KeyPoints())
+        out.push_back({places.at(p->entity), p->x, p->y, p->kind, p->order, p->state});
     return out;
 }
 
@@ -683,6 +694,23 @@ std::vector<Group> MixedEntities(double x, double y)
             {42, "6.283185307179586"},
             {0, "TEXT"}, {10, at(x + 5)}, {20, at(y + 5)}, {40, "2.5"}, {1, "AB"},
             {0, "POINT"}, {10, at(x + 30)}, {20, at(y + 2)}};
+}
+
+// The mixed entities among many short lines that do not cross.
+std::vector<Group> ManyEntities()
+{
+    std::vector<Group> g;
+    for (std::size_t i = 0; i < COrvikCadDoc::PrepareIndexesFrom + 500; ++i) {
+        const double x = static_cast<double>(i % 150) * 10, y = static_cast<double>(i / 150) * 10;
+        g.insert(g.end(), {{0, "LINE"},
+                           {10, std::to_string(x)},
+                           {20, std::to_string(y)},
+                           {11, std::to_string(x + 4)},
+                           {21, std::to_string(y + 3)}});
+    }
+    const std::vector<Group> mixed = MixedEntities(200, 300);
+    g.insert(g.end(), mixed.begin(), mixed.end());
+    return g;
 }
 
 } // namespace
@@ -711,6 +739,9 @@ TEST_F(DocumentImportTest, ImportRegistersTheSnapPointsOnceWhereTheEntitiesEnd)
         // No extents: centred on a sheet first, then moved by the origin.
         {"DXF far away", ReadDxfDrawing, WriteFile("far.dxf", EntitiesFile(MixedEntities(5e6, -3e6)))},
         {"JWW", ReadJwwDrawing, folder / "mixed.jww"},
+        // Large enough for the bulk build of the indexes: short lines side by
+        // side, and the mixed ones across some of them.
+        {"DXF large", ReadDxfDrawing, WriteFile("large.dxf", EntitiesFile(ManyEntities()))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -724,18 +755,32 @@ TEST_F(DocumentImportTest, ImportRegistersTheSnapPointsOnceWhereTheEntitiesEnd)
         const std::vector<PlacedPoint> chain = Chain(built);
         ASSERT_EQ(Chain(imported), chain);
         EXPECT_EQ(imported.snaps.Size(), built.snaps.Size());
-        EXPECT_TRUE(std::any_of(chain.begin(), chain.end(),
-                                [](const PlacedPoint& p) { return p.kind == SnapKind::Intersection; }));
-        // The searches find the same candidate where several lie together.
+        // The searches find the same candidate, crossings included, at key
+        // points and over the part where the mixed entities (the last ones)
+        // cross.
+        std::vector<std::pair<double, double>> probes;
+        const std::size_t stride = chain.size() / 1000 + 1;
+        for (std::size_t i = 0; i < chain.size(); i += stride) probes.push_back({chain[i].x + 0.01, chain[i].y});
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
         for (const PlacedPoint& p : chain) {
+            if (p.entity + 8 < built.list.Size()) continue;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) probes.push_back({x0 + (x1 - x0) * i / 40, y0 + (y1 - y0) * j / 40});
+        const auto importedPlaces = Places(imported), builtPlaces = Places(built);
+        int crossings = 0;
+        for (const auto& [x, y] : probes) {
             double importedDist = 0, builtDist = 0;
-            const SnapPoint* a = imported.snaps.FindNearest(p.x + 0.01, p.y, 5.0, &importedDist);
-            const SnapPoint* b = built.snaps.FindNearest(p.x + 0.01, p.y, 5.0, &builtDist);
-            ASSERT_NE(a, nullptr);
-            ASSERT_NE(b, nullptr);
-            EXPECT_EQ(PlaceOf(imported, a->entity), PlaceOf(built, b->entity));
+            const SnapPoint* a = imported.snaps.FindNearest(x, y, 5.0, &importedDist);
+            const SnapPoint* b = built.snaps.FindNearest(x, y, 5.0, &builtDist);
+            ASSERT_EQ(a == nullptr, b == nullptr);
+            if (!a) continue;
+            crossings += a->kind == SnapKind::Intersection;
+            EXPECT_EQ(importedPlaces.at(a->entity), builtPlaces.at(b->entity));
             EXPECT_EQ(a->order, b->order);
             EXPECT_EQ(importedDist, builtDist);
         }
+        EXPECT_GT(crossings, 0);
     }
 }
