@@ -97,7 +97,7 @@ void BM_DxfOpen(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DxfOpen)->Arg(kLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfOpen)->Arg(kLines)->Arg(10 * kLines)->Unit(benchmark::kMillisecond);
 
 // The same lines opened from a DXF file and from a native file, each open
 // timed on its own three times, taking turns at going first; "ratio" is the

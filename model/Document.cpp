@@ -6,7 +6,6 @@
 #include "model/DrawingFile.h"
 #include "model/EntityIndex.h"
 #include "model/Notify.h"
-#include "model/OpenProgress.h"
 #include "model/PaperSizes.h"
 #include "model/Settings.h"
 
@@ -230,6 +229,9 @@ void COrvikCadDoc::PrepareIndexes()
 {
     if (list.Size() < PrepareIndexesFrom)
         return;
+    // Room for the entities the next edits add (RoomForEdits).
+    list.Reserve(RoomForEdits(list.Size()));
+    snaps.Reserve(list.SlotCount() + RoomForEdits(list.Size()));
     // Three structures that share nothing but the list, which nobody changes
     // until they are done: each is built on a thread of its own.
     auto index = std::make_unique<EntityIndex>();
@@ -268,18 +270,12 @@ void COrvikCadDoc::PrepareIndexes()
     list.preparedIndex = std::move(index);
 }
 
-void COrvikCadDoc::RebuildSnapPoints(OpenProgress* progress)
+void COrvikCadDoc::RebuildSnapPoints()
 {
     snaps.RemoveAll();
     snaps.Reserve(list.SlotCount());
-    constexpr std::size_t ProgressStep = 16384;
-    const std::size_t total = list.Size();
-    std::size_t done = 0;
-    for (CEntity* e = list.first; e; e = e->next) {
+    for (CEntity* e = list.first; e; e = e->next)
         snaps.AddEntityPoints(e);
-        if (progress && ++done % ProgressStep == 0) progress->Report(done, total);
-    }
-    if (progress) progress->Report(total, total);
 }
 
 CDrawingFile COrvikCadDoc::DrawingFileOf() const
@@ -486,24 +482,4 @@ int COrvikCadDoc::MatchPaperSize()
     DrawingOrigin[0] = ExtentsMax[0] / 2.0;
     DrawingOrigin[1] = ExtentsMax[1] / 2.0;
     return result;
-}
-
-void COrvikCadDoc::FinishImport(CEntity* firstImported, int viewUpdate, OpenProgress* progress)
-{
-    // A foreign file's extents that are no numbers would make the drawing unsavable.
-    for (auto* corner : {&ExtentsMin, &ExtentsMax, &LimitsMin, &LimitsMax})
-        for (double& v : *corner)
-            if (!std::isfinite(v)) v = 0.0;
-    for (double& v : DrawingOrigin)
-        if (!std::isfinite(v)) v = 0.0;
-    if (firstImported) TranslateEntities(DrawingOrigin[0], DrawingOrigin[1], firstImported);
-    ScaleDenominator = ScaleDenominatorFor(header.scale);
-    if (TheDocumentHost) TheDocumentHost->RepaintScaleReadout();
-    RebuildSnapPoints(progress);
-    PrepareIndexes();
-    ViewUpdateRequest = static_cast<int16_t>(viewUpdate);
-    SetModifiedFlag(true);
-    if (TheDocumentHost) TheDocumentHost->UpdateAllViews(*this);
-    SetModifiedFlag(false);
-    ViewUpdateRequest = 0;
 }

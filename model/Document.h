@@ -176,8 +176,8 @@ public:
     // Runs the drawing-information dialog; existingDrawing greys the fields
     // that belong to the drawing's creation. True on OK.
     bool EditDrawingInfo(bool existingDrawing = false);
-    // A slow open hears how far the registering has come.
-    void RebuildSnapPoints(OpenProgress* progress = nullptr);
+    // Registers the snap points of every entity afresh, in list order.
+    void RebuildSnapPoints();
     // Builds in bulk what the first search, click and zoomed paint would
     // otherwise build one after the other, for drawings of at least
     // PrepareIndexesFrom entities: the snap points' tree and crossing index
@@ -185,6 +185,11 @@ public:
     // does this before the drawing shows, inside its progress.
     void PrepareIndexes();
     static constexpr std::size_t PrepareIndexesFrom = 20000;
+    // The room the tables by slot keep beyond a large drawing's `entities`
+    // once it is open: grown by one at the first line drawn, a table would
+    // copy itself whole (tens of megabytes) under that click. Room never
+    // written costs no memory.
+    static constexpr std::size_t RoomForEdits(std::size_t entities) { return entities / 4; }
 
     // After an import: the paper whose size at the drawing's scale matches
     // ExtentsMax (landscape first, then portrait; A1 at that scale when none
@@ -198,11 +203,14 @@ public:
     // The grid record a new drawing starts with, from the settings record;
     // nothing when the drawing holds one.
     void AddGridRecord();
-    // The tail every import ends with: entities from `firstImported` on are
-    // moved by the origin, the scale read-out and snap points follow, the
-    // views are refitted (ViewUpdateRequest `viewUpdate` around the update)
-    // and the drawing counts as unmodified.
-    void FinishImport(CEntity* firstImported, int viewUpdate, OpenProgress* progress = nullptr);
+    // The tail every import ends with: the records of `imported` are moved
+    // by the origin and then into the drawing, after what it holds, each
+    // registering its snap points once as it is linked; the scale read-out
+    // follows, a large drawing's indexes are built in bulk, the views are
+    // refitted (ViewUpdateRequest `viewUpdate` around the update) and the
+    // drawing counts as unmodified. `progress` hears the linking and the
+    // indexes, from ForeignReadShare to 100.
+    void FinishImport(CEntityList& imported, int viewUpdate, OpenProgress* progress = nullptr);
 
     void SetModifiedFlag(bool value = true);
     void SetTitle(const std::string& cp932Title);

@@ -5,9 +5,11 @@
 #include "model/EntityKinds.h"
 #include "model/ForeignDrawing.h"
 #include "model/PaperSizes.h"
+#include "model/Settings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -57,6 +59,8 @@ double ScaleToHold(double scale, double w, double h)
 // Moves the records read aside into the drawing, after what it holds; the
 // first of them, or null when nothing was read. Records the list treats as
 // it adds them (group headers, dimensions, members) are copied instead.
+// Either way each record is linked once, and whatever follows the list (the
+// snap points, a view's index) registers it then.
 CEntity* TakeOver(COrvikCadDoc& doc, CEntityList& read)
 {
     bool plain = true;
@@ -70,6 +74,39 @@ CEntity* TakeOver(COrvikCadDoc& doc, CEntityList& read)
     }
     return before ? before->next : doc.list.first;
 }
+
+// Tells the open's progress how many of `total` records have been linked
+// into the list, while it lives.
+class LinkProgress final : public EntityListObserver {
+public:
+    LinkProgress(CEntityList& list, OpenProgress& progress, std::size_t total)
+        : list_(&list), progress_(progress), total_(total)
+    {
+        list.Subscribe(this);
+    }
+    ~LinkProgress() override
+    {
+        if (list_) list_->Unsubscribe(this);
+    }
+    LinkProgress(const LinkProgress&) = delete;
+    LinkProgress& operator=(const LinkProgress&) = delete;
+
+private:
+    static constexpr std::size_t Step = 16384;
+    void EntityLinked(CEntity*) override
+    {
+        if (++done_ % Step == 0) progress_.Report(done_, total_);
+    }
+    void EntityUnlinked(CEntity*) override {}
+    void EntityChanged(CEntity*) override {}
+    void ListReset() override {}
+    void ListGone() override { list_ = nullptr; }
+
+    CEntityList* list_;
+    OpenProgress& progress_;
+    std::size_t total_;
+    std::size_t done_ = 0;
+};
 
 } // namespace
 
@@ -119,7 +156,44 @@ void COrvikCadDoc::BuildFromForeign(ForeignDrawing& read)
     }
     for (const CEntity* e = read.list.first; e; e = e->next)
         if (e->layer >= layerCount && e->layer < MaxLayers) layerCount = static_cast<int16_t>(e->layer + 1);
-    read.progress.Stage(ForeignReadShare, 100);
-    FinishImport(TakeOver(*this, read.list), 1, &read.progress);
+    FinishImport(read.list, 1, &read.progress);
     read.progress.Finish();
+}
+
+void COrvikCadDoc::FinishImport(CEntityList& imported, int viewUpdate, OpenProgress* progress)
+{
+    // A foreign file's extents that are no numbers would make the drawing unsavable.
+    for (auto* corner : {&ExtentsMin, &ExtentsMax, &LimitsMin, &LimitsMax})
+        for (double& v : *corner)
+            if (!std::isfinite(v)) v = 0.0;
+    for (double& v : DrawingOrigin)
+        if (!std::isfinite(v)) v = 0.0;
+    // Moved by the origin while still aside: linked where they stay, they
+    // register their snap points and index entries once.
+    TranslateEntities(DrawingOrigin[0], DrawingOrigin[1], imported.first);
+    ScaleDenominator = ScaleDenominatorFor(header.scale);
+    if (TheDocumentHost) TheDocumentHost->RepaintScaleReadout();
+    // The linking carries the registering; the indexes a large drawing
+    // builds in bulk take about as long (on threads of their own).
+    const std::size_t coming = imported.Size();
+    if (coming + list.Size() >= PrepareIndexesFrom) {
+        list.Reserve(coming + RoomForEdits(coming + list.Size()));
+        snaps.Reserve(list.SlotCount() + coming + RoomForEdits(coming + list.Size()));
+    }
+    if (progress) {
+        progress->Stage(ForeignReadShare, ForeignLinkShare);
+        LinkProgress linking(list, *progress, coming);
+        TakeOver(*this, imported);
+        progress->Report(1, 1);
+        progress->Stage(ForeignLinkShare, 100);
+    } else {
+        TakeOver(*this, imported);
+    }
+    PrepareIndexes();
+    if (progress) progress->Report(1, 1);
+    ViewUpdateRequest = static_cast<int16_t>(viewUpdate);
+    SetModifiedFlag(true);
+    if (TheDocumentHost) TheDocumentHost->UpdateAllViews(*this);
+    SetModifiedFlag(false);
+    ViewUpdateRequest = 0;
 }

@@ -25,8 +25,11 @@ struct ForeignDrawing {
     // (UTF-8); empty when nothing was.
     std::string report;
     // How far the open has come: the reader takes the percentages up to
-    // ForeignReadShare, the building of the drawing the rest.
+    // ForeignReadShare, the linking of the records into the drawing (with
+    // their snap points) those up to ForeignLinkShare, a large drawing's
+    // indexes the rest.
     OpenProgress progress;
 };
 
 inline constexpr int ForeignReadShare = 50;
+inline constexpr int ForeignLinkShare = 75;

@@ -396,6 +396,7 @@ int CSnapPointList::AddEntityPoints(CEntity* entity)
 {
     if (!entity)
         return 0;
+    ++registrations;
     // Registered already: what was registered goes first.
     if (Find(entity))
         RemoveEntityPoints(entity);

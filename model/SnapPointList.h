@@ -133,6 +133,9 @@ public:
     SnapPointRange EntityPoints(const CEntity* entity) const;
     // Stored nodes (key points).
     std::size_t Size() const { return nodeCount; }
+    // How many times key points were registered (AddEntityPoints, whether
+    // called or through the journal) since the list was made: for tests.
+    std::size_t Registrations() const { return registrations; }
     // Calls visit(const SnapPoint&) for every stored node, in no particular
     // order (`order` gives the place in the chain).
     template <class Visit>
@@ -322,6 +325,7 @@ private:
     static constexpr uint64_t OrderLimit = uint64_t(1) << 40;
     uint64_t nextOrder = 1;  // 0 stands for no place
     std::size_t nodeCount = 0;
+    std::size_t registrations = 0;
     CEntityList* followed = nullptr;
     std::vector<Registration> bySlot;  // entities linked in the followed list, by their slot there
     std::unordered_map<const CEntity*, Registration> aside;  // every other registered entity

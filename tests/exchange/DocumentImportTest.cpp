@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace dxftest;
@@ -559,9 +560,11 @@ TEST_F(DocumentImportTest, ForeignOpensShowTheirProgressQuickOnesNothing)
         fs::path file;
         int entities;
     };
+    // Large enough for the bulk build of the indexes.
+    constexpr int n = static_cast<int>(COrvikCadDoc::PrepareIndexesFrom) + 1000;
     const Case cases[] = {
-        {"DXF", ReadDxfDrawing, WriteFile("lines.dxf", EntitiesFile(Lines(0, 0, 100, 17000))), 17000},
-        {"JWW", ReadJwwDrawing, JwwLinesFile(folder / "lines.jww", 17000), 17000},
+        {"DXF", ReadDxfDrawing, WriteFile("lines.dxf", EntitiesFile(Lines(0, 0, 100, n))), n},
+        {"JWW", ReadJwwDrawing, JwwLinesFile(folder / "lines.jww", n), n},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.file.empty()) << c.what;
@@ -571,6 +574,8 @@ TEST_F(DocumentImportTest, ForeignOpensShowTheirProgressQuickOnesNothing)
             COrvikCadDoc doc;
             ASSERT_EQ(Import(doc, c.read, c.file), 1) << c.what;
             EXPECT_EQ(doc.list.Size(), static_cast<std::size_t>(c.entities) + 1) << c.what;  // and the grid
+            // Each entity registered its snap points once, as it was linked.
+            EXPECT_EQ(doc.snaps.Registrations(), doc.list.Size()) << c.what;
             if (delay > 0.0) {
                 EXPECT_TRUE(host.progress.empty()) << c.what;
                 continue;
@@ -581,6 +586,7 @@ TEST_F(DocumentImportTest, ForeignOpensShowTheirProgressQuickOnesNothing)
             EXPECT_EQ(shown.front(), 0) << c.what;
             EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end() - 1)) << c.what;
             EXPECT_EQ(shown[shown.size() - 2], 100) << c.what;
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), 100), 1) << c.what;
             EXPECT_EQ(shown.back(), -1) << c.what;
             // The reading itself reports, not only its end.
             EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int p) { return p > 0 && p < ForeignReadShare; }))
@@ -625,4 +631,156 @@ TEST_F(DocumentImportTest, ARefusedOpenTakesItsProgressDownBeforeItsMessage)
         }
     }
     SetNotifier(&notifier);
+}
+
+namespace {
+
+// The same entities added one by one to a new drawing, as drawing them would.
+void AddOneByOne(const COrvikCadDoc& from, COrvikCadDoc& to)
+{
+    for (const CEntity* e = from.list.first; e; e = e->next) {
+        const EntityHeader h{e->type, e->subtype, e->style, e->layer, e->count};
+        ASSERT_EQ(to.list.AddEntity(h, e->codes.data(), e->colour, e->values.data(), e->text, e->font), 0);
+    }
+}
+
+// A snap point with its entity named by its place in the list.
+struct PlacedPoint {
+    std::size_t entity;
+    double x, y;
+    int kind;
+    uint64_t order;
+    int state;
+    bool operator==(const PlacedPoint&) const = default;
+};
+
+// The place of every entity in its list.
+std::unordered_map<const CEntity*, std::size_t> Places(const COrvikCadDoc& doc)
+{
+    std::unordered_map<const CEntity*, std::size_t> places;
+    std::size_t place = 0;
+    for (const CEntity* e = doc.list.first; e; e = e->next) places[e] = place++;
+    return places;
+}
+
+// Every point of the chain in chain order, crossings included while the
+// drawing is small (working them all out costs time with the square of its
+// size); key points only beyond.
+std::vector<PlacedPoint> Chain(const COrvikCadDoc& doc)
+{
+    const auto places = Places(doc);
+    std::vector<PlacedPoint> out;
+    if (doc.list.Size() < 100) {
+        for (const SnapPoint& p : doc.snaps.ChainPoints())
+            out.push_back({places.at(p.entity), p.x, p.y, p.kind, p.order, p.state});
+        return out;
+    }
+    for (const SnapPoint* p : doc.snaps.KeyPoints())
+        out.push_back({places.at(p->entity), p->x, p->y, p->kind, p->order, p->state});
+    return out;
+}
+
+// Lines that cross one another, a circle and an arc across them, an ellipse,
+// a text and a point.
+std::vector<Group> MixedEntities(double x, double y)
+{
+    auto at = [](double v) { return std::to_string(v); };
+    return {{0, "LINE"}, {10, at(x)}, {20, at(y)}, {11, at(x + 50)}, {21, at(y + 30)},
+            {0, "LINE"}, {10, at(x)}, {20, at(y + 30)}, {11, at(x + 50)}, {21, at(y)},
+            {0, "LINE"}, {10, at(x + 25)}, {20, at(y - 10)}, {11, at(x + 25)}, {21, at(y + 40)},
+            {0, "CIRCLE"}, {10, at(x + 25)}, {20, at(y + 15)}, {40, "12"},
+            {0, "ARC"}, {10, at(x + 10)}, {20, at(y + 10)}, {40, "8"}, {50, "30"}, {51, "250"},
+            {0, "ELLIPSE"}, {10, at(x + 40)}, {20, at(y + 20)}, {11, "10"}, {21, "4"}, {40, "0.5"}, {41, "0"},
+            {42, "6.283185307179586"},
+            {0, "TEXT"}, {10, at(x + 5)}, {20, at(y + 5)}, {40, "2.5"}, {1, "AB"},
+            {0, "POINT"}, {10, at(x + 30)}, {20, at(y + 2)}};
+}
+
+// The mixed entities among many short lines that do not cross.
+std::vector<Group> ManyEntities()
+{
+    std::vector<Group> g;
+    for (std::size_t i = 0; i < COrvikCadDoc::PrepareIndexesFrom + 500; ++i) {
+        const double x = static_cast<double>(i % 150) * 10, y = static_cast<double>(i / 150) * 10;
+        g.insert(g.end(), {{0, "LINE"},
+                           {10, std::to_string(x)},
+                           {20, std::to_string(y)},
+                           {11, std::to_string(x + 4)},
+                           {21, std::to_string(y + 3)}});
+    }
+    const std::vector<Group> mixed = MixedEntities(200, 300);
+    g.insert(g.end(), mixed.begin(), mixed.end());
+    return g;
+}
+
+} // namespace
+
+// An imported drawing snaps as the same drawing drawn entity by entity: the
+// same key points and crossings, in the same order of candidates, each
+// entity registered once and where the import's shift left it.
+TEST_F(DocumentImportTest, ImportRegistersTheSnapPointsOnceWhereTheEntitiesEnd)
+{
+    {
+        // The JWW file from a drawing of the same kinds, made by this program.
+        COrvikCadDoc source;
+        ASSERT_EQ(Import(source, ReadDxfDrawing, WriteFile("source.dxf", EntitiesFile(MixedEntities(-20, 10)))), 1);
+        ASSERT_TRUE(ExportJww(source, folder / "mixed.jww"));
+    }
+    struct Case {
+        const char* what;
+        bool (*read)(const fs::path&, ForeignDrawing&);
+        fs::path file;
+    };
+    const Case cases[] = {
+        // Placed by the header's extents: moved by the origin only.
+        {"DXF on its sheet", ReadDxfDrawing,
+         WriteFile("sheet.dxf", EntitiesFile(MixedEntities(-20, 10), {{9, "$EXTMIN"}, {10, "0"}, {20, "0"},
+                                                                        {9, "$EXTMAX"}, {10, "841"}, {20, "594"}}))},
+        // No extents: centred on a sheet first, then moved by the origin.
+        {"DXF far away", ReadDxfDrawing, WriteFile("far.dxf", EntitiesFile(MixedEntities(5e6, -3e6)))},
+        {"JWW", ReadJwwDrawing, folder / "mixed.jww"},
+        // Large enough for the bulk build of the indexes: short lines side by
+        // side, and the mixed ones across some of them.
+        {"DXF large", ReadDxfDrawing, WriteFile("large.dxf", EntitiesFile(ManyEntities()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COrvikCadDoc imported;
+        ASSERT_EQ(Import(imported, c.read, c.file), 1);
+        ASSERT_GE(imported.list.Size(), 9u);
+        EXPECT_EQ(imported.snaps.Registrations(), imported.list.Size());
+
+        COrvikCadDoc built;
+        AddOneByOne(imported, built);
+        const std::vector<PlacedPoint> chain = Chain(built);
+        ASSERT_EQ(Chain(imported), chain);
+        EXPECT_EQ(imported.snaps.Size(), built.snaps.Size());
+        // The searches find the same candidate, crossings included, at key
+        // points and over the part where the mixed entities (the last ones)
+        // cross.
+        std::vector<std::pair<double, double>> probes;
+        const std::size_t stride = chain.size() / 1000 + 1;
+        for (std::size_t i = 0; i < chain.size(); i += stride) probes.push_back({chain[i].x + 0.01, chain[i].y});
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const PlacedPoint& p : chain) {
+            if (p.entity + 8 < built.list.Size()) continue;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) probes.push_back({x0 + (x1 - x0) * i / 40, y0 + (y1 - y0) * j / 40});
+        const auto importedPlaces = Places(imported), builtPlaces = Places(built);
+        int crossings = 0;
+        for (const auto& [x, y] : probes) {
+            double importedDist = 0, builtDist = 0;
+            const SnapPoint* a = imported.snaps.FindNearest(x, y, 5.0, &importedDist);
+            const SnapPoint* b = built.snaps.FindNearest(x, y, 5.0, &builtDist);
+            ASSERT_EQ(a == nullptr, b == nullptr);
+            if (!a) continue;
+            crossings += a->kind == SnapKind::Intersection;
+            EXPECT_EQ(importedPlaces.at(a->entity), builtPlaces.at(b->entity));
+            EXPECT_EQ(a->order, b->order);
+            EXPECT_EQ(importedDist, builtDist);
+        }
+        EXPECT_GT(crossings, 0);
+    }
 }
