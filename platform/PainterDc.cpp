@@ -1,5 +1,7 @@
 #include "platform/PainterDc.h"
 
+#include "platform/PageCompression.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
@@ -90,6 +92,10 @@ void PainterDc::Flush()
     if (!queueFigures_.empty())
         DrawQueue();
     if (painter_) {
+        // A printer or a PDF file writes and compresses the page here.
+        std::optional<FastPageCompression> fast;
+        if (Queues())
+            fast.emplace();
         painter_->end();
         painter_.reset();
     }
