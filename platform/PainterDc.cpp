@@ -276,6 +276,30 @@ PainterDc::QueueKey PainterDc::CurrentQueueKey() const
     return k;
 }
 
+bool PainterDc::OffSheet(int x0, int y0, int x1, int y1) const
+{
+    if (!sheet_)
+        return false;
+    const int reach = LengthToDevice(state_.pen.width) / 2 + 2;
+    return x1 + reach < sheet_->left() || x0 - reach > sheet_->right() || y1 + reach < sheet_->top() ||
+           y0 - reach > sheet_->bottom();
+}
+
+void PainterDc::TakeQueueKey()
+{
+    // The queue's key is made again only when what it is made of changes.
+    const QueueSource source{state_.pen,  LengthToDevice(state_.pen.width), state_.bkMode, state_.bkColor,
+                             state_.hasClip, state_.hasClip ? state_.clip : Rect{}};
+    if (queueKey_ && queueSource_ == source)
+        return;
+    QueueKey key = CurrentQueueKey();
+    if (queueKey_ && !(*queueKey_ == key))
+        DrawQueue();
+    if (!queueKey_)
+        queueKey_ = std::move(key);
+    queueSource_ = source;
+}
+
 void PainterDc::QueueFigure(const std::vector<Point>& pts, bool closed, bool curves)
 {
     if (sheet_ && !pts.empty()) {
@@ -287,16 +311,10 @@ void PainterDc::QueueFigure(const std::vector<Point>& pts, bool closed, bool cur
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
         }
-        const int reach = LengthToDevice(state_.pen.width) / 2 + 2;
-        if (x1 + reach < sheet_->left() || x0 - reach > sheet_->right() || y1 + reach < sheet_->top() ||
-            y0 - reach > sheet_->bottom())
+        if (OffSheet(x0, y0, x1, y1))
             return;
     }
-    QueueKey key = CurrentQueueKey();
-    if (queueKey_ && !(*queueKey_ == key))
-        DrawQueue();
-    if (!queueKey_)
-        queueKey_ = std::move(key);
+    TakeQueueKey();
     queueFigures_.push_back({std::uint32_t(queuePoints_.size()), std::uint32_t(pts.size()), closed, curves});
     for (const Point& p : pts) queuePoints_.push_back({p.x, p.y});
 }
@@ -309,6 +327,7 @@ void PainterDc::DrawQueue()
     points.swap(queuePoints_);
     const QueueKey key = *queueKey_;
     queueKey_.reset();
+    queueSource_.reset();
     if (figures.empty()) return;
 
     QPainter& p = Painter();
@@ -649,6 +668,8 @@ void PainterDc::Arc(int left, int top, int right, int bottom, int xStart, int yS
         // A printer or a PDF page takes the arc as curves, not as a polyline
         // of its own fine device units.
         Touch(b);
+        if (OffSheet(b.left, b.top, b.right, b.bottom))
+            return;  // the whole ellipse lies off the sheet
         const ArcSpan a = ArcSpanOf(b, s, e, clockwise);
         const QRectF ellipse(a.cx - a.rx, a.cy - a.ry, 2 * a.rx, 2 * a.ry);
         const double start = a.t0 * 180.0 / std::numbers::pi, sweep = a.sweep * 180.0 / std::numbers::pi;

@@ -108,6 +108,19 @@ private:
         bool operator==(const QueueKey&) const = default;
     };
     QueueKey CurrentQueueKey() const;
+    // What the key is made of, compared before the key is made again.
+    struct QueueSource {
+        Pen pen;
+        int deviceWidth = 0;
+        BkMode bkMode = BkMode::Opaque;
+        COLORREF bkColor = 0;
+        bool hasClip = false;
+        Rect clip;
+        bool operator==(const QueueSource&) const = default;
+    };
+    // The queue waits for figures drawn in the current state: a queue of
+    // another key is drawn first.
+    void TakeQueueKey();
     // A figure in device pixels: a polyline, or (curves) a start point and
     // Bézier pieces of three points each.
     void QueueFigure(const std::vector<Point>& pts, bool closed, bool curves);
@@ -119,12 +132,16 @@ private:
         std::uint32_t first, count;
         bool closed, curves;
     };
+    // Whether device points within x0..x1, y0..y1, stroked with the pen,
+    // leave no mark on the sheet.
+    bool OffSheet(int x0, int y0, int x1, int y1) const;
     // A printer's whole sheet in device pixels: figures wholly off it are
     // not sent at all.
     std::optional<QRect> sheet_;
     std::vector<QueuedPoint> queuePoints_;
     std::vector<QueuedFigure> queueFigures_;
     std::optional<QueueKey> queueKey_;
+    std::optional<QueueSource> queueSource_;
     QPen QtPen() const;
     struct RealizedFont {
         QFont font;
