@@ -98,7 +98,9 @@ private:
     // one another wait in one queue and go to the device as a few paths,
     // before anything else is drawn. Their order among themselves does not
     // show (one opaque pen), so they are sent by squares of the page with
-    // coordinates from the square's corner: fewer calls and digits.
+    // coordinates from the square's corner: fewer calls and digits. Pens
+    // that lay down nothing but one opaque colour share a queue, each pen's
+    // outlines sent together.
     bool Queues() const;
     struct QueueKey {
         QPen pen;
@@ -118,8 +120,10 @@ private:
         Rect clip;
         bool operator==(const QueueSource&) const = default;
     };
-    // The queue waits for figures drawn in the current state: a queue of
-    // another key is drawn first.
+    // Whether strokes of the key lay down only the pen's one opaque colour.
+    static bool InkOnly(const QueueKey& key);
+    // The queue waits for figures drawn in the current state (queueKey_):
+    // a queue it cannot join is drawn first.
     void TakeQueueKey();
     // A figure in device pixels: a polyline, or (curves) a start point and
     // Bézier pieces of three points each.
@@ -130,8 +134,12 @@ private:
     };
     struct QueuedFigure {
         std::uint32_t first, count;
+        std::uint16_t key;  // in queueKeys_
         bool closed, curves;
     };
+    // The figures listed (of one key) as paths stroked with its pen.
+    void DrawQueued(const QueueKey& key, const std::vector<QueuedFigure>& figures,
+                    const std::vector<QueuedPoint>& points, const std::vector<std::uint32_t>& which);
     // Whether device points within x0..x1, y0..y1, stroked with the pen,
     // leave no mark on the sheet.
     bool OffSheet(int x0, int y0, int x1, int y1) const;
@@ -140,7 +148,8 @@ private:
     std::optional<QRect> sheet_;
     std::vector<QueuedPoint> queuePoints_;
     std::vector<QueuedFigure> queueFigures_;
-    std::optional<QueueKey> queueKey_;
+    std::vector<QueueKey> queueKeys_;
+    std::uint16_t queueKey_ = 0;  // the current state's key in queueKeys_
     std::optional<QueueSource> queueSource_;
     QPen QtPen() const;
     struct RealizedFont {

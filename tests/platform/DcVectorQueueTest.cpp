@@ -310,3 +310,82 @@ TEST(DcVectorQueue, EachChangeOfPenMappingOrClipStrokesInItsOwnState)
             gaps.push_back(s.colour);
     EXPECT_EQ(gaps, (std::vector<QByteArray>{"0 1 0", "1 1 0"}));
 }
+
+TEST(DcVectorQueue, PensOfOneOpaqueColourShareAQueueAndOthersKeepTheirOrder)
+{
+    // Three lines, the first and the last with the same pen: whether the
+    // last goes out in the first one's stroke (ahead of the middle one).
+    const Pen flat = Pen::Geometric(PenStyle::Solid, 9, Rgb(0, 0, 0), PenCap::Flat, PenJoin::Miter);
+    struct Case {
+        const char* what;
+        Pen middle;
+        BkMode mode;
+        bool lastWithFirst;
+    } const cases[] = {
+        {"the same colour with round caps", Pen::Make(PenStyle::Solid, 5, Rgb(0, 0, 0)), BkMode::Transparent, true},
+        {"the same colour, a thin pen", Pen::Make(PenStyle::Solid, 0, Rgb(0, 0, 0)), BkMode::Transparent, true},
+        {"the same colour dashed, gaps left open", Pen::Make(PenStyle::Dash, 0, Rgb(0, 0, 0)), BkMode::Transparent,
+         true},
+        {"the same colour dashed, gaps filled", Pen::Make(PenStyle::Dash, 0, Rgb(0, 0, 0)), BkMode::Opaque, false},
+        {"another colour", Pen::Geometric(PenStyle::Solid, 9, Rgb(0, 0, 255), PenCap::Flat, PenJoin::Miter),
+         BkMode::Transparent, false},
+    };
+    for (const Case& c : cases) {
+        PdfPage page;
+        ASSERT_TRUE(page.dir.isValid());
+        {
+            PainterDc dc(page.printer);
+            dc.SetBkMode(c.mode);
+            dc.SetBkColor(Rgb(255, 255, 255));
+            dc.SelectPen(flat);
+            dc.Polyline({{100, 100}, {900, 100}});
+            dc.SelectPen(c.middle);
+            dc.Polyline({{100, 200}, {900, 200}});
+            dc.SelectPen(flat);
+            dc.Polyline({{100, 300}, {900, 300}});
+        }
+        const QByteArray content = PdfPageContent(page.path);
+        const qsizetype first = content.indexOf("100 100 m\n"), last = content.indexOf("100 300 m\n"),
+                        middle = content.indexOf("100 200 m\n");
+        ASSERT_TRUE(first >= 0 && last >= 0 && middle >= 0) << c.what;
+        const bool together = content.indexOf("\nS\n", first) > last;
+        EXPECT_EQ(together, c.lastWithFirst) << c.what << "\n" << content.toStdString();
+        if (!c.lastWithFirst) {
+            EXPECT_LT(middle, last) << c.what;
+        }
+    }
+}
+
+TEST(DcVectorQueue, ADashedLineWithFilledGapsStaysUnderTheLineDrawnAfterIt)
+{
+    // A wide black line, a dashed black line with white gaps across the
+    // place of the next, then a second wide black line over it: no white
+    // gap may show on the second line.
+    QPicture picture;
+    {
+        PainterDc dc(picture);
+        dc.SelectPen(Pen::Geometric(PenStyle::Solid, 41, Rgb(0, 0, 0), PenCap::Flat, PenJoin::Miter));
+        dc.Polyline({{50, 100}, {50, 400}});
+        dc.SetBkMode(BkMode::Opaque);
+        dc.SetBkColor(Rgb(255, 255, 255));
+        dc.SelectPen(Pen::Make(PenStyle::Dash, 0, Rgb(0, 0, 0)));
+        dc.Polyline({{10, 250}, {390, 250}});
+        dc.SelectPen(Pen::Geometric(PenStyle::Solid, 41, Rgb(0, 0, 0), PenCap::Flat, PenJoin::Miter));
+        dc.Polyline({{300, 100}, {300, 400}});
+    }
+    QImage page(400, 500, QImage::Format_RGB32);
+    page.fill(Qt::red);
+    {
+        QPainter p(&page);
+        p.drawPicture(0, 0, picture);
+    }
+    int white = 0, whiteOnFirst = 0;
+    for (int x = 0; x < 400; ++x) {
+        white += At(page, x, 250) == 0xFFFFFFu;
+        whiteOnFirst += x >= 35 && x <= 65 && At(page, x, 250) == 0xFFFFFFu;
+    }
+    ASSERT_GT(white, 20) << "the dashed line's gaps are filled";
+    EXPECT_GT(whiteOnFirst, 0) << "its gaps lie on the first line";
+    for (int x = 285; x <= 315; ++x)
+        EXPECT_EQ(At(page, x, 250), 0u) << x;
+}
