@@ -1,8 +1,9 @@
-// Printing a large drawing: one page of 100,000 lines and 10,000 arcs on a
-// 600-dpi A3 PDF page, at true scale and fitted to the page, beside the full
-// screen redraw of the same drawing (bench_view's FullRedrawAtFitAll draws
-// the same scene). Most of a page's time is the PDF engine compressing the
-// page's content stream, which a printer job goes through as well.
+// Printing a large drawing: one page of 100,000 lines and 10,000 arcs on an
+// A3 PDF page at the printer's high resolution, at true scale and fitted to
+// the page, beside the full screen redraw of the same drawing (bench_view's
+// FullRedrawAtFitAll draws the same scene). A good part of a page's time is
+// the PDF engine writing the page's operators and compressing them, which a
+// printer job goes through as well.
 //
 // PrintAgainstScreen prints the page and redraws the screen in the same
 // iteration; its counters are the mean times, the page's time as a multiple

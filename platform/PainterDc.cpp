@@ -1,5 +1,7 @@
 #include "platform/PainterDc.h"
 
+#include "platform/PageCompression.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
@@ -90,6 +92,10 @@ void PainterDc::Flush()
     if (!queueFigures_.empty())
         DrawQueue();
     if (painter_) {
+        // A printer or a PDF file writes and compresses the page here.
+        std::optional<FastPageCompression> fast;
+        if (Queues())
+            fast.emplace();
         painter_->end();
         painter_.reset();
     }
@@ -270,6 +276,50 @@ PainterDc::QueueKey PainterDc::CurrentQueueKey() const
     return k;
 }
 
+bool PainterDc::OffSheet(int x0, int y0, int x1, int y1) const
+{
+    if (!sheet_)
+        return false;
+    const int reach = LengthToDevice(state_.pen.width) / 2 + 2;
+    return x1 + reach < sheet_->left() || x0 - reach > sheet_->right() || y1 + reach < sheet_->top() ||
+           y0 - reach > sheet_->bottom();
+}
+
+bool PainterDc::InkOnly(const QueueKey& key)
+{
+    // One solid colour and nothing in the gaps of a dashed pen.
+    return key.pen.brush().style() == Qt::SolidPattern && key.pen.color().alpha() == 255 &&
+           (!key.opaque || key.pen.style() == Qt::SolidLine);
+}
+
+void PainterDc::TakeQueueKey()
+{
+    // The queue's key is made again only when what it is made of changes.
+    const QueueSource source{state_.pen,  LengthToDevice(state_.pen.width), state_.bkMode, state_.bkColor,
+                             state_.hasClip, state_.hasClip ? state_.clip : Rect{}};
+    if (!queueKeys_.empty() && queueSource_ == source)
+        return;
+    QueueKey key = CurrentQueueKey();
+    queueSource_ = source;
+    for (std::size_t i = 0; i < queueKeys_.size(); ++i)
+        if (queueKeys_[i] == key) {
+            queueKey_ = std::uint16_t(i);
+            return;
+        }
+    // Strokes that only lay down one opaque colour cover the same pixels
+    // whatever their order, whatever their widths, caps and clips: they
+    // wait in the same queue, each under its own key.
+    constexpr std::size_t MostKeys = 16;
+    const bool joins = !queueKeys_.empty() && queueKeys_.size() < MostKeys && InkOnly(key) &&
+                       InkOnly(queueKeys_.front()) && key.pen.color() == queueKeys_.front().pen.color();
+    if (!queueKeys_.empty() && !joins) {
+        DrawQueue();
+        queueSource_ = source;
+    }
+    queueKey_ = std::uint16_t(queueKeys_.size());
+    queueKeys_.push_back(std::move(key));
+}
+
 void PainterDc::QueueFigure(const std::vector<Point>& pts, bool closed, bool curves)
 {
     if (sheet_ && !pts.empty()) {
@@ -281,17 +331,12 @@ void PainterDc::QueueFigure(const std::vector<Point>& pts, bool closed, bool cur
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
         }
-        const int reach = LengthToDevice(state_.pen.width) / 2 + 2;
-        if (x1 + reach < sheet_->left() || x0 - reach > sheet_->right() || y1 + reach < sheet_->top() ||
-            y0 - reach > sheet_->bottom())
+        if (OffSheet(x0, y0, x1, y1))
             return;
     }
-    QueueKey key = CurrentQueueKey();
-    if (queueKey_ && !(*queueKey_ == key))
-        DrawQueue();
-    if (!queueKey_)
-        queueKey_ = std::move(key);
-    queueFigures_.push_back({std::uint32_t(queuePoints_.size()), std::uint32_t(pts.size()), closed, curves});
+    TakeQueueKey();
+    queueFigures_.push_back(
+        {std::uint32_t(queuePoints_.size()), std::uint32_t(pts.size()), queueKey_, closed, curves});
     for (const Point& p : pts) queuePoints_.push_back({p.x, p.y});
 }
 
@@ -299,12 +344,23 @@ void PainterDc::DrawQueue()
 {
     std::vector<QueuedFigure> figures;
     std::vector<QueuedPoint> points;
+    std::vector<QueueKey> keys;
     figures.swap(queueFigures_);
     points.swap(queuePoints_);
-    const QueueKey key = *queueKey_;
-    queueKey_.reset();
+    keys.swap(queueKeys_);
+    queueSource_.reset();
     if (figures.empty()) return;
 
+    // Each key's figures in the order they came.
+    std::vector<std::vector<std::uint32_t>> byKey(keys.size());
+    for (std::uint32_t i = 0; i < figures.size(); ++i) byKey[figures[i].key].push_back(i);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (!byKey[k].empty()) DrawQueued(keys[k], figures, points, byKey[k]);
+}
+
+void PainterDc::DrawQueued(const QueueKey& key, const std::vector<QueuedFigure>& figures,
+                           const std::vector<QueuedPoint>& points, const std::vector<std::uint32_t>& which)
+{
     QPainter& p = Painter();
     if (key.clip) {
         if (!p.hasClipping() || !appliedClip_ || *appliedClip_ != *key.clip) {
@@ -335,18 +391,20 @@ void PainterDc::DrawQueue()
     constexpr std::size_t SquareCost = 35;  // points that pay for a square
     const auto squareOf = [](int v) { return v >= 0 ? v / Square : -((-v + Square - 1) / Square); };
     std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
-    order.reserve(figures.size());
-    for (std::uint32_t i = 0; i < figures.size(); ++i) {
+    order.reserve(which.size());
+    std::size_t pointCount = 0;
+    for (const std::uint32_t i : which) {
         const QueuedPoint& first = points[figures[i].first];
         const auto sx = std::uint32_t(squareOf(first.x) + (1 << 30)), sy = std::uint32_t(squareOf(first.y) + (1 << 30));
         order.push_back({(std::uint64_t(sy) << 32) | sx, i});
+        pointCount += figures[i].count;
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::size_t squares = 0;
     for (std::size_t i = 0; i < order.size(); ++i) squares += i == 0 || order[i].first != order[i - 1].first;
-    const bool bySquare = squares > 1 && points.size() > squares * SquareCost;
+    const bool bySquare = squares > 1 && pointCount > squares * SquareCost;
     if (!bySquare)
-        for (std::uint32_t i = 0; i < figures.size(); ++i) order[i] = {0, i};
+        for (std::size_t i = 0; i < which.size(); ++i) order[i] = {0, which[i]};
     const QTransform kept = p.transform();
     for (std::size_t from = 0; from < order.size();) {
         std::size_t to = from;
@@ -643,6 +701,8 @@ void PainterDc::Arc(int left, int top, int right, int bottom, int xStart, int yS
         // A printer or a PDF page takes the arc as curves, not as a polyline
         // of its own fine device units.
         Touch(b);
+        if (OffSheet(b.left, b.top, b.right, b.bottom))
+            return;  // the whole ellipse lies off the sheet
         const ArcSpan a = ArcSpanOf(b, s, e, clockwise);
         const QRectF ellipse(a.cx - a.rx, a.cy - a.ry, 2 * a.rx, 2 * a.ry);
         const double start = a.t0 * 180.0 / std::numbers::pi, sweep = a.sweep * 180.0 / std::numbers::pi;

@@ -98,7 +98,9 @@ private:
     // one another wait in one queue and go to the device as a few paths,
     // before anything else is drawn. Their order among themselves does not
     // show (one opaque pen), so they are sent by squares of the page with
-    // coordinates from the square's corner: fewer calls and digits.
+    // coordinates from the square's corner: fewer calls and digits. Pens
+    // that lay down nothing but one opaque colour share a queue, each pen's
+    // outlines sent together.
     bool Queues() const;
     struct QueueKey {
         QPen pen;
@@ -108,6 +110,21 @@ private:
         bool operator==(const QueueKey&) const = default;
     };
     QueueKey CurrentQueueKey() const;
+    // What the key is made of, compared before the key is made again.
+    struct QueueSource {
+        Pen pen;
+        int deviceWidth = 0;
+        BkMode bkMode = BkMode::Opaque;
+        COLORREF bkColor = 0;
+        bool hasClip = false;
+        Rect clip;
+        bool operator==(const QueueSource&) const = default;
+    };
+    // Whether strokes of the key lay down only the pen's one opaque colour.
+    static bool InkOnly(const QueueKey& key);
+    // The queue waits for figures drawn in the current state (queueKey_):
+    // a queue it cannot join is drawn first.
+    void TakeQueueKey();
     // A figure in device pixels: a polyline, or (curves) a start point and
     // Bézier pieces of three points each.
     void QueueFigure(const std::vector<Point>& pts, bool closed, bool curves);
@@ -117,14 +134,23 @@ private:
     };
     struct QueuedFigure {
         std::uint32_t first, count;
+        std::uint16_t key;  // in queueKeys_
         bool closed, curves;
     };
+    // The figures listed (of one key) as paths stroked with its pen.
+    void DrawQueued(const QueueKey& key, const std::vector<QueuedFigure>& figures,
+                    const std::vector<QueuedPoint>& points, const std::vector<std::uint32_t>& which);
+    // Whether device points within x0..x1, y0..y1, stroked with the pen,
+    // leave no mark on the sheet.
+    bool OffSheet(int x0, int y0, int x1, int y1) const;
     // A printer's whole sheet in device pixels: figures wholly off it are
     // not sent at all.
     std::optional<QRect> sheet_;
     std::vector<QueuedPoint> queuePoints_;
     std::vector<QueuedFigure> queueFigures_;
-    std::optional<QueueKey> queueKey_;
+    std::vector<QueueKey> queueKeys_;
+    std::uint16_t queueKey_ = 0;  // the current state's key in queueKeys_
+    std::optional<QueueSource> queueSource_;
     QPen QtPen() const;
     struct RealizedFont {
         QFont font;
