@@ -21,8 +21,13 @@ void BoxTree::InsertMany(std::vector<Item>& items)
     uint32_t top = 0;
     for (const Item& item : items)
         top = std::max(top, item.first);
-    if (top >= filed.size())
-        filed.resize(std::size_t(top) + 1);
+    // Leave room for the entities a user adds next: sized exactly, the first
+    // Insert after a bulk build would copy the whole table.
+    const std::size_t count = std::size_t(top) + 1;
+    if (count > filed.size()) {
+        filed.reserve(count + count / 4);
+        filed.resize(count);
+    }
     // The last box given for an id counts, as with Insert: mark where each
     // id was seen last and keep only that one.
     for (std::size_t i = 0; i < items.size(); ++i)
