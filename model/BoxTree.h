@@ -2,8 +2,9 @@
 // A loose quadtree of boxes that takes them in and out one by one. Every
 // spatial index of the model keeps its elements in one: the crossing
 // candidates of the snap points and the view's paint and pick index file
-// entity boxes under the entity's slot (BoxTree); the snap points are points,
-// boxes of no size, filed by their address (SnapPointTree).
+// entity boxes under the entity's slot (BoxTreeOf, which asks them for the
+// boxes rather than keeping copies); the snap points are points, boxes of no
+// size, filed by their address (SnapPointTree).
 //
 // A box lives in the deepest node that holds its centre and is at least
 // twice its size, once that node has split; a node splits when it holds more
@@ -101,12 +102,13 @@ protected:
     static constexpr bool PointsOnly = false;
 
     // Files the element, whose box must fit.
-    void File(Elem e)
+    void File(Elem e) { File(e, Self().BoxOf(e)); }
+    // The same with its box, as the owner would answer it.
+    void File(Elem e, const Box& b)
     {
-        const Box b = Self().BoxOf(e);
         const double size = std::max(b.x1 - b.x0, b.y1 - b.y0);
         GrowToContain(Centre(b, &Box::x0, &Box::x1), Centre(b, &Box::y0, &Box::y1), size);
-        Place(e, root, rootBounds);
+        Place(e, root, rootBounds, b);
         ++count;
     }
 
@@ -168,11 +170,16 @@ protected:
         double Box::*key = place == InWide ? &Box::y0 : &Box::x0;
         const double at = Self().BoxOf(e).*key;
         auto it = std::lower_bound(band.items.begin(), band.items.end(), at,
-                                   [this, key](Elem other, double v) { return Self().BoxOf(other).*key < v; });
-        while (it != band.items.end() && *it != e)
+                                   [](const Banded& other, double v) { return other.key < v; });
+        while (it != band.items.end() && it->elem != e)
             ++it;
-        if (it == band.items.end())
-            return false;
+        if (it == band.items.end()) {
+            // An owner that keeps no boxes may be told of a change after it
+            // happened: the element then sits where its old box put it.
+            it = std::find_if(band.items.begin(), band.items.end(), [e](const Banded& b) { return b.elem == e; });
+            if (it == band.items.end())
+                return false;
+        }
         band.items.erase(it);
         if (band.items.empty())
             band.thick = 0;
@@ -203,11 +210,16 @@ private:
     // The first child of a node that has not split.
     static constexpr int32_t Unsplit = -2;
 
-    // Boxes sorted by one coordinate (y0 for wide ones, x0 for tall ones);
-    // `thick` bounds their other extent, so that a query can start its
-    // search that far before its own band.
+    // Boxes sorted by one coordinate (y0 for wide ones, x0 for tall ones),
+    // kept beside each element as it was filed, so that the order holds
+    // whatever becomes of the box; `thick` bounds their other extent, so
+    // that a query can start its search that far before its own band.
+    struct Banded {
+        double key;
+        Elem elem;
+    };
     struct Band {
-        std::vector<Elem> items;
+        std::vector<Banded> items;
         double thick = 0;
     };
     struct Bands {
@@ -327,9 +339,9 @@ private:
         if (h.bands >= 0) {
             const Bands& bands = bandStore[Index(h.bands)];
             if (!bands.wide.items.empty())
-                QueryBand(bands.wide, &Box::y0, b.y0, b.y1, b, visit);
+                QueryBand(bands.wide, b.y0, b.y1, b, visit);
             if (!bands.tall.items.empty())
-                QueryBand(bands.tall, &Box::x0, b.x0, b.x1, b, visit);
+                QueryBand(bands.tall, b.x0, b.x1, b, visit);
         }
         for (int32_t c : n.child)
             if (c >= 0)
@@ -337,14 +349,14 @@ private:
     }
 
     template <class Visit>
-    void QueryBand(const Band& band, double Box::*key, double from, double to, const Box& b, Visit& visit) const
+    void QueryBand(const Band& band, double from, double to, const Box& b, Visit& visit) const
     {
         const double start = from - band.thick;
         auto it = std::lower_bound(band.items.begin(), band.items.end(), start,
-                                   [this, key](Elem e, double v) { return Self().BoxOf(e).*key < v; });
-        for (; it != band.items.end() && Self().BoxOf(*it).*key <= to; ++it)
-            if (BoxesMeet(Self().BoxOf(*it), b))
-                visit(*it);
+                                   [](const Banded& e, double v) { return e.key < v; });
+        for (; it != band.items.end() && it->key <= to; ++it)
+            if (BoxesMeet(Self().BoxOf(it->elem), b))
+                visit(it->elem);
     }
 
     template <class Consider, class Bound>
@@ -358,10 +370,10 @@ private:
             consider(e);
         if (h.bands >= 0) {
             const Bands& bands = bandStore[Index(h.bands)];
-            for (Elem e : bands.wide.items)
-                consider(e);
-            for (Elem e : bands.tall.items)
-                consider(e);
+            for (const Banded& e : bands.wide.items)
+                consider(e.elem);
+            for (const Banded& e : bands.tall.items)
+                consider(e.elem);
         }
         if (n.child[0] == Unsplit)
             return;
@@ -422,10 +434,9 @@ private:
         }
     }
 
-    // Files the element from `from` (with those bounds) down.
-    void Place(Elem e, int32_t from, Box r)
+    // Files the element, whose box is `b`, from `from` (with those bounds) down.
+    void Place(Elem e, int32_t from, Box r, const Box& b)
     {
-        const Box b = Self().BoxOf(e);
         const double cx = Centre(b, &Box::x0, &Box::x1);
         const double cy = Centre(b, &Box::y0, &Box::y1);
         const double size = std::max(b.x1 - b.x0, b.y1 - b.y0);
@@ -503,12 +514,12 @@ private:
         double Box::*key = wide ? &Box::y0 : &Box::x0;
         band.thick = std::max(band.thick, wide ? h : w);
         if (!inOrder) {
-            band.items.push_back(e);
+            band.items.push_back({b.*key, e});
             return;
         }
         auto it = std::upper_bound(band.items.begin(), band.items.end(), b.*key,
-                                   [this, key](double v, Elem other) { return v < Self().BoxOf(other).*key; });
-        band.items.insert(it, e);
+                                   [](double v, const Banded& other) { return v < other.key; });
+        band.items.insert(it, {b.*key, e});
     }
 
     void Split(int32_t node, const Box& bounds)
@@ -517,7 +528,7 @@ private:
         held[Index(node)].items.clear();
         nodes[Index(node)].child[0] = -1;
         for (Elem e : moving)
-            Place(e, node, bounds);
+            Place(e, node, bounds, Self().BoxOf(e));
     }
 
     // Files the records [begin, end) into the node (new, empty; with those
@@ -565,10 +576,9 @@ private:
         const Held& home = held[Index(node)];
         if (home.bands >= 0) {
             Bands& bands = bandStore[Index(home.bands)];
-            std::stable_sort(bands.wide.items.begin(), bands.wide.items.end(),
-                             [this](Elem a, Elem b) { return Self().BoxOf(a).y0 < Self().BoxOf(b).y0; });
-            std::stable_sort(bands.tall.items.begin(), bands.tall.items.end(),
-                             [this](Elem a, Elem b) { return Self().BoxOf(a).x0 < Self().BoxOf(b).x0; });
+            auto byKey = [](const Banded& a, const Banded& b) { return a.key < b.key; };
+            std::stable_sort(bands.wide.items.begin(), bands.wide.items.end(), byKey);
+            std::stable_sort(bands.tall.items.begin(), bands.tall.items.end(), byKey);
         }
         const double midX = n.midX, midY = n.midY;
         auto below = [this, midY](const Rec& rec) { return Centre(BoxOfRec(rec), &Box::y0, &Box::y1) < midY; };
@@ -599,40 +609,128 @@ private:
     std::size_t count = 0;
 };
 
+// What a BoxTreeOf is given when it keeps the boxes it files itself.
+struct KeptBoxes {};
+
 // Entity boxes (or any boxes) filed under a small number the owner chooses,
 // such as the slot of an entity in its list.
-class BoxTree : public BasicBoxTree<uint32_t, BoxTree> {
+//
+// BoxTree keeps a copy of every box filed. BoxTreeOf<Source> keeps none: it
+// asks source->BoxOfSlot(id), which must answer the box the id was filed
+// with until the id is taken out or filed again (an owner that changes a
+// box in place files it again right after). That saves the copy where the
+// owner can work the box out of what it holds anyway, as an index of the
+// entities of a list can from the entity in the slot.
+template <class Source = KeptBoxes>
+class BoxTreeOf : public BasicBoxTree<uint32_t, BoxTreeOf<Source>> {
+    using Base = BasicBoxTree<uint32_t, BoxTreeOf<Source>>;
+    static constexpr bool Keeps = std::is_same_v<Source, KeptBoxes>;
+
 public:
-    void Insert(uint32_t id, const Box& box);
+    using Box = typename Base::Box;
     using Item = std::pair<uint32_t, Box>;
+
+    BoxTreeOf() = default;
+    explicit BoxTreeOf(const Source* source) : source(source) {}
+    // The source after the tree was moved or swapped between owners.
+    void SetSource(const Source* s) { source = s; }
+
+    // Files the box under id (taking out what was filed under it).
+    void Insert(uint32_t id, const Box& box)
+    {
+        if (Contains(id))
+            Remove(id);
+        if (id >= filed.size())
+            filed.resize(std::size_t(id) + 1);
+        if constexpr (Keeps)
+            filed[id].box = box;
+        this->File(id, box);
+    }
     // Files many boxes at once (id and box; the vector is reordered and
     // loses repeated ids, the last box of an id counting). Into an empty
     // tree it builds the nodes top down in one pass, which costs a fraction
     // of filing them one by one; else they are filed one by one.
-    void InsertMany(std::vector<Item>& items);
+    void InsertMany(std::vector<Item>& items)
+    {
+        if (this->Size() != 0 || items.empty() ||
+            !std::all_of(items.begin(), items.end(), [](const Item& item) { return Base::Fits(item.second); })) {
+            for (const auto& [id, box] : items)
+                Insert(id, box);
+            return;
+        }
+        uint32_t top = 0;
+        for (const Item& item : items)
+            top = std::max(top, item.first);
+        // Leave room for the entities a user adds next: sized exactly, the
+        // first Insert after a bulk build would copy the whole table.
+        const std::size_t count = std::size_t(top) + 1;
+        if (count > filed.size()) {
+            filed.reserve(count + count / 4);
+            filed.resize(count);
+        }
+        // The last box given for an id counts, as with Insert: mark where
+        // each id was seen last and keep only that one.
+        for (std::size_t i = 0; i < items.size(); ++i)
+            filed[items[i].first].place = static_cast<uint32_t>(i);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (filed[items[i].first].place == i)
+                items[kept++] = items[i];
+        items.resize(kept);
+        if constexpr (Keeps)
+            for (const auto& [id, b] : items)
+                filed[id].box = b;
+        Base::Clear();
+        this->FileMany(items.data(), items.data() + items.size());
+    }
     // Takes out the box filed under id (nothing when there is none).
-    void Remove(uint32_t id);
-    void Clear();
+    void Remove(uint32_t id)
+    {
+        if (!Contains(id))
+            return;
+        this->Drop(filed[id].node, id, filed[id].place);
+        filed[id].node = -1;
+    }
+    void Clear()
+    {
+        Base::Clear();
+        filed.clear();
+    }
     bool Contains(uint32_t id) const { return id < filed.size() && filed[id].node >= 0; }
-    const Box& BoxOf(uint32_t id) const { return filed[id].box; }
+    // The box filed under id, which must be filed.
+    Box BoxOf(uint32_t id) const
+    {
+        if constexpr (Keeps)
+            return filed[id].box;
+        else
+            return source->BoxOfSlot(id);
+    }
 
 private:
-    friend class BasicBoxTree<uint32_t, BoxTree>;
+    friend Base;
     void Placed(uint32_t id, int32_t node, uint32_t place)
     {
         filed[id].node = node;
         filed[id].place = place;
     }
 
-    // Where a box is filed (by id): its box, its node (-1 when none) and its
-    // place in the node's items (or InWide/InTall), read together.
-    struct Filed {
+    // Where a box is filed (by id): its node (-1 when none) and its place in
+    // the node's items (or InWide/InTall), with the box when the tree keeps
+    // it, read together.
+    struct Placing {
+        int32_t node = -1;
+        uint32_t place = 0;
+    };
+    struct PlacingAndBox {
         Box box;
         int32_t node = -1;
         uint32_t place = 0;
     };
-    std::vector<Filed> filed;  // by id
+    std::vector<std::conditional_t<Keeps, PlacingAndBox, Placing>> filed;  // by id
+    const Source* source = nullptr;
 };
+
+using BoxTree = BoxTreeOf<>;
 
 // Takes `slot` out of a list of slots kept beside the tree (entities too
 // large for it), where `at` gives each slot's place in the list or

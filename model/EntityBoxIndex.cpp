@@ -70,6 +70,17 @@ bool EntityBoxIndex::BoundingBox(const CEntity& e, Box& box)
     return BoxTree::Fits(box);
 }
 
+EntityBoxIndex::Box EntityBoxIndex::BoxOfSlot(uint32_t slot) const
+{
+    // Filed only while linked and bounded, and filed again when changed: the
+    // box worked out now is the one it was filed with.
+    const CEntity* e = list ? list->InSlot(slot) : nullptr;
+    Box b{0, 0, 0, 0};
+    if (!e || !BoundingBox(*e, b))
+        return {INFINITY, INFINITY, -INFINITY, -INFINITY};  // meets nothing
+    return b;
+}
+
 void EntityBoxIndex::Follow(CEntityList* l)
 {
     if (l == list)

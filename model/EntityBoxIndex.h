@@ -68,10 +68,14 @@ private:
     void File(CEntity* e, std::vector<BoxTree::Item>* batch = nullptr);
     void Unfile(CEntity* e);
     void WalkBack(const CEntity* entity, std::vector<CEntity*>& out) const;
+    // The box the tree filed the entity in `slot` under: the tree keeps none
+    // of its own.
+    friend class BoxTreeOf<EntityBoxIndex>;
+    Box BoxOfSlot(uint32_t slot) const;
 
     CEntityList* list = nullptr;
     bool built = false;
-    BoxTree tree;                     // bounded entities by slot
+    BoxTreeOf<EntityBoxIndex> tree{this};  // bounded entities by slot
     std::vector<uint32_t> unbounded;  // slots of the others
     std::vector<uint32_t> unboundedAt;  // by slot: place in `unbounded`, or UINT32_MAX
     std::vector<std::pair<uint64_t, uint32_t>> scratch;  // rank and slot of each candidate

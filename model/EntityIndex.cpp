@@ -48,6 +48,8 @@ bool EntityIndex::TakeOver(EntityIndex& prepared, CEntityList& l)
     list->Subscribe(this);
     Forget();
     std::swap(tree, prepared.tree);
+    tree.SetSource(this);
+    prepared.tree.SetSource(&prepared);
     std::swap(unbounded, prepared.unbounded);
     std::swap(unboundedAt, prepared.unboundedAt);
     extent = prepared.extent;
@@ -120,6 +122,17 @@ IndexReach EntityIndex::Reach(const CEntity& e, Box& b) const
     if (r == IndexReach::Bounded && !BoxTree::Fits({b.x0, b.y0, b.x1, b.y1}))
         return IndexReach::Unbounded;
     return r;
+}
+
+BoxTree::Box EntityIndex::BoxOfSlot(uint32_t slot) const
+{
+    // Filed only while linked and bounded, and filed again when changed: the
+    // box worked out now is the one it was filed with.
+    const CEntity* e = list ? list->InSlot(slot) : nullptr;
+    Box b{0, 0, 0, 0};
+    if (!e || Reach(*e, b) != IndexReach::Bounded)
+        return {INFINITY, INFINITY, -INFINITY, -INFINITY};  // meets nothing
+    return {b.x0, b.y0, b.x1, b.y1};
 }
 
 void EntityIndex::File(CEntity* e, std::vector<BoxTree::Item>* batch) const

@@ -100,9 +100,14 @@ private:
     // The query itself, without the kept answer.
     void Answer(const Box& rect, std::vector<CEntity*>& out) const;
 
+    // The box the tree filed the entity in `slot` under: the tree keeps none
+    // of its own.
+    friend class BoxTreeOf<EntityIndex>;
+    BoxTree::Box BoxOfSlot(uint32_t slot) const;
+
     CEntityList* list = nullptr;
     // Built when first needed, by the const queries too.
-    mutable BoxTree tree;                       // bounded entities by slot
+    mutable BoxTreeOf<EntityIndex> tree{this};  // bounded entities by slot
     mutable std::vector<uint32_t> unbounded;    // slots
     mutable std::vector<uint32_t> unboundedAt;  // by slot: place in `unbounded`, or UINT32_MAX
     mutable Box extent{0, 0, 0, 0};             // grows only until the next rebuild

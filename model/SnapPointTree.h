@@ -37,7 +37,7 @@ private:
     // Points lie close together: a leaf takes more of them than a node of
     // entity boxes (a leaf of points is read in one sweep, and fewer nodes
     // keep a drawing's tree small), and splits further down.
-    static constexpr std::size_t SplitAbove = 48;
+    static constexpr std::size_t SplitAbove = 64;
     static constexpr double MinNodeSize = 1.0 / 1024.0;
     static constexpr bool PointsOnly = true;
 

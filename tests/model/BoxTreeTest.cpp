@@ -24,7 +24,8 @@ bool Meets(const Box& a, const Box& b)
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
-std::vector<uint32_t> Found(const BoxTree& tree, const Box& q)
+template <class Tree>
+std::vector<uint32_t> Found(const Tree& tree, const Box& q)
 {
     std::vector<uint32_t> out;
     tree.Query(q, [&out](uint32_t id) { out.push_back(id); });
@@ -32,37 +33,51 @@ std::vector<uint32_t> Found(const BoxTree& tree, const Box& q)
     return out;
 }
 
+// Answers the boxes of a tree that keeps none, from the map the test keeps.
+struct HeldBoxes {
+    const std::map<uint32_t, Box>* held;
+    Box BoxOfSlot(uint32_t id) const { return held->at(id); }
+};
+
 // Runs random inserts, moves and removals of boxes from `randomBox` over
 // ids below `ids`, checking queries against a plain scan as it goes. With
 // `bulk` the tree starts from boxes for most ids (some given twice) filed
-// at once.
+// at once. With `sourced` the tree keeps no boxes and asks the map, which
+// takes a moved box before the tree hears of the move, as an entity
+// changed in place does.
 template <class Make, class Query>
-void ExpectScanAnswers(std::mt19937& rng, uint32_t ids, Make&& randomBox, Query&& randomQuery, bool bulk)
+void ExpectScanAnswers(std::mt19937& rng, uint32_t ids, Make&& randomBox, Query&& randomQuery, bool bulk,
+                       bool sourced = false)
 {
-    BoxTree tree;
     std::map<uint32_t, Box> held;
+    const HeldBoxes source{&held};
+    BoxTree kept;
+    BoxTreeOf<HeldBoxes> asking(&source);
+    auto insert = [&](uint32_t id, const Box& b) { sourced ? asking.Insert(id, b) : kept.Insert(id, b); };
+    auto size = [&] { return sourced ? asking.Size() : kept.Size(); };
+    auto found = [&](const Box& q) { return sourced ? Found(asking, q) : Found(kept, q); };
     if (bulk) {
         std::vector<std::pair<uint32_t, Box>> items;
         for (uint32_t i = 0; i < ids * 5 / 4; ++i)
             items.emplace_back(static_cast<uint32_t>(rng() % ids), randomBox());
         for (const auto& [id, b] : items)
             held[id] = b;
-        tree.InsertMany(items);
+        sourced ? asking.InsertMany(items) : kept.InsertMany(items);
     }
     for (int step = 0; step < 6000; ++step) {
         if (bulk && step == 0) {
-            ASSERT_EQ(tree.Size(), held.size());
+            ASSERT_EQ(size(), held.size());
         }
         const auto id = static_cast<uint32_t>(rng() % ids);
         if (rng() % 3 == 0) {
-            tree.Remove(id);
+            sourced ? asking.Remove(id) : kept.Remove(id);
             held.erase(id);
         } else {
             const Box b = randomBox();
-            tree.Insert(id, b);  // a second insert moves it
             held[id] = b;
+            insert(id, b);  // a second insert moves it
         }
-        ASSERT_EQ(tree.Size(), held.size());
+        ASSERT_EQ(size(), held.size());
         if (step % 50 != 0)
             continue;
         for (int q = 0; q < 10; ++q) {
@@ -71,12 +86,13 @@ void ExpectScanAnswers(std::mt19937& rng, uint32_t ids, Make&& randomBox, Query&
             for (const auto& [i, b] : held)
                 if (Meets(b, query))
                     expected.push_back(i);
-            ASSERT_EQ(Found(tree, query), expected) << "step " << step << " query " << q;
+            ASSERT_EQ(found(query), expected) << "step " << step << " query " << q;
         }
     }
-    tree.Clear();
-    EXPECT_EQ(tree.Size(), 0u);
-    EXPECT_TRUE(Found(tree, {-1e14, -1e14, 1e14, 1e14}).empty());
+    kept.Clear();
+    asking.Clear();
+    EXPECT_EQ(size(), 0u);
+    EXPECT_TRUE(found({-1e14, -1e14, 1e14, 1e14}).empty());
 }
 
 TEST(BoxTree, QueriesMatchAScanThroughRandomEdits)
@@ -95,9 +111,10 @@ TEST(BoxTree, QueriesMatchAScanThroughRandomEdits)
         default: return {7, 7, 7, 7};
         }
     };
-    for (bool bulk : {false, true})
-        ExpectScanAnswers(rng, 1500, randomBox, [&](int q) { return q == 0 ? Box{7, 7, 7, 7} : randomBox(); },
-                          bulk);
+    for (bool sourced : {false, true})
+        for (bool bulk : {false, true})
+            ExpectScanAnswers(rng, 1500, randomBox,
+                              [&](int q) { return q == 0 ? Box{7, 7, 7, 7} : randomBox(); }, bulk, sourced);
 }
 
 TEST(BoxTree, QueriesMatchAScanAmongLongThinBoxes)
@@ -129,8 +146,9 @@ TEST(BoxTree, QueriesMatchAScanAmongLongThinBoxes)
         default: return {x, 0, x + 1, 8000};
         }
     };
-    for (bool bulk : {false, true})
-        ExpectScanAnswers(rng, 800, randomBox, randomQuery, bulk);
+    for (bool sourced : {false, true})
+        for (bool bulk : {false, true})
+            ExpectScanAnswers(rng, 800, randomBox, randomQuery, bulk, sourced);
 }
 
 TEST(BoxTree, FitsOnlyFiniteOrderedBoxesWithinReach)
