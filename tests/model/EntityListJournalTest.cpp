@@ -240,9 +240,15 @@ CEntity* AddRandom(Drawing& d, std::mt19937& rng, CEntity* owner = nullptr)
     double v[5] = {};
     switch (rng() % 6) {
     case 0:
-    case 1:
         h = {EntityType::Line, 0, 1, 0, 4};
         v[0] = x, v[1] = y, v[2] = x + len(rng), v[3] = y + len(rng);
+        break;
+    case 1:
+        // Level or plumb: the trees keep such thin boxes in sorted bands.
+        h = {EntityType::Line, 0, 1, 0, 4};
+        v[0] = x, v[1] = y, v[2] = x + len(rng), v[3] = y;
+        if (rng() % 2)
+            std::swap(v[0], v[1]), std::swap(v[2], v[3]);
         break;
     case 2:
         h = {EntityType::Circle, 0, 1, 0, 3};
