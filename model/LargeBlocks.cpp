@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 
 namespace LargeBlocks {
@@ -181,6 +182,16 @@ void PrepareBlocks()
     s.changed.notify_all();
 }
 
+// Processors this process may run on.
+unsigned Processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
 } // namespace
 
 void* Allocate()
@@ -209,7 +220,7 @@ void Free(void* block)
 
 void Prepare(std::size_t count)
 {
-    if (count == 0 || std::thread::hardware_concurrency() < 2)
+    if (count == 0 || Processors() < 2)
         return;
     Readiness& s = State();
     std::lock_guard<std::mutex> hold(s.lock);

@@ -31,9 +31,9 @@ inline constexpr std::size_t MostReady = 32;
 // a thread of its own, so that the next Allocate calls (on any thread) find
 // them ready instead of stopping for page faults. Returns at once. At most
 // MostReady wait at a time: the thread waits for them to be taken, and
-// gives up when nobody takes one for a while. Does nothing on a machine of
-// one processor, and the blocks come on demand as before when memory or
-// threads run out.
+// gives up when nobody takes one for a while. Does nothing when the process
+// may run on one processor only, and the blocks come on demand as before
+// when memory or threads run out.
 void Prepare(std::size_t count);
 // Forgets the blocks still to be prepared, waits for the thread to finish
 // the block it is clearing, and unmaps the blocks that wait.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 constexpr std::size_t Slot = 136;
@@ -104,6 +106,13 @@ TEST(LargeBlocks, SlotPoolServesSeveralThreadsAtOnce)
     EXPECT_LE(pool.Blocks(), 1u);
 }
 
+bool SecondProcessor()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) >= 2;
+}
+
 // Whether `count` blocks are ready before a generous deadline.
 bool BecomeReady(std::size_t count)
 {
@@ -126,7 +135,7 @@ std::uintptr_t BlockOf(const void* p)
 // and those left when the preparing ends are unmapped.
 TEST(LargeBlocks, PreparedBlocksAreHandedOutZeroedAndNoneOutlastThePreparing)
 {
-    if (std::thread::hardware_concurrency() < 2)
+    if (!SecondProcessor())
         GTEST_SKIP() << "blocks are prepared only with a second processor";
     const std::size_t before = LargeBlocks::Mapped();
     SlotPool pool(Slot);
@@ -174,7 +183,7 @@ TEST(LargeBlocks, PreparedBlocksAreHandedOutZeroedAndNoneOutlastThePreparing)
 // leave nothing mapped; asking again after a stop prepares again.
 TEST(LargeBlocks, StoppingUnmapsTheBlocksNobodyTook)
 {
-    if (std::thread::hardware_concurrency() < 2)
+    if (!SecondProcessor())
         GTEST_SKIP() << "blocks are prepared only with a second processor";
     const std::size_t before = LargeBlocks::Mapped();
     LargeBlocks::StopPreparing();
