@@ -12,6 +12,7 @@
 #include "model/DrawingFileLayout.h"
 #include "model/EntityKinds.h"
 #include "model/EntityList.h"
+#include "model/LargeBlocks.h"
 #include "model/LittleEndian.h"
 #include "model/SnapPointList.h"
 
@@ -52,6 +53,10 @@ struct DecodedFile {
     uint64_t firstRecord = 0;
     std::size_t recordSize = 0;
     std::vector<uint32_t> kept;  // records that decode to an entity, in file order
+    // Blocks for the records (and their snap points) made ready on another
+    // thread while the records are checked; those not taken by the end of
+    // the read are given back.
+    LargeBlocks::Preparation memory;
 };
 
 // Bounds-checked reads from the file image.
@@ -380,7 +385,8 @@ void SetExtent(DrawingExtents& x, int i, double v)
     (*corners[i / 3])[i % 3] = v;
 }
 
-int Decode(std::span<const uint8_t> data, Target target, DecodedFile& out)
+// `snaps`, when given, is where the entities' snap points will go.
+int Decode(std::span<const uint8_t> data, Target target, DecodedFile& out, const CSnapPointList* snaps = nullptr)
 {
     const Bytes file(data);
     if (!file.Has(0, HeaderSize)) return DrawingFileRefused;
@@ -433,6 +439,8 @@ int Decode(std::span<const uint8_t> data, Target target, DecodedFile& out)
     const uint64_t firstRecord = file.Get<uint32_t>(directoryAt + 4);
     const uint64_t m = file.Get<uint32_t>(directoryAt + 8);
     if (!file.Has(firstRecord, m * recordSize)) return DrawingFileDamaged;
+    const auto records = static_cast<std::size_t>(m);
+    out.memory.Start(CEntityList::RecordBlocksFor(records) + (snaps ? snaps->LargeBlocksFor(records) : 0));
 
     RecordDecoder decoder(file, version, target);
     out.firstRecord = firstRecord;
@@ -483,7 +491,7 @@ std::vector<AddedEntity> AddEntities(std::span<const uint8_t> data, Target targe
 int CDrawingFile::ReadDrawing(std::span<const uint8_t> data, CEntityList& list, CSnapPointList& snaps)
 {
     DecodedFile decoded;
-    int rc = Decode(data, Target::Drawing, decoded);
+    int rc = Decode(data, Target::Drawing, decoded, &snaps);
     if (rc != DrawingFileOk) return rc;
 
     header = decoded.header;

@@ -182,6 +182,11 @@ void CEntityList::Link(CEntity* e)
     Linked(e);
 }
 
+std::size_t CEntityList::RecordBlocksFor(std::size_t count)
+{
+    return Records().BlocksFor(count);
+}
+
 void CEntityList::FreeEntity(CEntity* entity)
 {
     if (!entity)

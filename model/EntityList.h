@@ -122,6 +122,8 @@ public:
     // Room in the table of linked records for `more` records beyond those
     // linked now (a reader that knows how many it will add).
     void Reserve(std::size_t more) { slotTable.reserve(linkedCount + freeSlots.size() + more); }
+    // Large blocks `count` more records would take (LargeBlocks::Prepare).
+    static std::size_t RecordBlocksFor(std::size_t count);
 
     // ---- the selected entities (state 3) ----
     // Puts a linked entity in `state`. The list remembers every entity it

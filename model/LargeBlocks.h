@@ -20,9 +20,41 @@ namespace LargeBlocks {
 inline constexpr std::size_t BlockBytes = std::size_t(2) << 20;
 
 // A zero-filled block of BlockBytes aligned to BlockBytes; null when memory
-// runs out.
+// runs out. Blocks made ready by Prepare are handed out first.
 void* Allocate();
 void Free(void* block);
+
+// Most blocks that wait ready at a time.
+inline constexpr std::size_t MostReady = 32;
+
+// Has `count` more blocks mapped and their pages cleared by the system on
+// a thread of its own, so that the next Allocate calls (on any thread) find
+// them ready instead of stopping for page faults. Returns at once. At most
+// MostReady wait at a time: the thread waits for them to be taken, and
+// gives up when nobody takes one for a while. Does nothing when the process
+// may run on one processor only, and the blocks come on demand as before
+// when memory or threads run out.
+void Prepare(std::size_t count);
+// Forgets the blocks still to be prepared, waits for the thread to finish
+// the block it is clearing, and unmaps the blocks that wait.
+void StopPreparing();
+// Blocks waiting ready now, and blocks mapped now (ready ones included),
+// for tests and benchmarks.
+std::size_t Ready();
+std::size_t Mapped();
+
+// Prepares blocks while it lives; its end stops the preparing (StopPreparing).
+class Preparation {
+public:
+    Preparation() = default;
+    ~Preparation();
+    Preparation(const Preparation&) = delete;
+    Preparation& operator=(const Preparation&) = delete;
+    void Start(std::size_t count);
+
+private:
+    bool started = false;
+};
 
 } // namespace LargeBlocks
 
@@ -42,6 +74,9 @@ public:
 
     // Blocks held now (for tests and benchmarks).
     std::size_t Blocks() const;
+    // New blocks `count` more slots would take, counting the room left in
+    // the block being filled.
+    std::size_t BlocksFor(std::size_t count) const;
 
 private:
     struct Block;

@@ -500,6 +500,16 @@ std::size_t CSnapPointList::RunLength(const SnapPoint* run)
     return n;
 }
 
+std::size_t CSnapPointList::LargeBlocksFor(std::size_t entities) const
+{
+    std::size_t nodes = 3 * entities;
+    const std::size_t room = pool.empty() ? 0 : pool.back().size - poolUsed;
+    const std::size_t small = pool.size() < SmallPoolBlocks ? (SmallPoolBlocks - pool.size()) * PoolBlock : 0;
+    nodes -= std::min(nodes, room + small);
+    const std::size_t perBlock = LargeBlocks::BlockBytes / sizeof(SnapPoint);
+    return (nodes + perBlock - 1) / perBlock;
+}
+
 SnapPoint* CSnapPointList::NewRun(std::size_t count, std::size_t room)
 {
     try {

@@ -110,6 +110,9 @@ public:
     // journal as they are linked or changed in place, and leave as they are
     // freed; this is for entities of other lists.
     int AddEntityPoints(CEntity* entity);
+    // Large blocks the points of `entities` more entities would take,
+    // reckoned at three points each, as a line has (LargeBlocks::Prepare).
+    std::size_t LargeBlocksFor(std::size_t entities) const;
     // Builds now what the first search would otherwise build: the quadtree
     // of the key points, and the crossing index. The two share nothing and
     // may be built on two threads at once, while nothing else touches the

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -101,6 +104,97 @@ TEST(LargeBlocks, SlotPoolServesSeveralThreadsAtOnce)
     for (const auto& h : held)
         for (void* s : h) pool.Give(s);
     EXPECT_LE(pool.Blocks(), 1u);
+}
+
+bool SecondProcessor()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) >= 2;
+}
+
+// Whether `count` blocks are ready before a generous deadline.
+bool BecomeReady(std::size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (LargeBlocks::Ready() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::uintptr_t BlockOf(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t(LargeBlocks::BlockBytes) - 1);
+}
+
+// More blocks are asked for than may wait: only MostReady wait, they are
+// handed out first (to a slot pool as to anyone), each aligned and cleared,
+// and those left when the preparing ends are unmapped.
+TEST(LargeBlocks, PreparedBlocksAreHandedOutZeroedAndNoneOutlastThePreparing)
+{
+    if (!SecondProcessor())
+        GTEST_SKIP() << "blocks are prepared only with a second processor";
+    const std::size_t before = LargeBlocks::Mapped();
+    SlotPool pool(Slot);
+    std::vector<void*> slots;
+    {
+        LargeBlocks::Preparation preparing;
+        preparing.Start(LargeBlocks::MostReady + 40);
+        ASSERT_TRUE(BecomeReady(LargeBlocks::MostReady));
+        EXPECT_EQ(LargeBlocks::Ready(), LargeBlocks::MostReady);
+        // One more may be being cleared.
+        EXPECT_LE(LargeBlocks::Mapped() - before, LargeBlocks::MostReady + 1);
+
+        void* block = LargeBlocks::Allocate();
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % LargeBlocks::BlockBytes, 0u);
+        const auto* bytes = static_cast<const unsigned char*>(block);
+        EXPECT_TRUE(std::all_of(bytes, bytes + LargeBlocks::BlockBytes, [](unsigned char b) { return b == 0; }));
+        std::memset(block, 0xEE, LargeBlocks::BlockBytes);
+        LargeBlocks::Free(block);
+
+        int dirty = 0;
+        for (std::size_t i = 0; i < 3 * PerBlock; ++i) {
+            auto* s = static_cast<unsigned char*>(pool.Take());
+            ASSERT_NE(s, nullptr);
+            dirty += std::any_of(s, s + Slot, [](unsigned char b) { return b != 0; });
+            std::memset(s, 0xCD, Slot);
+            slots.push_back(s);
+        }
+        EXPECT_EQ(dirty, 0);
+        std::set<std::uintptr_t> blocks;
+        for (void* s : slots) blocks.insert(BlockOf(s));
+        EXPECT_EQ(blocks.size(), 3u);
+        EXPECT_EQ(pool.Blocks(), 3u);
+    }
+    EXPECT_EQ(LargeBlocks::Ready(), 0u);
+    EXPECT_EQ(LargeBlocks::Mapped(), before + 3);
+
+    // The pool gives its empty blocks back as before (all but the one it fills).
+    for (void* s : slots) pool.Give(s);
+    EXPECT_EQ(pool.Blocks(), 1u);
+    EXPECT_EQ(LargeBlocks::Mapped(), before + 1);
+}
+
+// Blocks asked for and never taken, and a stop with nothing asked for,
+// leave nothing mapped; asking again after a stop prepares again.
+TEST(LargeBlocks, StoppingUnmapsTheBlocksNobodyTook)
+{
+    if (!SecondProcessor())
+        GTEST_SKIP() << "blocks are prepared only with a second processor";
+    const std::size_t before = LargeBlocks::Mapped();
+    LargeBlocks::StopPreparing();
+    EXPECT_EQ(LargeBlocks::Mapped(), before);
+    for (std::size_t asked : {std::size_t(1), std::size_t(5), std::size_t(1000)}) {
+        LargeBlocks::Prepare(asked);
+        ASSERT_TRUE(BecomeReady(std::min(asked, LargeBlocks::MostReady))) << asked;
+        LargeBlocks::StopPreparing();
+        EXPECT_EQ(LargeBlocks::Ready(), 0u) << asked;
+        EXPECT_EQ(LargeBlocks::Mapped(), before) << asked;
+    }
 }
 
 } // namespace
