@@ -24,6 +24,8 @@
 // what an element's box is (Box BoxOf(Elem) const) and hears where it is
 // filed (void Placed(Elem, int32_t node, uint32_t place)).
 
+#include "model/LargeBlocks.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -629,6 +631,7 @@ class BoxTreeOf : public BasicBoxTree<uint32_t, BoxTreeOf<Source>> {
 public:
     using Box = typename Base::Box;
     using Item = std::pair<uint32_t, Box>;
+    using Items = LargeTable<Item>;
 
     BoxTreeOf() = default;
     explicit BoxTreeOf(const Source* source) : source(source) {}
@@ -650,7 +653,8 @@ public:
     // loses repeated ids, the last box of an id counting). Into an empty
     // tree it builds the nodes top down in one pass, which costs a fraction
     // of filing them one by one; else they are filed one by one.
-    void InsertMany(std::vector<Item>& items)
+    template <class ItemVector>
+    void InsertMany(ItemVector& items)
     {
         if (this->Size() != 0 || items.empty() ||
             !std::all_of(items.begin(), items.end(), [](const Item& item) { return Base::Fits(item.second); })) {
@@ -726,7 +730,7 @@ private:
         int32_t node = -1;
         uint32_t place = 0;
     };
-    std::vector<std::conditional_t<Keeps, PlacingAndBox, Placing>> filed;  // by id
+    LargeTable<std::conditional_t<Keeps, PlacingAndBox, Placing>> filed;  // by id
     const Source* source = nullptr;
 };
 

@@ -105,14 +105,14 @@ void EntityBoxIndex::Build()
 {
     Clear();
     built = true;
-    std::vector<BoxTree::Item> batch;
+    BoxTree::Items batch;
     batch.reserve(list->Size());
     for (CEntity* e = list->first; e; e = e->next)
         File(e, &batch);
     tree.InsertMany(batch);
 }
 
-void EntityBoxIndex::File(CEntity* e, std::vector<BoxTree::Item>* batch)
+void EntityBoxIndex::File(CEntity* e, BoxTree::Items* batch)
 {
     if (!TakesPart(*e))
         return;

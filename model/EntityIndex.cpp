@@ -94,7 +94,7 @@ void EntityIndex::Rebuild(bool file) const
     hasExtent = false;
     measured = true;
     filed = file;
-    std::vector<BoxTree::Item> batch;
+    BoxTree::Items batch;
     if (file)
         batch.reserve(list->Size());
     for (CEntity* p = list->first; p; p = p->next) {
@@ -135,7 +135,7 @@ BoxTree::Box EntityIndex::BoxOfSlot(uint32_t slot) const
     return {b.x0, b.y0, b.x1, b.y1};
 }
 
-void EntityIndex::File(CEntity* e, std::vector<BoxTree::Item>* batch) const
+void EntityIndex::File(CEntity* e, BoxTree::Items* batch) const
 {
     Box b{0, 0, 0, 0};
     const IndexReach r = Reach(*e, b);

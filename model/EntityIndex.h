@@ -85,7 +85,7 @@ private:
     // Whether the rectangle shows half the drawing's extent or more.
     bool Wide(const Box& rect) const;
     // Files the entity now, or adds its box to `batch` to be filed with the rest.
-    void File(CEntity* e, std::vector<BoxTree::Item>* batch = nullptr) const;
+    void File(CEntity* e, BoxTree::Items* batch = nullptr) const;
     void Unfile(CEntity* e);
     void Widen(const CEntity* e) const;
     // The kept answer: whether `e` (linked) belongs in it; adding and taking

@@ -3,6 +3,7 @@
 // with its one-level undo step.
 
 #include "model/Entity.h"
+#include "model/LargeBlocks.h"
 
 #include <cstdint>
 #include <memory>
@@ -217,7 +218,7 @@ private:
     // The same without telling the observers.
     void Detach(CEntity* e);
 
-    std::vector<CEntity*> slotTable;          // linked records by their slot
+    LargeTable<CEntity*> slotTable;           // linked records by their slot
     std::vector<uint32_t> freeSlots;
     std::size_t linkedCount = 0;
     uint64_t nextRank = 0;

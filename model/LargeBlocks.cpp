@@ -28,11 +28,11 @@ constexpr std::size_t PageBytes = 4096;
 // Blocks mapped now, ready ones included.
 std::atomic<std::size_t> mapped{0};
 
-void* Map()
+// Maps `bytes` (a multiple of BlockBytes) aligned to BlockBytes, asking for
+// large pages; null when memory runs out.
+void* MapAligned(std::size_t bytes)
 {
-    // Map twice the size and keep the aligned middle, so that the block can
-    // be found from any address in it and the system can use one large page.
-    const std::size_t span = 2 * BlockBytes;
+    const std::size_t span = bytes + BlockBytes;
     void* start = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED)
         return nullptr;
@@ -41,13 +41,21 @@ void* Map()
     if (aligned > at)
         ::munmap(start, aligned - at);
     const std::uintptr_t end = at + span;
-    if (end > aligned + BlockBytes)
-        ::munmap(reinterpret_cast<void*>(aligned + BlockBytes), end - (aligned + BlockBytes));
-    void* block = reinterpret_cast<void*>(aligned);
+    if (end > aligned + bytes)
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    void* memory = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    ::madvise(block, BlockBytes, MADV_HUGEPAGE);
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
-    mapped.fetch_add(1, std::memory_order_relaxed);
+    return memory;
+}
+
+// A block for the pools, counted as mapped.
+void* Map()
+{
+    void* block = MapAligned(BlockBytes);
+    if (block)
+        mapped.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
 
@@ -269,6 +277,44 @@ void Preparation::Start(std::size_t count)
 }
 
 } // namespace LargeBlocks
+
+namespace LargeTables {
+
+namespace {
+
+// Tables from this size on are mapped on their own.
+constexpr std::size_t MappedFrom = 2 * LargeBlocks::BlockBytes;
+
+std::size_t MappedBytes(std::size_t bytes)
+{
+    return (bytes + LargeBlocks::BlockBytes - 1) / LargeBlocks::BlockBytes * LargeBlocks::BlockBytes;
+}
+
+} // namespace
+
+void* Allocate(std::size_t bytes)
+{
+    if (bytes < MappedFrom)
+        return ::operator new(bytes);
+    if (bytes > std::size_t(-1) / 2)
+        throw std::bad_alloc();
+    void* memory = LargeBlocks::MapAligned(MappedBytes(bytes));
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void Free(void* memory, std::size_t bytes) noexcept
+{
+    if (!memory)
+        return;
+    if (bytes < MappedFrom)
+        ::operator delete(memory);
+    else
+        ::munmap(memory, MappedBytes(bytes));
+}
+
+} // namespace LargeTables
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <new>
+#include <vector>
 
 namespace LargeBlocks {
 
@@ -57,6 +59,40 @@ private:
 };
 
 } // namespace LargeBlocks
+
+// Tables of a slot per entity (or per snap point) and the scratch of bulk
+// builds: one of some megabytes is mapped on its own and backed by large
+// pages where the system offers them, so that filling it costs a page fault
+// per 2 MiB rather than per 4 KiB; a smaller one comes from the heap.
+namespace LargeTables {
+
+// Memory for `bytes` (aligned for any type); throws std::bad_alloc.
+void* Allocate(std::size_t bytes);
+void Free(void* memory, std::size_t bytes) noexcept;
+
+} // namespace LargeTables
+
+template <class T>
+struct LargeTableAllocator {
+    using value_type = T;
+    LargeTableAllocator() = default;
+    template <class U>
+    LargeTableAllocator(const LargeTableAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(LargeTables::Allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { LargeTables::Free(p, n * sizeof(T)); }
+    friend bool operator==(const LargeTableAllocator&, const LargeTableAllocator&) { return true; }
+};
+
+template <class T>
+using LargeTable = std::vector<T, LargeTableAllocator<T>>;
 
 // Slots of `SlotBytes` bytes (a multiple of 8) from large blocks. Safe to
 // use from several threads.

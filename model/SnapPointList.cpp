@@ -165,7 +165,7 @@ void CSnapPointList::SyncTree() const
         treeUpTo = nextOrder - 1;
         return;
     }
-    std::vector<SnapPoint*> added;
+    LargeTable<SnapPoint*> added;
     auto take = [this, &added](SnapPoint* run) {
         for (SnapPoint* p = run;; ++p) {
             if (p->order > treeUpTo)

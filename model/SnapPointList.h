@@ -23,6 +23,7 @@
 // comes, all at once: opening a drawing builds no tree that nothing asked for.
 
 #include "model/EntityBoxIndex.h"
+#include "model/LargeBlocks.h"
 #include "model/SnapPointTree.h"
 
 #include <cstdint>
@@ -330,7 +331,7 @@ private:
     std::size_t nodeCount = 0;
     std::size_t registrations = 0;
     CEntityList* followed = nullptr;
-    std::vector<Registration> bySlot;  // entities linked in the followed list, by their slot there
+    LargeTable<Registration> bySlot;  // entities linked in the followed list, by their slot there
     std::unordered_map<const CEntity*, Registration> aside;  // every other registered entity
     mutable SnapPointTree tree;
     mutable uint64_t treeUpTo = 0;  // the nodes up to this order are in the tree, no other

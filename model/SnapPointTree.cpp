@@ -51,7 +51,7 @@ void SnapPointTree::Insert(SnapPoint* p)
     File(p);
 }
 
-void SnapPointTree::InsertMany(std::vector<SnapPoint*>& points)
+void SnapPointTree::InsertMany(LargeTable<SnapPoint*>& points)
 {
     if (Size() != 0) {
         for (SnapPoint* p : points)

@@ -6,6 +6,7 @@
 // list, and finds a point's node again by its coordinates.
 
 #include "model/BoxTree.h"
+#include "model/LargeBlocks.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ public:
     void Insert(SnapPoint* p);
     // Inserts every point of `points` (which it reorders); into an empty tree
     // it builds the nodes top down at once, each leaf holding just its points.
-    void InsertMany(std::vector<SnapPoint*>& points);
+    void InsertMany(LargeTable<SnapPoint*>& points);
     void Remove(SnapPoint* p);
     void Clear();
     std::size_t Size() const { return BasicBoxTree::Size() + outliers.size(); }

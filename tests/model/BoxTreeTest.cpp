@@ -217,7 +217,7 @@ TEST(SnapPointTree, NearestMatchesAWalkThroughRandomEdits)
         if (bulk) {
             for (int i = 0; i < 1500; ++i)
                 held.push_back(make());
-            std::vector<SnapPoint*> batch = held;
+            LargeTable<SnapPoint*> batch(held.begin(), held.end());
             tree.InsertMany(batch);
         }
         for (int step = 0; step < 5000; ++step) {

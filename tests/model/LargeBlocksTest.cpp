@@ -197,4 +197,27 @@ TEST(LargeBlocks, StoppingUnmapsTheBlocksNobodyTook)
     }
 }
 
+// A table grows from the heap into mappings of its own and back, keeping
+// what it holds; the large ones start on a block boundary, where the system
+// can back them with large pages.
+TEST(LargeBlocks, LargeTablesKeepTheirContentsAsTheyGrowAndShrink)
+{
+    LargeTable<uint64_t> table;
+    constexpr std::size_t Count = 3 * LargeBlocks::BlockBytes / sizeof(uint64_t);
+    for (std::size_t i = 0; i < Count; ++i)
+        table.push_back(i * 7919);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.data()) % LargeBlocks::BlockBytes, 0u);
+    bool kept = true;
+    for (std::size_t i = 0; i < Count; ++i)
+        kept = kept && table[i] == i * 7919;
+    EXPECT_TRUE(kept);
+    table.resize(100);
+    table.shrink_to_fit();
+    EXPECT_EQ(table.back(), 99u * 7919);
+    LargeTable<uint64_t> moved = std::move(table);
+    moved.resize(Count, 5);
+    EXPECT_EQ(moved[99], 99u * 7919);
+    EXPECT_EQ(moved[Count - 1], 5u);
+}
+
 } // namespace
