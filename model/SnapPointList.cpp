@@ -175,6 +175,8 @@ void CSnapPointList::SyncTree() const
         }
     };
     if (pendingOverflow) {
+        // Sized once for the drawing's points rather than grown through them.
+        added.reserve(nodeCount);
         ForEachRegistration([&take](const Registration& r) {
             if (r.nodes)
                 take(r.nodes);
