@@ -1,12 +1,15 @@
 #pragma once
-// The drawing operators of a one-page PDF that Qt wrote: its largest
-// content stream, inflated. Empty when the file cannot be read.
+// What a one-page PDF that Qt wrote holds: its largest stream as packed in
+// the file, and the drawing operators it inflates to.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-inline QByteArray PdfPageContent(const QString& path)
+// The packed bytes of the largest stream of a PDF file (its page's
+// content, in a one-page PDF that Qt wrote). Empty when the file cannot be
+// read.
+inline QByteArray PdfLargestStream(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -20,7 +23,13 @@ inline QByteArray PdfPageContent(const QString& path)
         if (to > at && to - at - 7 > packed.size())
             packed = pdf.mid(at + 7, to - at - 7);
     }
+    return packed;
+}
+
+// The drawing operators of the page; empty when the file cannot be read.
+inline QByteArray PdfPageContent(const QString& path)
+{
     QByteArray framed(4, '\0');
     framed[2] = char(0x40);  // a first guess of the size; qUncompress grows it
-    return qUncompress(framed + packed);
+    return qUncompress(framed + PdfLargestStream(path));
 }

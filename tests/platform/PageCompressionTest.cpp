@@ -6,7 +6,6 @@
 #include "platform/PainterDc.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -30,24 +29,6 @@ QByteArray Operators()
     for (int i = 0; i < 20000; ++i)
         out += QByteArray::number(v(rng)) + ' ' + QByteArray::number(v(rng)) + (i % 2 ? " l\n" : " m\n");
     return out;
-}
-
-// The packed bytes of the largest stream of a PDF file.
-QByteArray PackedStream(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray pdf = f.readAll();
-    QByteArray best;
-    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
-        const qsizetype to = pdf.indexOf("endstream", at + 7);
-        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
-            continue;
-        if (to > at && to - at - 7 > best.size())
-            best = pdf.mid(at + 7, to - at - 7);
-    }
-    return best;
 }
 
 } // namespace
@@ -100,7 +81,7 @@ TEST(PageCompression, APrintedPageIsDeflatedFastAndReadsBackWhole)
     // The stream is what zlib's fastest level makes of the page's operators
     // (qCompress puts the length in front of the same zlib stream; the file
     // ends the stream's line before "endstream").
-    const QByteArray packed = PackedStream(path), fast = qCompress(content, 1).mid(4);
+    const QByteArray packed = PdfLargestStream(path), fast = qCompress(content, 1).mid(4);
     ASSERT_NE(fast, qCompress(content, 6).mid(4));
     EXPECT_EQ(packed.left(fast.size()), fast);
     EXPECT_LE(packed.size() - fast.size(), 1);
