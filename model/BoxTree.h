@@ -84,6 +84,7 @@ public:
     {
         nodes.clear();
         held.clear();
+        slab.reset();
         bandStore.clear();
         root = -1;
         rootBounds = {0, 0, 0, 0};
@@ -143,7 +144,10 @@ protected:
         rootBounds = {x0, y0, x0 + s, y0 + s};
         root = NewNode(rootBounds);
         count = static_cast<std::size_t>(end - begin);
-        Fill(root, rootBounds, begin, end);
+        if (count > Owner::SplitAbove && count <= UINT32_MAX && ExactLevels(x0, y0, s) > 0)
+            FillSorted(begin, end, ExactLevels(x0, y0, s));
+        else
+            Fill(root, rootBounds, begin, end);
     }
 
     // Takes the element out of the node it is filed in; `place` is its place
@@ -237,10 +241,102 @@ private:
         double midX, midY;
         int32_t child[4] = {Unsplit, -1, -1, -1};  // quadrants: bit 0 right, bit 1 top
     };
+    // The elements a node holds. A bulk build cuts the runs of its leaves
+    // out of one table of the tree's (no allocation for each leaf, and a
+    // large table is backed by large pages); a run that outgrows its room
+    // there moves to the heap.
+    class Run {
+    public:
+        Run() = default;
+        Run(Run&& o) noexcept { Take(o); }
+        Run& operator=(Run&& o) noexcept
+        {
+            if (this != &o) {
+                Release();
+                Take(o);
+            }
+            return *this;
+        }
+        ~Run() { Release(); }
+
+        Elem* begin() { return at; }
+        Elem* end() { return at + count; }
+        const Elem* begin() const { return at; }
+        const Elem* end() const { return at + count; }
+        Elem* data() { return at; }
+        std::size_t size() const { return count; }
+        Elem& operator[](std::size_t i) { return at[i]; }
+        Elem& back() { return at[count - 1]; }
+        void pop_back() { --count; }
+        void push_back(Elem e)
+        {
+            if (count == room)
+                Grow(std::max<std::size_t>(4, 2 * std::size_t(room)));
+            at[count++] = e;
+        }
+        void reserve(std::size_t n)
+        {
+            if (n > room)
+                Grow(n);
+        }
+        // Takes the `n` places at `places` (which outlive it) as its room;
+        // it must be empty.
+        void Borrow(Elem* places, std::size_t n)
+        {
+            Release();
+            at = places;
+            room = static_cast<uint32_t>(n);
+        }
+
+    private:
+        // Takes what `o` holds, leaving it empty (this one must be).
+        void Take(Run& o) noexcept
+        {
+            at = o.at;
+            count = o.count;
+            room = o.room;
+            own = o.own;
+            o.at = nullptr;
+            o.count = o.room = 0;
+            o.own = false;
+        }
+        void Grow(std::size_t n)
+        {
+            n = std::min(n, MostRoom);
+            if (n <= count)
+                throw std::bad_alloc();
+            Elem* to = new Elem[n];
+            std::copy(at, at + count, to);
+            const uint32_t kept = count;
+            Release();
+            at = to;
+            count = kept;
+            room = static_cast<uint32_t>(n);
+            own = true;
+        }
+        void Release()
+        {
+            if (own)
+                delete[] at;
+            at = nullptr;
+            count = room = 0;
+            own = false;
+        }
+        static constexpr std::size_t MostRoom = (std::size_t(1) << 31) - 1;
+        Elem* at = nullptr;
+        uint32_t count = 0;
+        uint32_t room : 31 = 0;
+        bool own : 1 = false;  // `at` from the heap, freed with the run
+    };
     // What a node holds, beside it.
     struct Held {
-        std::vector<Elem> items;
+        Run items;
         int32_t bands = -1;  // its sorted lists in `bandStore`; -1 while it has none
+    };
+    // The table leaves of a bulk build take their runs from.
+    struct SlabFree {
+        std::size_t bytes = 0;
+        void operator()(Elem* p) const noexcept { LargeTables::Free(p, bytes); }
     };
 
     // Elements in blocks of a fixed size that never move: a new one costs
@@ -252,11 +348,11 @@ private:
         T& operator[](std::size_t i) { return blocks[i / BlockSize][i % BlockSize]; }
         const T& operator[](std::size_t i) const { return blocks[i / BlockSize][i % BlockSize]; }
         std::size_t size() const { return used; }
-        std::size_t push_back(const T& value)
+        std::size_t push_back(T value)
         {
             if (used % BlockSize == 0)
                 blocks.emplace_back(new T[BlockSize]);
-            (*this)[used] = value;
+            (*this)[used] = std::move(value);
             return used++;
         }
         void clear()
@@ -467,7 +563,7 @@ private:
         // A leaf that would not split because its boxes share one centre is
         // looked at again only as it doubles, so that a pile of copies on
         // one spot does not cost a scan of the pile for every copy added.
-        const std::vector<Elem>& items = held[Index(n)].items;
+        Run& items = held[Index(n)].items;
         const std::size_t kept = items.size();
         if (nodes[Index(n)].child[0] == Unsplit && kept > Owner::SplitAbove &&
             (kept == Owner::SplitAbove + 1 || std::has_single_bit(kept)) &&
@@ -478,17 +574,24 @@ private:
     // Whether a node of these bounds holding these records splits: when
     // there are more than a handful, it is not too small and their centres
     // differ (else they would all go to one quadrant again).
+    // (`boxAt(i)` gives the box of the i-th of `n` records.)
+    template <class BoxAt>
+    bool Splits(const Box& r, std::size_t n, BoxAt boxAt) const
+    {
+        if (n <= Owner::SplitAbove || std::min(r.x1 - r.x0, r.y1 - r.y0) * 0.5 < Owner::MinNodeSize)
+            return false;
+        const Box f = boxAt(0);
+        for (std::size_t i = 1; i < n; ++i) {
+            const Box b = boxAt(i);
+            if (b.x0 + b.x1 != f.x0 + f.x1 || b.y0 + b.y1 != f.y0 + f.y1)
+                return true;
+        }
+        return false;
+    }
     template <class Rec>
     bool Splits(const Box& r, const Rec* begin, const Rec* end) const
     {
-        if (std::size_t(end - begin) <= Owner::SplitAbove ||
-            std::min(r.x1 - r.x0, r.y1 - r.y0) * 0.5 < Owner::MinNodeSize)
-            return false;
-        const Box f = BoxOfRec(*begin);
-        return !std::all_of(begin, end, [this, &f](const Rec& rec) {
-            const Box b = BoxOfRec(rec);
-            return b.x0 + b.x1 == f.x0 + f.x1 && b.y0 + b.y1 == f.y0 + f.y1;
-        });
+        return Splits(r, std::size_t(end - begin), [this, begin](std::size_t i) { return BoxOfRec(begin[i]); });
     }
 
     // Files the element in the node, in its sorted list if it is a long thin
@@ -526,8 +629,7 @@ private:
 
     void Split(int32_t node, const Box& bounds)
     {
-        std::vector<Elem> moving = std::move(held[Index(node)].items);
-        held[Index(node)].items.clear();
+        Run moving = std::move(held[Index(node)].items);
         nodes[Index(node)].child[0] = -1;
         for (Elem e : moving)
             Place(e, node, bounds, Self().BoxOf(e));
@@ -547,15 +649,7 @@ private:
                      std::max(reach.y1, b.y1)};
         };
         if (!Splits(r, begin, end)) {
-            // A leaf keeps no bands: every box goes to its items.
-            std::vector<Elem>& items = held[Index(node)].items;
-            items.reserve(std::size_t(end - begin));
-            for (const Rec* it = begin; it != end; ++it) {
-                widen(BoxOfRec(*it));
-                Self().Placed(ElemOfRec(*it), node, static_cast<uint32_t>(items.size()));
-                items.push_back(ElemOfRec(*it));
-            }
-            n.reach = reach;
+            FillLeaf(node, std::size_t(end - begin), [begin](std::size_t i) -> const Rec& { return begin[i]; });
             return;
         }
         n.child[0] = -1;
@@ -575,13 +669,7 @@ private:
             widen(b);
             Keep(node, r, ElemOfRec(*it), b, false);
         }
-        const Held& home = held[Index(node)];
-        if (home.bands >= 0) {
-            Bands& bands = bandStore[Index(home.bands)];
-            auto byKey = [](const Banded& a, const Banded& b) { return a.key < b.key; };
-            std::stable_sort(bands.wide.items.begin(), bands.wide.items.end(), byKey);
-            std::stable_sort(bands.tall.items.begin(), bands.tall.items.end(), byKey);
-        }
+        SortBands(node);
         const double midX = n.midX, midY = n.midY;
         auto below = [this, midY](const Rec& rec) { return Centre(BoxOfRec(rec), &Box::y0, &Box::y1) < midY; };
         Rec* right = std::partition(
@@ -603,6 +691,234 @@ private:
         n.reach = reach;
     }
 
+    // A leaf keeps no bands: every box goes to its items (`recAt(i)` gives
+    // the i-th of `n` records).
+    // A leaf takes its room at `places` when given, else from the heap.
+    template <class RecAt>
+    void FillLeaf(int32_t node, std::size_t n, RecAt recAt, Elem* places = nullptr)
+    {
+        Box reach = nodes[Index(node)].reach;
+        Run& items = held[Index(node)].items;
+        if (places)
+            items.Borrow(places, n);
+        else
+            items.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& rec = recAt(i);
+            const Box b = BoxOfRec(rec);
+            reach = {std::min(reach.x0, b.x0), std::min(reach.y0, b.y0), std::max(reach.x1, b.x1),
+                     std::max(reach.y1, b.y1)};
+            Self().Placed(ElemOfRec(rec), node, static_cast<uint32_t>(items.size()));
+            items.push_back(ElemOfRec(rec));
+        }
+        nodes[Index(node)].reach = reach;
+    }
+
+    // Sorts the bands of a node whose long thin boxes were appended.
+    void SortBands(int32_t node)
+    {
+        const Held& home = held[Index(node)];
+        if (home.bands < 0)
+            return;
+        Bands& bands = bandStore[Index(home.bands)];
+        auto byKey = [](const Banded& a, const Banded& b) { return a.key < b.key; };
+        std::stable_sort(bands.wide.items.begin(), bands.wide.items.end(), byKey);
+        std::stable_sort(bands.tall.items.begin(), bands.tall.items.end(), byKey);
+    }
+
+    // ---- a bulk build by one sort ----
+    // Fill partitions the records again at every level. A large build sorts
+    // them once instead, by a key that spells the quadrant their centre
+    // takes at each level (two bits a level, x above y: the order Fill
+    // leaves them in) and, for boxes, the level at which they are too large
+    // to go further, with the quadrants below that level left zero. Every
+    // node's records are then one run of the sorted keys, those it keeps
+    // first, and each quadrant's records a run within it. Keys reach
+    // KeyLevels levels down; a node that still splits there (a dense spot)
+    // is filled by Fill.
+    //
+    // A key says what the comparisons of a descent say only while every
+    // node edge down to its levels is exact in doubles: the root's corner
+    // lies on a multiple of FirstRootSize and its side is a power of two
+    // times it, so the edges are multiples of the finest cell (or of
+    // FirstRootSize, when that is smaller) and exact below 2^52 of those.
+    // (Functions: the owner is not complete where the class is.)
+    static constexpr int KeyLevels() { return Owner::PointsOnly ? 16 : 13; }
+    // Bits for the level a box stops at, 0 to KeyLevels() + 1.
+    static constexpr int DepthBits() { return Owner::PointsOnly ? 0 : 5; }
+
+    // The levels of keys (at most KeyLevels) exact for a root at (x0, y0) of
+    // side s; 0 when not even the root's quadrants are.
+    static int ExactLevels(double x0, double y0, double s)
+    {
+        const double far = std::max({std::fabs(x0), std::fabs(y0), std::fabs(x0 + s), std::fabs(y0 + s)});
+        static_assert(2 * KeyLevels() + DepthBits() <= 32);
+        int levels = KeyLevels();
+        while (levels > 0 && !(far < std::ldexp(std::min(std::ldexp(s, -levels), FirstRootSize), 52)))
+            --levels;
+        return levels;
+    }
+    // The cell (of size `cell`, 2^levels of them from `lo`) that holds c:
+    // the quadrants a descent takes, bit by bit.
+    static uint32_t Cell(double c, double lo, double cell, uint32_t last)
+    {
+        const double f = std::floor((c - lo) / cell);  // a power of two: exact
+        uint32_t i = f <= 0 ? 0 : f >= last ? last : static_cast<uint32_t>(f);
+        // c - lo rounds up onto the edge of a cell it lies just below.
+        if (i > 0 && c < lo + i * cell)
+            --i;
+        return i;
+    }
+    // The low 16 bits of v, spread to the even bits.
+    static uint32_t Spread(uint32_t v)
+    {
+        v &= 0xFFFF;
+        v = (v | (v << 8)) & 0x00FF00FF;
+        v = (v | (v << 4)) & 0x0F0F0F0F;
+        v = (v | (v << 2)) & 0x33333333;
+        v = (v | (v << 1)) & 0x55555555;
+        return v;
+    }
+    // A sorted entry: the key above, the record's place below.
+    static uint32_t KeyOf(uint64_t entry) { return static_cast<uint32_t>(entry >> 32); }
+    static std::size_t PlaceOf(uint64_t entry) { return static_cast<std::size_t>(entry & UINT32_MAX); }
+
+    // Sorts the entries by their keys, keeping the order of equal ones.
+    static void SortByKey(LargeTable<uint64_t>& entries)
+    {
+        constexpr int Digits = 4;
+        std::vector<std::size_t> counts(Digits * 256);
+        for (uint64_t e : entries)
+            for (int d = 0; d < Digits; ++d)
+                ++counts[std::size_t(d) * 256 + ((e >> (32 + 8 * d)) & 255)];
+        LargeTable<uint64_t> scratch;
+        for (int d = 0; d < Digits; ++d) {
+            std::size_t* count = counts.data() + std::size_t(d) * 256;
+            if (std::find(count, count + 256, entries.size()) != count + 256)
+                continue;  // one digit for all: nothing moves
+            if (scratch.empty())
+                scratch.resize(entries.size());
+            std::size_t at = 0;
+            for (int b = 0; b < 256; ++b)
+                at += std::exchange(count[b], at);
+            for (uint64_t e : entries)
+                scratch[count[(e >> (32 + 8 * d)) & 255]++] = e;
+            entries.swap(scratch);
+        }
+    }
+
+    template <class Rec>
+    void FillSorted(Rec* begin, Rec* end, int levels)
+    {
+        const double s = rootBounds.x1 - rootBounds.x0;
+        const double cell = std::ldexp(s, -levels);
+        const uint32_t last = (uint32_t(1) << levels) - 1;
+        const std::size_t n = std::size_t(end - begin);
+        LargeTable<uint64_t> entries(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Box b = BoxOfRec(begin[i]);
+            const uint32_t ix = Cell(Centre(b, &Box::x0, &Box::x1), rootBounds.x0, cell, last);
+            const uint32_t iy = Cell(Centre(b, &Box::y0, &Box::y1), rootBounds.y0, cell, last);
+            uint32_t key = Spread(ix) << 1 | Spread(iy);
+            if constexpr (!Owner::PointsOnly) {
+                // The level at which it stays (larger than half its node),
+                // or levels + 1 when it goes past the last.
+                const double size = std::max(b.x1 - b.x0, b.y1 - b.y0);
+                int stop = 0;
+                for (double half = s * 0.5; stop <= levels && !(size > half); half *= 0.5)
+                    ++stop;
+                if (stop <= levels)
+                    key &= ~((uint32_t(1) << (2 * (levels - stop))) - 1);
+                key = key << DepthBits() | static_cast<uint32_t>(stop);
+            }
+            entries[i] = uint64_t(key) << 32 | i;
+        }
+        SortByKey(entries);
+        // Room for every leaf's run (those a node above keeps, or Fill
+        // files below the keys, leave theirs unused).
+        slab = {static_cast<Elem*>(LargeTables::Allocate(n * sizeof(Elem))), SlabFree{n * sizeof(Elem)}};
+        SortedBuild<Rec> build{begin, entries.data() + n, levels, slab.get()};
+        FillKeyed(build, root, rootBounds, 0, entries.data(), entries.data() + n);
+    }
+
+    template <class Rec>
+    struct SortedBuild {
+        Rec* recs;
+        const uint64_t* past;  // the end of the sorted entries
+        int levels;
+        Elem* places;  // the room of the next leaf
+    };
+
+    // Files the records of the sorted entries [kb, ke) into the node (new,
+    // empty; with those bounds, at `level`) and below it, as Fill would.
+    template <class Rec>
+    void FillKeyed(SortedBuild<Rec>& build, int32_t node, const Box& r, int level, const uint64_t* kb,
+                   const uint64_t* ke)
+    {
+        const std::size_t n = std::size_t(ke - kb);
+        Rec* recs = build.recs;
+        auto recAt = [recs, kb](std::size_t i) -> const Rec& { return recs[PlaceOf(kb[i])]; };
+        if (!Splits(r, n, [this, &recAt](std::size_t i) { return BoxOfRec(recAt(i)); })) {
+            // The leaves come in the order of the entries, and their records
+            // lie anywhere: read ahead, into the next leaves.
+            constexpr std::ptrdiff_t Ahead = 16;
+            FillLeaf(node, n, [&build, kb](std::size_t i) -> const Rec& {
+                const uint64_t* at = kb + i;
+                if (build.past - at > 2 * Ahead)
+                    __builtin_prefetch(&build.recs[PlaceOf(at[2 * Ahead])]);
+                if constexpr (std::is_pointer_v<Rec>)
+                    if (build.past - at > Ahead)
+                        __builtin_prefetch(build.recs[PlaceOf(at[Ahead])]);
+                return build.recs[PlaceOf(*at)];
+            }, build.places);
+            build.places += n;
+            return;
+        }
+        if (level == build.levels) {
+            // Past what the keys tell: Fill sorts the rest out.
+            std::vector<Rec> rest;
+            rest.reserve(n);
+            for (std::size_t i = 0; i < n; ++i)
+                rest.push_back(recAt(i));
+            Fill(node, r, rest.data(), rest.data() + n);
+            return;
+        }
+        Node& nd = nodes[Index(node)];
+        nd.child[0] = -1;
+        Box reach = nd.reach;
+        auto widen = [&reach](const Box& b) {
+            reach = {std::min(reach.x0, b.x0), std::min(reach.y0, b.y0), std::max(reach.x1, b.x1),
+                     std::max(reach.y1, b.y1)};
+        };
+        const uint64_t* down = kb;
+        if constexpr (!Owner::PointsOnly) {
+            // Those that stay here come first.
+            for (; down != ke && (KeyOf(*down) & ((uint32_t(1) << DepthBits()) - 1)) == uint32_t(level); ++down) {
+                const Rec& rec = recs[PlaceOf(*down)];
+                const Box b = BoxOfRec(rec);
+                widen(b);
+                Keep(node, r, ElemOfRec(rec), b, false);
+            }
+            SortBands(node);
+        }
+        const int shift = 2 * (build.levels - 1 - level) + DepthBits();
+        for (uint32_t q = 0; q < 4 && down != ke; ++q) {
+            const uint64_t* past =
+                std::partition_point(down, ke, [shift, q](uint64_t e) { return ((KeyOf(e) >> shift) & 3) <= q; });
+            if (past == down)
+                continue;
+            const int quadrant = int(q >> 1) | int(q & 1) << 1;
+            const Box c = QuadrantBounds(nd, r, quadrant);
+            const int32_t child = NewNode(c);
+            nd.child[quadrant] = child;
+            FillKeyed(build, child, c, level + 1, down, past);
+            widen(nodes[Index(child)].reach);
+            down = past;
+        }
+        nd.reach = reach;
+    }
+
+    std::unique_ptr<Elem[], SlabFree> slab;  // before `held`, whose runs may lie in it
     Blocks<Node> nodes;
     Blocks<Held> held;  // by node
     Blocks<Bands> bandStore;

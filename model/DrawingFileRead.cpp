@@ -52,7 +52,9 @@ struct DecodedFile {
     int version = 0;
     uint64_t firstRecord = 0;
     std::size_t recordSize = 0;
-    std::vector<uint32_t> kept;  // records that decode to an entity, in file order
+    uint64_t records = 0;
+    std::vector<uint32_t> skipped;  // records that decode to no entity, in file order
+    std::size_t Kept() const { return static_cast<std::size_t>(records - skipped.size()); }
     // Blocks for the records (and their snap points) made ready on another
     // thread while the records are checked; those not taken by the end of
     // the read are given back.
@@ -445,45 +447,54 @@ int Decode(std::span<const uint8_t> data, Target target, DecodedFile& out, const
     RecordDecoder decoder(file, version, target);
     out.firstRecord = firstRecord;
     out.recordSize = recordSize;
-    out.kept.reserve(static_cast<std::size_t>(m));
+    out.records = m;
     PendingEntity pending;
     for (uint64_t i = 0; i < m; ++i) {
         const RecordFields r = RecordAt(file, firstRecord + i * recordSize, version);
         switch (decoder.Decode(r, pending)) {
-        case RecordOutcome::Keep: out.kept.push_back(static_cast<uint32_t>(i)); break;
-        case RecordOutcome::Skip: break;
+        case RecordOutcome::Keep: break;
+        case RecordOutcome::Skip: out.skipped.push_back(static_cast<uint32_t>(i)); break;
         case RecordOutcome::Damaged: return DrawingFileDamaged;
         }
     }
     return DrawingFileOk;
 }
 
-// What the reader remembers of an added entity for the group numbers.
+// What the reader remembers, for the group numbers, of an added group
+// header or member of a group.
 struct AddedEntity {
     CEntity* entity;    // null when the list refused it
     int32_t group;      // ordinal of its group header in the file, 0 for none
     bool header;        // a group header
 };
 
-// Decodes the kept records of a checked file again and adds them, in file order.
+// Decodes the kept records of a checked file again and adds them, in file
+// order. Returns the group headers and the members of groups among them.
 std::vector<AddedEntity> AddEntities(std::span<const uint8_t> data, Target target, const DecodedFile& decoded,
                                      CEntityList& list, const std::function<void(std::size_t)>& onAdded = {})
 {
     const Bytes file(data);
     RecordDecoder decoder(file, decoded.version, target);
-    std::vector<AddedEntity> added;
-    added.reserve(decoded.kept.size());
+    std::vector<AddedEntity> grouped;
     PendingEntity p;
-    for (uint32_t i : decoded.kept) {
-        const RecordFields r = RecordAt(file, decoded.firstRecord + uint64_t(i) * decoded.recordSize, decoded.version);
+    std::size_t done = 0;
+    auto skipped = decoded.skipped.begin();
+    for (uint64_t i = 0; i < decoded.records; ++i) {
+        if (skipped != decoded.skipped.end() && *skipped == i) {
+            ++skipped;
+            continue;
+        }
+        const RecordFields r = RecordAt(file, decoded.firstRecord + i * decoded.recordSize, decoded.version);
         decoder.Decode(r, p);  // it decoded before: Keep
         CEntity* before = list.last;
         int rc = list.AddEntity(p.header, p.codes.data(), p.colour, p.values.data(), p.text, p.font);
-        added.push_back({rc == 0 ? (before ? before->next : list.first) : nullptr, p.group,
-                         p.header.type == EntityType::GroupHeader});
-        if (onAdded) onAdded(added.size());
+        const bool header = p.header.type == EntityType::GroupHeader;
+        if (header || p.group != 0)
+            grouped.push_back({rc == 0 ? (before ? before->next : list.first) : nullptr, p.group, header});
+        ++done;
+        if (onAdded) onAdded(done);
     }
-    return added;
+    return grouped;
 }
 
 } // namespace
@@ -502,7 +513,7 @@ int CDrawingFile::ReadDrawing(std::span<const uint8_t> data, CEntityList& list, 
 
     // Each kept record is one step as it is added (with its snap points).
     constexpr std::size_t ProgressStep = 16384;
-    const std::size_t steps = decoded.kept.size();
+    const std::size_t steps = decoded.Kept();
     if (progress) progress(0, steps);
     std::function<void(std::size_t)> onAdded;
     if (progress)
@@ -512,8 +523,8 @@ int CDrawingFile::ReadDrawing(std::span<const uint8_t> data, CEntityList& list, 
     // The snap points follow the list: each record registers as it is
     // linked (a dimension's members too).
     snaps.Follow(list);
-    list.Reserve(decoded.kept.size());
-    snaps.Reserve(list.SlotCount() + decoded.kept.size());
+    list.Reserve(decoded.Kept());
+    snaps.Reserve(list.SlotCount() + decoded.Kept());
     const std::vector<AddedEntity> added = AddEntities(data, Target::Drawing, decoded, list, onAdded);
 
     // Members carry the ordinal of their header among the file's headers;

@@ -256,6 +256,54 @@ TEST(SnapPointTree, NearestMatchesAWalkThroughRandomEdits)
     }
 }
 
+TEST(SnapPointTree, ABulkBuildFilesPointsWhereTheirDescentLooks)
+{
+    // A bulk build sorts the points by the quadrants of their descent,
+    // worked out from their coordinates; a removal then descends to the
+    // point by comparing with the node edges. Points on the edges of nodes
+    // at every depth and a rounding step either side of them, and a spot
+    // denser than the sort's levels, must each be where a descent looks.
+    // With a root corner below zero, subtracting it rounds.
+    for (const double corner : {0.0, -1000.0}) {
+        std::deque<SnapPoint> store;
+        auto add = [&store](double x, double y) {
+            SnapPoint p;
+            p.x = x;
+            p.y = y;
+            p.order = store.size() + 1;
+            store.push_back(p);
+        };
+        if (corner != 0.0)
+            add(corner, corner);
+        const double side = 131072.0;  // the root of points up to 84100
+        for (int depth = 1; depth <= 24; ++depth)
+            for (int k = 1; k < 8; k += 3) {
+                const double edge = std::ldexp(side, -depth) * k + 1000.0;
+                for (double x : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)}) {
+                    add(x, 84100.0 - x);
+                    add(x, edge);
+                }
+            }
+        for (int i = 0; i < 300; ++i)
+            add(5000.5 + 1e-4 * (i % 17), 7000.25 + 1e-4 * (i / 17));
+        add(84100.0, 59400.0);
+
+        SnapPointTree tree;
+        LargeTable<SnapPoint*> batch;
+        for (SnapPoint& p : store)
+            batch.push_back(&p);
+        tree.InsertMany(batch);
+        ASSERT_EQ(tree.Size(), store.size());
+        std::size_t left = store.size();
+        for (SnapPoint& p : store) {
+            double d = 1;
+            ASSERT_EQ(tree.Nearest(p.x, p.y, 1e-300, nullptr, nullptr, &d)->order, p.order) << p.x << " " << p.y;
+            tree.Remove(&p);
+            ASSERT_EQ(tree.Size(), --left) << "not found where filed: " << p.x << " " << p.y;
+        }
+    }
+}
+
 TEST(SnapPointTree, APointOnTheRootsEdgeLeavesAfterTheRootGrew)
 {
     // The first root spans [0, 1024]; a point on its high edge must still
