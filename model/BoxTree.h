@@ -279,13 +279,13 @@ private:
             if (n > room)
                 Grow(n);
         }
-        // Takes the `n` places at `places` (which outlive it) as its room;
-        // it must be empty.
-        void Borrow(Elem* places, std::size_t n)
+        // Takes the `n` elements at `places` (which outlive it) as its
+        // own, with no more room.
+        void Adopt(Elem* places, std::size_t n)
         {
             Release();
             at = places;
-            room = static_cast<uint32_t>(n);
+            count = room = static_cast<uint32_t>(n);
         }
 
     private:
@@ -333,11 +333,19 @@ private:
         Run items;
         int32_t bands = -1;  // its sorted lists in `bandStore`; -1 while it has none
     };
-    // The table leaves of a bulk build take their runs from.
-    struct SlabFree {
+    // Tables of a bulk build (LargeTables) of so many bytes.
+    struct TableFree {
         std::size_t bytes = 0;
-        void operator()(Elem* p) const noexcept { LargeTables::Free(p, bytes); }
+        void operator()(void* p) const noexcept { LargeTables::Free(p, bytes); }
     };
+    // The sorted entries of a bulk build, and the table its leaves' runs lie in.
+    using Entries = std::unique_ptr<uint64_t[], TableFree>;
+    using Slab = std::unique_ptr<Elem[], TableFree>;
+    static Entries NewEntries(std::size_t n)
+    {
+        return Entries(static_cast<uint64_t*>(LargeTables::Allocate(n * sizeof(uint64_t))),
+                       TableFree{n * sizeof(uint64_t)});
+    }
 
     // Elements in blocks of a fixed size that never move: a new one costs
     // the same at any size, and finding one reads a table small enough to
@@ -693,24 +701,27 @@ private:
 
     // A leaf keeps no bands: every box goes to its items (`recAt(i)` gives
     // the i-th of `n` records).
-    // A leaf takes its room at `places` when given, else from the heap.
+    // A leaf's elements go to `places` when given, else to the heap.
     template <class RecAt>
     void FillLeaf(int32_t node, std::size_t n, RecAt recAt, Elem* places = nullptr)
     {
         Box reach = nodes[Index(node)].reach;
         Run& items = held[Index(node)].items;
-        if (places)
-            items.Borrow(places, n);
-        else
+        if (!places)
             items.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             const auto& rec = recAt(i);
             const Box b = BoxOfRec(rec);
             reach = {std::min(reach.x0, b.x0), std::min(reach.y0, b.y0), std::max(reach.x1, b.x1),
                      std::max(reach.y1, b.y1)};
-            Self().Placed(ElemOfRec(rec), node, static_cast<uint32_t>(items.size()));
-            items.push_back(ElemOfRec(rec));
+            Self().Placed(ElemOfRec(rec), node, static_cast<uint32_t>(i));
+            if (places)
+                ::new (static_cast<void*>(places + i)) Elem(ElemOfRec(rec));
+            else
+                items.push_back(ElemOfRec(rec));
         }
+        if (places)
+            items.Adopt(places, n);
         nodes[Index(node)].reach = reach;
     }
 
@@ -784,25 +795,25 @@ private:
     static std::size_t PlaceOf(uint64_t entry) { return static_cast<std::size_t>(entry & UINT32_MAX); }
 
     // Sorts the entries by their keys, keeping the order of equal ones.
-    static void SortByKey(LargeTable<uint64_t>& entries)
+    static void SortByKey(Entries& entries, std::size_t n)
     {
         constexpr int Digits = 4;
         std::vector<std::size_t> counts(Digits * 256);
-        for (uint64_t e : entries)
+        for (std::size_t i = 0; i < n; ++i)
             for (int d = 0; d < Digits; ++d)
-                ++counts[std::size_t(d) * 256 + ((e >> (32 + 8 * d)) & 255)];
-        LargeTable<uint64_t> scratch;
+                ++counts[std::size_t(d) * 256 + ((entries[i] >> (32 + 8 * d)) & 255)];
+        Entries scratch;
         for (int d = 0; d < Digits; ++d) {
             std::size_t* count = counts.data() + std::size_t(d) * 256;
-            if (std::find(count, count + 256, entries.size()) != count + 256)
+            if (std::find(count, count + 256, n) != count + 256)
                 continue;  // one digit for all: nothing moves
-            if (scratch.empty())
-                scratch.resize(entries.size());
+            if (!scratch)
+                scratch = NewEntries(n);
             std::size_t at = 0;
             for (int b = 0; b < 256; ++b)
                 at += std::exchange(count[b], at);
-            for (uint64_t e : entries)
-                scratch[count[(e >> (32 + 8 * d)) & 255]++] = e;
+            for (std::size_t i = 0; i < n; ++i)
+                scratch[count[(entries[i] >> (32 + 8 * d)) & 255]++] = entries[i];
             entries.swap(scratch);
         }
     }
@@ -814,7 +825,7 @@ private:
         const double cell = std::ldexp(s, -levels);
         const uint32_t last = (uint32_t(1) << levels) - 1;
         const std::size_t n = std::size_t(end - begin);
-        LargeTable<uint64_t> entries(n);
+        Entries entries = NewEntries(n);
         for (std::size_t i = 0; i < n; ++i) {
             const Box b = BoxOfRec(begin[i]);
             const uint32_t ix = Cell(Centre(b, &Box::x0, &Box::x1), rootBounds.x0, cell, last);
@@ -833,12 +844,18 @@ private:
             }
             entries[i] = uint64_t(key) << 32 | i;
         }
-        SortByKey(entries);
-        // Room for every leaf's run (those a node above keeps, or Fill
-        // files below the keys, leave theirs unused).
-        slab = {static_cast<Elem*>(LargeTables::Allocate(n * sizeof(Elem))), SlabFree{n * sizeof(Elem)}};
-        SortedBuild<Rec> build{begin, entries.data() + n, levels, slab.get()};
-        FillKeyed(build, root, rootBounds, 0, entries.data(), entries.data() + n);
+        SortByKey(entries, n);
+        // Room for every leaf's elements (those a node above keeps, or that
+        // Fill files below the keys, leave theirs unused). Elements of the
+        // size of an entry take the places of the entries, which a leaf has
+        // read by the time it writes there.
+        const uint64_t* sorted = entries.get();
+        if constexpr (sizeof(Elem) == sizeof(uint64_t))
+            slab = Slab(reinterpret_cast<Elem*>(entries.release()), TableFree{n * sizeof(uint64_t)});
+        else
+            slab = Slab(static_cast<Elem*>(LargeTables::Allocate(n * sizeof(Elem))), TableFree{n * sizeof(Elem)});
+        SortedBuild<Rec> build{begin, sorted + n, levels, slab.get()};
+        FillKeyed(build, root, rootBounds, 0, sorted, sorted + n);
     }
 
     template <class Rec>
@@ -918,7 +935,7 @@ private:
         nd.reach = reach;
     }
 
-    std::unique_ptr<Elem[], SlabFree> slab;  // before `held`, whose runs may lie in it
+    Slab slab;  // before `held`, whose runs may lie in it
     Blocks<Node> nodes;
     Blocks<Held> held;  // by node
     Blocks<Bands> bandStore;

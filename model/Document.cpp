@@ -337,6 +337,17 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
 
 int COrvikCadDoc::LoadDrawing(std::span<const uint8_t> data)
 {
+    return LoadDrawingBytes(data, nullptr);
+}
+
+int COrvikCadDoc::LoadDrawing(std::vector<uint8_t>&& bytes)
+{
+    std::vector<uint8_t> owned = std::move(bytes);
+    return LoadDrawingBytes(owned, &owned);
+}
+
+int COrvikCadDoc::LoadDrawingBytes(std::span<const uint8_t> data, std::vector<uint8_t>* owner)
+{
     CDrawingFile file;
     // A long open shows how far it has come instead of a window that seems
     // to hang; a quick one shows nothing.
@@ -357,6 +368,7 @@ int COrvikCadDoc::LoadDrawing(std::span<const uint8_t> data)
         show(total == 0 ? ReadShare : done * ReadShare / total);
     };
     int result = file.ReadDrawing(data, list, snaps);
+    if (owner) std::vector<uint8_t>().swap(*owner);
     if (result == DrawingFileOk) {
         PrepareIndexes();
         show(100);
@@ -433,7 +445,7 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     // whole file is sound, so a refused file leaves the document as it was.
     std::vector<uint8_t> bytes;
     int result = ReadDrawingFileImage(file, bytes);
-    if (result == DrawingFileOk) result = LoadDrawing(bytes);
+    if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));
     if (result != DrawingFileOk) {
         ShowMessage(OpenFailedMessage(file, result));
         if (loaded == 0) loaded = -1;

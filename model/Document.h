@@ -132,6 +132,9 @@ public:
     OpenResult OnOpenDocument(const std::filesystem::path& file);
     // Reads a native drawing from bytes (no message); 0 or the reader's error.
     int LoadDrawing(std::span<const uint8_t> data);
+    // The same with the bytes given over: they are freed once read, so that
+    // the indexes built next take their memory back.
+    int LoadDrawing(std::vector<uint8_t>&& bytes);
 
     // Writes the drawing to file through AtomicWrite. On failure shows
     // "ファイルの書き込みに失敗しました。" (or why the drawing cannot be
@@ -216,5 +219,7 @@ public:
     void SetTitle(const std::string& cp932Title);
 
 private:
+    // LoadDrawing; `owner`, when given, holds `data` and is emptied once read.
+    int LoadDrawingBytes(std::span<const uint8_t> data, std::vector<uint8_t>* owner);
     void ApplyLoadedDrawing();
 };

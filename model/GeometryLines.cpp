@@ -149,6 +149,13 @@ int DirectionCode(double x1, double y1, double x2, double y2)
     const double dy = y2 - y1;
     if (std::abs(dx) < DegenerateTolerance && std::abs(dy) < DegenerateTolerance)
         return DirectionNone;
+    // Away from the diagonals the side needs no angle: the bounds below lie
+    // within 1e-13 of the diagonals, and these slopes keep 5e-10 from them.
+    constexpr double Clear = 1.0 - 1e-9;
+    if (std::abs(dy) < Clear * std::abs(dx))
+        return dx > 0 ? DirectionRight : DirectionLeft;
+    if (std::abs(dx) < Clear * std::abs(dy))
+        return dy > 0 ? DirectionUp : DirectionDown;
     // These decimal bounds, not pi/4 and 3pi/4 to full precision, decide the
     // exact diagonals.
     constexpr double Quarter = 0.7853981633975;

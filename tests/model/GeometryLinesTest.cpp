@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 #include <string>
 
 namespace {
@@ -207,6 +209,34 @@ TEST(GeometryLines, DirectionCodes)
     for (const Case& k : cases) {
         EXPECT_EQ(DirectionCode(10, 20, 10 + k.dx, 20 + k.dy), k.code) << k.dx << "," << k.dy;
     }
+    // The side is the one the angle's bounds give, also a rounding step off
+    // the diagonals and the axes, for steep, flat and infinite offsets.
+    auto byAngle = [](double dx, double dy) {
+        const double theta = std::atan2(dy, dx);
+        if (theta >= 0.7853981633975 && theta <= 2.3561944901925003) return int(DirectionUp);
+        if (theta >= -2.3561944901925003 && theta <= -0.7853981633975) return int(DirectionDown);
+        if (theta > -0.7853981633975 && theta < 0.7853981633975) return int(DirectionRight);
+        return int(DirectionLeft);
+    };
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> size(-6, 6), wobble(-4e-9, 4e-9), fine(-3e-13, 3e-13);
+    for (int i = 0; i < 24000; ++i) {
+        const double dx = std::pow(10.0, size(rng)) * (rng() % 2 ? 1 : -1);
+        double dy = 0;
+        switch (i % 6) {
+        case 0: dy = dx * (1 + wobble(rng)); break;
+        case 4: dy = dx * (1 + fine(rng)) * (rng() % 2 ? 1 : -1); break;
+        case 1: dy = -dx * (1 + wobble(rng)); break;
+        case 2: dy = std::nextafter(dx, rng() % 2 ? INFINITY : -INFINITY) * (rng() % 2 ? 1 : -1); break;
+        case 3: dy = rng() % 2 ? 0.0 : -0.0; break;
+        default: dy = std::pow(10.0, size(rng)) * (rng() % 2 ? 1 : -1); break;
+        }
+        if (std::abs(dx) < 1e-4 && std::abs(dy) < 1e-4)
+            continue;
+        ASSERT_EQ(DirectionCode(0, 0, dx, dy), byAngle(dx, dy)) << dx << "," << dy;
+    }
+    for (const auto& [dx, dy] : {std::pair{INFINITY, 1.0}, {-INFINITY, 1.0}, {1.0, -INFINITY}, {INFINITY, INFINITY}})
+        EXPECT_EQ(DirectionCode(0, 0, dx, dy), byAngle(dx, dy)) << dx << "," << dy;
 }
 
 TEST(GeometryLines, DistancesAndPointsTowards)
