@@ -795,25 +795,29 @@ private:
     static std::size_t PlaceOf(uint64_t entry) { return static_cast<std::size_t>(entry & UINT32_MAX); }
 
     // Sorts the entries by their keys, keeping the order of equal ones.
+    // (Three digits of 11 bits: three passes over the entries, each
+    // spreading them to a number of places the caches still follow.)
     static void SortByKey(Entries& entries, std::size_t n)
     {
-        constexpr int Digits = 4;
-        std::vector<std::size_t> counts(Digits * 256);
+        constexpr int Digits = 3, Bits = 11;
+        constexpr std::size_t Values = std::size_t(1) << Bits;
+        auto digit = [](uint64_t e, int d) { return static_cast<std::size_t>(e >> (32 + Bits * d)) & (Values - 1); };
+        std::vector<std::size_t> counts(Digits * Values);
         for (std::size_t i = 0; i < n; ++i)
             for (int d = 0; d < Digits; ++d)
-                ++counts[std::size_t(d) * 256 + ((entries[i] >> (32 + 8 * d)) & 255)];
+                ++counts[std::size_t(d) * Values + digit(entries[i], d)];
         Entries scratch;
         for (int d = 0; d < Digits; ++d) {
-            std::size_t* count = counts.data() + std::size_t(d) * 256;
-            if (std::find(count, count + 256, n) != count + 256)
+            std::size_t* count = counts.data() + std::size_t(d) * Values;
+            if (std::find(count, count + Values, n) != count + Values)
                 continue;  // one digit for all: nothing moves
             if (!scratch)
                 scratch = NewEntries(n);
             std::size_t at = 0;
-            for (int b = 0; b < 256; ++b)
+            for (std::size_t b = 0; b < Values; ++b)
                 at += std::exchange(count[b], at);
             for (std::size_t i = 0; i < n; ++i)
-                scratch[count[(entries[i] >> (32 + 8 * d)) & 255]++] = entries[i];
+                scratch[count[digit(entries[i], d)]++] = entries[i];
             entries.swap(scratch);
         }
     }
