@@ -126,7 +126,7 @@ void BM_ReadFileImage(benchmark::State& state)
     }
     std::size_t size = 0;
     for (auto _ : state) {
-        std::vector<uint8_t> bytes;
+        DrawingFileImage bytes;
         benchmark::DoNotOptimize(ReadDrawingFileImage(path, bytes));
         size = bytes.size();
     }

@@ -49,7 +49,7 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
         return ok;
     }
     case 2: {
-        std::vector<uint8_t> bytes;
+        DrawingFileImage bytes;
         if (ReadDrawingFileImage(path, bytes) != DrawingFileOk)
             return Failed(list, PartsReadFailedMessage);
         CDrawingFile file;

@@ -333,17 +333,17 @@ private:
         Run items;
         int32_t bands = -1;  // its sorted lists in `bandStore`; -1 while it has none
     };
-    // Tables of a bulk build (LargeTables) of so many bytes.
+    // Tables of a bulk build (ScratchTables) of so many bytes.
     struct TableFree {
         std::size_t bytes = 0;
-        void operator()(void* p) const noexcept { LargeTables::Free(p, bytes); }
+        void operator()(void* p) const noexcept { ScratchTables::Free(p, bytes); }
     };
     // The sorted entries of a bulk build, and the table its leaves' runs lie in.
     using Entries = std::unique_ptr<uint64_t[], TableFree>;
     using Slab = std::unique_ptr<Elem[], TableFree>;
     static Entries NewEntries(std::size_t n)
     {
-        return Entries(static_cast<uint64_t*>(LargeTables::Allocate(n * sizeof(uint64_t))),
+        return Entries(static_cast<uint64_t*>(ScratchTables::Allocate(n * sizeof(uint64_t))),
                        TableFree{n * sizeof(uint64_t)});
     }
 
@@ -771,9 +771,10 @@ private:
     }
     // The cell (of size `cell`, 2^levels of them from `lo`) that holds c:
     // the quadrants a descent takes, bit by bit.
-    static uint32_t Cell(double c, double lo, double cell, uint32_t last)
+    // (`perCell` is 1 / cell, which is a power of two: both exact.)
+    static uint32_t Cell(double c, double lo, double cell, double perCell, uint32_t last)
     {
-        const double f = std::floor((c - lo) / cell);  // a power of two: exact
+        const double f = std::floor((c - lo) * perCell);
         uint32_t i = f <= 0 ? 0 : f >= last ? last : static_cast<uint32_t>(f);
         // c - lo rounds up onto the edge of a cell it lies just below.
         if (i > 0 && c < lo + i * cell)
@@ -827,13 +828,14 @@ private:
     {
         const double s = rootBounds.x1 - rootBounds.x0;
         const double cell = std::ldexp(s, -levels);
+        const double perCell = std::ldexp(1.0, levels) / s;
         const uint32_t last = (uint32_t(1) << levels) - 1;
         const std::size_t n = std::size_t(end - begin);
         Entries entries = NewEntries(n);
         for (std::size_t i = 0; i < n; ++i) {
             const Box b = BoxOfRec(begin[i]);
-            const uint32_t ix = Cell(Centre(b, &Box::x0, &Box::x1), rootBounds.x0, cell, last);
-            const uint32_t iy = Cell(Centre(b, &Box::y0, &Box::y1), rootBounds.y0, cell, last);
+            const uint32_t ix = Cell(Centre(b, &Box::x0, &Box::x1), rootBounds.x0, cell, perCell, last);
+            const uint32_t iy = Cell(Centre(b, &Box::y0, &Box::y1), rootBounds.y0, cell, perCell, last);
             uint32_t key = Spread(ix) << 1 | Spread(iy);
             if constexpr (!Owner::PointsOnly) {
                 // The level at which it stays (larger than half its node),
@@ -857,7 +859,7 @@ private:
         if constexpr (sizeof(Elem) == sizeof(uint64_t))
             slab = Slab(reinterpret_cast<Elem*>(entries.release()), TableFree{n * sizeof(uint64_t)});
         else
-            slab = Slab(static_cast<Elem*>(LargeTables::Allocate(n * sizeof(Elem))), TableFree{n * sizeof(Elem)});
+            slab = Slab(static_cast<Elem*>(ScratchTables::Allocate(n * sizeof(Elem))), TableFree{n * sizeof(Elem)});
         SortedBuild<Rec> build{begin, sorted + n, levels, slab.get()};
         FillKeyed(build, root, rootBounds, 0, sorted, sorted + n);
     }

@@ -340,13 +340,13 @@ int COrvikCadDoc::LoadDrawing(std::span<const uint8_t> data)
     return LoadDrawingBytes(data, nullptr);
 }
 
-int COrvikCadDoc::LoadDrawing(std::vector<uint8_t>&& bytes)
+int COrvikCadDoc::LoadDrawing(DrawingFileImage&& bytes)
 {
-    std::vector<uint8_t> owned = std::move(bytes);
+    DrawingFileImage owned = std::move(bytes);
     return LoadDrawingBytes(owned, &owned);
 }
 
-int COrvikCadDoc::LoadDrawingBytes(std::span<const uint8_t> data, std::vector<uint8_t>* owner)
+int COrvikCadDoc::LoadDrawingBytes(std::span<const uint8_t> data, DrawingFileImage* owner)
 {
     CDrawingFile file;
     // A long open shows how far it has come instead of a window that seems
@@ -368,7 +368,7 @@ int COrvikCadDoc::LoadDrawingBytes(std::span<const uint8_t> data, std::vector<ui
         show(total == 0 ? ReadShare : done * ReadShare / total);
     };
     int result = file.ReadDrawing(data, list, snaps);
-    if (owner) std::vector<uint8_t>().swap(*owner);
+    if (owner) DrawingFileImage().swap(*owner);
     if (result == DrawingFileOk) {
         PrepareIndexes();
         show(100);
@@ -443,7 +443,7 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     // Only a regular file whose header and announced sizes fit is read
     // whole; the reader then adds nothing and changes no field unless the
     // whole file is sound, so a refused file leaves the document as it was.
-    std::vector<uint8_t> bytes;
+    DrawingFileImage bytes;
     int result = ReadDrawingFileImage(file, bytes);
     if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));
     if (result != DrawingFileOk) {

@@ -134,7 +134,7 @@ public:
     int LoadDrawing(std::span<const uint8_t> data);
     // The same with the bytes given over: they are freed once read, so that
     // the indexes built next take their memory back.
-    int LoadDrawing(std::vector<uint8_t>&& bytes);
+    int LoadDrawing(LargeTable<uint8_t>&& bytes);
 
     // Writes the drawing to file through AtomicWrite. On failure shows
     // "ファイルの書き込みに失敗しました。" (or why the drawing cannot be
@@ -220,6 +220,6 @@ public:
 
 private:
     // LoadDrawing; `owner`, when given, holds `data` and is emptied once read.
-    int LoadDrawingBytes(std::span<const uint8_t> data, std::vector<uint8_t>* owner);
+    int LoadDrawingBytes(std::span<const uint8_t> data, LargeTable<uint8_t>* owner);
     void ApplyLoadedDrawing();
 };

@@ -8,6 +8,7 @@
 // "ファイルの読み込みに失敗しました。".
 
 #include "model/DrawingHeader.h"
+#include "model/LargeBlocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,10 @@ enum DrawingFileResult : int {
 // file's size before the rest is read, so a file that is not a drawing is
 // refused after a few hundred bytes; nothing past the size the file had when
 // it was opened is read.
-int ReadDrawingFileImage(const std::filesystem::path& path, std::vector<uint8_t>& out);
+// A large image is mapped on its own, backed by large pages where the system
+// offers them, and freeing it gives its memory back at once.
+using DrawingFileImage = LargeTable<uint8_t>;
+int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out);
 
 class CDrawingFile {
 public:

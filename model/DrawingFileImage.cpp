@@ -11,10 +11,6 @@
 #include <limits>
 #include <system_error>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 using namespace DrawingFileLayout;
 
 namespace {
@@ -65,26 +61,9 @@ int CheckAnnouncedLayout(FileWindow& file, uint64_t size)
     return DrawingFileOk;
 }
 
-// A large image is backed by huge pages where the system offers them on
-// request: the first touch of every small page costs more than reading it,
-// and a drawing of a million entities is an image of 80 MB. Only a hint; the
-// bytes are the same either way.
-void PrepareImage(std::vector<uint8_t>& out, std::size_t size)
-{
-    out.reserve(size);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t HugePage = std::size_t(2) << 20;
-    if (size < 4 * HugePage) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
-    const std::uintptr_t first = (begin + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t last = (begin + size) & ~(HugePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-}
-
 } // namespace
 
-int ReadDrawingFileImage(const std::filesystem::path& path, std::vector<uint8_t>& out)
+int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out)
 {
     out.clear();
     std::error_code ec;
@@ -98,7 +77,6 @@ int ReadDrawingFileImage(const std::filesystem::path& path, std::vector<uint8_t>
         if (!file.Open()) return DrawingFileUnreadable;
         if (int rc = CheckAnnouncedLayout(file, size); rc != DrawingFileOk) return rc;
         if (size > std::numeric_limits<std::size_t>::max()) return DrawingFileUnreadable;
-        PrepareImage(out, static_cast<std::size_t>(size));
         out.resize(static_cast<std::size_t>(size));
         if (!file.Read(0, out.size(), out.data())) {
             // Cut short meanwhile: the reader judges what is there.

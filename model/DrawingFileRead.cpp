@@ -563,14 +563,14 @@ int CDrawingFile::ReadParts(std::span<const uint8_t> data, CEntityList& target)
 
 int CDrawingFile::LoadDrawing(const std::filesystem::path& path, CEntityList& list, CSnapPointList& snaps)
 {
-    std::vector<uint8_t> bytes;
+    DrawingFileImage bytes;
     if (int rc = ReadDrawingFileImage(path, bytes); rc != DrawingFileOk) return rc;
     return ReadDrawing(bytes, list, snaps);
 }
 
 int CDrawingFile::LoadParts(const std::filesystem::path& path, CEntityList& target)
 {
-    std::vector<uint8_t> bytes;
+    DrawingFileImage bytes;
     if (int rc = ReadDrawingFileImage(path, bytes); rc != DrawingFileOk) return rc;
     return ReadParts(bytes, target);
 }

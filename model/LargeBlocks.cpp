@@ -283,7 +283,7 @@ namespace LargeTables {
 namespace {
 
 // Tables from this size on are mapped on their own.
-constexpr std::size_t MappedFrom = 2 * LargeBlocks::BlockBytes;
+constexpr std::size_t MappedFrom = TablesMappedFrom;
 
 std::size_t MappedBytes(std::size_t bytes)
 {
@@ -315,6 +315,42 @@ void Free(void* memory, std::size_t bytes) noexcept
 }
 
 } // namespace LargeTables
+
+namespace ScratchTables {
+
+namespace {
+
+// Below this a table comes from the heap.
+constexpr std::size_t MappedFrom = 16 * 4096;
+
+std::size_t PageRounded(std::size_t bytes)
+{
+    return (bytes + 4095) / 4096 * 4096;
+}
+
+} // namespace
+
+void* Allocate(std::size_t bytes)
+{
+    if (bytes < MappedFrom || bytes >= LargeTables::MappedFrom)
+        return LargeTables::Allocate(bytes);
+    void* memory = ::mmap(nullptr, PageRounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void Free(void* memory, std::size_t bytes) noexcept
+{
+    if (!memory)
+        return;
+    if (bytes < MappedFrom || bytes >= LargeTables::MappedFrom)
+        LargeTables::Free(memory, bytes);
+    else
+        ::munmap(memory, PageRounded(bytes));
+}
+
+} // namespace ScratchTables
 
 namespace {
 

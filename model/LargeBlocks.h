@@ -66,11 +66,24 @@ private:
 // per 2 MiB rather than per 4 KiB; a smaller one comes from the heap.
 namespace LargeTables {
 
+// Tables from this size on are mapped on their own.
+inline constexpr std::size_t TablesMappedFrom = 2 * LargeBlocks::BlockBytes;
+
 // Memory for `bytes` (aligned for any type); throws std::bad_alloc.
 void* Allocate(std::size_t bytes);
 void Free(void* memory, std::size_t bytes) noexcept;
 
 } // namespace LargeTables
+
+// Tables a bulk build makes and frees again: mapped on their own from a few
+// pages on, so that freeing one gives its memory back to the system at once
+// (the heap would keep it); those of LargeTables' size as LargeTables.
+namespace ScratchTables {
+
+void* Allocate(std::size_t bytes);
+void Free(void* memory, std::size_t bytes) noexcept;
+
+} // namespace ScratchTables
 
 template <class T>
 struct LargeTableAllocator {

@@ -642,7 +642,7 @@ TEST(DrawingFileRead, ALargeFileImageIsReadWhole)
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::vector<uint8_t> image;
+    DrawingFileImage image;
     EXPECT_EQ(ReadDrawingFileImage(path, image), DrawingFileOk);
-    EXPECT_TRUE(image == bytes);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), bytes.begin(), bytes.end()));
 }
