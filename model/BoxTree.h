@@ -144,8 +144,9 @@ protected:
         rootBounds = {x0, y0, x0 + s, y0 + s};
         root = NewNode(rootBounds);
         count = static_cast<std::size_t>(end - begin);
-        if (count > Owner::SplitAbove && count <= UINT32_MAX && ExactLevels(x0, y0, s) > 0)
-            FillSorted(begin, end, ExactLevels(x0, y0, s));
+        const int levels = count > Owner::SplitAbove && count <= UINT32_MAX ? ExactLevels(x0, y0, s) : 0;
+        if (levels > 0)
+            FillSorted(begin, end, levels);
         else
             Fill(root, rootBounds, begin, end);
     }
@@ -425,6 +426,11 @@ private:
             return b.*lo + (b.*hi - b.*lo) * 0.5;
     }
     // Distance from (x, y) to the box; 0 inside it, infinite for an empty one.
+    // The smallest box holding both.
+    static Box United(const Box& a, const Box& b)
+    {
+        return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    }
     static double Gap(const Box& b, double x, double y)
     {
         const double dx = std::max({b.x0 - x, x - b.x1, 0.0});
@@ -552,8 +558,7 @@ private:
             // Written only when it grows: a box filed again where one was
             // (an undo) leaves the upper nodes' cache lines clean.
             if (b.x0 < node.reach.x0 || b.y0 < node.reach.y0 || b.x1 > node.reach.x1 || b.y1 > node.reach.y1)
-                node.reach = {std::min(node.reach.x0, b.x0), std::min(node.reach.y0, b.y0),
-                              std::max(node.reach.x1, b.x1), std::max(node.reach.y1, b.y1)};
+                node.reach = United(node.reach, b);
             const double half = std::min(r.x1 - r.x0, r.y1 - r.y0) * 0.5;
             if (node.child[0] == Unsplit || size > half || half < Owner::MinNodeSize)
                 break;
@@ -652,10 +657,7 @@ private:
         Node& n = nodes[Index(node)];
         // What it reaches is made up from below, as the records are filed.
         Box reach = n.reach;
-        auto widen = [&reach](const Box& b) {
-            reach = {std::min(reach.x0, b.x0), std::min(reach.y0, b.y0), std::max(reach.x1, b.x1),
-                     std::max(reach.y1, b.y1)};
-        };
+        auto widen = [&reach](const Box& b) { reach = United(reach, b); };
         if (!Splits(r, begin, end)) {
             FillLeaf(node, std::size_t(end - begin), [begin](std::size_t i) -> const Rec& { return begin[i]; });
             return;
@@ -699,9 +701,9 @@ private:
         n.reach = reach;
     }
 
-    // A leaf keeps no bands: every box goes to its items (`recAt(i)` gives
-    // the i-th of `n` records).
-    // A leaf's elements go to `places` when given, else to the heap.
+    // Fills a leaf with `n` records (`recAt(i)` gives the i-th). A leaf keeps
+    // no bands: every box goes to its items, at `places` when given, else on
+    // the heap.
     template <class RecAt>
     void FillLeaf(int32_t node, std::size_t n, RecAt recAt, Elem* places = nullptr)
     {
@@ -712,8 +714,7 @@ private:
         for (std::size_t i = 0; i < n; ++i) {
             const auto& rec = recAt(i);
             const Box b = BoxOfRec(rec);
-            reach = {std::min(reach.x0, b.x0), std::min(reach.y0, b.y0), std::max(reach.x1, b.x1),
-                     std::max(reach.y1, b.y1)};
+            reach = United(reach, b);
             Self().Placed(ElemOfRec(rec), node, static_cast<uint32_t>(i));
             if (places)
                 ::new (static_cast<void*>(places + i)) Elem(ElemOfRec(rec));
@@ -909,10 +910,7 @@ private:
         Node& nd = nodes[Index(node)];
         nd.child[0] = -1;
         Box reach = nd.reach;
-        auto widen = [&reach](const Box& b) {
-            reach = {std::min(reach.x0, b.x0), std::min(reach.y0, b.y0), std::max(reach.x1, b.x1),
-                     std::max(reach.y1, b.y1)};
-        };
+        auto widen = [&reach](const Box& b) { reach = United(reach, b); };
         const uint64_t* down = kb;
         if constexpr (!Owner::PointsOnly) {
             // Those that stay here come first.
