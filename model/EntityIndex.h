@@ -19,7 +19,7 @@
 // the journal reports, so that the paint after an edit, asking for the same
 // rectangle, costs what the edit touched and not what the view shows.
 
-#include "model/BoxTree.h"
+#include "base/BoxTree.h"
 #include "model/EntityBox.h"
 #include "model/EntityList.h"
 

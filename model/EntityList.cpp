@@ -4,7 +4,7 @@
 
 #include "model/DimensionMembers.h"
 #include "model/EntityIndex.h"
-#include "model/LargeBlocks.h"
+#include "base/LargeBlocks.h"
 
 #include <algorithm>
 #include <cstring>

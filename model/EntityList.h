@@ -3,7 +3,7 @@
 // with its one-level undo step.
 
 #include "model/Entity.h"
-#include "model/LargeBlocks.h"
+#include "base/LargeBlocks.h"
 
 #include <cstdint>
 #include <memory>
