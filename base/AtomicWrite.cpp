@@ -185,11 +185,6 @@ void SetAtomicWriteSpareFolder(const fs::path& folder)
     SpareFolder() = folder;
 }
 
-std::string WriteProtectedFileMessage(const fs::path& file)
-{
-    return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
-}
-
 bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefix)
 {
     const std::string owner = prefix + std::to_string(::getpid()) + "-";

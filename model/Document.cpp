@@ -1,6 +1,7 @@
 #include "model/Document.h"
 
 #include "base/AtomicWrite.h"
+#include "model/SaveMessages.h"
 #include "base/SideBySide.h"
 #include "model/Cp932Text.h"
 #include "model/EditDoor.h"
