@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-
 namespace {
 
 constexpr int kScaleReadout = 1031;
