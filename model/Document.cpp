@@ -34,12 +34,6 @@ const char* const ReadFailedMessage = "ファイルの読み込みに失敗し�
 const char* const NotFiniteMessage =
     "図面に数値として扱えない値（無限大または非数）があるため、保存できません。";
 
-// A write-protected file is left alone; the user may save under another name.
-std::string WriteProtectedFileMessage(const std::filesystem::path& file)
-{
-    return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
-}
-
 // "無　題" and "名称未設定" in code page 932.
 const char* const UntitledDrawingName = "\x96\xb3\x81\x40\x91\xe8";
 const char* const UntitledTitle = "\x96\xbc\x8f\xcc\x96\xa2\x90\xdd\x92\xe8";
