@@ -488,6 +488,36 @@ TEST_F(InitialSetDlgTest, SensitivityOutsideItsRangeKeepsThePreviousOne)
     }
 }
 
+// While a refused value is told on a tab change, only the page that holds it
+// is shown; the next page comes up after.
+TEST_F(InitialSetDlgTest, ARefusedValueIsToldOverItsOwnPageAlone)
+{
+    struct PagesAtMessage : platform::UiScript {
+        const QWidget* dialog = nullptr;
+        std::vector<int> shown;
+        int messageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) override
+        {
+            int n = 0;
+            for (const CInitPage* page : dialog->findChildren<CInitPage*>())
+                n += page->isVisible() ? 1 : 0;
+            shown.push_back(n);
+            return UiScript::messageBox(parent, text, caption, flags);
+        }
+    } script;
+    script.button(IDOK);
+    CParameterBlock record;
+    record.GridSensitivity = 3;
+    SettingsDialog d(record);
+    script.dialog = &d.dlg;
+    d.SelectTab(Grid);
+    d.Type(CInitGridDlg::IDC_SENSITIVITY, QStringLiteral("9"));
+    d.SelectTab(Hatch);
+    EXPECT_EQ(script.shown, std::vector<int>{1});
+    ASSERT_NE(d.dlg.Page(Hatch), nullptr);
+    EXPECT_TRUE(d.dlg.Page(Hatch)->isVisible());
+    EXPECT_EQ(d.dlg.Page(Grid), nullptr);
+}
+
 // Clicking the tab already shown keeps the page and what was typed on it.
 TEST_F(InitialSetDlgTest, TheTabAlreadyShownDoesNothing)
 {
