@@ -371,12 +371,19 @@ CChildFrame* COrvikCadApp::ImportDocumentFile(const QString& file, ImportKind ki
     if (!reader(std::filesystem::path(QFile::encodeName(info.absoluteFilePath()).toStdString()), read)) {
         return nullptr;
     }
-    CChildFrame* frame = m_pDocTemplate ? m_pDocTemplate->OpenBuiltDocument([&read](CDocument& built) {
+    const QString native =
+        ImportedDocumentPath(info.absolutePath(), info.fileName(), QString::fromUtf8(TextsOf(kind).ext));
+    CChildFrame* frame = m_pDocTemplate ? m_pDocTemplate->OpenBuiltDocument([&read, &native](CDocument& built) {
         auto* drawing = dynamic_cast<CDrawingDocument*>(&built);
         if (!drawing) {
             return false;
         }
         drawing->Drawing().BuildFromForeign(read);
+        // Whatever the format, the drawing is named beside its source and a
+        // plain save writes there, asking first when that name is taken. The
+        // window carries that name from the moment it opens, while a large
+        // drawing is still being fitted and painted.
+        built.SetImportedPathName(native);
         return true;
     })
                                         : nullptr;
@@ -385,11 +392,6 @@ CChildFrame* COrvikCadApp::ImportDocumentFile(const QString& file, ImportKind ki
         delete frame;
         return nullptr;
     }
-    const QString native =
-        ImportedDocumentPath(info.absolutePath(), info.fileName(), QString::fromUtf8(TextsOf(kind).ext));
-    // Whatever the format, the drawing is named beside its source and a plain
-    // save writes there, asking first when that name is taken.
-    doc->SetImportedPathName(native);
     // What the file held that the drawing could not take, once it is open.
     if (!read.report.empty()) {
         platform::messageBox(QString::fromStdString(read.report), QString(), MB_OK | MB_ICONINFORMATION, m_pMainWnd);

@@ -13,8 +13,12 @@ CWindowListDlg::CWindowListDlg(QWidget* parent) : CDialog(IDD_WINDOWLIST, parent
 {
     setWindowTitle(QStringLiteral("ウィンドウの選択"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("ウィンドウ(&W):"), this));
+    auto* label = new QLabel(QStringLiteral("ウィンドウ(&W):"), this);
+    layout->addWidget(label);
     m_list = new QListWidget(this);
+    // Its letter moves to the list, and is underlined rather than shown
+    // with the ampersand.
+    label->setBuddy(m_list);
     platform::setControlId(m_list, IDC_WINDOW_LIST);
     m_list->setMinimumSize(320, 200);
     layout->addWidget(m_list);

@@ -120,6 +120,9 @@ void CInitialSetDlg::OnSelchangeTab(int tab)
     page->Take(Parameters);
     m_pages[std::size_t(tab)] = page;
     page->Create();
+    // It shows once the old page is gone: a value the old page refuses is
+    // told over that page alone, not over both drawn into one another.
+    page->hide();
 
     CInitPage* old = m_pages[std::size_t(m_nCurrentTab)];
     ReadBack(old);
@@ -128,6 +131,7 @@ void CInitialSetDlg::OnSelchangeTab(int tab)
         m_pageLayout->removeWidget(old);
         delete old;
     }
+    page->show();
     m_nCurrentTab = int16_t(tab);
     if (m_tabs->currentIndex() != tab) {
         QSignalBlocker quiet(m_tabs);

@@ -14,12 +14,17 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMenu>
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
+
+#include <algorithm>
+#include <QTreeView>
 
 namespace platform {
 
@@ -30,21 +35,36 @@ QWidget* ownerOr(QWidget* parent)
     return parent ? parent : QApplication::activeWindow();
 }
 
-// The file chooser's list as the rest of the program speaks: the dates in
+// The file chooser's list as the rest of the program speaks: its column
+// names, the kind of a file by its extension ("ORV ファイル"; the desktop's
+// kinds are in its own language, or "unknown" for drawings) and the dates in
 // Japanese whatever the user's locale (Qt formats them in the system's).
 class JapaneseFileColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.column() == 3) {
+        if (role == Qt::DisplayRole && (index.column() == 2 || index.column() == 3)) {
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
-                const QDateTime modified = files->lastModified(mapToSource(index));
-                if (modified.isValid())
-                    return QLocale(QLocale::Japanese, QLocale::Japan).toString(modified, QLocale::ShortFormat);
+                const QModelIndex source = mapToSource(index);
+                if (index.column() == 3) {
+                    const QDateTime modified = files->lastModified(source);
+                    if (modified.isValid())
+                        return QLocale(QLocale::Japanese, QLocale::Japan).toString(modified, QLocale::ShortFormat);
+                } else if (!files->isDir(source)) {
+                    const QString suffix = files->fileInfo(source).suffix().toUpper();
+                    return suffix.isEmpty() ? QStringLiteral("ファイル") : suffix + QStringLiteral(" ファイル");
+                }
             }
         }
         return QIdentityProxyModel::data(index, role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char* const names[] = {"名前", "サイズ", "種類", "更新日時"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+            return QString::fromUtf8(names[section]);
+        return QIdentityProxyModel::headerData(section, orientation, role);
     }
 };
 
@@ -230,6 +250,15 @@ void prepareFileDialog(QFileDialog& dlg, const FileRequest& request, bool save)
     // program's language.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setProxyModel(new JapaneseFileColumns(&dlg));
+    // Size, kind and date as wide as what they show; the name takes the rest.
+    if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < 4; ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        dlg.resize(std::max(dlg.width(), 760), dlg.height());
+    }
     if (!request.title.isEmpty())
         dlg.setWindowTitle(request.title);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -299,3 +299,42 @@ TEST_F(DimensionToolTest, DistanceTextsReadUpright)
 }
 
 } // namespace
+
+// A prefix goes before the measured value; a prefix of the full four bytes
+// the settings take does not lose the value or run into it (what of such a
+// prefix the record keeps is the record's own business).
+TEST_F(DimensionToolTest, PrefixStandsBeforeTheMeasuredValue)
+{
+    AddLine(2.5, 2.5, 102.5, 2.5);
+    DimDecimals = 0;
+    struct Case {
+        const char* prefix;
+        const char* text;
+    } cases[] = {{"AB", "AB100"}, {"ABC", "ABC100"}, {"ABCD", "ABCD100"}, {"", "100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        DimPrefixes[0] = c.prefix;
+        DimPrefixLengths[0] = static_cast<int16_t>(DimPrefixes[0].size());
+        h.Select(7, DimensionMode::Distance);
+        SnapClick(2.5, 2.5);
+        SnapClick(102.5, 2.5);
+        h.Move(50, 32.5);
+        h.Click(50, 32.5);
+        const auto dims = Records(EntityType::Dimension);
+        ASSERT_FALSE(dims.empty());
+        const CEntity* d = dims.back();
+        EXPECT_DOUBLE_EQ(Value(d, 10), 100.0);
+        std::vector<std::string> texts;
+        for (const CEntity* e = d->next; e && e->owner == d; e = e->next)
+            if (e->type == EntityType::Text)
+                texts.emplace_back(e->text.str());
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string& text = texts.front();
+        const std::string head = std::string(c.prefix).substr(0, 3);
+        EXPECT_EQ(text.substr(0, head.size()), head) << text;
+        EXPECT_TRUE(text.size() >= 3 && text.substr(text.size() - 3) == "100") << text;
+        EXPECT_LE(text.size(), std::string(c.text).size()) << text;
+    }
+    DimPrefixes[0].clear();
+    DimPrefixLengths[0] = 0;
+}

@@ -221,3 +221,31 @@ TEST_F(AppTest, JwwUtf16TextsBecomeCodePage932)
     Start();
     EXPECT_EQ(Utf16ToCp932(u"図面A"), "\x90\x7d\x96\xca" "A");
 }
+
+// The window of an imported drawing carries the drawing's name from the moment
+// it shows: a large file is still being fitted and painted then.
+TEST_F(AppTest, AnImportedDrawingsWindowShowsItsNameFromTheStart)
+{
+    Start();
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath(QStringLiteral("plan.dxf"));
+    WriteText(dxf, kLineFile);
+    struct TitleAtShow : QObject {
+        QStringList titles;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                if (auto* f = qobject_cast<CChildFrame*>(watched))
+                    titles.append(f->windowTitle());
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    platform::UiScript ui;
+    ui.path(dxf);
+    AfxGetApp().OnFileOpenDxf();
+    qApp->removeEventFilter(&watch);
+    ASSERT_EQ(OpenFrames(frame), 1);
+    ASSERT_FALSE(watch.titles.isEmpty());
+    EXPECT_EQ(watch.titles.front().toStdString(), "PLAN.ORV");
+}

@@ -17,12 +17,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <optional>
 #include <utility>
@@ -339,5 +342,62 @@ TEST(Ui, RealMessageBoxReturnsTheButtonPressed)
         });
         EXPECT_EQ(qtUiBackend().messageBox(nullptr, QStringLiteral("t"), QStringLiteral("c"), c.flags), c.expected)
             << c.buttonText;
+    }
+}
+
+// The chooser's columns carry Japanese names, a drawing's kind is named by its
+// extension, and size, kind and date are shown whole.
+TEST(Ui, TheFileChoosersColumnsFitWhatTheyShow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("部品データのフォルダー")));
+    const QString file = dir.filePath(QStringLiteral("a.orv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(17 * 1024 + 300, 'x'));
+    }
+    QFileDialog dlg;
+    FileRequest request;
+    request.initialDir = dir.path();
+    request.filter = QStringLiteral("OrvikCAD Files (*.orv)|*.orv|全てのファイル (*.*)|*.*||");
+    prepareFileDialog(dlg, request, false);
+    dlg.show();
+    QAbstractProxyModel* proxy = dlg.proxyModel();
+    ASSERT_NE(proxy, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+    ASSERT_NE(files, nullptr);
+    auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    QString kind;
+    QElapsedTimer waited;
+    waited.start();
+    while (kind.isEmpty() && waited.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QModelIndex a = files->index(file);
+        if (a.isValid())
+            kind = proxy->mapFromSource(a.siblingAtColumn(2)).data().toString();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(kind.toStdString(), "ORV ファイル");
+    const char* const names[] = {"名前", "サイズ", "種類", "更新日時"};
+    QHeaderView* header = list->header();
+    const QModelIndex folder = proxy->mapFromSource(files->index(dir.path()));
+    ASSERT_EQ(proxy->rowCount(folder), 2);
+    // A few pixels of the cell's margins beside the widest text.
+    constexpr int Margins = 6;
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        const QString name = proxy->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(name.toStdString(), names[column]);
+        if (column == 0)
+            continue; // the name takes what the others leave
+        int widest = header->fontMetrics().horizontalAdvance(name);
+        for (int row = 0; row < proxy->rowCount(folder); ++row) {
+            const QString text = proxy->index(row, column, folder).data().toString();
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(text));
+        }
+        EXPECT_GE(header->sectionSize(column), widest + Margins);
     }
 }
