@@ -270,6 +270,15 @@ public:
     // header, or leave their groups.
     void OnGroupRegister();
     void OnGroupRelease();
+    // "部品データ登録...": the marked entities become a part file
+    // (RegisterPartsCommand); the current tool starts over unless the user
+    // cancelled the first dialog.
+    void OnRegisterParts();
+    // The JWW branch of it: asks for the file in a dialog titled
+    // "JWW形式で部品データの登録" starting in initialDir and writes the
+    // marked entities there ("JWW File WriteOpen ERROR!" when the file
+    // cannot be written). True when the file was written.
+    bool SavePartsJww(const QString& initialDir);
     // After a repaint of part of the client: the current tool's marker, if
     // it is shown in this view, is put back where the repaint wiped it, so
     // that erasing it later leaves nothing behind.
