@@ -35,7 +35,7 @@ bool COrvikCadView::SavePartsJww(const QString& initialDir)
     request.defaultExt = QStringLiteral("jww");
     request.initialName = QStringLiteral("未設定ファイル");
     request.initialDir = initialDir;
-    const platform::FileChoice file = platform::chooseSaveFile(request, this);
+    const platform::FileChoice file = platform::chooseFileToWrite(request, this);
     if (!file)
         return false;
     if (WritePartsJww(*doc, std::filesystem::path(file.path.toStdString()), scale))
