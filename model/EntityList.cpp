@@ -80,6 +80,15 @@ int CEntityList::AddEntity(const EntityHeader& header, const int16_t* codes, COL
     return AddRecord(header, codes, colour, values, text, font, nullptr) ? 0 : 1;
 }
 
+int CEntityList::AddDimension(const EntityHeader& header, const int16_t* codes, COLORREF colour,
+                              const double* values, std::string_view memberFace)
+{
+    memberFace_ = memberFace;
+    CEntity* e = AddRecord(header, codes, colour, values, {}, {}, nullptr);
+    memberFace_ = {};
+    return e ? 0 : 1;
+}
+
 int CEntityList::AddChildEntity(const EntityHeader& header, const int16_t* codes, COLORREF colour,
                                 const double* values, std::string_view text, std::string_view font, CEntity* owner)
 {
@@ -154,7 +163,7 @@ CEntity* CEntityList::AddRecord(const EntityHeader& header, const int16_t* codes
     }
     Link(e);
     if (e->type == EntityType::Dimension && e->subtype >= 0 && e->subtype <= 8)
-        BuildDimensionMembers(*this, e);
+        BuildDimensionMembers(*this, e, memberFace_);
     return e;
 }
 

@@ -23,6 +23,10 @@ NO_SYSTEM = {"model", "exchange"}
 # reaches into another's folder for what the kit holds.
 SIDE_BY_SIDE = {"edit_tools": {"tools"}, "annotation_tools": {"tools", "edit_tools"}}
 
+# Headers that are model/'s own: the steps under the edit door, which every
+# edit elsewhere takes through model/EditDoor.h.
+MODEL_OWN = {"model/EditProtocol.h"}
+
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
 QT_HEADER = re.compile(r'^(Q[A-Za-z]|Qt[A-Za-z]*/|Qt$|qt)')
@@ -55,6 +59,8 @@ def check_file(path, folder, root):
             top = target.split("/", 1)[0] if "/" in target else None
             if top is None:
                 faults.append(f"{where}: \"{target}\" names no folder")
+            elif target in MODEL_OWN and folder != "model":
+                faults.append(f"{where}: {target} is model/'s own")
             elif top in LAYERS and top not in allowed:
                 faults.append(f"{where}: {folder}/ includes {target}")
             elif top not in LAYERS:

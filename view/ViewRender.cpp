@@ -84,6 +84,7 @@ void COrvikCadView::VisibleEntities(const ViewMapping& mapping, std::vector<CEnt
     out.clear();
     entityIndex.SetMarkReach(DimArrowScaleMode == 1 ? DimScaledMarkReach * mapping.MappingScale() : 0.0);
     entityIndex.Sync(doc->list);
+    indexPaintedAt = doc->list.generation;
     const ViewMapping::Rect v = mapping.VisibleRect();
     const double m = CullMarginPixels / mapping.MappingZoom() * mapping.MappingScale();
     const EntityIndex::Box rect{v.x0 - m, v.y0 - m, v.x1 + m, v.y1 + m};
