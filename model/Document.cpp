@@ -233,7 +233,7 @@ void COrvikCadDoc::PrepareIndexes()
     index->Sync(list);
     RunSideBySide({[this] { snaps.PrepareTree(); }, [this] { snaps.PrepareCrossings(); }},
                   [this, &index] { index->Prepare(list); });
-    list.preparedIndex = std::move(index);
+    preparedIndex = std::move(index);
 }
 
 void COrvikCadDoc::RebuildSnapPoints()

@@ -14,7 +14,6 @@
 
 class CEntityList;
 class CSnapPointList;
-class EntityIndex;
 
 // Told of every change of a list's entities as it happens, so that whatever
 // mirrors the list (snap crossings, the view's paint and pick index) follows
@@ -103,11 +102,6 @@ public:
 
     // Moves on with every change the observers are told of.
     uint64_t generation = 0;
-
-    // A paint and pick index of this list built in bulk when the drawing was
-    // opened, following it until the first view's index takes it over
-    // (EntityIndex::Sync); null when there is none.
-    std::unique_ptr<EntityIndex> preparedIndex;
 
     CEntityList();
     ~CEntityList();
@@ -235,6 +229,9 @@ public:
     CEntity* InSlot(uint32_t slot) const { return slot < slotTable.size() ? slotTable[slot] : nullptr; }
 
 private:
+    // The pool every record comes from, and the serial of the next one.
+    static SlotPool& Records();
+    static uint64_t NextSerial();
     CEntity* MakeRecord(const EntityHeader& header, const int16_t* codes, COLORREF colour, const double* values,
                         std::string_view text, std::string_view font);
     CEntity* AddRecord(const EntityHeader& header, const int16_t* codes, COLORREF colour, const double* values,
