@@ -46,6 +46,9 @@ QPolygon ToQPolygon(const std::vector<Point>& pts)
     return poly;
 }
 
+// The resolution of the screen the hatch patterns are drawn for.
+constexpr double ScreenDpi = 96.0;
+
 // The hatch as an 8 x 8 texture: lines in the brush colour, the rest in the
 // background colour or transparent.
 QImage HatchTexture(HatchStyle hatch, COLORREF color, bool opaque, COLORREF background)
@@ -482,9 +485,17 @@ void PainterDc::FillWithBrush(const std::vector<std::vector<Point>>& contours, c
     QPainter& p = Painter();
     PreparePainter(p, false);
     p.setPen(Qt::NoPen);
-    if (brush.style == BrushStyle::Hatched)
-        p.setBrush(QBrush(HatchTexture(brush.hatch, brush.color, state_.bkMode == BkMode::Opaque, state_.bkColor)));
-    else
+    if (brush.style == BrushStyle::Hatched) {
+        QBrush hatch(HatchTexture(brush.hatch, brush.color, state_.bkMode == BkMode::Opaque, state_.bkColor));
+        // On paper the hatch keeps the lines per millimetre it has on the
+        // screen: its eight pixels there are eight pixels of 1/96 inch.
+        if (printing_) {
+            const double sx = device_->logicalDpiX() / ScreenDpi, sy = device_->logicalDpiY() / ScreenDpi;
+            if (sx > 0 && sy > 0)
+                hatch.setTransform(QTransform::fromScale(sx, sy));
+        }
+        p.setBrush(hatch);
+    } else
         p.setBrush(ToQColor(brush.color));
     p.drawPath(path);
 }
