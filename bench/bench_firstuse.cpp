@@ -262,6 +262,9 @@ void ToolChanges(benchmark::State& state)
         state.SkipWithError("no file or frame");
         return;
     }
+    // A desktop screen's frame, wide enough for every panel.
+    frame->resize(1920, 1080);
+    Settle();
     double total = 0, longest = 0;
     int changes = 0, resized = 0;
     for (auto _ : state) {
