@@ -611,7 +611,8 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
     Vertices.clear();
     polylineReady_ = false;
     if (unconvertible > 0) Report.Count(UnconvertibleLabel, unconvertible);
-    if (!(LtScale >= 0.001)) LtScale = 100.0;
+    LtScaleGiven = LtScale >= 0.001;
+    if (!LtScaleGiven) LtScale = 100.0;
     if (progress) progress(lines.Total(), lines.Total());
     return DxfReadOk;
 }
