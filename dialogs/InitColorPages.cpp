@@ -3,6 +3,7 @@
 #include "dialogs/InitPages.h"
 
 #include "dialogs/PropertyDialog.h"
+#include "model/ParameterRanges.h"
 #include "platform/Controls.h"
 #include "platform/Dc.h"
 #include "platform/Ui.h"
@@ -111,6 +112,6 @@ CInitPenDlg::CInitPenDlg(QWidget* parent) : CColorButtonPage(IDD, &CParameterBlo
         layout->addWidget(AddLabel(QString::number(k + 1)), k + 1, 0);
         layout->addWidget(MakeColourButton(k, IDC_COLOUR[std::size_t(k)]), k + 1, 1);
         layout->addWidget(edit, k + 1, 2);
-        Real(edit, widths[std::size_t(k)], std::pair{0.0, 99.0});
+        Real(edit, widths[std::size_t(k)], ParameterRanges::PrintWidth.Reals());
     }
 }

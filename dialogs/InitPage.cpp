@@ -1,6 +1,7 @@
 #include "dialogs/InitPage.h"
 
 #include "model/Cp932Text.h"
+#include "model/ParameterRanges.h"
 #include "model/Settings.h"
 #include "platform/ByteLimit.h"
 #include "platform/Controls.h"
@@ -30,7 +31,7 @@ QString PositiveMessage()
 
 bool IsGridSensitivity(const int16_t& value)
 {
-    return value >= 1 && value <= 5;
+    return ParameterRanges::GridSensitivity.Holds(value);
 }
 
 CInitPage::CInitPage(unsigned resourceId, QWidget* parent) : QWidget(parent), m_nIDD(resourceId)
@@ -123,10 +124,10 @@ void CInitPage::Real(QLineEdit* edit, float& member, std::optional<std::pair<dou
         if (!v)
             return platform::DataExchange::RealMessage();
         const float value = float(*v);
-        if (range && (value < float(range->first) || value > float(range->second)))
-            return platform::DataExchange::RealRangeMessage(range->first, range->second);
         if (positive && !(value > 0.0f))
             return PositiveMessage();
+        if (range && (value < float(range->first) || value > float(range->second)))
+            return platform::DataExchange::RealRangeMessage(range->first, range->second);
         *staged = value;
         return std::nullopt;
     };

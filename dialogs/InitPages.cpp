@@ -1,6 +1,7 @@
 #include "dialogs/InitPages.h"
 
 #include "dialogs/LineComboBox.h"
+#include "model/ParameterRanges.h"
 #include "model/Settings.h"
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
@@ -29,13 +30,6 @@ QRadioButton* MakeRadio(QWidget* page, const QString& text, int id)
     radio->setAutoExclusive(false);
     return radio;
 }
-
-// Printed widths in millimetres.
-constexpr std::pair<double, double> WidthRange{0.0, 99.0};
-// Hatch spacings, as the hatch panel takes them: 0 or less never ends a hatch.
-constexpr std::pair<double, double> HatchSpacingRange{0.01, 99999.0};
-constexpr std::pair<int, int> ScaleRange{1, 100000};
-constexpr std::pair<int, int> SensitivityRange{1, 5};
 
 } // namespace
 
@@ -83,7 +77,7 @@ CInitScaleDlg::CInitScaleDlg(QWidget* parent) : CInitPage(IDD, parent)
     unitsLayout->addStretch();
     layout->addWidget(unitsBox, 1, 1);
 
-    Integer(m_editScale, scale, ScaleRange);
+    Integer(m_editScale, scale, ParameterRanges::DrawingScale.Integers());
     ListRow(m_listPaper, paper);
 
     for (int source = 0; source < 2; ++source)
@@ -165,8 +159,8 @@ CInitGridDlg::CInitGridDlg(QWidget* parent) : CInitPage(IDD, parent)
     kindLayout->addWidget(m_radioKind[2], 2, 0);
     layout->addWidget(kindBox, 2, 0, 1, 3);
 
-    Real(m_editPitch, pitch, std::nullopt, true);
-    Integer(m_editSensitivity, sensitivity, SensitivityRange);
+    Real(m_editPitch, pitch, ParameterRanges::GridPitch.Reals(), true);
+    Integer(m_editSensitivity, sensitivity, ParameterRanges::GridSensitivity.Integers());
 
     for (int kind = 0; kind < 3; ++kind)
         connect(m_radioKind[kind], &QRadioButton::clicked, this, [this, kind] { OnKind(kind); });
@@ -250,10 +244,10 @@ CInitDimDlg::CInitDimDlg(QWidget* parent) : CInitPage(IDD, parent)
     arrowLayout->addWidget(m_radioArrow[1]);
     layout->addWidget(arrowBox, r, 0, 1, 3);
 
-    Real(edits[0], size);
-    Real(edits[1], upper);
-    Real(edits[2], lower);
-    Integer(edits[3], decimals);
+    Real(edits[0], size, ParameterRanges::TextSize.Reals());
+    Real(edits[1], upper, ParameterRanges::DimExtension.Reals());
+    Real(edits[2], lower, ParameterRanges::DimExtension.Reals());
+    Integer(edits[3], decimals, ParameterRanges::DimDecimals.Integers());
 
     connect(m_listFont, &QComboBox::activated, this, &CInitDimDlg::OnSelchangeFont);
     for (int mode = 0; mode < 2; ++mode)
@@ -335,8 +329,8 @@ CInitTextDlg::CInitTextDlg(QWidget* parent) : CInitPage(IDD, parent)
     QLineEdit* const edits[2] = {AddEdit(IDC_HEIGHT), AddEdit(IDC_WIDTH)};
     QLabel* const units[2] = {AddLabel(UnitLabel(), IDC_UNIT_HEIGHT), AddLabel(UnitLabel(), IDC_UNIT_WIDTH)};
     SizeRows(new QGridLayout(this), labels, edits, units);
-    Real(edits[0], height);
-    Real(edits[1], width);
+    Real(edits[0], height, ParameterRanges::TextSize.Reals());
+    Real(edits[1], width, ParameterRanges::TextSize.Reals());
 }
 
 CInitHatDlg::CInitHatDlg(QWidget* parent) : CInitPage(IDD, parent)
@@ -347,8 +341,8 @@ CInitHatDlg::CInitHatDlg(QWidget* parent) : CInitPage(IDD, parent)
     QLineEdit* const edits[2] = {AddEdit(IDC_SPACING_Y), AddEdit(IDC_SPACING_X)};
     QLabel* const units[2] = {AddLabel(UnitLabel(), IDC_UNIT_Y), AddLabel(UnitLabel(), IDC_UNIT_X)};
     SizeRows(new QGridLayout(this), labels, edits, units);
-    Real(edits[0], spacingY, HatchSpacingRange);
-    Real(edits[1], spacingX, HatchSpacingRange);
+    Real(edits[0], spacingY, ParameterRanges::HatchSpacing.Reals());
+    Real(edits[1], spacingX, ParameterRanges::HatchSpacing.Reals());
 }
 
 // ---- thick lines ------------------------------------------------------------------------
@@ -363,7 +357,7 @@ CInitHutosenDlg::CInitHutosenDlg(QWidget* parent) : CInitPage(IDD, parent)
         layout->addWidget(AddLabel(QString::fromUtf8(names[k])), k, 0);
         layout->addWidget(edit, k, 1);
         layout->addWidget(AddLabel(QStringLiteral("㎜")), k, 2);
-        Real(edit, widths[std::size_t(k)], WidthRange);
+        Real(edit, widths[std::size_t(k)], ParameterRanges::PrintWidth.Reals());
     }
     layout->setRowStretch(3, 1);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/OpeAnnotationBoxes.h"
 
 #include "model/Cp932Text.h"
+#include "model/ParameterRanges.h"
 #include "model/Settings.h"
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
@@ -32,7 +33,7 @@ void ShowLabel(QWidget* panel, int id, const QString& text)
 namespace {
 
 // Hatch spacings in millimetres (or points) a drawing can use.
-constexpr COperationBox::Range HatchSpacingRange{0.01, 99999.0};
+constexpr COperationBox::Range HatchSpacingRange{ParameterRanges::HatchSpacing.low, ParameterRanges::HatchSpacing.high};
 
 } // namespace
 
@@ -90,7 +91,7 @@ COpeDimBox::COpeDimBox(QWidget* parent)
     AddLabel(QStringLiteral("少数桁数"));
     // The record keeps the decimals in one digit, and values are printed
     // with at most four.
-    AddIntegerEdit(IDC_DECIMALS, m_nDecimals, [this] { DimDecimals = int16_t(m_nDecimals); }, Range{0, 4});
+    AddIntegerEdit(IDC_DECIMALS, m_nDecimals, [this] { DimDecimals = int16_t(m_nDecimals); }, Range{ParameterRanges::DimDecimals.low, ParameterRanges::DimDecimals.high});
     AddLabel(QStringLiteral("引出線 上"));
     AddRealEdit(IDC_UPPER, m_fUpper, [this] { DimUpperExtension = m_fUpper; });
     AddLabel(QString(), IDC_UNIT_UPPER);

@@ -1,5 +1,6 @@
 #include "dialogs/OpeEditBoxes.h"
 
+#include "model/ParameterRanges.h"
 #include "model/Settings.h"
 #include "platform/Controls.h"
 #include "platform/Dc.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const COperationBox::Range kAngleRange{-360, 360};
+const COperationBox::Range kAngleRange{ParameterRanges::Angle.low, ParameterRanges::Angle.high};
 
 } // namespace
 

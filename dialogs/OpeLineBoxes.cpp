@@ -1,10 +1,11 @@
 #include "dialogs/OpeLineBoxes.h"
 
+#include "model/ParameterRanges.h"
 #include "model/Settings.h"
 
 namespace {
 
-const COperationBox::Range kAngleRange{-360, 360};
+const COperationBox::Range kAngleRange{ParameterRanges::Angle.low, ParameterRanges::Angle.high};
 
 QString Mm()
 {
@@ -117,7 +118,7 @@ COpeParallelBox::COpeParallelBox(QWidget* parent)
     AddRealEdit(IDC_DISTANCE, m_fDistance, [this] { ParallelDistance = m_fDistance; });
     AddLabel(Mm(), IDC_DISTANCE_UNIT);
     AddLabel(QStringLiteral("連続数"), IDC_COUNT_LABEL);
-    AddIntegerEdit(IDC_COUNT, m_nCount, [this] { ParallelCount = int16_t(m_nCount); }, Range{1, 100});
+    AddIntegerEdit(IDC_COUNT, m_nCount, [this] { ParallelCount = int16_t(m_nCount); }, Range{ParameterRanges::ParallelCount.low, ParameterRanges::ParallelCount.high});
     AddStretch();
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/OpeShapeBoxes.h"
 
+#include "model/ParameterRanges.h"
 #include "model/Settings.h"
 
 #include <QComboBox>
@@ -56,12 +57,12 @@ COpePolyBox::COpePolyBox(QWidget* parent)
       m_fAngle(ShapeAngle)
 {
     AddLabel(QStringLiteral("頂点数"));
-    AddIntegerEdit(IDC_VERTICES, m_nVertices, [this] { PolygonVertexCount = int16_t(m_nVertices); }, Range{3, 24});
+    AddIntegerEdit(IDC_VERTICES, m_nVertices, [this] { PolygonVertexCount = int16_t(m_nVertices); }, Range{ParameterRanges::PolygonVertexCount.low, ParameterRanges::PolygonVertexCount.high});
     AddCheck(IDC_SIZE_GIVEN, QStringLiteral("距離指定"), m_bSizeGiven, ShapeSizeGiven);
     AddRealEdit(IDC_DISTANCE, m_fDistance, [this] { PolygonDistance = m_fDistance; });
     AddLabel(Mm(), IDC_DISTANCE_UNIT);
     AddLabel(QStringLiteral("角度"), IDC_ANGLE_LABEL);
-    AddRealEdit(IDC_ANGLE, m_fAngle, [this] { ShapeAngle = m_fAngle; }, Range{-360, 360});
+    AddRealEdit(IDC_ANGLE, m_fAngle, [this] { ShapeAngle = m_fAngle; }, Range{ParameterRanges::Angle.low, ParameterRanges::Angle.high});
     AddStretch();
 }
 

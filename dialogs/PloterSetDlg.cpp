@@ -1,11 +1,14 @@
 #include "dialogs/PloterSetDlg.h"
 
+#include "model/ParameterRanges.h"
 #include "platform/Controls.h"
+#include "platform/DialogExchange.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 CPloterSetDlg::CPloterSetDlg(QWidget* parent) : CDialog(IDD_PLOTERSET, parent)
@@ -43,10 +46,34 @@ CPloterSetDlg::CPloterSetDlg(QWidget* parent) : CDialog(IDD_PLOTERSET, parent)
         for (const char* item : row.items) list->addItem(QString::fromUtf8(item));
         platform::setControlId(list, row.id);
         grid->addWidget(list, r, 1);
-        // A stored value outside the list shows (and keeps on saving) its first item.
-        Exchange().List(list, *row.member, 0);
+        if (row.member == &CommandSet) {
+            KeepUnlistedCommandSet(list);
+        } else {
+            // A stored value outside the list shows (and keeps on saving) its first item.
+            Exchange().List(list, *row.member, 0);
+        }
         ++r;
     }
     layout->addWidget(group);
     layout->addLayout(MakeOkCancelRow(QStringLiteral("保　存"), QStringLiteral("ｷｬﾝｾﾙ")));
+}
+
+void CPloterSetDlg::KeepUnlistedCommandSet(QComboBox* list)
+{
+    // Sets 2 and 3 are not listed, but a stored one is plotted: the list then
+    // shows no set, and the stored one stays until another is chosen.
+    platform::DataExchange::Field f;
+    f.control = list;
+    f.load = [this, list] {
+        QSignalBlocker quiet(list);
+        list->setCurrentIndex(CommandSet >= 0 && CommandSet < list->count() ? CommandSet : -1);
+    };
+    f.check = [] { return platform::DataExchange::Refusal(); };
+    f.store = [this, list] {
+        if (list->currentIndex() >= 0)
+            CommandSet = list->currentIndex();
+        else if (!ParameterRanges::PlotterCommandSet.Holds(CommandSet))
+            CommandSet = 0;
+    };
+    Exchange().Add(std::move(f));
 }

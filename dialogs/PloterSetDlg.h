@@ -4,6 +4,8 @@
 
 #include "platform/Dialog.h"
 
+class QComboBox;
+
 inline constexpr unsigned IDD_PLOTERSET = 285;
 inline constexpr int IDC_PLOTTER_COMMAND = 1280;
 inline constexpr int IDC_PLOTTER_PORT = 1285;
@@ -25,4 +27,7 @@ public:
     int Parity = 0;
     int Port = 0;
     int StopBitsIndex = 0;
+
+private:
+    void KeepUnlistedCommandSet(QComboBox* list);
 };

@@ -3,6 +3,7 @@
 #include "dialogs/LineComboBox.h"
 #include "dialogs/PenComboBox.h"
 
+#include "model/Document.h"
 #include "model/ParameterBlock.h"
 #include "model/Settings.h"
 #include "platform/Controls.h"
@@ -14,8 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-
-#include <fstream>
 
 namespace {
 
@@ -98,21 +97,14 @@ bool CSizeInfoDlg::OnInitDialog()
 
 bool CSizeInfoDlg::LoadPenColors()
 {
-    std::ifstream in(ParameterFilePath(DataFolder), std::ios::binary);
-    if (!in) {
+    // The pens come through the same read and repair as every document's
+    // copy of the settings, so a damaged file gives the pen list the colours
+    // the drawings get.
+    CParameterBlock block;
+    if (!ReadSettingsFile(block)) {
         return false;
     }
-    char bytes[CParameterBlock::Size] = {};
-    in.read(bytes, sizeof bytes);
-    // A file too short to hold the pen colours leaves them as they are.
-    if (in.gcount() < 164) {
-        return false;
-    }
-    for (int i = 0; i < 8; ++i) {
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes + 132 + 4 * i);
-        PenColors[i] = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                       static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-    }
+    PenColors = block.PenColors;
     CurrentColor = PenColors[0];
     return true;
 }

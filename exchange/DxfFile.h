@@ -3,7 +3,10 @@
 // limits, scale, version and code page, and the model-space entities POINT,
 // LINE, CIRCLE, ARC, TEXT, ELLIPSE and POLYLINE (with its VERTEX and SEQEND
 // records), each value by its group code; everything else is passed over and
-// counted in the reader's report. Every entity it makes lies on layer 0 in
+// counted in the reader's report. Circles, arcs, texts, ellipses and 2-D
+// polylines whose own plane is the drawing's seen from behind (extrusion
+// -z) are turned over into it; those of a tilted plane are left out and
+// counted. A polyline's bulged segments become arcs. Every entity it makes lies on layer 0 in
 // black; texts are converted to code page 932 by the file's encoding. The writer saves an entity chain as HEADER, TABLES and
 // ENTITIES, mapping pens to the layers PEN1..PEN8 and breaking every kind DXF
 // lacks into LINE, CIRCLE and TEXT records. One object serves one read or one
@@ -34,6 +37,14 @@ inline constexpr int DxfWriteFailed = 1;  // the file could not be created or wr
 // Shown by the caller when a write fails.
 inline constexpr const char* DxfWriteOpenErrorMessage = "ＤＸＦファイルの書き込みオープンエラー！";
 
+// What the reader counts in its report besides the kinds it does not read:
+// an entity whose own plane is tilted against the drawing's (its
+// extrusion direction is not along the z axis), by its name ...
+std::string DxfTiltedLabel(std::string_view name);
+// ... and the bulged polyline segments kept straight because no arc of the
+// drawing can hold them (an arc this flat would be a full circle here).
+inline constexpr const char* DxfStraightBulgeLabel = "直線にした POLYLINE の小さな円弧";
+
 // Entity code of a record name ("LINE" → 20 ...), 0 for a name not taken.
 // The whole line is compared, exactly.
 int DxfEntityCode(std::string_view name);
@@ -58,6 +69,7 @@ public:
     struct Vertex {
         double x = 0.0;
         double y = 0.0;
+        double bulge = 0.0;  // group 42: tan of a quarter of the arc to the next vertex, + counter-clockwise
         int16_t lineType = 0;
     };
 
@@ -78,6 +90,8 @@ public:
     bool PolylineClosed = false;   // its group 70 has bit 1
     bool PolylineMesh = false;     // its group 70 has bit 16 or 64: a mesh, not read
     bool PolylinePaper = false;    // its group 67 is 1: paper space, not read
+    bool Polyline3d = false;       // its group 70 has bit 8: vertices in world coordinates
+    double PolylineExtrusion[3] = {0.0, 0.0, 1.0};  // its groups 210, 220, 230
     // writer: entities left out because a point of theirs, counted from the
     // origin, would lie beyond the coordinates a drawing holds (the reader
     // would pass them over)

@@ -398,7 +398,10 @@ void CHpglEmitter::OutputEllipse(const CEntity& e, HpglCommandSink& out) const
 void CHpglEmitter::TextBody(const CEntity& e, HpglCommandSink& out) const
 {
     char buf[160];
-    const double height = Sane(Value(e, 2)), width = Sane(Value(e, 3));
+    // Sizes shrink to the paper as the coordinates do: millimetres on the
+    // paper, whatever the plotter unit.
+    const auto onPaper = [this](double size) { return Sane(static_cast<float>(size) / PaperFactor / PlotScale); };
+    const double height = onPaper(Sane(Value(e, 2))), width = onPaper(Sane(Value(e, 3)));
     std::string text(std::string_view(e.text));
     // A line end inside would split the label command in a file.
     for (char& c : text)

@@ -3,7 +3,7 @@
 #include "model/AtomicWrite.h"
 #include "model/Cp932Text.h"
 #include "model/LittleEndian.h"
-#include "model/PaperSizes.h"
+#include "model/ParameterRanges.h"
 #include "model/Settings.h"
 
 #include <cmath>
@@ -121,53 +121,24 @@ void CParameterBlock::FromBytes(const uint8_t* data, std::size_t size)
 
 namespace {
 
-// Puts back the factory value of a field that lies outside [low, high] (or
+// Puts back the factory value of a field that lies outside its range (or
 // is not a finite number). Counts what it changed.
 struct RangeRepair {
     bool changed = false;
 
-    template <class T, class L> void Keep(T& field, L low, L high, T good)
+    template <class T> void Keep(T& field, const ParameterRange& range, T good)
     {
-        bool sound = true;
-        if constexpr (std::is_floating_point_v<T>) sound = std::isfinite(field);
-        if (sound) sound = !(field < static_cast<T>(low)) && !(field > static_cast<T>(high));
-        if (!sound) {
-            field = good;
-            changed = true;
-        }
+        if (range.Holds(field)) return;
+        field = good;
+        changed = true;
     }
-    template <class T, std::size_t N, class L>
-    void Keep(std::array<T, N>& fields, L low, L high, const std::array<T, N>& good)
+    template <class T, std::size_t N>
+    void Keep(std::array<T, N>& fields, const ParameterRange& range, const std::array<T, N>& good)
     {
-        for (std::size_t i = 0; i < N; ++i) Keep(fields[i], low, high, good[i]);
+        for (std::size_t i = 0; i < N; ++i) Keep(fields[i], range, good[i]);
     }
-    void Flag(int16_t& field, int16_t good) { Keep(field, 0, 1, good); }
+    void Flag(int16_t& field, int16_t good) { Keep(field, ParameterRanges::Switch, good); }
 };
-
-// The largest difference of the three colour channels.
-int ColourDistance(uint32_t a, uint32_t b)
-{
-    int most = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        most = std::max(most, d < 0 ? -d : d);
-    }
-    return most;
-}
-
-// A colour drawn on the background: too close to it, it cannot be seen.
-constexpr int VisibleDistance = 48;
-constexpr int FaintDistance = 12;
-
-// The factory colour, or where that is itself lost on this background, the
-// plain colour that stands out most (black or white).
-uint32_t VisibleColour(uint32_t good, uint32_t background, int distance)
-{
-    if (ColourDistance(good, background) >= distance) return good;
-    const int light = static_cast<int>(background & 0xFF) + static_cast<int>((background >> 8) & 0xFF) +
-                      static_cast<int>((background >> 16) & 0xFF);
-    return light >= 3 * 128 ? 0x000000u : 0xFFFFFFu;
-}
 
 // True when bytes (up to the terminator) are sound code page 932 text
 // without control characters.
@@ -193,9 +164,6 @@ template <std::size_t N> bool RepairText(std::array<char, N>& field, const std::
     return true;
 }
 
-// Screen positions further out than this lie on no screen.
-constexpr int FarthestPosition = 16000;
-
 } // namespace
 
 bool CParameterBlock::Repair()
@@ -218,53 +186,56 @@ bool CParameterBlock::Repair()
     changed |= finite.changed;
 
     const CParameterBlock& f = factory;
+    namespace R = ParameterRanges;
     RangeRepair r;
-    // Plotter and port: list positions of the plotter settings dialog.
-    r.Keep(PlotOffsetX, -10000, 10000, f.PlotOffsetX);
-    r.Keep(PlotOffsetY, -10000, 10000, f.PlotOffsetY);
-    r.Keep(PlotterBaudIndex, 0, 8, f.PlotterBaudIndex);
-    r.Keep(PlotterDataBitsIndex, 0, 4, f.PlotterDataBitsIndex);
-    r.Keep(PlotterFlowControl, 0, 3, f.PlotterFlowControl);
-    r.Keep(PlotterCommandSet, 0, 1, f.PlotterCommandSet);
-    r.Keep(PlotterParity, 0, 2, f.PlotterParity);
-    r.Keep(PlotterPort, 0, 5, f.PlotterPort);
-    r.Keep(PlotterStopBitsIndex, 0, 2, f.PlotterStopBitsIndex);
+    // Plotter and port: positions in the lists of the plotter settings dialog.
+    r.Keep(PlotOffsetX, R::PlotOffset, f.PlotOffsetX);
+    r.Keep(PlotOffsetY, R::PlotOffset, f.PlotOffsetY);
+    r.Keep(PlotterBaudIndex, R::PlotterBaudIndex, f.PlotterBaudIndex);
+    r.Keep(PlotterDataBitsIndex, R::PlotterDataBitsIndex, f.PlotterDataBitsIndex);
+    r.Keep(PlotterFlowControl, R::PlotterFlowControl, f.PlotterFlowControl);
+    r.Keep(PlotterCommandSet, R::PlotterCommandSet, f.PlotterCommandSet);
+    r.Keep(PlotterParity, R::PlotterParity, f.PlotterParity);
+    r.Keep(PlotterPort, R::PlotterPort, f.PlotterPort);
+    r.Keep(PlotterStopBitsIndex, R::PlotterStopBitsIndex, f.PlotterStopBitsIndex);
     // Window places: far off every screen, or a window too small to use.
-    r.Keep(PaletteLeft, -FarthestPosition, FarthestPosition, f.PaletteLeft);
-    r.Keep(PaletteTop, -FarthestPosition, FarthestPosition, f.PaletteTop);
-    r.Keep(LayerListLeft, -FarthestPosition, FarthestPosition, f.LayerListLeft);
-    r.Keep(LayerListTop, -FarthestPosition, FarthestPosition, f.LayerListTop);
-    r.Keep(LayerListWidth, 40, FarthestPosition, f.LayerListWidth);
-    r.Keep(LayerListHeight, 40, FarthestPosition, f.LayerListHeight);
+    r.Keep(PaletteLeft, R::WindowPosition, f.PaletteLeft);
+    r.Keep(PaletteTop, R::WindowPosition, f.PaletteTop);
+    r.Keep(LayerListLeft, R::WindowPosition, f.LayerListLeft);
+    r.Keep(LayerListTop, R::WindowPosition, f.LayerListTop);
+    r.Keep(LayerListWidth, R::WindowSize, f.LayerListWidth);
+    r.Keep(LayerListHeight, R::WindowSize, f.LayerListHeight);
     // New drawings.
     if (DrawingScale <= 0) {
         DrawingScale = 1;
         changed = true;
     }
-    r.Keep(DrawingScale, 1, 1000000, f.DrawingScale);
-    r.Keep(PaperSize, 0, PaperSizeCount - 1, f.PaperSize);
+    r.Keep(DrawingScale, R::DrawingScale, f.DrawingScale);
+    r.Keep(PaperSize, R::PaperSize, f.PaperSize);
     r.Flag(UnitsMode, f.UnitsMode);
-    if (GridSensitivity < 1 || GridSensitivity > 5) {
-        GridSensitivity = GridSensitivity < 1 ? 1 : 5;
+    if (!R::GridSensitivity.Holds(GridSensitivity)) {
+        GridSensitivity = static_cast<int16_t>(GridSensitivity < R::GridSensitivity.low ? R::GridSensitivity.low
+                                                                                          : R::GridSensitivity.high);
         changed = true;
     }
-    r.Keep(DefaultGridPitch, 0.001f, 1e6f, f.DefaultGridPitch);
-    r.Keep(GridKind, 0, 2, f.GridKind);
-    r.Keep(GridLineType, 0, 4, f.GridLineType);
+    r.Keep(DefaultGridPitch, R::GridPitch, f.DefaultGridPitch);
+    r.Keep(GridKind, R::GridKind, f.GridKind);
+    r.Keep(GridLineType, R::GridLineType, f.GridLineType);
     // Sizes of texts, hatching and dimensions.
-    r.Keep(TextHeight, 0.001f, 1e6f, f.TextHeight);
-    r.Keep(TextWidth, 0.001f, 1e6f, f.TextWidth);
-    r.Keep(HatchSpacingY, 0.01f, 99999.0f, f.HatchSpacingY);
-    r.Keep(HatchSpacingX, 0.01f, 99999.0f, f.HatchSpacingX);
-    r.Keep(DimTextSize, 0.001f, 1e6f, f.DimTextSize);
-    r.Keep(DimDecimals, 0, 4, f.DimDecimals);
-    r.Keep(DimUpperExtension, -1e6f, 1e6f, f.DimUpperExtension);
-    r.Keep(DimLowerExtension, -1e6f, 1e6f, f.DimLowerExtension);
-    // Colours: a COLORREF has nothing in its top byte.
-    r.Keep(ScreenColors, 0u, 0xFFFFFFu, f.ScreenColors);
-    r.Keep(PenColors, 0u, 0xFFFFFFu, f.PenColors);
-    r.Keep(PenWidths, 0.001f, 50.0f, f.PenWidths);
-    r.Keep(ThickLineWidths, 0.001f, 50.0f, f.ThickLineWidths);
+    r.Keep(TextHeight, R::TextSize, f.TextHeight);
+    r.Keep(TextWidth, R::TextSize, f.TextWidth);
+    r.Keep(HatchSpacingY, R::HatchSpacing, f.HatchSpacingY);
+    r.Keep(HatchSpacingX, R::HatchSpacing, f.HatchSpacingX);
+    r.Keep(DimTextSize, R::TextSize, f.DimTextSize);
+    r.Keep(DimDecimals, R::DimDecimals, f.DimDecimals);
+    r.Keep(DimUpperExtension, R::DimExtension, f.DimUpperExtension);
+    r.Keep(DimLowerExtension, R::DimExtension, f.DimLowerExtension);
+    // Colours: whatever a colour chooser gives is kept, however pale or dark
+    // on the sheet; only bits above the 24 colour bits are no colour.
+    r.Keep(ScreenColors, R::Colour, f.ScreenColors);
+    r.Keep(PenColors, R::Colour, f.PenColors);
+    r.Keep(PenWidths, R::PrintWidth, f.PenWidths);
+    r.Keep(ThickLineWidths, R::PrintWidth, f.ThickLineWidths);
     // Switches.
     r.Flag(PaperSource, f.PaperSource);
     r.Flag(ShowDrawingRange, f.ShowDrawingRange);
@@ -272,16 +243,15 @@ bool CParameterBlock::Repair()
     r.Flag(MagnetEnabled, f.MagnetEnabled);
     r.Flag(LengthReadoutEnabled, f.LengthReadoutEnabled);
     r.Flag(GridShown, f.GridShown);
-    r.Keep(DimDotSize, 0, 4, f.DimDotSize);
-    r.Keep(DimArrowSize, 0, 4, f.DimArrowSize);
+    r.Keep(DimDotSize, R::DimArrowSize, f.DimDotSize);
+    r.Keep(DimArrowSize, R::DimArrowSize, f.DimArrowSize);
     r.Flag(DimArrowScaleMode, f.DimArrowScaleMode);
-    r.Keep(Reserved226, 0, 0, f.Reserved226);
-    r.Keep(Reserved228, 0, 0, f.Reserved228);
+    r.Keep(Reserved226, ParameterRange{0, 0}, f.Reserved226);
+    r.Keep(Reserved228, ParameterRange{0, 0}, f.Reserved228);
     // Tool options: the ranges their panels allow.
-    constexpr float Far = 1e9f;
-    r.Keep(PointCoordX, -Far, Far, f.PointCoordX);
-    r.Keep(PointCoordY, -Far, Far, f.PointCoordY);
-    r.Keep(PointOptionDistance, -Far, Far, f.PointOptionDistance);
+    r.Keep(PointCoordX, R::Distance, f.PointCoordX);
+    r.Keep(PointCoordY, R::Distance, f.PointCoordY);
+    r.Keep(PointOptionDistance, R::Distance, f.PointOptionDistance);
     r.Flag(LineMode, f.LineMode);
     r.Flag(LineLengthGiven, f.LineLengthGiven);
     r.Flag(LineAngleGiven, f.LineAngleGiven);
@@ -289,62 +259,48 @@ bool CParameterBlock::Repair()
     r.Flag(DoubleLineMode, f.DoubleLineMode);
     r.Flag(DoubleLineCentre, f.DoubleLineCentre);
     r.Flag(ParallelDistanceGiven, f.ParallelDistanceGiven);
-    r.Keep(ParallelCount, 1, 100, f.ParallelCount);
-    r.Keep(InfiniteLineMode, 0, 2, f.InfiniteLineMode);
+    r.Keep(ParallelCount, R::ParallelCount, f.ParallelCount);
+    r.Keep(InfiniteLineMode, R::InfiniteLineMode, f.InfiniteLineMode);
     r.Flag(ContinuousLineMode, f.ContinuousLineMode);
-    r.Keep(AngleBoxAngle, -360.0f, 360.0f, f.AngleBoxAngle);
-    r.Keep(LineAngle, -360.0f, 360.0f, f.LineAngle);
-    r.Keep(LineLength, 0.0f, Far, f.LineLength);
-    r.Keep(DoubleLineLeftGap, -Far, Far, f.DoubleLineLeftGap);
-    r.Keep(DoubleLineRightGap, -Far, Far, f.DoubleLineRightGap);
-    r.Keep(InfiniteLineAngle, -360.0f, 360.0f, f.InfiniteLineAngle);
-    r.Keep(ParallelDistance, -Far, Far, f.ParallelDistance);
+    r.Keep(AngleBoxAngle, R::Angle, f.AngleBoxAngle);
+    r.Keep(LineAngle, R::Angle, f.LineAngle);
+    r.Keep(LineLength, R::Length, f.LineLength);
+    r.Keep(DoubleLineLeftGap, R::Distance, f.DoubleLineLeftGap);
+    r.Keep(DoubleLineRightGap, R::Distance, f.DoubleLineRightGap);
+    r.Keep(InfiniteLineAngle, R::Angle, f.InfiniteLineAngle);
+    r.Keep(ParallelDistance, R::Distance, f.ParallelDistance);
     r.Flag(CircleRadiusGiven, f.CircleRadiusGiven);
     r.Flag(ArcDirection, f.ArcDirection);
-    r.Keep(CircleRadius, 0.0f, Far, f.CircleRadius);
-    r.Keep(ArcStartAngle, -360.0f, 360.0f, f.ArcStartAngle);
-    r.Keep(ArcEndAngle, -360.0f, 360.0f, f.ArcEndAngle);
-    r.Keep(PolygonVertexCount, 3, 24, f.PolygonVertexCount);
+    r.Keep(CircleRadius, R::Length, f.CircleRadius);
+    r.Keep(ArcStartAngle, R::Angle, f.ArcStartAngle);
+    r.Keep(ArcEndAngle, R::Angle, f.ArcEndAngle);
+    r.Keep(PolygonVertexCount, R::PolygonVertexCount, f.PolygonVertexCount);
     r.Flag(ShapeSizeGiven, f.ShapeSizeGiven);
     r.Flag(RectBasePoint, f.RectBasePoint);
     r.Flag(CornerTrimLine1, f.CornerTrimLine1);
     r.Flag(CornerTrimLine2, f.CornerTrimLine2);
-    r.Keep(CornerMode, 0, 2, f.CornerMode);
-    r.Keep(CornerDistance, 0.0f, Far, f.CornerDistance);
-    r.Keep(RectWidth, 0.0f, Far, f.RectWidth);
-    r.Keep(RectHeight, 0.0f, Far, f.RectHeight);
-    r.Keep(ShapeAngle, -360.0f, 360.0f, f.ShapeAngle);
-    r.Keep(PolygonDistance, 0.0f, Far, f.PolygonDistance);
-    r.Keep(HatchPattern, 0, 3, f.HatchPattern);
-    r.Keep(ScaleBase, 0, 2, f.ScaleBase);
-    r.Keep(StretchMode, 0, 2, f.StretchMode);
-    r.Keep(DimToleranceType, 0, 7, f.DimToleranceType);
-    r.Keep(ArrowheadKind, 0, 3, f.ArrowheadKind);
-    r.Keep(LeaderShape, 0, 2, f.LeaderShape);
-    r.Keep(TextSubtype, 0, 326, f.TextSubtype);
-    r.Keep(PointShape, 0, 2, f.PointShape);
-    r.Keep(TextAngle, -360.0f, 360.0f, f.TextAngle);
-    r.Keep(MoveScale, 1e-6f, 1e6f, f.MoveScale);
-    r.Keep(MoveAngle, -360.0f, 360.0f, f.MoveAngle);
-    r.Keep(HatchAngle, -360.0f, 360.0f, f.HatchAngle);
-    r.Keep(OffsetDistance, -Far, Far, f.OffsetDistance);
-    r.Keep(ToleranceValue1, -1e6, 1e6, f.ToleranceValue1);
-    r.Keep(ToleranceValue2, -1e6, 1e6, f.ToleranceValue2);
+    r.Keep(CornerMode, R::CornerMode, f.CornerMode);
+    r.Keep(CornerDistance, R::Length, f.CornerDistance);
+    r.Keep(RectWidth, R::Length, f.RectWidth);
+    r.Keep(RectHeight, R::Length, f.RectHeight);
+    r.Keep(ShapeAngle, R::Angle, f.ShapeAngle);
+    r.Keep(PolygonDistance, R::Length, f.PolygonDistance);
+    r.Keep(HatchPattern, R::HatchPattern, f.HatchPattern);
+    r.Keep(ScaleBase, R::ScaleBase, f.ScaleBase);
+    r.Keep(StretchMode, R::StretchMode, f.StretchMode);
+    r.Keep(DimToleranceType, R::DimToleranceType, f.DimToleranceType);
+    r.Keep(ArrowheadKind, R::ArrowheadKind, f.ArrowheadKind);
+    r.Keep(LeaderShape, R::LeaderShape, f.LeaderShape);
+    r.Keep(TextSubtype, R::TextSubtype, f.TextSubtype);
+    r.Keep(PointShape, R::PointShape, f.PointShape);
+    r.Keep(TextAngle, R::Angle, f.TextAngle);
+    r.Keep(MoveScale, R::MoveScale, f.MoveScale);
+    r.Keep(MoveAngle, R::Angle, f.MoveAngle);
+    r.Keep(HatchAngle, R::Angle, f.HatchAngle);
+    r.Keep(OffsetDistance, R::Distance, f.OffsetDistance);
+    r.Keep(ToleranceValue1, R::ToleranceValue, f.ToleranceValue1);
+    r.Keep(ToleranceValue2, R::ToleranceValue, f.ToleranceValue2);
     changed |= r.changed;
-
-    // Pens and marks that vanish on the sheet take a colour that shows.
-    const uint32_t background = ScreenColors[0];
-    for (std::size_t i = 0; i < PenColors.size(); ++i) {
-        if (ColourDistance(PenColors[i], background) >= VisibleDistance) continue;
-        PenColors[i] = VisibleColour(f.PenColors[i], background, VisibleDistance);
-        changed = true;
-    }
-    // The grid and the marks are meant to be faint, but not gone.
-    for (std::size_t i = 1; i < ScreenColors.size(); ++i) {
-        if (ColourDistance(ScreenColors[i], background) >= FaintDistance) continue;
-        ScreenColors[i] = VisibleColour(f.ScreenColors[i], background, FaintDistance);
-        changed = true;
-    }
 
     // Texts: cut where the terminator is missing, and given up when they
     // are not text at all.

@@ -132,10 +132,12 @@ public:
     // changes only the leading bytes, the rest keep what they held.
     void FromBytes(const uint8_t* data, std::size_t size);
 
-    // Repairs values a damaged file could carry: a scale of 0 or less becomes
-    // 1, the grid sensitivity is clamped to 1..5, a grid pitch of 0 or less
-    // gets its factory value, any non-finite number its factory value, and a
-    // text field without a terminator is cut on a character boundary.
+    // Repairs values a damaged file could carry: a number outside the range
+    // its dialog or panel allows (model/ParameterRanges.h) or not finite gets
+    // its factory value, except that a scale of 0 or less becomes 1 and the
+    // grid sensitivity is clamped to 1..5; a text field without a terminator
+    // is cut on a character boundary. Colours are kept whatever they are,
+    // unless they carry bits above the 24 colour bits.
     // Returns true when something was changed.
     bool Repair();
 

@@ -202,9 +202,9 @@ TEST_F(SettingsCommandsTest, ApplicationCommandWorksWithoutDrawingOrFile)
     ASSERT_TRUE(ReadSettingsFile(written));
     CParameterBlock expected = shown;
     expected.ThickLineWidths[1] = 0.75f;
-    // Read back, the file passes the repair every load does (a white pen on
-    // the white sheet takes a visible colour).
-    expected.Repair();
+    // Read back, the file passes the repair every load does, which keeps the
+    // white pen 8 of these defaults as it is.
+    EXPECT_FALSE(expected.Repair());
     EXPECT_EQ(written, expected);
     EXPECT_EQ(PenColors[7], 0xFFFFFFu);  // the size bar reloaded its pens from the file
 }

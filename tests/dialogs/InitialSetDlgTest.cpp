@@ -106,7 +106,7 @@ CParameterBlock OddRecord()
     r.DimTextSize = 2.5f;
     r.DimDecimals = 3;
     r.DimUpperExtension = 1e-7f;
-    r.DimLowerExtension = 3.0e20f;
+    r.DimLowerExtension = -98765.43f;
     r.DimArrowScaleMode = 1;
     for (int i = 0; i < 8; ++i) {
         r.ScreenColors[i] = 0x010203u * unsigned(i + 1);
@@ -262,6 +262,91 @@ TEST_F(InitialSetDlgTest, WronglyTypedValuesAreRefusedWithTheirMessages)
             EXPECT_TRUE(d.Ok());
             EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(c.message)});
             EXPECT_EQ(d.dlg.Parameters.ToBytes(), record.ToBytes());
+        }
+    }
+}
+
+// Each number a page edits has one range, kept by the page and by the repair
+// of every settings file read: a value beyond it is refused with the range
+// message and never stored, and whatever the page stores is kept by the next
+// read of the file.
+TEST_F(InitialSetDlgTest, PagesAndTheRepairShareEachSettingsRange)
+{
+    struct Case {
+        int tab;
+        int id;
+        const char* refused;   // typed beyond the range
+        const char* message;
+        const char* low;       // the bounds, typed
+        const char* high;
+        double (*get)(const CParameterBlock&);
+        void (*set)(CParameterBlock&, double);
+    };
+    const Case cases[] = {
+        {Scale, CInitScaleDlg::IDC_SCALE, "100001", "1 から 100000 までの整数を入力してください。", "1", "100000",
+         [](const CParameterBlock& r) { return double(r.DrawingScale); },
+         [](CParameterBlock& r, double v) { r.DrawingScale = int32_t(v); }},
+        {Grid, CInitGridDlg::IDC_PITCH, "1000000", "0.001 から 999999 までの数値を入力してください。", "0.001", "999999",
+         [](const CParameterBlock& r) { return double(r.DefaultGridPitch); },
+         [](CParameterBlock& r, double v) { r.DefaultGridPitch = float(v); }},
+        {Dim, CInitDimDlg::IDC_SIZE, "-5", "0.001 から 999999 までの数値を入力してください。", "0.001", "999999",
+         [](const CParameterBlock& r) { return double(r.DimTextSize); },
+         [](CParameterBlock& r, double v) { r.DimTextSize = float(v); }},
+        {Dim, CInitDimDlg::IDC_UPPER, "1e6", "-999999 から 999999 までの数値を入力してください。", "-999999", "999999",
+         [](const CParameterBlock& r) { return double(r.DimUpperExtension); },
+         [](CParameterBlock& r, double v) { r.DimUpperExtension = float(v); }},
+        {Dim, CInitDimDlg::IDC_LOWER, "-1e6", "-999999 から 999999 までの数値を入力してください。", "-999999", "999999",
+         [](const CParameterBlock& r) { return double(r.DimLowerExtension); },
+         [](CParameterBlock& r, double v) { r.DimLowerExtension = float(v); }},
+        {Dim, CInitDimDlg::IDC_DECIMALS, "9", "0 から 4 までの整数を入力してください。", "0", "4",
+         [](const CParameterBlock& r) { return double(r.DimDecimals); },
+         [](CParameterBlock& r, double v) { r.DimDecimals = int32_t(v); }},
+        {Text, CInitTextDlg::IDC_HEIGHT, "0", "0.001 から 999999 までの数値を入力してください。", "0.001", "999999",
+         [](const CParameterBlock& r) { return double(r.TextHeight); },
+         [](CParameterBlock& r, double v) { r.TextHeight = float(v); }},
+        {Text, CInitTextDlg::IDC_WIDTH, "-1", "0.001 から 999999 までの数値を入力してください。", "0.001", "999999",
+         [](const CParameterBlock& r) { return double(r.TextWidth); },
+         [](CParameterBlock& r, double v) { r.TextWidth = float(v); }},
+        {Hatch, CInitHatDlg::IDC_SPACING_Y, "100000", "0.01 から 99999 までの数値を入力してください。", "0.01", "99999",
+         [](const CParameterBlock& r) { return double(r.HatchSpacingY); },
+         [](CParameterBlock& r, double v) { r.HatchSpacingY = float(v); }},
+        {Pen, CInitPenDlg::IDC_WIDTH[5], "99.5", "0 から 99 までの数値を入力してください。", "0", "99",
+         [](const CParameterBlock& r) { return double(r.PenWidths[5]); },
+         [](CParameterBlock& r, double v) { r.PenWidths[5] = float(v); }},
+        {Thick, CInitHutosenDlg::IDC_WIDTH[2], "100", "0 から 99 までの数値を入力してください。", "0", "99",
+         [](const CParameterBlock& r) { return double(r.ThickLineWidths[2]); },
+         [](CParameterBlock& r, double v) { r.ThickLineWidths[2] = float(v); }},
+    };
+    const CParameterBlock record;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << c.id);
+        {
+            platform::UiScript script;
+            script.button(IDOK);
+            SettingsDialog d(record);
+            d.SelectTab(c.tab);
+            d.Type(c.id, QString::fromUtf8(c.refused));
+            d.Ok();
+            EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(d.dlg.Parameters.ToBytes(), record.ToBytes());
+        }
+        // The file's repair does not keep it either.
+        CParameterBlock beyond = record;
+        c.set(beyond, std::stod(c.refused));
+        EXPECT_TRUE(beyond.Repair());
+        EXPECT_EQ(c.get(beyond), c.get(record));
+
+        for (const char* bound : {c.low, c.high}) {
+            platform::UiScript script;
+            SettingsDialog d(record);
+            d.SelectTab(c.tab);
+            d.Type(c.id, QString::fromUtf8(bound));
+            ASSERT_TRUE(d.Ok()) << bound;
+            EXPECT_TRUE(script.messages().isEmpty()) << bound;
+            CParameterBlock stored = d.dlg.Parameters;
+            EXPECT_EQ(float(c.get(stored)), float(std::stod(bound))) << bound;
+            EXPECT_FALSE(stored.Repair()) << bound;
+            EXPECT_EQ(float(c.get(stored)), float(std::stod(bound))) << bound;
         }
     }
 }

@@ -6,9 +6,11 @@
 #include "common/PseudoTerminal.h"
 #include "dialogs/PlotCommands.h"
 #include "dialogs/PlotDlg.h"
+#include "dialogs/PlotOutGoDlg.h"
 #include "dialogs/PloterSetDlg.h"
 #include "model/Document.h"
 #include "model/ParameterBlock.h"
+#include "model/ParameterRanges.h"
 #include "model/Settings.h"
 #include "platform/RecordingDc.h"
 #include "platform/UiScript.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -284,6 +287,83 @@ TEST_F(PlotDlgTest, PlotterSettingsAreSavedInTheSettingsFile)
         EXPECT_EQ(file.PlotterPort, 5);
     }
     DataFolder = savedFolder;
+}
+
+// Command sets 2 and 3 are not in the plotter settings list, but a settings
+// file holding one keeps it: the drawing reads it, saving the plotter
+// settings for another port leaves it, and the plot run sends it.
+TEST_F(PlotDlgTest, AnUnlistedCommandSetSurvivesTheSettingsAndIsPlotted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string savedFolder = DataFolder;
+    DataFolder = dir.path().toStdString();
+    CParameterBlock block;
+    block.PlotterCommandSet = 3;
+    ASSERT_TRUE(WriteParameterFile(DataFolder, block));
+    {
+        COrvikCadDoc doc;
+        EXPECT_EQ(doc.parameters.PlotterCommandSet, 3);
+
+        platform::UiScript ui;
+        int shownSet = 0;
+        ui.dialog([&shownSet](QDialog& d) {
+            shownSet = platform::control<QComboBox>(&d, IDC_PLOTTER_COMMAND)->currentIndex();
+            platform::control<QComboBox>(&d, IDC_PLOTTER_PORT)->setCurrentIndex(2);
+            platform::control<QAbstractButton>(&d, IDOK)->click();
+        });
+        RunPlotterSetup(doc);
+        EXPECT_EQ(shownSet, -1);  // no listed set stands for the one in use
+        CParameterBlock file;
+        ReadParameterFile(DataFolder, file, false);
+        EXPECT_EQ(file.PlotterCommandSet, 3);
+        EXPECT_EQ(file.PlotterPort, 2);
+        EXPECT_EQ(doc.parameters.PlotterCommandSet, 3);
+
+        const double values[4] = {0, 0, 1000, 0};
+        const int16_t codes[4] = {10, 20, 11, 21};
+        ASSERT_EQ(doc.AddEntity(EntityHeader{EntityType::Line, 0, 3, 0, 4}, codes, 0, values), 0);
+        doc.ExtentsMin = {0, 0, 0};
+        doc.ExtentsMax = {1000, 100, 0};
+        ui.dialogReturning([](QDialog& d) {
+            QEventLoop loop;
+            QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+            return d.result();
+        });
+        const QString out = dir.filePath(QStringLiteral("set3.pgl"));
+        RunHpglFileOutput(doc, out);
+        QFile plotted(out);
+        ASSERT_TRUE(plotted.open(QIODevice::ReadOnly));
+        const std::string text = plotted.readAll().toStdString();
+        EXPECT_EQ(text.rfind("H\r\n^0,0\r\n", 0), 0u) << text;
+        EXPECT_NE(text.find("J3\x03"), std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.size() - 8), "PC;HP;\r\n") << text;
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join("|").toStdString();
+    }
+    DataFolder = savedFolder;
+}
+
+// The plotter settings lists offer the positions the settings file keeps.
+TEST_F(PlotDlgTest, PlotterSettingsListsOfferWhatTheSettingsFileKeeps)
+{
+    CPloterSetDlg dlg;
+    const std::pair<int, ParameterRange> lists[] = {
+        {IDC_PLOTTER_PORT, ParameterRanges::PlotterPort},
+        {IDC_PLOTTER_BAUD, ParameterRanges::PlotterBaudIndex},
+        {IDC_PLOTTER_DATA_BITS, ParameterRanges::PlotterDataBitsIndex},
+        {IDC_PLOTTER_PARITY, ParameterRanges::PlotterParity},
+        {IDC_PLOTTER_STOP_BITS, ParameterRanges::PlotterStopBitsIndex},
+        {IDC_PLOTTER_FLOW, ParameterRanges::PlotterFlowControl},
+    };
+    for (const auto& [id, range] : lists) {
+        EXPECT_EQ(range.low, 0) << id;
+        EXPECT_EQ(Ctrl<QComboBox>(&dlg, id)->count(), int(range.high) + 1) << id;
+    }
+    // Sets 0 and 1 are listed; 2 and 3 are kept beside them.
+    EXPECT_EQ(Ctrl<QComboBox>(&dlg, IDC_PLOTTER_COMMAND)->count(), 2);
+    EXPECT_EQ(ParameterRanges::PlotterCommandSet.high, 3);
 }
 
 TEST_F(PlotDlgTest, PlotterOutputKeepsTheChoicesAndPlotsOnThePort)

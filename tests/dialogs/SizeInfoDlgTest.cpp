@@ -4,6 +4,9 @@
 
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <vector>
+
 namespace {
 
 class SizeInfoDlgTest : public PanelTest {
@@ -61,6 +64,45 @@ TEST_F(SizeInfoDlgTest, AMissingSettingsFileLeavesThePenColours)
     PenColors.fill(0x123456);
     EXPECT_FALSE(CSizeInfoDlg::LoadPenColors());
     EXPECT_EQ(PenColors[3], 0x123456u);
+}
+
+// The pen list takes its pens through the read every drawing makes of the
+// settings file: a file of 0xFF bytes holds no colour and gives the factory
+// pens (never 0xFFFFFFFF); pale pens and a white pen are colours and stay.
+TEST_F(SizeInfoDlgTest, ThePenListGetsThePensEveryDrawingReads)
+{
+    CParameterBlock pale;
+    pale.PenColors[1] = 0xD0D0D0;
+    pale.PenColors[7] = 0xFFFFFF;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::array<uint32_t, 8> pens;
+    };
+    const CParameterBlock::Image paleImage = pale.ToBytes();
+    const Case cases[] = {
+        {"0xFF bytes", std::vector<uint8_t>(CParameterBlock::Size, 0xFF), CParameterBlock().PenColors},
+        {"pale pens", std::vector<uint8_t>(paleImage.begin(), paleImage.end()), pale.PenColors},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(ParameterFilePath(DataFolder), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+        }
+        PenColors.fill(0x123456);
+        auto panel = Open<CSizeInfoDlg>();
+        EXPECT_EQ(PenColors, c.pens);
+        // As after a new drawing's information dialog or the settings dialog.
+        PenColors.fill(0x123456);
+        CurrentPen = 3;
+        panel->ReloadPenColors();
+        EXPECT_EQ(PenColors, c.pens);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(ItemColour(panel.get(), i), c.pens[std::size_t(i)]) << i;
+        EXPECT_EQ(CurrentColor, c.pens[0]);
+        EXPECT_EQ(panel->SwatchColor(), c.pens[0]);
+    }
 }
 
 TEST_F(SizeInfoDlgTest, ChoosingPensAndLineTypesSetsWhatNewEntitiesGet)

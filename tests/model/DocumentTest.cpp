@@ -350,7 +350,7 @@ TEST_F(DocumentTest, NonFiniteValueIsNotSaved)
 }
 
 // A settings file of 0xFF bytes or of random bytes: the run starts with pens
-// that show on the sheet and windows in reach, and what the closing drawing
+// that are colours and windows in reach, and what the closing drawing
 // writes back is the repaired record, not the damage.
 TEST_F(DocumentTest, DamagedSettingsFileIsRepairedAndNotWrittenBack)
 {
@@ -376,9 +376,8 @@ TEST_F(DocumentTest, DamagedSettingsFileIsRepairedAndNotWrittenBack)
             COrvikCadDoc doc;
             sheet = doc.parameters;
             for (int i = 0; i < 8; ++i) {
-                const uint32_t pen = PenColors[i], background = doc.parameters.ScreenColors[0];
-                EXPECT_EQ(pen >> 24, 0u) << n;
-                EXPECT_NE(pen, background) << "file " << n << " pen " << i;
+                EXPECT_EQ(PenColors[i] >> 24, 0u) << n;
+                EXPECT_EQ(PenColors[i], doc.parameters.PenColors[i]) << "file " << n << " pen " << i;
             }
             for (int16_t place : {PaletteLeft, PaletteTop, LayerListLeft, LayerListTop})
                 EXPECT_LE(std::abs(int(place)), 16000) << n;
@@ -541,6 +540,34 @@ TEST_F(DocumentTest, SettingsFileIsCreatedAndFirstDocumentCopiesIt)
     SettingsLoaded = 0;
     COrvikCadDoc doc;
     EXPECT_EQ(DimToleranceType, 7);
+}
+
+// Pens the user chose pale, and the white pen 8, are colours like any other:
+// read at the start of a run, written back when the drawing closes, and read
+// again the same.
+TEST_F(DocumentTest, PalePensSurviveLoadCloseAndReload)
+{
+    CParameterBlock block;
+    block.PenColors[1] = 0xD0D0D0;
+    block.PenColors[4] = 0xF8F8F8;
+    block.PenColors[7] = 0xFFFFFF;
+    block.ScreenColors[1] = 0xFFFFFF;  // a grid as white as the sheet
+    ASSERT_TRUE(WriteParameterFile(DataFolder, block));
+    {
+        COrvikCadDoc doc;
+        EXPECT_EQ(PenColors, block.PenColors);
+        EXPECT_EQ(doc.parameters.PenColors, block.PenColors);
+        EXPECT_EQ(doc.parameters.ScreenColors, block.ScreenColors);
+    }
+    CParameterBlock written;
+    ASSERT_EQ(ReadParameterFile(DataFolder, written, false), ParameterFileStatus::Read);
+    EXPECT_EQ(written.PenColors, block.PenColors);
+    EXPECT_EQ(written.ScreenColors, block.ScreenColors);
+
+    SettingsLoaded = 0;
+    PenColors.fill(0);
+    COrvikCadDoc again;
+    EXPECT_EQ(PenColors, block.PenColors);
 }
 
 TEST_F(DocumentTest, ClosingDocumentKeepsSettingsStoredMeanwhile)

@@ -242,7 +242,8 @@ TEST(ParameterBlock, EveryFieldIsRepairedIntoItsRange)
         {"baud list position", [](CParameterBlock& b) { b.PlotterBaudIndex = 9; }},
         {"data bits list position", [](CParameterBlock& b) { b.PlotterDataBitsIndex = -1; }},
         {"flow control", [](CParameterBlock& b) { b.PlotterFlowControl = 4; }},
-        {"command set", [](CParameterBlock& b) { b.PlotterCommandSet = 2; }},
+        {"command set", [](CParameterBlock& b) { b.PlotterCommandSet = 4; }},
+        {"command set negative", [](CParameterBlock& b) { b.PlotterCommandSet = -1; }},
         {"parity", [](CParameterBlock& b) { b.PlotterParity = 3; }},
         {"port", [](CParameterBlock& b) { b.PlotterPort = 6; }},
         {"stop bits", [](CParameterBlock& b) { b.PlotterStopBitsIndex = 3; }},
@@ -254,6 +255,7 @@ TEST(ParameterBlock, EveryFieldIsRepairedIntoItsRange)
         {"layer list height", [](CParameterBlock& b) { b.LayerListHeight = 0; }},
         {"scale too large", [](CParameterBlock& b) { b.DrawingScale = 2000000000; }},
         {"paper", [](CParameterBlock& b) { b.PaperSize = 10; }},
+        {"paper the list does not offer", [](CParameterBlock& b) { b.PaperSize = 7; }},
         {"units", [](CParameterBlock& b) { b.UnitsMode = 2; }},
         {"grid kind", [](CParameterBlock& b) { b.GridKind = 3; }},
         {"grid line type", [](CParameterBlock& b) { b.GridLineType = 5; }},
@@ -264,7 +266,8 @@ TEST(ParameterBlock, EveryFieldIsRepairedIntoItsRange)
         {"decimals", [](CParameterBlock& b) { b.DimDecimals = 5; }},
         {"screen colour top byte", [](CParameterBlock& b) { b.ScreenColors[2] = 0xFF0000FF; }},
         {"pen colour top byte", [](CParameterBlock& b) { b.PenColors[0] = 0x01000000; }},
-        {"pen width 0", [](CParameterBlock& b) { b.PenWidths[3] = 0; }},
+        {"pen width negative", [](CParameterBlock& b) { b.PenWidths[3] = -0.5f; }},
+        {"pen width over 99", [](CParameterBlock& b) { b.PenWidths[3] = 100; }},
         {"thick line huge", [](CParameterBlock& b) { b.ThickLineWidths[1] = 1e9f; }},
         {"paper source", [](CParameterBlock& b) { b.PaperSource = -1; }},
         {"display switch", [](CParameterBlock& b) { b.ShowOriginMark = 7; }},
@@ -313,6 +316,10 @@ TEST(ParameterBlock, EveryFieldIsRepairedIntoItsRange)
     kept.PolygonVertexCount = 24;
     kept.ParallelCount = 100;
     kept.DimDecimals = 4;
+    kept.PlotterCommandSet = 3;
+    kept.PaperSize = 6;
+    kept.PenWidths[2] = 0;
+    kept.ThickLineWidths[1] = 75;
     kept.PenColors[7] = 0x808080;
     kept.ScreenColors[0] = 0x000000;  // a black sheet...
     kept.ScreenColors[5] = 0xFFFFFF;
@@ -322,36 +329,42 @@ TEST(ParameterBlock, EveryFieldIsRepairedIntoItsRange)
     EXPECT_EQ(kept, before);
 }
 
-// A pen or mark the colour of the sheet cannot be seen: it takes its factory
-// colour, or black or white where that would vanish too.
-TEST(ParameterBlock, InvisibleColoursAreRepaired)
+// A colour a colour chooser can give is the user's, however pale or dark
+// on the sheet: pens and marks keep it; only bits above the 24 colour bits
+// make a colour that is none, and that takes its factory colour.
+TEST(ParameterBlock, ColoursAChooserCanGiveAreKept)
 {
     struct Case {
         uint32_t background;
         uint32_t pen;
         std::size_t index;
-        uint32_t expected;
     };
     const Case cases[] = {
-        {0xFFFFFF, 0xFFFFFF, 0, 0x000000},  // white on white: pen 1's black
-        {0xFFFFFF, 0xF0F0F0, 3, 0xFFFF00},  // nearly white: pen 4's factory colour
-        {0x000000, 0x000000, 0, 0xFFFFFF},  // black on black, and pen 1's factory black is lost too
-        {0x000000, 0x101010, 5, 0xFF00FF},
-        {0xFFFF00, 0xFFFF00, 3, 0x000000},  // pen 4's factory colour is the sheet's itself
+        {0xFFFFFF, 0xD0D0D0, 1},  // a light grey pen
+        {0xFFFFFF, 0xFFFFFF, 7},  // the white pen 8 of the application's own defaults
+        {0xFFFFFF, 0xF0F0F0, 3},
+        {0x000000, 0x000000, 0},  // black on a black sheet
+        {0xFFFF00, 0xFFFF00, 3},
     };
     for (const Case& c : cases) {
         CParameterBlock b;
         b.ScreenColors[0] = c.background;
-        for (std::size_t i = 1; i < 8; ++i)
-            if (b.ScreenColors[i] == c.background) b.ScreenColors[i] = c.background ^ 0x808080;
         b.PenColors[c.index] = c.pen;
-        EXPECT_TRUE(b.Repair());
-        EXPECT_EQ(b.PenColors[c.index], c.expected) << std::hex << c.background << " " << c.pen;
+        const CParameterBlock before = b;
+        EXPECT_FALSE(b.Repair()) << std::hex << c.background << " " << c.pen;
+        EXPECT_EQ(b, before) << std::hex << c.background << " " << c.pen;
     }
     CParameterBlock grid;
     grid.ScreenColors[1] = 0xFFFFFF;  // a grid the colour of the sheet
-    EXPECT_TRUE(grid.Repair());
-    EXPECT_EQ(grid.ScreenColors[1], CParameterBlock().ScreenColors[1]);
+    EXPECT_FALSE(grid.Repair());
+    EXPECT_EQ(grid.ScreenColors[1], 0xFFFFFFu);
+
+    CParameterBlock none;
+    none.PenColors[1] = 0xFFD0D0D0;
+    none.ScreenColors[1] = 0x01000000;
+    EXPECT_TRUE(none.Repair());
+    EXPECT_EQ(none.PenColors[1], CParameterBlock().PenColors[1]);
+    EXPECT_EQ(none.ScreenColors[1], CParameterBlock().ScreenColors[1]);
 }
 
 TEST_F(ParameterFileTest, MissingFileIsCreatedWithFactoryValues)
@@ -379,12 +392,32 @@ TEST_F(ParameterFileTest, WriteThenReadRoundTrips)
 {
     CParameterBlock b;
     b.PlotterPort = 5;
-    b.PenColors[7] = 0x808080;  // (white would vanish on the white sheet and be repaired)
+    b.PenColors[7] = 0xFFFFFF;
+    b.PenColors[1] = 0xD0D0D0;
     b.RectWidth = 100.0f;
     ASSERT_TRUE(WriteParameterFile(folder, b));
     CParameterBlock back;
     EXPECT_EQ(ReadParameterFile(folder, back), ParameterFileStatus::Read);
     EXPECT_EQ(back, b);
+}
+
+// The plot run sends four command sets; a file holding any of them keeps it,
+// anything else is no set and takes the factory one.
+TEST_F(ParameterFileTest, EveryPlotterCommandSetSurvivesTheFile)
+{
+    struct Case {
+        int32_t stored;
+        int32_t read;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {-1, 0}, {1000, 0}};
+    for (const Case& c : cases) {
+        CParameterBlock b;
+        b.PlotterCommandSet = c.stored;
+        ASSERT_TRUE(WriteParameterFile(folder, b));
+        CParameterBlock back;
+        ReadParameterFile(folder, back);
+        EXPECT_EQ(back.PlotterCommandSet, c.read) << c.stored;
+    }
 }
 
 TEST_F(ParameterFileTest, ShortFileIsReadOverFactoryValues)
@@ -459,11 +492,7 @@ TEST_F(ParameterFileTest, DamagedFilesGiveAUsableRecord)
         ASSERT_EQ(ReadParameterFile(folder, b), ParameterFileStatus::Repaired) << n;
         for (std::size_t i = 0; i < 8; ++i) {
             EXPECT_EQ(b.PenColors[i] >> 24, 0u) << n;
-            const uint32_t pen = b.PenColors[i], sheet = b.ScreenColors[0];
-            int most = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                most = std::max(most, std::abs(int((pen >> shift) & 0xFF) - int((sheet >> shift) & 0xFF)));
-            EXPECT_GE(most, 48) << "file " << n << " pen " << i << " is lost on the sheet";
+            EXPECT_EQ(b.ScreenColors[i] >> 24, 0u) << n;
             EXPECT_GT(b.PenWidths[i], 0.0f) << n;
         }
         for (int16_t place : {b.PaletteLeft, b.PaletteTop, b.LayerListLeft, b.LayerListTop})
