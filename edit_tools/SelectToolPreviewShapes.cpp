@@ -2,6 +2,7 @@
 #include "model/EntityKinds.h"
 
 #include "model/Entity.h"
+#include "model/Figure.h"
 #include "model/GeometryCircles.h"
 #include "model/GeometryLines.h"
 #include "model/Utilities.h"
@@ -41,24 +42,38 @@ GeoPoint EllipsePoint(double cx, double cy, double a, double b, double rot, doub
 
 } // namespace
 
-bool TextPreviewBox(const CEntity& e, double dx, double dy, std::array<GeoPoint, 5>& box)
+std::array<GeoPoint, 5> TextPreviewBox(const FigureText& t, double dx, double dy)
 {
-    if (ValueCount(e) < 5)
-        return false;
-    const auto& v = e.values;
-    const double length = MbcsByteLength(e.text) * v[3] * 0.5;
-    const double height = v[2];
-    const GeoPoint p0{v[0] + dx, v[1] + dy};
+    const double length = MbcsByteLength(t.text) * t.width * 0.5;
+    const double height = t.height;
+    const GeoPoint p0{t.anchor.x + dx, t.anchor.y + dy};
     GeoPoint p1{p0.x + length, p0.y}, p2{p0.x + length, p0.y + height}, p3{p0.x, p0.y + height};
-    if (std::abs(v[4]) > 0.1 && length >= 0.5) {
-        const double rad = v[4] * Pi / 180.0;
+    if (std::abs(t.angleDeg) > 0.1 && length >= 0.5) {
+        const double rad = t.angleDeg * Pi / 180.0;
         p1 = {p0.x + length * std::cos(rad), p0.y + length * std::sin(rad)};
         const PointResult up = OffsetPointFromSegment(1, p0.x, p0.y, p1.x, p1.y, height);
         p3 = {up.x, up.y};
         p2 = {p1.x + p3.x - p0.x, p1.y + p3.y - p0.y};
     }
-    box = {p0, p1, p2, p3, p0};
-    return true;
+    return {p0, p1, p2, p3, p0};
+}
+
+bool TextPreviewBox(const CEntity& e, double dx, double dy, std::array<GeoPoint, 5>& box)
+{
+    struct TextOnly : FigureSink {
+        const double dx, dy;
+        std::array<GeoPoint, 5>& box;
+        bool found = false;
+        TextOnly(double dx, double dy, std::array<GeoPoint, 5>& box) : dx(dx), dy(dy), box(box) {}
+        void Text(const FigureText& t) override
+        {
+            box = TextPreviewBox(t, dx, dy);
+            found = true;
+        }
+    } text(dx, dy, box);
+    if (ValueCount(e) >= 5 && (e.type == EntityType::Text || e.type == EntityType::LeaderText))
+        DrawFigure(e, text);
+    return text.found;
 }
 
 std::vector<GeoPoint> EllipsePreviewPoints(double cx, double cy, double a, double b, double rotationDeg)

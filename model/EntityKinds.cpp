@@ -226,6 +226,11 @@ std::span<const ValueRole> BoundaryItemRoles(int16_t firstCode, bool inHatch)
     return inHatch ? item->hatchRoles : item->fillRoles;
 }
 
+int BoundaryItemValueCount(int16_t firstCode, bool inHatch)
+{
+    return static_cast<int>(BoundaryItemRoles(firstCode, inHatch).size());
+}
+
 std::span<const int16_t> BoundaryItemCodes(int16_t firstCode, bool inHatch)
 {
     const ItemRow* item = ItemOf(firstCode);

@@ -78,6 +78,9 @@ public:
     // A point of the record's form (subtype).
     virtual void Point(GeoPoint /*p*/, int /*form*/) {}
     virtual void Line(GeoPoint /*a*/, GeoPoint /*b*/) {}
+    // The stored piece of an infinite line through two points; drawn as a
+    // line unless the drawer leaves infinite lines out.
+    virtual void InfiniteLine(GeoPoint a, GeoPoint b) { Line(a, b); }
     // A horizontal or vertical line through p as far as the surface goes.
     virtual void AxisLine(GeoPoint /*p*/, bool /*horizontal*/) {}
     // Straight pieces through the points (x, y pairs); a freehand curve's

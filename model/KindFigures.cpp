@@ -32,6 +32,12 @@ void PointFigure(const CEntity& e, FigureSink& sink)
         sink.Point({e.values[0], e.values[1]}, e.subtype);
 }
 
+void InfiniteLineFigure(const CEntity& e, FigureSink& sink)
+{
+    if (e.values.size() >= 4)
+        sink.InfiniteLine({e.values[0], e.values[1]}, {e.values[2], e.values[3]});
+}
+
 void AxisLineFigure(const CEntity& e, FigureSink& sink)
 {
     if (e.values.size() >= 2)
@@ -188,7 +194,7 @@ KindFigure KindFigureOf(int16_t type)
     static constexpr ByKind<KindFigure> figures[] = {
         {T::Point, &PointFigure},
         {T::Line, &LineFigure},
-        {T::InfiniteLine, &LineFigure},
+        {T::InfiniteLine, &InfiniteLineFigure},
         {T::HorizontalInfiniteLine, &AxisLineFigure},
         {T::VerticalInfiniteLine, &AxisLineFigure},
         {T::Curve, &CurveFigure},
