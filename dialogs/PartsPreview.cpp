@@ -1,6 +1,8 @@
 #include "dialogs/PartsPreview.h"
 
+#include "model/EntityKinds.h"
 #include "model/Figure.h"
+#include "model/FillOutline.h"
 #include "model/GeometryCircles.h"
 #include "model/HatchLines.h"
 #include "model/Settings.h"
@@ -386,7 +388,10 @@ void CPartsPreview::DrawPreviewPaint(platform::Dc& dc, const CEntity& e) const
     const auto& v = e.values;
     PenScope pen(dc, platform::Pen::Make(platform::PenStyle::Solid, 1, FillOutlineColour(e)));
     const platform::Brush oldBrush = dc.SelectBrush(FillBrush(e.style / 100, e.colour));
-    if (n >= 5 && e.codes[2] == BoundaryItem::Circle) {
+    std::vector<BoundaryItemAt> items;
+    WalkBoundary(e.type, std::span<const int16_t>(e.codes.data(), e.codes.size()), n,
+                 [&](const BoundaryItemAt& item) { items.push_back(item); });
+    if (!items.empty() && items[0].kind == BoundaryItem::Circle) {
         const double cx = v[2], cy = v[3], r = v[4];
         const platform::Point a = ToPane(cx - r, cy + r), b = ToPane(cx + r, cy - r);
         dc.Ellipse(a.x, a.y, b.x, b.y);
@@ -394,40 +399,22 @@ void CPartsPreview::DrawPreviewPaint(platform::Dc& dc, const CEntity& e) const
         return;
     }
     std::vector<platform::Point> pts;
-    std::size_t i = 2;
-    for (int k = 0; k < e.subtype && i < n; ++k) {
-        const int16_t code = e.codes[i];
-        if (code == BoundaryItem::Vertex) {
-            if (i + 1 >= n)
-                break;
+    for (std::size_t k = 0; k < items.size() && static_cast<int>(k) < e.subtype; ++k) {
+        const std::size_t i = items[k].index;
+        const int16_t kind = items[k].kind;
+        if (kind == BoundaryItem::Vertex) {
             pts.push_back(ToPane(v[i], v[i + 1]));
-            i += 2;
-        } else if (code == BoundaryItem::ArcCcw || code == BoundaryItem::ArcCw) {
-            if (i + 4 >= n)
-                break;
-            // The arc ends where the next element starts.
-            const std::size_t next = i + 5;
+        } else if (kind == BoundaryItem::ArcCcw || kind == BoundaryItem::ArcCw) {
             double ex = 0, ey = 0;
-            bool hasEnd = false;
-            if (next + 1 < n && e.codes[next] == BoundaryItem::Vertex) {
-                ex = v[next];
-                ey = v[next + 1];
-                hasEnd = true;
-            } else if (next + 4 < n) {
-                ex = v[next + 3];
-                ey = v[next + 4];
-                hasEnd = true;
-            }
-            if (hasEnd) {
-                const auto arc = ArcToPolyline(code == BoundaryItem::ArcCcw ? 1 : -1, v[i + 3], v[i + 4], ex, ey, v[i],
+            if (FillArcEnd(e, i, n, ex, ey)) {
+                const auto arc = ArcToPolyline(kind == BoundaryItem::ArcCcw ? 1 : -1, v[i + 3], v[i + 4], ex, ey, v[i],
                                                v[i + 1], v[i + 2], 6.0);
                 if (arc.status == 0 && pts.size() + std::size_t(arc.count) < MaxFillPoints)
                     for (int p = 0; p < arc.count; ++p)
                         pts.push_back(ToPane(float(arc.x[std::size_t(p)]), float(arc.y[std::size_t(p)])));
             }
-            i += 5;
         } else {
-            // Ellipses and elliptic arcs end the outline here.
+            // Circles, ellipses and elliptic arcs end the outline here.
             break;
         }
     }

@@ -51,6 +51,22 @@ int EllipseArcPoints(double* x, double* y, double cx, double cy, double a, doubl
     return n;
 }
 
+bool FillArcEnd(const CEntity& fill, std::size_t i, std::size_t n, double& x, double& y)
+{
+    const std::size_t next = i + 5;
+    if (next + 1 < n && fill.codes[next] == BoundaryItem::Vertex) {
+        x = fill.values[next];
+        y = fill.values[next + 1];
+        return true;
+    }
+    if (next + 4 < n) {
+        x = fill.values[next + 3];
+        y = fill.values[next + 4];
+        return true;
+    }
+    return false;
+}
+
 FillOutline CollectFillOutline(const CEntity& fill)
 {
     FillOutline out;
@@ -92,18 +108,8 @@ FillOutline CollectFillOutline(const CEntity& fill)
             widen(sx, sy);
             // The arc ends where the next item starts: a vertex, or a
             // following arc's start point.
-            bool hasEnd = false;
             double ex = 0.0, ey = 0.0;
-            if (i + 6 < n && fill.codes[i + 5] == BoundaryItem::Vertex) {
-                ex = v[i + 5];
-                ey = v[i + 6];
-                hasEnd = true;
-            } else if (i + 9 < n) {
-                ex = v[i + 8];
-                ey = v[i + 9];
-                hasEnd = true;
-            }
-            if (hasEnd) {
+            if (FillArcEnd(fill, i, n, ex, ey)) {
                 const auto arc = ArcToPolyline(code == BoundaryItem::ArcCcw ? 1 : -1, sx, sy, ex, ey, cx, cy, r, 6.0);
                 if (arc.status == 0)
                     for (int p = 0; p < arc.count; ++p)
