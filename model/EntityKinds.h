@@ -144,6 +144,23 @@ std::span<const ValueRole> BoundaryItemRoles(int16_t firstCode, bool inHatch);
 // holds them, one per value (empty for an unknown code).
 std::span<const int16_t> BoundaryItemCodes(int16_t firstCode, bool inHatch);
 
+// What a reflection does to a boundary item: the first code it then takes
+// (an arc runs the other way) and the place within the item of a value
+// whose sign it turns (a fill's elliptic arc keeps its direction there); -1
+// for none.
+struct BoundaryItemReflection {
+    int16_t firstCode;
+    int sense;
+};
+BoundaryItemReflection ReflectedBoundaryItem(int16_t firstCode, bool inHatch);
+
+// The curve a boundary item lies on: a point (a vertex), a circle (arcs and
+// circles: centre x, y, radius first) or an ellipse (ellipses and elliptic
+// arcs: centre x, y, the two radii and the tilt first); None for an unknown
+// code.
+enum class BoundaryItemCurve : uint8_t { None, Point, Circle, Ellipse };
+BoundaryItemCurve BoundaryItemCurveOf(int16_t firstCode);
+
 // One item of a fill or hatch boundary as the walk meets it.
 struct BoundaryItemAt {
     int16_t kind;            // first code
