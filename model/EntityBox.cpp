@@ -71,13 +71,15 @@ void AddFillBox(ModelBox& box, const CEntity& e)
     WalkBoundary(e, [&](const BoundaryItemAt& item) {
         const double* v = &e.values[item.index];
         switch (BoundaryItemCurveOf(item.kind)) {
-        case BoundaryItemCurve::Point:
+        case BoundaryItemCurve::Vertex:
             box.Add(v[0], v[1]);
             break;
+        case BoundaryItemCurve::Arc:
         case BoundaryItemCurve::Circle:
             AddCircle(box, v[0], v[1], v[2]);
             break;
         case BoundaryItemCurve::Ellipse:
+        case BoundaryItemCurve::EllipticArc:
             box.Add(EllipseOutlineBox(v[0], v[1], v[2], v[3], v[4]));
             break;
         case BoundaryItemCurve::None:

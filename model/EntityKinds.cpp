@@ -197,23 +197,24 @@ struct ItemRow {
     std::span<const int16_t> fillCodes, hatchCodes;
     std::span<const ValueRole> fillRoles, hatchRoles;
     BoundaryItemCurve curve;
+    int8_t turn;
     int16_t reflectedCode;
     int8_t fillSense, hatchSense;
 };
 
 constexpr ItemRow Items[] = {
-    {BoundaryItem::ArcCcw, ArcCcwCodes, ArcCcwCodes, ArcItem, ArcItem, BoundaryItemCurve::Circle,
+    {BoundaryItem::ArcCcw, ArcCcwCodes, ArcCcwCodes, ArcItem, ArcItem, BoundaryItemCurve::Arc, 1,
      BoundaryItem::ArcCw, -1, -1},
-    {BoundaryItem::ArcCw, ArcCwCodes, ArcCwCodes, ArcItem, ArcItem, BoundaryItemCurve::Circle, BoundaryItem::ArcCcw,
+    {BoundaryItem::ArcCw, ArcCwCodes, ArcCwCodes, ArcItem, ArcItem, BoundaryItemCurve::Arc, -1, BoundaryItem::ArcCcw,
      -1, -1},
-    {BoundaryItem::Vertex, VertexCodes, VertexCodes, VertexItem, VertexItem, BoundaryItemCurve::Point,
+    {BoundaryItem::Vertex, VertexCodes, VertexCodes, VertexItem, VertexItem, BoundaryItemCurve::Vertex, 0,
      BoundaryItem::Vertex, -1, -1},
-    {BoundaryItem::Circle, CircleCodes, CircleCodes, CircleItem, CircleItem, BoundaryItemCurve::Circle,
+    {BoundaryItem::Circle, CircleCodes, CircleCodes, CircleItem, CircleItem, BoundaryItemCurve::Circle, 0,
      BoundaryItem::Circle, -1, -1},
-    {BoundaryItem::Ellipse, EllipseCodes, EllipseCodes, EllipseItem, EllipseItem, BoundaryItemCurve::Ellipse,
+    {BoundaryItem::Ellipse, EllipseCodes, EllipseCodes, EllipseItem, EllipseItem, BoundaryItemCurve::Ellipse, 0,
      BoundaryItem::Ellipse, -1, -1},
     {BoundaryItem::EllipticArc, FillEllipticArcCodes, HatchEllipticArcCodes, FillEllipticArcItem,
-     HatchEllipticArcItem, BoundaryItemCurve::Ellipse, BoundaryItem::EllipticArc, 7, -1},
+     HatchEllipticArcItem, BoundaryItemCurve::EllipticArc, 0, BoundaryItem::EllipticArc, 7, -1},
 };
 
 const ItemRow* ItemOf(int16_t firstCode)
@@ -246,6 +247,12 @@ BoundaryItemCurve BoundaryItemCurveOf(int16_t firstCode)
 {
     const ItemRow* item = ItemOf(firstCode);
     return item ? item->curve : BoundaryItemCurve::None;
+}
+
+int BoundaryItemTurn(int16_t firstCode)
+{
+    const ItemRow* item = ItemOf(firstCode);
+    return item ? item->turn : 0;
 }
 
 int BoundaryItemValueCount(int16_t firstCode, bool inHatch)

@@ -154,12 +154,16 @@ struct BoundaryItemReflection {
 };
 BoundaryItemReflection ReflectedBoundaryItem(int16_t firstCode, bool inHatch);
 
-// The curve a boundary item lies on: a point (a vertex), a circle (arcs and
-// circles: centre x, y, radius first) or an ellipse (ellipses and elliptic
-// arcs: centre x, y, the two radii and the tilt first); None for an unknown
-// code.
-enum class BoundaryItemCurve : uint8_t { None, Point, Circle, Ellipse };
+// What a boundary item is: a vertex (x, y), an arc (centre x, y, radius,
+// start x, y; turning counter-clockwise or clockwise), a full circle
+// (centre x, y, radius), a full ellipse (centre x, y, the two radii, the
+// tilt) or an elliptic arc (an ellipse's values, then its ends); None for an
+// unknown code.
+enum class BoundaryItemCurve : uint8_t { None, Vertex, Arc, Circle, Ellipse, EllipticArc };
 BoundaryItemCurve BoundaryItemCurveOf(int16_t firstCode);
+// The way an arc item turns: 1 counter-clockwise, -1 clockwise; 0 for any
+// other item.
+int BoundaryItemTurn(int16_t firstCode);
 
 // One item of a fill or hatch boundary as the walk meets it.
 struct BoundaryItemAt {
