@@ -147,12 +147,8 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
-    delete m_pLayerList;
-    m_pLayerList = nullptr;
-    delete m_pDrawPalette;
-    m_pDrawPalette = nullptr;
-    delete m_pPartsPalette;
-    m_pPartsPalette = nullptr;
+    m_bEnding = true;
+    CloseToolWindows();
     DestroyOperationBoxes();
     // Drawing windows go before the frame's bars.
     for (CChildFrame* f : ChildFrames()) {
@@ -476,6 +472,13 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
         RequestCommandUI();
         break;
+    case QEvent::Quit:
+        // The program is asked to end: it closes every window, the palettes
+        // among them, and none of them may bring up another.
+        if (watched == qApp) {
+            m_bEnding = true;
+        }
+        break;
     default:
         break;
     }
@@ -718,13 +721,14 @@ void CMainFrame::ShowLayerList()
 
 void CMainFrame::DestroyLayerList()
 {
-    delete m_pLayerList;
+    CPopLayer* list = m_pLayerList;
     m_pLayerList = nullptr;
+    delete list;
 }
 
 void CMainFrame::ShowDrawPalette()
 {
-    if (m_pDrawPalette) {
+    if (m_pDrawPalette || m_bEnding) {
         return;
     }
     // Kept before it shows: its first selection already speaks to the frame.
@@ -740,7 +744,7 @@ void CMainFrame::ArrangeToolWindows()
 
 void CMainFrame::ShowPartsTree()
 {
-    if (m_pPartsPalette) {
+    if (m_pPartsPalette || m_bEnding) {
         return;
     }
     auto* palette = new CPopInportDlg(this);
@@ -772,6 +776,13 @@ void ClosePalette(QWidget*& slot)
 }
 
 } // namespace
+
+void CMainFrame::CloseToolWindows()
+{
+    ClosePalette(m_pDrawPalette);
+    ClosePalette(m_pPartsPalette);
+    DestroyLayerList();
+}
 
 void CMainFrame::CloseDrawPalette()
 {
@@ -987,10 +998,16 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     for (CChildFrame* f : ChildFrames()) {
         if (!f->close()) {
+            // A drawing stays: so do the frame and its palettes.
+            m_bEnding = false;
             event->ignore();
             return;
         }
     }
+    // The palettes and the layer list go with the frame, and as the frame's
+    // own doing: neither palette hands over to the other.
+    m_bEnding = true;
+    CloseToolWindows();
     event->accept();
 }
 

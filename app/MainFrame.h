@@ -174,6 +174,10 @@ private:
     CGrigBarDlg* m_pGridBarDlg = nullptr;    // hosted on the grid bar
     QWidget* m_pDrawPalette = nullptr;
     QWidget* m_pPartsPalette = nullptr;
+    // Set once the frame or the program is going: a palette closed from then
+    // on opens no other in its place.
+    bool m_bEnding = false;
+    void CloseToolWindows();
     QToolBar* CreateToolBar(unsigned id, Qt::ToolBarArea area, QToolBar* bar = nullptr);
     QAction* ActionFor(unsigned id, const char* text);
     void BuildMenus();

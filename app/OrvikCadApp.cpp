@@ -7,6 +7,7 @@
 #include "view/DrawingDocument.h"
 #include "app/AppDocumentHost.h"
 #include "view/OrvikCadView.h"
+#include "model/AtomicWrite.h"
 #include "model/Document.h"
 #include "model/ForeignDrawing.h"
 #include "platform/Printing.h"
@@ -142,6 +143,9 @@ bool COrvikCadApp::InitInstance(const QStringList& args)
     // Per-user data folder and the parts folder.
     DataFolder = QFile::encodeName(platform::dataFolder()).toStdString();
     PartsFolder = ToCp932(platform::partsFolder());
+    // A file saved in place, in a folder the user may not write, is made and
+    // backed up here first.
+    SetAtomicWriteSpareFolder(DataFolder);
 
     RecentFiles().SetSize(4);
     RecentFiles().Load();

@@ -167,7 +167,7 @@ bool RegisterMarkedParts(COrvikCadView* view)
     request.defaultExt = QString::fromLatin1(choice.extension);
     request.initialName = QStringLiteral("未設定ファイル");
     request.initialDir = QString::fromStdString(dlg.m_path.string());
-    const platform::FileChoice file = platform::chooseSaveFile(request, view);
+    const platform::FileChoice file = platform::chooseFileToWrite(request, view);
     if (!file)
         return true;
 

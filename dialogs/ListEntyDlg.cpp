@@ -8,6 +8,7 @@
 #include "platform/Ui.h"
 
 #include <QAbstractTableModel>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -131,6 +132,29 @@ QString MissingMessage(const FieldRule& rule)
 QString WrongMessage(const FieldRule& rule)
 {
     return QString::fromUtf8(rule.subject) + QStringLiteral("の入力に誤りがあります。半角数字で入力してください。");
+}
+
+QString OutOfRangeMessage(const FieldRule& rule)
+{
+    return QString::fromUtf8(rule.subject) + QStringLiteral("の値が作図できる範囲を超えています。");
+}
+
+// The largest CSV file that is read. The longest line the list writes (an
+// ellipse with eight values at full precision) is under 200 bytes, so a
+// million rows, a drawing of the largest size the program is built for, fit
+// with room to spare, while the file and its rows still fit in memory.
+constexpr std::int64_t MaxCsvBytes = std::int64_t(256) << 20;
+
+QString CsvRefusal(platform::ReadOutcome outcome, const QString& path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    switch (outcome) {
+    case platform::ReadOutcome::NotRegular:
+        return name + QStringLiteral("\nはファイルではないため読み込めません。");
+    default:
+        return name + QStringLiteral("\nは大きすぎるため読み込めません。\nCSVファイルは %1 MB まで読み込めます。")
+                          .arg(MaxCsvBytes >> 20);
+    }
 }
 
 // Only signs, points and digits: "1-2" and "1.2.3" pass, "1e3" does not.
@@ -349,6 +373,16 @@ bool CListEntyDlg::StoreRow(bool append)
     if (!ReadFields(values))
         return false;
     const int32_t kind = Tabs[currentTab].kind;
+    // Every point of the figure must lie where a drawing can hold it.
+    EntityRow typed;
+    typed.kind = kind;
+    typed.value = values;
+    const int far = RowValueOutOfRange(typed, originX, originY);
+    if (far >= 0 && far < Tabs[currentTab].fields) {
+        platform::messageBox(OutOfRangeMessage(Tabs[currentTab].field[far]), QString(), MB_OK, this);
+        m_fields[static_cast<size_t>(far)]->setFocus();
+        return false;
+    }
     if (append)
         rows.AddRow(kind, values);
     else
@@ -410,7 +444,7 @@ void CListEntyDlg::OnCsvExport()
     request.initialName = QStringLiteral("未設定ファイル");
     request.defaultExt = QStringLiteral("csv");
     request.filter = QStringLiteral("CSV形式 (*.CSV)|*.csv||");
-    const platform::FileChoice choice = platform::chooseSaveFile(request, this);
+    const platform::FileChoice choice = platform::chooseFileToWrite(request, this);
     if (!choice)
         return;
     // Written beside the target and put in its place only when whole, so a
@@ -427,15 +461,49 @@ void CListEntyDlg::OnCsvImport()
     const platform::FileChoice choice = platform::chooseOpenFile(request, this);
     if (!choice)
         return;
+    // Only a file of bounded size: a device or a pipe would never end.
     std::string text;
-    if (!platform::readWholeFile(choice.path, text))
+    const platform::ReadOutcome outcome = platform::readRegularFile(choice.path, MaxCsvBytes, text);
+    if (outcome == platform::ReadOutcome::Unreadable)
+        return;  // a file that cannot be opened changes nothing, without a word
+    if (outcome != platform::ReadOutcome::Ok) {
+        platform::messageBox(CsvRefusal(outcome, choice.path), QString(), MB_OK | MB_ICONEXCLAMATION, this);
         return;
-    ReadEntityCsv(text, rows);
+    }
+    CEntityRowList read;
+    ReadEntityCsv(text, read);
+    int refused = 0;
+    for (const EntityRow& row : read.Rows()) {
+        if (RowValueOutOfRange(row, originX, originY) >= 0)
+            ++refused;
+        else
+            rows.AddRow(row);
+    }
     FillList();
+    if (refused > 0)
+        platform::messageBox(QStringLiteral("座標が作図できる範囲を超えている %1 行は読み込みませんでした。").arg(refused),
+                             QString(), MB_OK | MB_ICONEXCLAMATION, this);
 }
 
 void CListEntyDlg::OnApplyToDrawing()
 {
-    appliedRows = rows.Rows();
+    // A row that would put a point where no drawing can hold it is not
+    // applied; the user hears of it and may go back to it.
+    std::vector<EntityRow> fitting;
+    for (const EntityRow& row : rows.Rows())
+        if (RowValueOutOfRange(row, originX, originY) < 0)
+            fitting.push_back(row);
+    const int refused = rows.Count() - static_cast<int>(fitting.size());
+    if (refused > 0) {
+        const QString text = QStringLiteral("座標が作図できる範囲を超えている %1 行は図面に反映できません。").arg(refused);
+        if (fitting.empty()) {
+            platform::messageBox(text, QString(), MB_OK | MB_ICONEXCLAMATION, this);
+            return;
+        }
+        if (platform::messageBox(text + QStringLiteral("\nほかの %1 行を反映しますか？").arg(fitting.size()), QString(),
+                                 MB_YESNO | MB_ICONEXCLAMATION, this) != IDYES)
+            return;
+    }
+    appliedRows = std::move(fitting);
     EndDialog(IDOK);
 }

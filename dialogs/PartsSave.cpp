@@ -16,6 +16,8 @@ PartSaveResult NativeMessage(int result, const std::filesystem::path& path)
         return {false, path.string() + "\nは書き込みが禁止されているため、保存できません。"};
     case DrawingFileNotFinite:
         return {false, "図面に数値として扱えない値（無限大または非数）があるため、保存できません。"};
+    case DrawingFileBeyondRange:
+        return {false, "座標が扱える範囲（-9999999999.9 ～ 99999999999.9）を超える図形があるため、保存できません。"};
     case DrawingFileOverlongPath:
         return {false, "画像ファイルのパスが長すぎるため、部品データを保存できません。"};
     default:

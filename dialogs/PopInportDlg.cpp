@@ -7,6 +7,7 @@
 #include "model/Settings.h"
 #include "model/Utilities.h"
 #include "platform/Controls.h"
+#include "platform/DialogExchange.h"
 #include "platform/PainterDc.h"
 #include "platform/Places.h"
 #include "platform/Ui.h"
@@ -26,6 +27,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -156,6 +158,7 @@ CPopInportDlg::CPopInportDlg(QWidget* parent) : CDialog(IDD, parent)
     connect(m_scaleEdit, &QLineEdit::editingFinished, this, [this] { OnKillfocusScale(); });
     connect(m_angleEdit, &QLineEdit::editingFinished, this, [this] { OnKillfocusAngle(); });
     connect(m_scaleEdit, &QLineEdit::textEdited, this, [this] { OnChangeScale(); });
+    connect(m_angleEdit, &QLineEdit::textEdited, this, [this] { OnChangeAngle(); });
 }
 
 CPopInportDlg::~CPopInportDlg()
@@ -236,8 +239,11 @@ void CPopInportDlg::OnSelchangedTree()
         RepaintPreview();
         return;
     }
+    // A new part starts at scale 1 and angle 0, shown and placed alike.
     m_scale = 1.0f;
     m_angle = 0.0f;
+    PartsScale = m_scale;
+    PartsAngle = m_angle;
     minX = minY = maxX = maxY = 0.0;
     UpdateData(false);
     PartsBaseX = 0.0;
@@ -279,35 +285,78 @@ void CPopInportDlg::OnSelchangeBase()
     SetPartsBasePoint();
 }
 
+namespace {
+
+constexpr float MinScale = 0.001f, MaxScale = 1000.0f;
+constexpr float MinAngle = -360.0f, MaxAngle = 360.0f;
+
+// The number a placement field holds, as the field's member takes it.
+std::optional<float> FieldNumber(const QLineEdit* edit)
+{
+    const std::optional<double> typed = platform::DataExchange::ParseReal(edit->text());
+    if (!typed)
+        return std::nullopt;
+    return static_cast<float>(*typed);
+}
+
+} // namespace
+
+void CPopInportDlg::LeavePlacementField(QLineEdit* edit, float& member, double& placed, float lo, float hi)
+{
+    // The message below takes the focus away, which would end the edit again.
+    if (m_leavingField)
+        return;
+    m_leavingField = true;
+    const std::optional<float> typed = FieldNumber(edit);
+    if (typed && *typed >= lo && *typed <= hi) {
+        member = *typed;
+        placed = member;
+    } else {
+        // The field shows the value in force again, so that it shows what
+        // is placed.
+        member = static_cast<float>(placed);
+        edit->setText(platform::DataExchange::FormatReal(member));
+        if (!typed) {
+            platform::messageBox(platform::DataExchange::RealMessage(), QString(), MB_OK, this);
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        }
+    }
+    m_leavingField = false;
+}
+
 void CPopInportDlg::OnKillfocusScale()
 {
-    if (!UpdateData(true))
-        return;
-    if (m_scale < 0.001f || m_scale > 1000.0f) {
-        m_scale = static_cast<float>(PartsScale);
-        UpdateData(false);
-    } else {
-        PartsScale = m_scale;
-    }
+    LeavePlacementField(m_scaleEdit, m_scale, PartsScale, MinScale, MaxScale);
     m_sizeLine->update();
 }
 
 void CPopInportDlg::OnKillfocusAngle()
 {
-    if (!UpdateData(true))
-        return;
-    if (m_angle < -360.0f || m_angle > 360.0f) {
-        m_angle = static_cast<float>(PartsAngle);
-        UpdateData(false);
-    } else {
-        PartsAngle = m_angle;
-    }
+    LeavePlacementField(m_angleEdit, m_angle, PartsAngle, MinAngle, MaxAngle);
 }
 
 void CPopInportDlg::OnChangeScale()
 {
-    if (UpdateData(true))
-        m_sizeLine->update();
+    // While it is typed: the size line follows any number, the placement
+    // every number in range (the rest is set right when the field is left).
+    const std::optional<float> typed = FieldNumber(m_scaleEdit);
+    if (!typed)
+        return;
+    m_scale = *typed;
+    if (m_scale >= MinScale && m_scale <= MaxScale)
+        PartsScale = m_scale;
+    m_sizeLine->update();
+}
+
+void CPopInportDlg::OnChangeAngle()
+{
+    const std::optional<float> typed = FieldNumber(m_angleEdit);
+    if (!typed)
+        return;
+    m_angle = *typed;
+    if (m_angle >= MinAngle && m_angle <= MaxAngle)
+        PartsAngle = m_angle;
 }
 
 void CPopInportDlg::closeEvent(QCloseEvent* event)

@@ -34,11 +34,16 @@ public:
 
     // The tree's selection changed: a part file is read into EntityBuffer.
     void OnSelchangedTree();
-    // The placement fields.
+    // The placement fields. What they show is what the parts tool places:
+    // a new part sets both to 1 and 0, a number in range becomes the
+    // placement value as it is typed, and a field left with anything else
+    // shows the value in force again (after the number message when it was
+    // no number).
     void OnSelchangeBase();
     void OnKillfocusScale();
     void OnKillfocusAngle();
     void OnChangeScale();
+    void OnChangeAngle();
 
     // Fills the tree of the palette that is open again (after a part was
     // registered); nothing when none is open.
@@ -71,6 +76,7 @@ protected:
 private:
     friend class PartsPane;
     void FillPartsTree();
+    void LeavePlacementField(QLineEdit* edit, float& member, double& placed, float lo, float hi);
 
     QTreeWidget* m_tree = nullptr;
     QComboBox* m_baseList = nullptr;
@@ -81,4 +87,5 @@ private:
     QString m_message;  // a failed load's message, shown in the size line
     bool m_bPlaced = false;
     int m_shift = 0;    // pixels the window was moved left to stay on the screen
+    bool m_leavingField = false;
 };

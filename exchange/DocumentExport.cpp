@@ -8,6 +8,15 @@
 #include "model/Notify.h"
 #include "model/PaperSizes.h"
 
+#include <string>
+#include <string_view>
+
+std::string LeftOutOfRangeMessage(int count, std::string_view format)
+{
+    return "座標が扱える範囲を超える図形 " + std::to_string(count) + " 個は" + std::string(format) +
+           "ファイルに書き出しませんでした。";
+}
+
 bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
 {
     CDxfFile dxf;
@@ -23,6 +32,7 @@ bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
     dxf.OriginY = drawing.DrawingOrigin[1];
     const bool written = dxf.Write(file, drawing.list.first) == DxfWriteOk;
     if (!written) ShowMessage(DxfWriteOpenErrorMessage);
+    else if (dxf.LeftOutOfRange > 0) ShowMessage(LeftOutOfRangeMessage(dxf.LeftOutOfRange, "ＤＸＦ"));
     drawing.SetModifiedFlag(true);
     return written;
 }
@@ -36,7 +46,9 @@ bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
     writer.OriginY = drawing.DrawingOrigin[1];
     writer.Scale = drawing.header.scale;
     const bool written = WriteJwwFile(file, writer, drawing.list.first);
+    const int beyond = writer.CountBeyondRange(drawing.list.first);
     if (!written) ShowMessage(JwwWriteOpenErrorMessage);
+    else if (beyond > 0) ShowMessage(LeftOutOfRangeMessage(beyond, "ＪＷＷ"));
     drawing.SetModifiedFlag(true);
     return written;
 }

@@ -7,10 +7,12 @@
 #include "exchange/JwcFile.h"
 #include "exchange/JwwFile.h"
 
+#include "model/EntityKinds.h"
 #include "model/Notify.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 float ImportScale(double scale)
 {
@@ -40,8 +42,19 @@ std::string NotFiniteMessage(int count)
 // A file that gave no entity at all is refused, saying what it held. The
 // report tells, once the drawing is open, what was left out, objects whose
 // values are not finite numbers among them.
-bool Finish(ForeignDrawing& out, const ImportReport& report, int notFinite)
+bool Finish(ForeignDrawing& out, ImportReport report, int notFinite)
 {
+    // What lies beyond the coordinates a drawing holds cannot be kept: left
+    // out, and told with the rest.
+    std::vector<CEntity*> far;
+    for (CEntity* e = out.list.first; e; e = e->next)
+        if (!e->owner && !PointsWithinRange(*e)) far.push_back(e);
+    if (!far.empty()) {
+        for (CEntity* e : far) out.list.MarkDeleted(e);
+        out.list.MoveDeletedToUndo(far);
+        out.list.DiscardUndo(nullptr);
+        report.Count(OutOfRangeLabel, static_cast<int>(far.size()));
+    }
     if (!out.list.first) {
         out.progress.Finish();
         ShowMessage(ImportNothingReadMessage(report));
@@ -76,6 +89,7 @@ bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
         out.limitsMax[i] = dxf.LimMax[i];
     }
     out.extentsClaimed = true;
+    out.scaleClaimed = dxf.LtScaleGiven;
     return Finish(out, dxf.Report, dxf.NotFiniteRecords);
 }
 

@@ -7,6 +7,8 @@
 #include "model/ForeignDrawing.h"
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 class COrvikCadDoc;
 
@@ -23,6 +25,11 @@ float ImportScale(double scale);
 bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out);
 bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out);
 bool ReadJwcDrawing(const std::filesystem::path& file, ForeignDrawing& out);
+
+// Told after an export that left out entities whose points, counted from
+// the origin, lie beyond the coordinates a drawing holds (its reader would
+// pass them over); format names the file ("ＤＸＦ", "ＪＷＷ").
+std::string LeftOutOfRangeMessage(int count, std::string_view format);
 
 // Write the whole drawing (scale, extents, coordinates from the origin) and
 // mark it modified; on failure show the format's message and leave an

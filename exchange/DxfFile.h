@@ -3,7 +3,10 @@
 // limits, scale, version and code page, and the model-space entities POINT,
 // LINE, CIRCLE, ARC, TEXT, ELLIPSE and POLYLINE (with its VERTEX and SEQEND
 // records), each value by its group code; everything else is passed over and
-// counted in the reader's report. Every entity it makes lies on layer 0 in
+// counted in the reader's report. Circles, arcs, texts, ellipses and 2-D
+// polylines whose own plane is the drawing's seen from behind (extrusion
+// -z) are turned over into it; those of a tilted plane are left out and
+// counted. A polyline's bulged segments become arcs. Every entity it makes lies on layer 0 in
 // black; texts are converted to code page 932 by the file's encoding. The writer saves an entity chain as HEADER, TABLES and
 // ENTITIES, mapping pens to the layers PEN1..PEN8 and breaking every kind DXF
 // lacks into LINE, CIRCLE and TEXT records. One object serves one read or one
@@ -17,8 +20,10 @@
 #include <filesystem>
 #include <functional>
 #include <istream>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Read results.
@@ -31,6 +36,14 @@ inline constexpr int DxfWriteFailed = 1;  // the file could not be created or wr
 
 // Shown by the caller when a write fails.
 inline constexpr const char* DxfWriteOpenErrorMessage = "ＤＸＦファイルの書き込みオープンエラー！";
+
+// What the reader counts in its report besides the kinds it does not read:
+// an entity whose own plane is tilted against the drawing's (its
+// extrusion direction is not along the z axis), by its name ...
+std::string DxfTiltedLabel(std::string_view name);
+// ... and the bulged polyline segments kept straight because no arc of the
+// drawing can hold them (an arc this flat would be a full circle here).
+inline constexpr const char* DxfStraightBulgeLabel = "直線にした POLYLINE の小さな円弧";
 
 // Entity code of a record name ("LINE" → 20 ...), 0 for a name not taken.
 // The whole line is compared, exactly.
@@ -56,12 +69,14 @@ public:
     struct Vertex {
         double x = 0.0;
         double y = 0.0;
+        double bulge = 0.0;  // group 42: tan of a quarter of the arc to the next vertex, + counter-clockwise
         int16_t lineType = 0;
     };
 
     int32_t EntityCount = 0;   // entities stored by the reader (a polyline counts once)
     int32_t SelectedOnly = 0;  // writer: only entities in state 4
     double LtScale = 0.0;      // $LTSCALE: the drawing's scale denominator
+    bool LtScaleGiven = false; // reader: the file gave a usable $LTSCALE (else LtScale is 100)
     int NotFiniteRecords = 0;  // reader: entities left out for a value that is no finite number
     double ExtMin[3] = {0.0, 0.0, 0.0};
     double ExtMax[3] = {0.0, 0.0, 0.0};
@@ -75,6 +90,12 @@ public:
     bool PolylineClosed = false;   // its group 70 has bit 1
     bool PolylineMesh = false;     // its group 70 has bit 16 or 64: a mesh, not read
     bool PolylinePaper = false;    // its group 67 is 1: paper space, not read
+    bool Polyline3d = false;       // its group 70 has bit 8: vertices in world coordinates
+    double PolylineExtrusion[3] = {0.0, 0.0, 1.0};  // its groups 210, 220, 230
+    // writer: entities left out because a point of theirs, counted from the
+    // origin, would lie beyond the coordinates a drawing holds (the reader
+    // would pass them over)
+    mutable int LeftOutOfRange = 0;
     ImportReport Report;           // reader: what was passed over
     DxfProgress progress;          // reader: told now and then how far it has come, and once at the end
 
@@ -127,10 +148,31 @@ public:
     void WriteArrowhead(std::string& out, int kind, int dotSize, int arrowSize, int pen, double px, double py,
                         double dx, double dy) const;
 
+    // A model coordinate less the origin (OriginX or OriginY), kept to the
+    // digits the arithmetic of the origin can vouch for.
+    static double FromOrigin(double model, double origin);
+    // The extents the header gives: the sheet (ExtMin..ExtMax, when set) and
+    // every point written, counted from the origin.
+    void HeaderExtents(double min[2], double max[2]) const;
+
 private:
     int ReadGroups(DxfLineReader& lines, CEntityList& list);
 
     bool polylineReady_ = false;  // the vertex reader ended on SEQEND
+
+    // Writing: coordinates go out through these, which count them into the
+    // extents and notice one beyond the range.
+    void Coordinate(std::string& out, int code, double model, bool isX) const;
+    void Point(std::string& out, int codeX, double x, int codeY, double y) const;
+    void Reach(double x, double y, double r) const;  // a circle's extent
+    void LineRecord(std::string& out, const CEntity& e, double x1, double y1, double x2, double y2) const;
+    void RecordHead(std::string& out, const char* name, const CEntity& e) const;
+    mutable std::pair<double, double> xs_{std::numeric_limits<double>::infinity(),
+                                          -std::numeric_limits<double>::infinity()};
+    mutable std::pair<double, double> ys_{std::numeric_limits<double>::infinity(),
+                                          -std::numeric_limits<double>::infinity()};
+    mutable bool written_ = false;            // some record was written
+    mutable bool entityBeyondRange_ = false;  // the entity being written has a point beyond the range
 };
 
 // Lines of a text held in memory or of a file read block by block, without

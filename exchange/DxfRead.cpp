@@ -5,6 +5,7 @@
 
 #include "exchange/ReadRecord.h"
 #include "model/Cp932Text.h"
+#include "model/Utilities.h"
 
 #include <charconv>
 #include <climits>
@@ -108,6 +109,7 @@ struct PendingEntity {
     std::string name;          // the record's name, for the report
     bool counted = false;      // a kind not read, met inside ENTITIES
     std::string text;
+    double extrusion[3] = {0.0, 0.0, 1.0};  // groups 210, 220, 230
 
     void Clear()
     {
@@ -118,6 +120,8 @@ struct PendingEntity {
         name.clear();
         counted = false;
         text.clear();
+        extrusion[0] = extrusion[1] = 0.0;
+        extrusion[2] = 1.0;
     }
     void SetSlot(int i, double v)
     {
@@ -126,6 +130,14 @@ struct PendingEntity {
             return;
         }
         slots[i] = v;
+    }
+    void SetExtrusion(int axis, double v)
+    {
+        if (!std::isfinite(v)) {
+            code = -1;
+            return;
+        }
+        extrusion[axis] = v;
     }
 };
 
@@ -138,6 +150,50 @@ double WrapDegrees360(double deg)
 }
 
 constexpr double DegPerRad = 180.0 / std::numbers::pi;
+
+// How an entity's own plane lies in the drawing. Its extrusion direction is
+// the plane's z axis, and the arbitrary-axis rule gives its x and y axes:
+// along +z they are the drawing's own; along -z the plane is seen from
+// behind, its x axis is the drawing's -x and its y axis the drawing's y, so
+// x and every sense of turning change over. Any other direction tilts the
+// plane out of the drawing.
+enum class OwnPlane { World, Mirrored, Tilted };
+
+OwnPlane PlaneOf(const double n[3])
+{
+    const double length = std::hypot(n[0], n[1], n[2]);
+    if (!(length > 0.0)) return OwnPlane::World;  // no direction: the default one
+    // A direction off the z axis by rounding alone still lies along it.
+    if (std::hypot(n[0], n[1]) > 1e-6 * length) return OwnPlane::Tilted;
+    return n[2] > 0.0 ? OwnPlane::World : OwnPlane::Mirrored;
+}
+
+// The arc a polyline segment from a to b bulges into (bulge = tan of a
+// quarter of its angle, positive counter-clockwise): centre, radius, the
+// directions of a and b from the centre, and its sense (+1 or -1). False
+// when the segment stays straight: no bulge, no length, or an arc no
+// drawing arc can hold (out of range, or so flat that its end directions
+// fall in one whole degree and it would be a full circle).
+struct BulgeArc {
+    double v[5];
+    int16_t sense;
+};
+
+bool ArcOfBulge(const CDxfFile::Vertex& a, const CDxfFile::Vertex& b, BulgeArc& arc)
+{
+    const double bulge = a.bulge;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    if (bulge == 0.0 || (dx == 0.0 && dy == 0.0)) return false;
+    const double k = (1.0 - bulge * bulge) / (4.0 * bulge);
+    const double cx = (a.x + b.x) / 2.0 - k * dy, cy = (a.y + b.y) / 2.0 + k * dx;
+    const double r = std::hypot(dx, dy) * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
+    const double start = WrapDegrees360(std::atan2(a.y - cy, a.x - cx) * DegPerRad);
+    const double end = WrapDegrees360(std::atan2(b.y - cy, b.x - cx) * DegPerRad);
+    if (!(std::fabs(cx) <= MaxCoordinate && std::fabs(cy) <= MaxCoordinate && r <= MaxCoordinate)) return false;
+    if (std::trunc(start) == std::trunc(end)) return false;
+    arc = {{cx, cy, r, start, end}, static_cast<int16_t>(bulge > 0.0 ? 1 : -1)};
+    return true;
+}
 
 // A value line that is nothing but a plain decimal ("-20984.876544",
 // "0.0") of at most 15 digits: its digits are an exact integer and the
@@ -171,6 +227,11 @@ bool PlainDecimal(const char* p, const char* end, double& v)
 }
 
 } // namespace
+
+std::string DxfTiltedLabel(std::string_view name)
+{
+    return "押し出し方向が傾いた " + std::string(name);
+}
 
 int DxfEntityCode(std::string_view name)
 {
@@ -352,6 +413,9 @@ int CDxfFile::ReadPolylineVertices(DxfLineReader& lines)
     PolylineClosed = false;
     PolylineMesh = false;
     PolylinePaper = false;
+    Polyline3d = false;
+    PolylineExtrusion[0] = PolylineExtrusion[1] = 0.0;
+    PolylineExtrusion[2] = 1.0;
     polylineReady_ = false;
     bool inVertex = false;
     bool faceRecord = false;  // a mesh's face record: no position of its own
@@ -369,7 +433,8 @@ int CDxfFile::ReadPolylineVertices(DxfLineReader& lines)
             int entity = DxfEntityCode(value);
             if (entity != 120) {
                 polylineReady_ = entity == 130 && !broken;
-                return entity;
+                // A polyline with a value that is no number is dropped as a whole.
+                return entity == 130 && broken ? -1 : entity;
             }
             inVertex = true;
         } else if (code == 6) {
@@ -377,6 +442,7 @@ int CDxfFile::ReadPolylineVertices(DxfLineReader& lines)
         } else if (code == 70 && !inVertex) {
             const int flags = DxfCodeValue(value);
             PolylineClosed = (flags & 1) != 0;
+            Polyline3d = (flags & 8) != 0;
             PolylineMesh = (flags & (16 | 64)) != 0;
         } else if (code == 70) {
             const int flags = DxfCodeValue(value);
@@ -387,6 +453,13 @@ int CDxfFile::ReadPolylineVertices(DxfLineReader& lines)
             double v = DxfRealValue(value);
             if (!std::isfinite(v)) broken = true;
             (code == 10 ? next.x : next.y) = v;
+        } else if (inVertex && code == 42) {
+            next.bulge = DxfRealValue(value);
+            if (!std::isfinite(next.bulge)) broken = true;
+        } else if (!inVertex && (code == 210 || code == 220 || code == 230)) {
+            const double v = DxfRealValue(value);
+            if (!std::isfinite(v)) broken = true;
+            PolylineExtrusion[code / 10 - 21] = v;
         }
     }
     Vertices.clear();
@@ -467,14 +540,33 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
     PendingEntity pending;
     auto store = [&] {
         const EntityHeader base{0, 0, static_cast<int16_t>(pending.lineType * 100), 0, 0};
-        const double* s = pending.slots;
+        double* s = pending.slots;
+        // Points and lines lie in the drawing's coordinates whatever their
+        // extrusion; circles, arcs, texts and ellipses in their own plane.
+        const bool planar = pending.code == EntityType::Circle || pending.code == EntityType::Arc ||
+                            pending.code == EntityType::Text || pending.code == EntityType::Ellipse;
+        const OwnPlane plane = planar ? PlaneOf(pending.extrusion) : OwnPlane::World;
+        if (plane == OwnPlane::Tilted) {
+            Report.Count(DxfTiltedLabel(pending.name));
+            return;
+        }
+        const bool mirrored = plane == OwnPlane::Mirrored;
         switch (pending.code) {
         case EntityType::Point:
         case EntityType::Line:
         case EntityType::Circle:
         case EntityType::Arc: {
             // The slots hold the values in the kind's layout; an arc runs
-            // counter-clockwise.
+            // counter-clockwise about its plane's z axis, clockwise in the
+            // drawing when that points away.
+            if (mirrored) {
+                s[0] = 0.0 - s[0];  // never -0
+                if (pending.code == EntityType::Arc) {
+                    const double start = s[3];
+                    s[3] = WrapDegrees360(180.0 - s[4]);
+                    s[4] = WrapDegrees360(180.0 - start);
+                }
+            }
             EntityHeader h = base;
             h.type = static_cast<int16_t>(pending.code);
             h.subtype = pending.code == EntityType::Arc ? 1 : 0;
@@ -488,11 +580,23 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             // Group 41 is the width as a factor of the height; without it
             // the text is as wide as it is high.
             const double width = s[3] > 0.0 ? s[2] * s[3] : s[2];
-            const double v[] = {s[0], s[1], s[2], width, s[4]};
-            {
-                const std::string text = ForeignTextToCp932(pending.text, encoding, unconvertible);
-                AddReadRecord(list, NotFiniteRecords, h, 0, v, Cp932Fit(text, MaxTextBytes), DefaultTextFont);
+            const std::string converted = ForeignTextToCp932(pending.text, encoding, unconvertible);
+            const std::string_view text = Cp932Fit(converted, MaxTextBytes);
+            double x = s[0], y = s[1], angle = s[4];
+            if (mirrored) {
+                // Seen from behind, the text reads backwards along its
+                // baseline turned over. A drawing's text reads forwards
+                // only, so it reads forwards over the same baseline: from
+                // its far end, turned the other way, standing on the same
+                // side of it.
+                const double length = MbcsByteLength(text) * width / 2.0;
+                const double a = angle / DegPerRad;
+                x = 0.0 - x - length * std::cos(a);
+                y = y + length * std::sin(a);
+                angle = WrapDegrees360(360.0 - angle);
             }
+            const double v[] = {x, y, s[2], width, angle};
+            AddReadRecord(list, NotFiniteRecords, h, 0, v, text, DefaultTextFont);
             break;
         }
         case EntityType::Ellipse: {
@@ -503,6 +607,13 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             if (rotation < 0.0) rotation += 360.0;
             const double minor = s[4] * major;
             const bool full = std::trunc(s[5]) == 0.0 && std::trunc(s[6] * 180.0 / std::numbers::pi) == 360.0;
+            if (mirrored && !full) {
+                // The centre and axis are the drawing's; the parameters run
+                // the other way about it.
+                const double start = s[5];
+                s[5] = -s[6];
+                s[6] = -start;
+            }
             EntityHeader h{EntityType::Ellipse, 1, 0, 0, 5};
             if (full) {
                 const double v[] = {s[0], s[1], major, minor, rotation};
@@ -531,17 +642,36 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
                 Report.Count(MeshLabel);
                 break;
             }
-            EntityHeader h{EntityType::Line, 0, 0, 0, 4};
+            // A 2-D polyline's vertices and bulges lie in its own plane.
+            const OwnPlane own = Polyline3d ? OwnPlane::World : PlaneOf(PolylineExtrusion);
+            if (own == OwnPlane::Tilted) {
+                Report.Count(DxfTiltedLabel("POLYLINE"));
+                break;
+            }
+            for (Vertex& v : Vertices) {
+                if (Polyline3d) v.bulge = 0.0;
+                if (own == OwnPlane::Mirrored) {
+                    v.x = 0.0 - v.x;
+                    v.bulge = -v.bulge;
+                }
+            }
+            // Each segment is a line, or the arc it bulges into, running on
+            // from where the one before ended.
+            auto segment = [&](const Vertex& a, const Vertex& b, int16_t style) {
+                BulgeArc arc;
+                if (ArcOfBulge(a, b, arc)) {
+                    AddReadRecord(list, NotFiniteRecords, {EntityType::Arc, arc.sense, style, 0, 5}, 0, arc.v);
+                    return;
+                }
+                if (a.bulge != 0.0 && (a.x != b.x || a.y != b.y)) Report.Count(DxfStraightBulgeLabel);
+                const double v[] = {a.x, a.y, b.x, b.y};
+                AddReadRecord(list, NotFiniteRecords, {EntityType::Line, 0, style, 0, 4}, 0, v);
+            };
+            // The closing segment takes the line type of the one before it.
+            auto style = [&](std::size_t i) { return static_cast<int16_t>(Vertices[i].lineType * 100); };
             const std::size_t n = Vertices.size();
-            for (std::size_t i = 0; i + 1 < n; ++i) {
-                h.style = static_cast<int16_t>(Vertices[i].lineType * 100);
-                const double v[] = {Vertices[i].x, Vertices[i].y, Vertices[i + 1].x, Vertices[i + 1].y};
-                AddReadRecord(list, NotFiniteRecords, h, 0, v);
-            }
-            if (PolylineClosed && n > 2) {
-                const double v[] = {Vertices[n - 1].x, Vertices[n - 1].y, Vertices[0].x, Vertices[0].y};
-                AddReadRecord(list, NotFiniteRecords, h, 0, v);
-            }
+            for (std::size_t i = 0; i + 1 < n; ++i) segment(Vertices[i], Vertices[i + 1], style(i));
+            if (PolylineClosed && n > 2) segment(Vertices[n - 1], Vertices[0], style(n - 2));
             break;
         }
         case -1:  // a value that was no number
@@ -566,8 +696,8 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             if (pending.paperSpace && (pending.code > 0 || pending.counted)) {
                 Report.Count(PaperSpaceLabel);
                 if (pending.code > 0) ++EntityCount;
-            } else if (pending.code > 0) {
-                store();
+            } else if (pending.code > 0 || pending.code == -1) {
+                store();  // one with a value that is no number is counted there
                 ++EntityCount;
             } else if (pending.counted) {
                 Report.Count(pending.name);
@@ -600,6 +730,8 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             pending.lineType = DxfLineTypeIndex(line);
         } else if (code == 67) {
             pending.paperSpace = DxfCodeValue(line) == 1;
+        } else if (code == 210 || code == 220 || code == 230) {
+            if (SlotsOfEntity(pending.code)) pending.SetExtrusion(code / 10 - 21, DxfRealValue(line));
         } else if (code >= 10 && code <= 59) {
             if (const GroupSlots* slots = SlotsOfEntity(pending.code)) {
                 const int slot = slots->Of(code);
@@ -611,7 +743,8 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
     Vertices.clear();
     polylineReady_ = false;
     if (unconvertible > 0) Report.Count(UnconvertibleLabel, unconvertible);
-    if (!(LtScale >= 0.001)) LtScale = 100.0;
+    LtScaleGiven = LtScale >= 0.001;
+    if (!LtScaleGiven) LtScale = 100.0;
     if (progress) progress(lines.Total(), lines.Total());
     return DxfReadOk;
 }

@@ -109,12 +109,14 @@ void CDxfFile::WriteHeader(std::string& out) const
     Group(out, 1, "AC1009");
     Group(out, 9, "$DWGCODEPAGE");
     Group(out, 3, "ANSI_932");
+    double min[2], max[2];
+    HeaderExtents(min, max);
     Group(out, 9, "$EXTMIN");
-    Real(out, 10, ExtMin[0]);
-    Real(out, 20, ExtMin[1]);
+    Real(out, 10, min[0]);
+    Real(out, 20, min[1]);
     Group(out, 9, "$EXTMAX");
-    Real(out, 10, ExtMax[0]);
-    Real(out, 20, ExtMax[1]);
+    Real(out, 10, max[0]);
+    Real(out, 20, max[1]);
     Group(out, 9, "$LIMMIN");
     Group(out, 10, "0");
     Group(out, 20, "0");
@@ -190,30 +192,102 @@ void CDxfFile::WriteTables(std::string& out) const
     Group(out, 0, "ENDSEC");
 }
 
-namespace {
+// A coordinate of the model less the origin it is counted from. The open
+// added the origin to the file's value, which rounds: of the values that the
+// same addition takes to this model coordinate the one with the fewest
+// digits goes out, so that a file's "0.1" goes back out as "0.1" and not as
+// the last digits of the arithmetic. With no origin nothing changes.
+double CDxfFile::FromOrigin(double model, double origin)
+{
+    const double v = model - origin;
+    if (origin == 0.0 || !std::isfinite(v)) return v;
+    auto maps = [&](int digits, double& out) {
+        char buf[64];
+        const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+        if (written.ec != std::errc()) return false;
+        double d = 0.0;
+        if (std::from_chars(buf, written.ptr, d).ec != std::errc()) return false;
+        out = d;
+        return d + origin == model;
+    };
+    // The fewest significant digits that come back to the model value.
+    int low = 1, high = 17;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        double d = 0.0;
+        if (maps(mid, d)) high = mid;
+        else low = mid + 1;
+    }
+    double d = 0.0;
+    return maps(low, d) ? d : v;
+}
 
-// A LINE record with the entity's layer and line type.
-void LineRecord(std::string& out, const CEntity& e, double x1, double y1, double x2, double y2)
+void CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) const
+{
+    const double v = FromOrigin(model, isX ? OriginX : OriginY);
+    if (!(v >= MinCoordinate && v <= MaxCoordinate)) entityBeyondRange_ = true;
+    if (isX) {
+        xs_.first = std::min(xs_.first, v);
+        xs_.second = std::max(xs_.second, v);
+    } else {
+        ys_.first = std::min(ys_.first, v);
+        ys_.second = std::max(ys_.second, v);
+    }
+    Real(out, code, v);
+}
+
+void CDxfFile::Point(std::string& out, int codeX, double x, int codeY, double y) const
+{
+    Coordinate(out, codeX, x, true);
+    Coordinate(out, codeY, y, false);
+}
+
+void CDxfFile::Reach(double x, double y, double r) const
+{
+    if (!(r > 0.0) || !std::isfinite(r)) return;
+    const double cx = FromOrigin(x, OriginX), cy = FromOrigin(y, OriginY);
+    xs_.first = std::min(xs_.first, cx - r);
+    xs_.second = std::max(xs_.second, cx + r);
+    ys_.first = std::min(ys_.first, cy - r);
+    ys_.second = std::max(ys_.second, cy + r);
+}
+
+void CDxfFile::HeaderExtents(double min[2], double max[2]) const
+{
+    // The sheet, counted from the origin as the entities are, and whatever
+    // was written beyond it.
+    const bool sheet = ExtMax[0] > ExtMin[0] || ExtMax[1] > ExtMin[1];
+    min[0] = sheet ? FromOrigin(ExtMin[0], OriginX) : xs_.first;
+    min[1] = sheet ? FromOrigin(ExtMin[1], OriginY) : ys_.first;
+    max[0] = sheet ? FromOrigin(ExtMax[0], OriginX) : xs_.second;
+    max[1] = sheet ? FromOrigin(ExtMax[1], OriginY) : ys_.second;
+    if (written_) {
+        min[0] = std::min(min[0], xs_.first);
+        min[1] = std::min(min[1], ys_.first);
+        max[0] = std::max(max[0], xs_.second);
+        max[1] = std::max(max[1], ys_.second);
+    } else if (!sheet) {
+        min[0] = min[1] = max[0] = max[1] = 0.0;
+    }
+}
+
+// A LINE record with the entity's layer and line type, from model points.
+void CDxfFile::LineRecord(std::string& out, const CEntity& e, double x1, double y1, double x2, double y2) const
 {
     Group(out, 0, "LINE");
     Group(out, 8, LayerName(e.style));
-    Real(out, 10, x1);
-    Real(out, 20, y1);
-    Real(out, 11, x2);
-    Real(out, 21, y2);
+    Point(out, 10, x1, 20, y1);
+    Point(out, 11, x2, 21, y2);
     Group(out, 6, LineTypeName(e.style));
 }
 
 // The head of a record: its name, the entity's layer and its first point.
-void RecordHead(std::string& out, const char* name, const CEntity& e, double ox, double oy)
+void CDxfFile::RecordHead(std::string& out, const char* name, const CEntity& e) const
 {
     Group(out, 0, name);
     Group(out, 8, LayerName(e.style));
-    Real(out, 10, Value(e, 0) - ox);
-    Real(out, 20, Value(e, 1) - oy);
+    Point(out, 10, Value(e, 0), 20, Value(e, 1));
 }
-
-} // namespace
 
 CDxfFile::EntityWriter CDxfFile::WriterOf(int16_t type)
 {
@@ -235,11 +309,28 @@ void CDxfFile::WriteEntities(std::string& out, const CEntity* first) const
 {
     Group(out, 0, "SECTION");
     Group(out, 2, "ENTITIES");
+    // Each entity's records are made aside: one with a point beyond the
+    // coordinates a reader holds would be passed over on reading, so it is
+    // left out here and counted instead.
+    std::string records;
     for (const CEntity* p = first; p; p = p->next) {
         const CEntity& e = *p;
         if (e.state == EntityState::Deleted) continue;
         if (SelectedOnly && e.state != EntityState::Marked) continue;
-        if (const EntityWriter write = WriterOf(e.type)) (this->*write)(out, e);
+        const EntityWriter write = WriterOf(e.type);
+        if (!write) continue;
+        records.clear();
+        entityBeyondRange_ = false;
+        const auto xs = xs_, ys = ys_;
+        (this->*write)(records, e);
+        if (entityBeyondRange_) {
+            xs_ = xs;
+            ys_ = ys;
+            ++LeftOutOfRange;
+            continue;
+        }
+        if (!records.empty()) written_ = true;
+        out += records;
     }
     Group(out, 0, "ENDSEC");
     Group(out, 0, "EOF");
@@ -247,19 +338,20 @@ void CDxfFile::WriteEntities(std::string& out, const CEntity* first) const
 
 void CDxfFile::WritePoint(std::string& out, const CEntity& e) const
 {
-    RecordHead(out, "POINT", e, OriginX, OriginY);
+    RecordHead(out, "POINT", e);
     Group(out, 6, LineTypeName(e.style));
 }
 
 void CDxfFile::WriteLine(std::string& out, const CEntity& e) const
 {
-    LineRecord(out, e, Value(e, 0) - OriginX, Value(e, 1) - OriginY, Value(e, 2) - OriginX, Value(e, 3) - OriginY);
+    LineRecord(out, e, Value(e, 0), Value(e, 1), Value(e, 2), Value(e, 3));
 }
 
 void CDxfFile::WriteCircle(std::string& out, const CEntity& e) const
 {
-    RecordHead(out, "CIRCLE", e, OriginX, OriginY);
+    RecordHead(out, "CIRCLE", e);
     Real(out, 40, Value(e, 2));
+    Reach(Value(e, 0), Value(e, 1), Value(e, 2));
     Group(out, 6, LineTypeName(e.style));
 }
 
@@ -267,8 +359,9 @@ void CDxfFile::WriteArc(std::string& out, const CEntity& e) const
 {
     // A clockwise arc goes out as its counter-clockwise twin.
     const bool ccw = e.subtype == 1;
-    RecordHead(out, "ARC", e, OriginX, OriginY);
+    RecordHead(out, "ARC", e);
     Real(out, 40, Value(e, 2));
+    Reach(Value(e, 0), Value(e, 1), Value(e, 2));
     Real(out, 50, ccw ? Value(e, 3) : Value(e, 4));
     Real(out, 51, ccw ? Value(e, 4) : Value(e, 3));
     Group(out, 6, LineTypeName(e.style));
@@ -282,7 +375,7 @@ void CDxfFile::WriteTextEntity(std::string& out, const CEntity& e) const
 
 void CDxfFile::WriteTextHead(std::string& out, const CEntity& e) const
 {
-    RecordHead(out, "TEXT", e, OriginX, OriginY);
+    RecordHead(out, "TEXT", e);
     Real(out, 40, Value(e, 2));
     Real(out, 41, WidthFactor(e));
     Group(out, 1, TextLine(e.text));
@@ -294,14 +387,13 @@ void CDxfFile::WritePointChain(std::string& out, const CEntity& e) const
 {
     const std::size_t n = e.values.size() / 2;
     for (std::size_t i = 0; i + 1 < n; ++i)
-        LineRecord(out, e, e.values[2 * i] - OriginX, e.values[2 * i + 1] - OriginY, e.values[2 * i + 2] - OriginX,
-                   e.values[2 * i + 3] - OriginY);
+        LineRecord(out, e, e.values[2 * i], e.values[2 * i + 1], e.values[2 * i + 2], e.values[2 * i + 3]);
 }
 
 void CDxfFile::WriteHatch(std::string& out, const CEntity& e) const
 {
     GenerateHatchLines(e, [&](const HatchSegment& s) {
-        LineRecord(out, e, s.x1 - OriginX, s.y1 - OriginY, s.x2 - OriginX, s.y2 - OriginY);
+        LineRecord(out, e, s.x1, s.y1, s.x2, s.y2);
     });
 }
 
@@ -320,8 +412,8 @@ void CDxfFile::WriteEllipse(std::string& out, const CEntity& e) const
     }
     Group(out, 0, "ELLIPSE");
     Group(out, 8, LayerName(e.style));
-    Real(out, 10, cx - OriginX);
-    Real(out, 20, cy - OriginY);
+    Point(out, 10, cx, 20, cy);
+    Reach(cx, cy, major);
     Real(out, 11, major * std::cos(phi));
     Real(out, 21, major * std::sin(phi));
     Real(out, 40, major > 0.0 ? minor / major : 0.0);
@@ -346,7 +438,7 @@ void CDxfFile::WriteEllipse(std::string& out, const CEntity& e) const
 void CDxfFile::WriteSpline(std::string& out, const CEntity& e) const
 {
     ForEachSplinePiece(e.values.data(), e.values.size() / 2, 0, [&](double x1, double y1, double x2, double y2) {
-        LineRecord(out, e, x1 - OriginX, y1 - OriginY, x2 - OriginX, y2 - OriginY);
+        LineRecord(out, e, x1, y1, x2, y2);
     });
 }
 
@@ -358,10 +450,8 @@ void CDxfFile::WriteLeaderText(std::string& out, const CEntity& e) const
     auto line = [&](std::size_t from, std::size_t to) {
         Group(out, 0, "LINE");
         Group(out, 8, layer);
-        Real(out, 10, Value(e, from) - OriginX);
-        Real(out, 20, Value(e, from + 1) - OriginY);
-        Real(out, 11, Value(e, to) - OriginX);
-        Real(out, 21, Value(e, to + 1) - OriginY);
+        Point(out, 10, Value(e, from), 20, Value(e, from + 1));
+        Point(out, 11, Value(e, to), 21, Value(e, to + 1));
     };
     line(5, 7);
     if (e.values.size() >= 11) line(7, 9);
@@ -381,10 +471,6 @@ void CDxfFile::WriteArrowhead(std::string& out, int kind, int dotSize, int arrow
 {
     static constexpr double dotRadius[5] = {1, 2, 3, 4, 5};
     static constexpr double arrowLength[5] = {4, 6, 8, 10, 12};
-    px -= OriginX;
-    py -= OriginY;
-    dx -= OriginX;
-    dy -= OriginY;
     const double s = LtScale < 0.0001 ? 1.0 : LtScale;
     dotSize = std::clamp(dotSize, 0, 4);
     arrowSize = std::clamp(arrowSize, 0, 4);
@@ -393,9 +479,9 @@ void CDxfFile::WriteArrowhead(std::string& out, int kind, int dotSize, int arrow
         if (!(r > 0.1)) return;
         for (double radius : {r, r * 0.5}) {
             Group(out, 0, "CIRCLE");
-            Real(out, 10, px);
-            Real(out, 20, py);
+            Point(out, 10, px, 20, py);
             Real(out, 40, radius);
+            Reach(px, py, radius);
         }
         return;
     }
@@ -408,18 +494,19 @@ void CDxfFile::WriteArrowhead(std::string& out, int kind, int dotSize, int arrow
     for (int i = 0; i < (kind == 2 ? 1 : 2); ++i) {
         Group(out, 0, "LINE");
         Group(out, 8, LayerName(pen));
-        Real(out, 10, px);
-        Real(out, 20, py);
-        Real(out, 11, px + length * std::cos(angles[i]));
-        Real(out, 21, py + length * std::sin(angles[i]));
+        Point(out, 10, px, 20, py);
+        Point(out, 11, px + length * std::cos(angles[i]), 21, py + length * std::sin(angles[i]));
     }
 }
 
 void CDxfFile::WriteText(std::string& out, const CEntity* first)
 {
+    // The entities first: the header's extents hold what they wrote.
+    std::string entities;
+    WriteEntities(entities, first);
     WriteHeader(out);
     WriteTables(out);
-    WriteEntities(out, first);
+    out += entities;
 }
 
 int CDxfFile::Write(const std::filesystem::path& path, const CEntity* first)

@@ -412,7 +412,10 @@ void CHpglEmitter::OutputArc(const CEntity& e, HpglCommandSink& out) const
 void CHpglEmitter::TextBody(const FigureText& t, HpglCommandSink& out) const
 {
     char buf[160];
-    const double height = Sane(t.height), width = Sane(t.width);
+    // Sizes shrink to the paper as the coordinates do: millimetres on the
+    // paper, whatever the plotter unit.
+    const auto onPaper = [this](double size) { return Sane(static_cast<float>(size) / PaperFactor / PlotScale); };
+    const double height = onPaper(Sane(t.height)), width = onPaper(Sane(t.width));
     std::string text(t.text);
     // A line end inside would split the label command in a file.
     for (char& c : text)

@@ -13,6 +13,7 @@ inline constexpr const char* MeshLabel = "メッシュ (POLYLINE)";
 inline constexpr const char* UnconvertibleLabel = "変換できない文字 (「?」に置換)";
 inline constexpr const char* JwwSolidLabel = "ソリッド";
 inline constexpr const char* JwwBlockLabel = "ブロック";
+inline constexpr const char* OutOfRangeLabel = "座標が扱える範囲を超える図形";
 inline constexpr const char* JwwMergedGroupsLabel = "レイヤグループ 8～15 の要素 (レイヤ 127 にまとめた)";
 
 struct ImportReport {

@@ -112,9 +112,14 @@ public:
     void RankColours(const CEntity* first);
     // Objects the chain gives.
     uint32_t CountObjects(const CEntity* first) const;
+    // Entities left out because a point of theirs, counted from the origin,
+    // lies beyond the coordinates a drawing holds (the reader would pass
+    // them over).
+    int CountBeyondRange(const CEntity* first) const;
 
 private:
     bool Skipped(const CEntity& e) const;
+    bool BeyondRange(const CEntity& e) const;
     void Prefix(ArchiveWriter& a, const CEntity& e) const;
     void WriteJwwSen(ArchiveWriter& a, const CEntity& e, double x1, double y1, double x2, double y2) const;
     void WriteJwwEnko(ArchiveWriter& a, const CEntity& e) const;

@@ -107,7 +107,23 @@ std::span<const CJwwWriter::Part> CJwwWriter::Parts()
 
 bool CJwwWriter::Skipped(const CEntity& e) const
 {
-    return e.state == EntityState::Deleted || (SelectedOnly && e.state != EntityState::Marked);
+    return e.state == EntityState::Deleted || (SelectedOnly && e.state != EntityState::Marked) ||
+           BeyondRange(e);
+}
+
+bool CJwwWriter::BeyondRange(const CEntity& e) const
+{
+    // What the reader would pass over is not written.
+    return Written(e.type) && !PointsWithinRange(e, OriginX, OriginY);
+}
+
+int CJwwWriter::CountBeyondRange(const CEntity* first) const
+{
+    int count = 0;
+    for (const CEntity* e = first; e; e = e->next)
+        if (e->state != EntityState::Deleted && (!SelectedOnly || e->state == EntityState::Marked) && BeyondRange(*e))
+            ++count;
+    return count;
 }
 
 void CJwwWriter::RankColours(const CEntity* first)

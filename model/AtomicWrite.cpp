@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 // number and a random part to the target's name, so a long name is cut.
 constexpr std::size_t KeptNameBytes = 180;
 constexpr const char* Tag = ".orvik-";
+// A backup's name carries a word where a temporary has its process number,
+// so that it is never taken for a stale temporary.
+constexpr const char* BackupTag = "backup-";
 constexpr int RandomLength = 6;
 constexpr int MaxLinkHops = 40;
 
@@ -111,6 +114,47 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix)
     ::closedir(dir);
 }
 
+fs::path& SpareFolder()
+{
+    static fs::path folder;
+    return folder;
+}
+
+bool CannotWriteFolder(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Copies every byte of the file open as `from` over the start of `to`,
+// cuts `to` at that length and puts it on the disk.
+bool CopyOver(int from, int to)
+{
+    char buffer[1 << 16];
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = ::pread(from, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::pwrite(to, buffer + done, static_cast<std::size_t>(n - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                return false;
+            }
+            done += w;
+        }
+        at += n;
+    }
+    return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
+}
+
+int OpenNew(const fs::path& path)
+{
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
 void SyncFolder(const fs::path& folder)
 {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -136,6 +180,34 @@ std::string AtomicWriteTemporaryPrefix(const fs::path& target)
     return NameStem(target);
 }
 
+void SetAtomicWriteSpareFolder(const fs::path& folder)
+{
+    SpareFolder() = folder;
+}
+
+std::string WriteProtectedFileMessage(const fs::path& file)
+{
+    return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
+}
+
+bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefix)
+{
+    const std::string owner = prefix + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = folder / (owner + RandomPart());
+        // A new file gets 0666 less the umask; a replaced one its old bits below.
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            temporary_ = candidate;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
 AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
 {
     struct stat old {};
@@ -155,30 +227,39 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     const std::string prefix = NameStem(target_);
     RemoveStaleTemporaries(folder, prefix);
 
-    const std::string owner = prefix + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = folder / (owner + RandomPart());
-        // A new file gets 0666 less the umask; a replaced one its old bits below.
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            fd_ = fd;
-            temporary_ = candidate;
-            break;
+    // Another name of the same file would keep the old content after a rename.
+    inPlace_ = exists && old.st_nlink > 1;
+    if (!OpenTemporary(folder, prefix)) {
+        const int error = errno;
+        if (!exists || !CannotWriteFolder(error)) {
+            Fail(error);
+            return;
         }
-        if (errno != EEXIST) {
-            Fail(errno);
+        // A file we may write in a folder we may not: written in place, its
+        // new content made in the spare folder first.
+        inPlace_ = true;
+        bool opened = false;
+        std::error_code ec;
+        const fs::path system = fs::temp_directory_path(ec);
+        for (const fs::path& spare : {SpareFolder(), system}) {
+            if (spare.empty()) continue;
+            RemoveStaleTemporaries(spare, prefix);
+            if ((opened = OpenTemporary(spare, prefix))) break;
+        }
+        if (!opened) {
+            Fail(error);
             return;
         }
     }
-    if (fd_ < 0) {
-        Fail(EEXIST);
-        return;
+    if (exists && !inPlace_) {
+        // The new file takes the old one's owner and group; where the system
+        // does not allow that, the file is written in place and keeps both.
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) inPlace_ = true;
     }
-    if (exists) {
-        // Owner and group can only be kept where the system allows it.
-        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
-            [[maybe_unused]] int ignored = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
-        }
+    if (inPlace_) {
+        // The file keeps its own mode; the temporary is for our eyes only.
+        if (::fchmod(fd_, 0600) != 0) Fail(errno);
+    } else if (exists) {
         if (::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
     }
 }
@@ -242,6 +323,12 @@ AtomicWriteResult AtomicWrite::Commit()
     if (status_ == AtomicWriteResult::Ok && ::fsync(fd_) != 0) Fail(errno);
     if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
+    if (status_ == AtomicWriteResult::Ok && inPlace_) {
+        CommitInPlace();
+        ::unlink(temporary_.c_str());
+        done_ = true;
+        return status_;
+    }
     if (status_ == AtomicWriteResult::Ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
     if (status_ != AtomicWriteResult::Ok) {
         Discard();
@@ -250,6 +337,48 @@ AtomicWriteResult AtomicWrite::Commit()
     done_ = true;
     SyncFolder(FolderOf(target_));
     return AtomicWriteResult::Ok;
+}
+
+void AtomicWrite::CommitInPlace()
+{
+    const int staged = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+    if (staged < 0 || target < 0) {
+        Fail(errno);
+        if (staged >= 0) ::close(staged);
+        if (target >= 0) ::close(target);
+        return;
+    }
+    // The old content is made safe first: copied beside the temporary and
+    // put on the disk.
+    const fs::path folder = FolderOf(temporary_);
+    const std::string prefix = NameStem(target_) + BackupTag + std::to_string(::getpid()) + "-";
+    fs::path backup;
+    int saved = -1;
+    for (int attempt = 0; attempt < 100 && saved < 0; ++attempt) {
+        backup = folder / (prefix + RandomPart());
+        saved = OpenNew(backup);
+        if (saved < 0 && errno != EEXIST) break;
+    }
+    if (saved < 0) {
+        Fail(errno);
+    } else if (!CopyOver(target, saved)) {
+        Fail(errno);
+        ::close(saved);
+        ::unlink(backup.c_str());
+    } else {
+        SyncFolder(folder);
+        if (!CopyOver(staged, target)) {
+            Fail(errno);
+            // The old content goes back; when even that fails, the backup
+            // stays where it is for the user.
+            if (!CopyOver(saved, target)) backup.clear();
+        }
+        ::close(saved);
+        if (!backup.empty()) ::unlink(backup.c_str());
+    }
+    ::close(staged);
+    if (::close(target) != 0) Fail(errno);
 }
 
 void AtomicWrite::Discard()

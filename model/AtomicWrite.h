@@ -22,6 +22,18 @@
 //   replaced and the link stays a link.
 // - The replaced file keeps its permission bits (and its owner and group
 //   where the system allows); a new file gets the usual ones (umask).
+// - Where a rename would lose what the user has, the file is written in
+//   place instead: a file with more than one name (hard links), a file whose
+//   owner or group the new file could not take, and a file we may write in a
+//   folder we may not (its temporary then goes to the spare folder). The new
+//   content is made in full in the temporary first, and the old content is
+//   copied to a backup beside the temporary and put on the disk, before the
+//   file itself is touched; a write that fails half-way puts the old content
+//   back. The backup goes when the save is done; one left by a save that was
+//   killed half-way stays (".<name>.orvik-backup-..."), so the old drawing
+//   can still be found.
+// - A new file in a folder we may not write cannot be made: the save fails
+//   with the system's EACCES.
 // - A file that exists and may not be written (no write permission for us,
 //   or no write bit at all) is not replaced: the result says so and the
 //   caller tells the user.
@@ -69,9 +81,13 @@ public:
     const std::filesystem::path& TemporaryPath() const { return temporary_; }
     // The system's error number of the first failure (0 when none).
     int Error() const { return error_; }
+    // True when the commit writes the file in place (see above).
+    bool InPlace() const { return inPlace_; }
 
 private:
     void Fail(int error);
+    bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix);
+    void CommitInPlace();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
@@ -82,6 +98,7 @@ private:
     std::uint64_t started_ = 0;
     AtomicWriteResult status_ = AtomicWriteResult::Ok;
     bool done_ = false;
+    bool inPlace_ = false;
 };
 
 // Replaces the content of target with bytes as described above.
@@ -94,3 +111,13 @@ std::string AtomicWriteTemporaryPrefix(const std::filesystem::path& target);
 
 // True when path names an existing file that a save may not replace.
 bool IsWriteProtectedFile(const std::filesystem::path& path);
+
+// The folder that takes the temporary and the backup of a file written in
+// place whose own folder we may not write: the program's data folder, set at
+// start-up. Until it is set, or when it cannot take them, the system's
+// temporary folder serves.
+void SetAtomicWriteSpareFolder(const std::filesystem::path& folder);
+
+// What the user is told when a save meets a file that may not be written,
+// asking whether to save under another name.
+std::string WriteProtectedFileMessage(const std::filesystem::path& file);

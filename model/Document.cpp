@@ -33,12 +33,8 @@ const char* const WriteFailedMessage = "ファイルの書き込みに失敗し�
 const char* const ReadFailedMessage = "ファイルの読み込みに失敗しました。";
 const char* const NotFiniteMessage =
     "図面に数値として扱えない値（無限大または非数）があるため、保存できません。";
-
-// A write-protected file is left alone; the user may save under another name.
-std::string WriteProtectedFileMessage(const std::filesystem::path& file)
-{
-    return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
-}
+const char* const BeyondRangeMessage =
+    "図面に座標が扱える範囲（-9999999999.9 ～ 99999999999.9）を超える図形があるため、保存できません。";
 
 // "無　題" and "名称未設定" in code page 932.
 const char* const UntitledDrawingName = "\x96\xb3\x81\x40\x91\xe8";
@@ -317,6 +313,10 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
     const int stored = DrawingFileOf().SaveDrawing(file, list.first);
     if (stored == DrawingFileNotFinite) {
         ShowMessage(NotFiniteMessage);
+        return SaveResult::Failed;
+    }
+    if (stored == DrawingFileBeyondRange) {
+        ShowMessage(BeyondRangeMessage);
         return SaveResult::Failed;
     }
     const AtomicWriteResult written = stored == DrawingFileOk               ? AtomicWriteResult::Ok

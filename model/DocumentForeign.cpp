@@ -8,8 +8,12 @@
 #include "model/Settings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,28 +36,135 @@ ModelBox BoxOf(const CEntityList& read)
     return box;
 }
 
-// A box moved by (dx, dy) lies within the drawing's extents.
-bool Within(const ModelBox& box, double dx, double dy, const COrvikCadDoc& doc)
+// A sheet of the paper table at a scale: its index, orientation and size in
+// model millimetres.
+struct Sheet {
+    int paper = 1;
+    int orientation = 0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+Sheet SheetAt(int paper, int orientation, double scale)
 {
-    const double slack = 1e-6 * (1.0 + std::fabs(doc.ExtentsMax[0]) + std::fabs(doc.ExtentsMax[1]));
-    return box.minX + dx >= doc.ExtentsMin[0] - slack && box.maxX + dx <= doc.ExtentsMax[0] + slack &&
-           box.minY + dy >= doc.ExtentsMin[1] - slack && box.maxY + dy <= doc.ExtentsMax[1] + slack;
+    Sheet sheet{paper, orientation, 0.0, 0.0};
+    PaperSheet(paper, orientation, sheet.width, sheet.height);
+    sheet.width *= scale;
+    sheet.height *= scale;
+    return sheet;
+}
+
+// The sheet whose size at `scale` a w × h rectangle has, to within a
+// millimetre: landscape before portrait, in table order.
+std::optional<Sheet> SheetOfSize(double scale, double w, double h)
+{
+    for (int orientation = 0; orientation < 2; ++orientation)
+        for (int i = 0; i < PaperSizeCount; ++i) {
+            const Sheet sheet = SheetAt(i, orientation, scale);
+            if (std::fabs(w - sheet.width) < 1.0 && std::fabs(h - sheet.height) < 1.0) return sheet;
+        }
+    return std::nullopt;
+}
+
+// A box lies on a sheet whose lower left corner is at (x, y), both in the
+// file's coordinates.
+bool OnSheet(const ModelBox& box, const Sheet& sheet, double x, double y)
+{
+    const double slack = 1e-6 * (1.0 + std::fabs(x) + std::fabs(y) + sheet.width + sheet.height);
+    return box.minX >= x - slack && box.maxX <= x + sheet.width + slack && box.minY >= y - slack &&
+           box.maxY <= y + sheet.height + slack;
+}
+
+bool Fits(double w, double h, const Sheet& sheet)
+{
+    return w <= sheet.width && h <= sheet.height;
 }
 
 // The scale at which a box of w × h sits on the A1 sheet: the smallest of
 // 1, 2, 5 × a power of ten at which it fits, or `scale` itself when the box
-// fits at it and it is not ten times that.
-double ScaleToHold(double scale, double w, double h)
+// fits at it and it is not ten times that. A claimed scale is only ever
+// raised, to the smallest such step at which the box fits.
+double ScaleToHold(double scale, double w, double h, bool claimed)
 {
     const double longSide = PaperSizeTable[1].longSide, shortSide = PaperSizeTable[1].shortSide;
     auto fits = [&](double s) { return std::max(w, h) <= s * longSide && std::min(w, h) <= s * shortSide; };
+    if (claimed && fits(scale)) return scale;
     for (double decade = 1.0; decade < 1e12; decade *= 10.0) {
         for (double step : {1.0, 2.0, 5.0}) {
             const double s = step * decade;
+            if (claimed && s < scale) continue;
             if (fits(s)) return fits(scale) && scale <= 10.0 * s ? scale : s;
         }
     }
     return scale;
+}
+
+// Where a drawing read from a file lies: its scale, its sheet, and the
+// sheet's lower left corner in the file's coordinates.
+struct ForeignPlace {
+    double scale;
+    Sheet sheet;
+    double x, y;
+};
+
+// A DXF drawing keeps every coordinate of its file; what brings it into view
+// is the sheet laid under it. The header's extents or limits, when their
+// size is a sheet's at the scale and they hold the entities, are that sheet;
+// else the sheet of that size (or A1) whose middle is the file's zero, as
+// the files this program writes count from it; else a sheet centred on the
+// entities, at the file's scale when they fit on it.
+ForeignPlace PlaceOnSheet(const ForeignDrawing& read, const ModelBox& box, double scale)
+{
+    const double w = box.valid ? box.maxX - box.minX : 0.0, h = box.valid ? box.maxY - box.minY : 0.0;
+    std::optional<Sheet> named;
+    // The extents, then the limits, taken as a sheet at the scale.
+    auto namedSheet = [&](double s) -> std::optional<ForeignPlace> {
+        const std::array<const std::array<double, 3>*, 4> corners{&read.extentsMin, &read.extentsMax,
+                                                                  &read.limitsMin, &read.limitsMax};
+        for (int k = 0; k < 2; ++k) {
+            const auto& min = *corners[2 * k];
+            const auto& max = *corners[2 * k + 1];
+            if (!UsableExtents(min, max)) continue;
+            const std::optional<Sheet> sheet = SheetOfSize(s, max[0] - min[0], max[1] - min[1]);
+            if (!sheet) continue;
+            if (!named) named = sheet;
+            if (!box.valid || OnSheet(box, *sheet, min[0], min[1])) return ForeignPlace{s, *sheet, min[0], min[1]};
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<ForeignPlace> place = namedSheet(scale)) return *place;
+    // A scale the file does not give follows the entities' size.
+    if (!read.scaleClaimed && box.valid) {
+        const double held = ScaleToHold(scale, w, h, false);
+        if (held != scale) {
+            scale = held;
+            named.reset();
+            if (const std::optional<ForeignPlace> place = namedSheet(scale)) return *place;
+        }
+    }
+    const Sheet centred = named ? *named : SheetAt(1, 0, scale);
+    if (!box.valid || OnSheet(box, centred, -centred.width / 2.0, -centred.height / 2.0))
+        return {scale, centred, -centred.width / 2.0, -centred.height / 2.0};
+    Sheet sheet = centred;
+    if (!Fits(w, h, sheet)) {
+        scale = ScaleToHold(scale, w, h, true);
+        sheet = SheetAt(1, h > w ? 1 : 0, scale);
+    }
+    return {scale, sheet, (box.minX + box.maxX - sheet.width) / 2.0, (box.minY + box.maxY - sheet.height) / 2.0};
+}
+
+// Frees the records of a list read aside that lie outside the range of
+// coordinates a drawing holds once moved by (dx, dy); how many there were.
+int DropOutOfRange(CEntityList& read, double dx, double dy)
+{
+    std::vector<CEntity*> out;
+    for (CEntity* e = read.first; e; e = e->next)
+        if (!e->owner && !PointsWithinRange(*e, -dx, -dy)) out.push_back(e);
+    if (out.empty()) return 0;
+    for (CEntity* e : out) read.MarkDeleted(e);
+    read.MoveDeletedToUndo(out);
+    read.DiscardUndo(nullptr);
+    return static_cast<int>(out.size());
 }
 
 // Moves the records read aside into the drawing, after what it holds; the
@@ -134,28 +245,34 @@ void COrvikCadDoc::BuildFromForeign(ForeignDrawing& read)
     ExtentsMax = read.extentsMax;
     LimitsMin = read.limitsMin;
     LimitsMax = read.limitsMax;
-    header.paperIndex = static_cast<uint16_t>(MatchPaperSize());
-    // Coordinates count from the drawing origin. When the claimed extents
-    // mean nothing or that placing misses the sheet, the entities' own
-    // extents choose the scale and the paper, and they sit in its middle.
-    const ModelBox box = read.extentsClaimed ? BoxOf(read.list) : ModelBox{};
-    if (box.valid && !(UsableExtents(read.extentsMin, read.extentsMax) &&
-                       Within(box, DrawingOrigin[0], DrawingOrigin[1], *this))) {
-        const double w = box.maxX - box.minX, h = box.maxY - box.minY;
-        header.scale = static_cast<float>(ScaleToHold(header.scale, w, h));
-        const bool portrait = h > w;
-        header.orientation = portrait ? 1 : 0;
-        header.paperIndex = 1;
-        const double s = header.scale;
-        ExtentsMin = {0.0, 0.0, 0.0};
-        ExtentsMax = {s * (portrait ? PaperSizeTable[1].shortSide : PaperSizeTable[1].longSide),
-                      s * (portrait ? PaperSizeTable[1].longSide : PaperSizeTable[1].shortSide), 0.0};
-        DrawingOrigin[0] = ExtentsMax[0] / 2.0;
-        DrawingOrigin[1] = ExtentsMax[1] / 2.0;
-        TranslateEntities(-(box.minX + box.maxX) / 2.0, -(box.minY + box.maxY) / 2.0, read.list.first);
+    if (read.extentsClaimed) {
+        const ModelBox box = BoxOf(read.list);
+        const ForeignPlace place = PlaceOnSheet(read, box, header.scale);
+        header.scale = static_cast<float>(place.scale);
+        header.paperIndex = static_cast<uint16_t>(place.sheet.paper);
+        header.orientation = static_cast<uint16_t>(place.sheet.orientation);
+        // Coordinates count from the origin in the middle of the sheet.
+        DrawingOrigin[0] = place.sheet.width / 2.0;
+        DrawingOrigin[1] = place.sheet.height / 2.0;
+        ExtentsMin = {place.x + DrawingOrigin[0], place.y + DrawingOrigin[1], 0.0};
+        ExtentsMax = {ExtentsMin[0] + place.sheet.width, ExtentsMin[1] + place.sheet.height, 0.0};
+    } else {
+        header.paperIndex = static_cast<uint16_t>(MatchPaperSize());
     }
-    for (const CEntity* e = read.list.first; e; e = e->next)
-        if (e->layer >= layerCount && e->layer < MaxLayers) layerCount = static_cast<int16_t>(e->layer + 1);
+    // What would lie beyond the coordinates a drawing holds once moved by
+    // the origin is left out and told.
+    const int dropped = DropOutOfRange(read.list, DrawingOrigin[0], DrawingOrigin[1]);
+    if (dropped > 0) {
+        if (!read.report.empty()) read.report += "\n";
+        read.report += "座標が扱える範囲を超える図形 " + std::to_string(dropped) + " 個は読み込みませんでした。";
+    }
+    // Layers that hold what was read show it in their own colours and are
+    // plotted with it, as the file's program showed and printed it.
+    for (const CEntity* e = read.list.first; e; e = e->next) {
+        if (e->layer < 0 || e->layer >= MaxLayers) continue;
+        if (e->layer >= layerCount) layerCount = static_cast<int16_t>(e->layer + 1);
+        layerStates[static_cast<std::size_t>(e->layer)] = 2;
+    }
     FinishImport(read.list, 1, &read.progress);
     read.progress.Finish();
 }

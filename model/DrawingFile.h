@@ -33,6 +33,7 @@ enum DrawingFileResult : int {
     DrawingFileOverlongPath = 6,  // writing: an image's path is longer than its field (nothing written)
     DrawingFileNotFinite = 7,   // writing: an entity or extent holds an infinite or not-a-number value
     DrawingFileWriteProtected = 8, // writing to disk: the file exists and may not be written
+    DrawingFileBeyondRange = 9, // writing: an entity has a coordinate the reader would pass over (nothing written)
 };
 
 // Reads a drawing or part file from disk into out, for ReadDrawing or
@@ -88,7 +89,9 @@ public:
     // to store could not be read back (StorableValueCount);
     // DrawingFileOverlongPath when an image's path does not fit its field;
     // DrawingFileNotFinite when a value to store is infinite or not a
-    // number (such a file could not be read back sensibly). The entities
+    // number (such a file could not be read back sensibly);
+    // DrawingFileBeyondRange when an entity has a coordinate outside the
+    // range the reader takes (MinCoordinate to MaxCoordinate). The entities
     // are not changed: group numbers are worked out for the file only.
     int WriteDrawing(std::vector<uint8_t>& out, const CEntity* first) const;
     int WriteDrawing(std::ostream& out, const CEntity* first) const;

@@ -181,9 +181,13 @@ public:
             break;
         case EntityType::Text: {
             checked = 2;
+            // A width that cannot be one (none, negative, no number) takes
+            // the height; any other reads back as it was written. Version 3
+            // files, which only the program before this one wrote, keep
+            // its rule: a width below 1.5 stood for the height there.
             double width = s[3];
-            if (Old()) width = s[2];
-            else if (target_ == Target::Drawing && width < 1.5) width = s[2];
+            if (Old() || !(width > 0.0) || !std::isfinite(width)) width = s[2];
+            else if (version_ == 3 && target_ == Target::Drawing && width < 1.5) width = s[2];
             Fixed(out, {s[0], s[1], s[2], width, s[4]});
             if (r.count < 0) return RecordOutcome::Damaged;
             if (r.count > 0 && r.offset != 0) {

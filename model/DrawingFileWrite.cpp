@@ -6,6 +6,7 @@
 #include "model/Cp932Text.h"
 #include "model/DrawingFileLayout.h"
 #include "model/Entity.h"
+#include "model/EntityList.h"
 #include "model/LittleEndian.h"
 
 #include <algorithm>
@@ -33,6 +34,22 @@ bool IsStored(const CEntity& e, bool selectedOnly)
 bool AllFinite(const CEntity& e)
 {
     return std::all_of(e.values.begin(), e.values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// The reader takes a record only when its first point (both points of a
+// line) lies within the coordinate range; a dimension's first value is a
+// packed word, not a coordinate.
+bool WithinReadRange(const CEntity& e)
+{
+    auto in = [](double v) { return v >= MinCoordinate && v <= MaxCoordinate; };
+    if (e.type == EntityType::GroupHeader) return true;  // read without values
+    const std::size_t n = e.values.size();
+    const bool line = e.type >= EntityType::Line && e.type <= EntityType::InfiniteLine;
+    for (std::size_t i = 0; i < n && i < (line ? 4u : 2u); ++i) {
+        if (i == 0 && e.type == EntityType::Dimension) continue;
+        if (!in(e.values[i])) return false;
+    }
+    return true;
 }
 
 bool AllFinite(const DrawingExtents& extents)
@@ -264,6 +281,7 @@ int CDrawingFile::WriteDrawing(const std::function<bool(std::span<const uint8_t>
         // What the reader would drop is refused before anything is written.
         if (!StorableValueCount(e->type, e->values.size())) return DrawingFileRefused;
         if (!AllFinite(*e)) return DrawingFileNotFinite;
+        if (!WithinReadRange(*e)) return DrawingFileBeyondRange;
         stored.push_back(e);
         if (e->type == EntityType::GroupHeader) {
             int32_t ordinal = static_cast<int32_t>(headerOrdinal.size()) + 1;

@@ -366,6 +366,17 @@ std::vector<ValueRole> ValueRoles(const CEntity& e)
     return ValueRoles(e.type, e.subtype, std::span<const int16_t>(e.codes.data(), e.codes.size()), e.values.size());
 }
 
+bool PointsWithinRange(const CEntity& e, double dx, double dy)
+{
+    const std::vector<ValueRole> roles = ValueRoles(e);
+    for (std::size_t i = 0; i < roles.size() && i < e.values.size(); ++i) {
+        if (roles[i] != ValueRole::X && roles[i] != ValueRole::Y) continue;
+        const double v = e.values[i] - (roles[i] == ValueRole::X ? dx : dy);
+        if (!(v >= MinCoordinate && v <= MaxCoordinate)) return false;
+    }
+    return true;
+}
+
 std::optional<std::vector<int16_t>> LayoutCodes(int16_t type, int16_t subtype, std::size_t n)
 {
     const EntityKind* k = FindEntityKind(type);

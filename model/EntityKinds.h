@@ -209,6 +209,11 @@ std::vector<ValueRole> ValueRoles(int16_t type, int16_t subtype, std::span<const
                                   std::size_t valueCount);
 std::vector<ValueRole> ValueRoles(const CEntity& e);
 
+// Whether every point of a record, less (dx, dy), lies within the range of
+// coordinates the lists and the drawing file hold (MinCoordinate to
+// MaxCoordinate); a value that is not a number fails.
+bool PointsWithinRange(const CEntity& e, double dx = 0.0, double dy = 0.0);
+
 // The one shift rule: every point of a record moves by (dx, dy) by the
 // roles of its values; radii, sizes and directions stay. Kinds that are not
 // drawn (the grid, group headers, 25 and 27) stay where they are.

@@ -2,6 +2,7 @@
 
 #include "model/Entity.h"
 #include "model/EntityKinds.h"
+#include "model/EntityList.h"
 
 #include <charconv>
 #include <cmath>
@@ -391,38 +392,93 @@ std::optional<EntityRow> RowFromEntity(const CEntity& e, double originX, double 
     return row;
 }
 
-std::optional<EntityCopy> RecordFromRow(const EntityRow& row, double originX, double originY, int16_t style,
-                                        int16_t layer, COLORREF colour)
+namespace {
+
+// The record a row stands for: its type and subtype and its values as the
+// drawing holds them (positions moved by the origin). False for a row of a
+// kind without a record.
+struct RowRecord {
+    int16_t type = 0;
+    int16_t subtype = 0;
+    size_t count = 0;
+    RowValues values{};
+};
+
+std::optional<RowRecord> RecordValuesOfRow(const EntityRow& row, double originX, double originY)
 {
     const RowValues& v = row.value;
-    int16_t type = 0;
-    size_t count = 0;
-    int16_t subtype = 0;
+    RowRecord r;
     switch (row.kind) {
-    case RowKind::Point: type = EntityType::Point; break;
-    case RowKind::Line: type = EntityType::Line; break;
+    case RowKind::Point: r.type = EntityType::Point; break;
+    case RowKind::Line: r.type = EntityType::Line; break;
     case RowKind::Circle:
-        type = IsFullFigure(v[3], v[4]) ? EntityType::Circle : EntityType::Arc;
-        subtype = type == EntityType::Arc ? 1 : 0;
+        r.type = IsFullFigure(v[3], v[4]) ? EntityType::Circle : EntityType::Arc;
+        r.subtype = r.type == EntityType::Arc ? 1 : 0;
         break;
     case RowKind::Ellipse:
-        type = IsFullFigure(v[5], v[6]) ? EntityType::Ellipse : EntityType::EllipticArc;
-        subtype = 1;
+        r.type = IsFullFigure(v[5], v[6]) ? EntityType::Ellipse : EntityType::EllipticArc;
+        r.subtype = 1;
         break;
     default: return std::nullopt;
     }
-    const EntityKind& kind = KindOf(type);
-    count = kind.layout.size();
-    RowValues values{};
-    for (size_t i = 0; i < count; ++i) {
+    const EntityKind& kind = KindOf(r.type);
+    r.count = kind.layout.size();
+    for (size_t i = 0; i < r.count; ++i) {
         const ValueRole role = kind.layout[i].role;
         if (!IsPosition(role))
-            values[i] = v[i];
+            r.values[i] = v[i];
         else if (row.fromDrawing && v[i] == row.listed[i])
-            values[i] = row.drawn[i];  // as the drawing held it
+            r.values[i] = row.drawn[i];  // as the drawing held it
         else
-            values[i] = v[i] + (role == ValueRole::X ? originX : originY);
+            r.values[i] = v[i] + (role == ValueRole::X ? originX : originY);
     }
+    return r;
+}
+
+bool InDrawingRange(double v)
+{
+    // Written so that NaN fails too.
+    return v >= MinCoordinate && v <= MaxCoordinate;
+}
+
+} // namespace
+
+int RowValueOutOfRange(const EntityRow& row, double originX, double originY)
+{
+    const std::optional<RowRecord> r = RecordValuesOfRow(row, originX, originY);
+    if (!r)
+        return -1;
+    const EntityKind& kind = KindOf(r->type);
+    for (size_t i = 0; i < r->count; ++i) {
+        const double v = r->values[i];
+        switch (kind.layout[i].role) {
+        case ValueRole::X:
+        case ValueRole::Y:
+            if (!InDrawingRange(v))
+                return static_cast<int>(i);
+            break;
+        case ValueRole::Length:
+            // How far the figure reaches from its centre (values 0 and 1).
+            for (const double centre : {r->values[0], r->values[1]})
+                if (!InDrawingRange(centre - std::fabs(v)) || !InDrawingRange(centre + std::fabs(v)))
+                    return static_cast<int>(i);
+            break;
+        default:
+            break;
+        }
+    }
+    return -1;
+}
+
+std::optional<EntityCopy> RecordFromRow(const EntityRow& row, double originX, double originY, int16_t style,
+                                        int16_t layer, COLORREF colour)
+{
+    const std::optional<RowRecord> r = RecordValuesOfRow(row, originX, originY);
+    if (!r || RowValueOutOfRange(row, originX, originY) >= 0)
+        return std::nullopt;
+    const int16_t type = r->type, subtype = r->subtype;
+    const size_t count = r->count;
+    const RowValues& values = r->values;
     std::optional<EntityCopy> copy = MakeRecord(type, std::span<const double>(values.data(), count), subtype);
     if (!copy)
         return std::nullopt;

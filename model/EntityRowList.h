@@ -150,10 +150,17 @@ bool IsListedEntity(const CEntity& e);
 // record with too few values.
 std::optional<EntityRow> RowFromEntity(const CEntity& e, double originX, double originY);
 
+// Where a row would put its figure outside the coordinates a drawing holds
+// (MinCoordinate to MaxCoordinate), positions moved by (originX, originY):
+// the number of the first value (0 to 7) that does, or -1 when none does.
+// Every position is checked (a point, both ends of a line, a centre), and a
+// radius or axis by how far it reaches from the centre either way.
+int RowValueOutOfRange(const EntityRow& row, double originX, double originY);
+
 // The new entity a row stands for, positions moved by (originX, originY):
 // point 10, line 20, circle 30 or arc 31, ellipse 32 or elliptic arc 33 (a
 // full circle or ellipse by IsFullFigure). Points, lines and circles take
 // subtype 0, the rest subtype 1 (counter-clockwise). Nothing for a row of
-// another kind.
+// another kind, or one that RowValueOutOfRange refuses.
 std::optional<EntityCopy> RecordFromRow(const EntityRow& row, double originX, double originY, int16_t style,
                                         int16_t layer, COLORREF colour);

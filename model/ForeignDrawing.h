@@ -13,13 +13,16 @@
 struct ForeignDrawing {
     CEntityList list;  // coordinates counted from the drawing origin
     float scale = 1.0f;
+    // The scale is the file's own (not a reader's default): the drawing
+    // keeps it whenever its entities fit a sheet at it.
+    bool scaleClaimed = true;
     std::array<double, 3> extentsMin{0, 0, 0};
     std::array<double, 3> extentsMax{0, 0, 0};
     std::array<double, 3> limitsMin{0, 0, 0};
     std::array<double, 3> limitsMax{0, 0, 0};
-    // The extents are only what the file's header claims (DXF): where they
-    // mean nothing or the drawing would miss the sheet, the entities' own
-    // extents choose the scale and the paper instead.
+    // The extents and limits are only what the file's header claims (DXF):
+    // the sheet is laid where one of them, taken as a sheet, holds the
+    // entities; else over the entities' own extents.
     bool extentsClaimed = false;
     // What the reader passed over, to be told once the drawing is open
     // (UTF-8); empty when nothing was.

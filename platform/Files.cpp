@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <new>
 #include <utility>
 
 namespace platform {
@@ -277,6 +278,58 @@ bool readWholeFile(const QString& path, std::string& out)
         return false;
     }
     return f.readAll(out) && f.close();
+}
+
+ReadOutcome readRegularFile(const QString& path, std::int64_t maxBytes, std::string& out)
+{
+    out.clear();
+    // Opened without waiting, so that a pipe nobody writes to does not
+    // hold the program; it is refused below.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return ReadOutcome::Unreadable;
+    }
+    struct stat st {};
+    ReadOutcome outcome = ReadOutcome::Ok;
+    if (fstat(fd, &st) != 0) {
+        outcome = ReadOutcome::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        outcome = ReadOutcome::NotRegular;
+    } else if (st.st_size > maxBytes) {
+        outcome = ReadOutcome::TooLarge;
+    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        outcome = ReadOutcome::Unreadable;
+    } else {
+        try {
+            out.reserve(static_cast<std::size_t>(st.st_size));
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n < 0) {
+                    outcome = ReadOutcome::Unreadable;
+                    break;
+                }
+                if (n == 0) {
+                    break;
+                }
+                if (static_cast<std::int64_t>(out.size()) + n > maxBytes) {
+                    outcome = ReadOutcome::TooLarge;
+                    break;
+                }
+                out.append(buffer, static_cast<std::size_t>(n));
+            }
+        } catch (const std::bad_alloc&) {
+            outcome = ReadOutcome::TooLarge;
+        }
+    }
+    ::close(fd);
+    if (outcome != ReadOutcome::Ok) {
+        std::string().swap(out);
+    }
+    return outcome;
 }
 
 } // namespace platform

@@ -117,4 +117,17 @@ bool saveFileAtomically(const QString& path, std::string_view bytes);
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const QString& path, std::string& out);
 
+// How reading a file the user chose came out.
+enum class ReadOutcome {
+    Ok,
+    Unreadable,  // not there, not ours to read, or a read failed
+    NotRegular,  // a folder, a device, a pipe or a socket
+    TooLarge,    // more than the bytes allowed
+};
+// Reads the whole of a regular file of at most maxBytes bytes into out.
+// Anything else is refused before a byte is read, and without waiting: a
+// pipe with no writer is never waited on, a device never read from. A file
+// that grows beyond maxBytes while it is read is refused too.
+ReadOutcome readRegularFile(const QString& path, std::int64_t maxBytes, std::string& out);
+
 } // namespace platform

@@ -1,11 +1,14 @@
 #include "platform/Ui.h"
 #include "platform/FileChooser.h"
 
+#include "model/AtomicWrite.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -355,6 +358,22 @@ FileChoice chooseSaveFile(const FileRequest& request, QWidget* parent)
         }
     }
     return c;
+}
+
+FileChoice chooseFileToWrite(const FileRequest& request, QWidget* parent)
+{
+    for (;;) {
+        FileChoice c = chooseSaveFile(request, parent);
+        if (!c.ok)
+            return c;
+        const std::filesystem::path path(QFile::encodeName(c.path).toStdString());
+        if (!IsWriteProtectedFile(path))
+            return c;
+        // The protected file is left as it is; the user may choose another.
+        const QString text = QString::fromStdString(WriteProtectedFileMessage(path));
+        if (messageBox(text, QString(), MB_YESNO | MB_ICONEXCLAMATION, parent) != IDYES)
+            return FileChoice{};
+    }
 }
 
 std::optional<QString> chooseFolder(const QString& title, const QString& initialDir, QWidget* parent)

@@ -94,6 +94,11 @@ int runDialog(QDialog& dialog);
 // filter chosen when it names exactly one ("*.png"), else request.defaultExt.
 FileChoice chooseOpenFile(const FileRequest& request, QWidget* parent = nullptr);
 FileChoice chooseSaveFile(const FileRequest& request, QWidget* parent = nullptr);
+// The save chooser of every file the program writes: a chosen file that
+// exists and may not be written is left alone, and the user is asked, as the
+// drawing's own save asks, whether to save under another name; yes brings
+// the chooser back, no gives up (as a cancel does).
+FileChoice chooseFileToWrite(const FileRequest& request, QWidget* parent = nullptr);
 std::optional<QString> chooseFolder(const QString& title, const QString& initialDir = QString(),
                                     QWidget* parent = nullptr);
 // Colours are COLORREF values, 0x00BBGGRR.

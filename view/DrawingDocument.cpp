@@ -88,7 +88,8 @@ bool CDrawingDocument::OnSaveDocument(const QString& path)
 
 namespace {
 
-// The save dialog of the exports; an empty path when cancelled.
+// The save dialog of the exports; an empty path when cancelled (or when a
+// protected file was chosen and no other name was wanted).
 QString ChooseExportFile(const char* ext, const char* filter, const char* title)
 {
     platform::FileRequest request;
@@ -96,7 +97,7 @@ QString ChooseExportFile(const char* ext, const char* filter, const char* title)
     request.initialName = QStringLiteral("未設定ファイル");
     request.filter = QString::fromUtf8(filter);
     request.title = QString::fromUtf8(title);
-    platform::FileChoice choice = platform::chooseSaveFile(request);
+    platform::FileChoice choice = platform::chooseFileToWrite(request);
     return choice.ok ? choice.path : QString();
 }
 

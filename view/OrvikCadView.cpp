@@ -130,11 +130,11 @@ void COrvikCadView::OnInitialUpdate()
     if (paperSource)
         ApplyPrinterPaper(*doc);
 
+    // A new drawing's sheet starts at zero; an imported one lies where the
+    // import laid it, under the file's coordinates.
     if (!doc->loaded) {
-        doc->ExtentsMin[0] = 0;
-        doc->ExtentsMin[1] = 0;
-        doc->ExtentsMax[0] = s * paperW;
-        doc->ExtentsMax[1] = s * paperH;
+        doc->ExtentsMax[0] = doc->ExtentsMin[0] + s * paperW;
+        doc->ExtentsMax[1] = doc->ExtentsMin[1] + s * paperH;
     }
     doc->DrawingOrigin[0] = s * paperW * 0.5;
     doc->DrawingOrigin[1] = s * paperH * 0.5;

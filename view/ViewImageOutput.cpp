@@ -139,7 +139,7 @@ int COrvikCadView::SaveBitmapToImageFile(const QImage& image)
                                     "ＴＩＦ(*.tiff)|*.tiff|その他のデータ (*.*) | *.* ||");
     request.initialName = QStringLiteral("未設定ファイル");
     request.defaultExt = QStringLiteral("bmp");
-    const platform::FileChoice choice = platform::chooseSaveFile(request, this);
+    const platform::FileChoice choice = platform::chooseFileToWrite(request, this);
     if (!choice)
         return 0;
     // The format follows the extension, in either case (a name without one
@@ -195,7 +195,7 @@ bool COrvikCadView::OnSaveEmf()
     request.filter = QStringLiteral("メタファイル (*.EMF)|*.emf||");
     request.initialName = QStringLiteral("未設定ファイル");
     request.defaultExt = QStringLiteral("emf");
-    const platform::FileChoice choice = platform::chooseSaveFile(request, this);
+    const platform::FileChoice choice = platform::chooseFileToWrite(request, this);
     if (!choice)
         return false;
     const QByteArray emf = DrawingAsEmf();

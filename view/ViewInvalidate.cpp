@@ -82,6 +82,8 @@ void COrvikCadView::DrawRangeAndOrigin(platform::Dc& dc)
     COrvikCadDoc* doc = GetDrawing();
     if (!doc)
         return;
+    // The frame runs round the sheet (its lower left corner and twice the
+    // origin's offset from a sheet at zero); the mark stands at the origin.
     const double ox = doc->DrawingOrigin[0], oy = doc->DrawingOrigin[1];
     const double cx = ox + doc->ExtentsMin[0], cy = oy + doc->ExtentsMin[1];
     const COLORREF rangeColour = doc->DrawingSettingsBlock.DisplayColor(6);
@@ -106,7 +108,7 @@ void COrvikCadView::DrawRangeAndOrigin(platform::Dc& dc)
         dc.SelectPen(old);
     }
     if (ShowOriginMark) {
-        const platform::Point p = ToPixel(cx, cy);
+        const platform::Point p = ToPixel(ox, oy);
         if (ShowOriginMark == 2) {
             // Switching off: only the mark's square is drawn again.
             platform::Point q = p;

@@ -1,11 +1,18 @@
 // The parts tool through the view: each click places the part held in
 // EntityBuffer as one group at the clicked point, scaled and turned about
 // the part's reference point, one undo step per placement; what cannot be
-// placed adds nothing.
+// placed adds nothing; a part chosen in the parts palette is placed as the
+// palette shows it.
 
 #include "common/ToolHarness.h"
 
 #include "annotation_tools/InportTool.h"
+#include "common/ScratchFolder.h"
+#include "dialogs/PopInportDlg.h"
+#include "exchange/DxfFile.h"
+#include "model/EntityKinds.h"
+#include "model/EntityTransform.h"
+#include "platform/Controls.h"
 #include "model/EntityList.h"
 #include "model/Settings.h"
 #include "resources/Resource.h"
@@ -14,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTreeWidget>
+
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,6 +193,56 @@ TEST_F(InportToolTest, APartWithNothingToPlaceBeepsAndAddsNothing)
         EXPECT_EQ(h.Beeps(), beeps + 1);
         EXPECT_FALSE(h.Doc().modified);
     }
+}
+
+// What the parts palette shows is what is placed: a part chosen after
+// another shows scale 1 and angle 0 and is placed so, and a number typed in
+// a field is placed as typed, before the field is left.
+TEST_F(InportToolTest, APartIsPlacedAtTheScaleAndAngleItsPaletteShows)
+{
+    ScratchFolder parts;
+    for (const char* name : {"a.dxf", "b.dxf"}) {
+        CEntityList part;
+        AddEntityCopy(part, *MakeRecord(EntityType::Line, {0, 0, 100, 50}));
+        CDxfFile dxf;
+        ASSERT_EQ(dxf.Write(parts / name, part.first), DxfWriteOk);
+    }
+    PartsFolder = parts.path().string();
+    PartsBase = 0;
+    CPopInportDlg palette;
+    palette.show();
+    auto choose = [&palette](const char* name) {
+        QTreeWidgetItem* top = palette.Tree()->topLevelItem(0);
+        for (int i = 0; i < top->childCount(); ++i)
+            if (top->child(i)->text(0) == QString::fromUtf8(name))
+                palette.Tree()->setCurrentItem(top->child(i));
+    };
+    auto field = [&palette](int id) { return platform::control<QLineEdit>(&palette, id); };
+    auto placedAs = [this] {
+        PlaceAt(100, 200);
+        const auto groups = h.Entities(EntityType::GroupHeader);
+        return groups.empty() ? std::vector<double>{} : groups.back()->values.ToVector();
+    };
+
+    choose("a.dxf");
+    for (auto [id, text] : {std::pair{CPopInportDlg::IDC_SCALE, "2"}, std::pair{CPopInportDlg::IDC_ANGLE, "90"}}) {
+        field(id)->setText(QString::fromUtf8(text));
+        emit field(id)->editingFinished();
+    }
+    EXPECT_EQ(placedAs(), (std::vector<double>{50, 25, 2, 90}));
+
+    choose("b.dxf");
+    ASSERT_EQ(field(CPopInportDlg::IDC_SCALE)->text(), QStringLiteral("1"));
+    ASSERT_EQ(field(CPopInportDlg::IDC_ANGLE)->text(), QStringLiteral("0"));
+    EXPECT_EQ(placedAs(), (std::vector<double>{50, 25, 1, 0}));
+
+    // Typed and not yet left.
+    for (auto [id, text] : {std::pair{CPopInportDlg::IDC_SCALE, "3"}, std::pair{CPopInportDlg::IDC_ANGLE, "45"}}) {
+        field(id)->setText(QString::fromUtf8(text));
+        emit field(id)->textEdited(field(id)->text());
+    }
+    EXPECT_EQ(placedAs(), (std::vector<double>{50, 25, 3, 45}));
+    EXPECT_EQ(palette.SizeLine(), QStringLiteral("作図サイズ： 横幅 300 　縦幅 150"));
 }
 
 TEST_F(InportToolTest, AProtectedDrawingShowsItsMessageAndTakesNothing)

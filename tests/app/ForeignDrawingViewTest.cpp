@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -104,7 +105,25 @@ TEST_F(AppTest, JwwDrawingsAreInViewWhenTheyOpen)
     CChildFrame* first = open(&COrvikCadApp::OnFileOpenJww, v600);
     ASSERT_NE(ViewOf(first), nullptr);
     EXPECT_GE(DrawnLines(ViewOf(first)), 8);
-    ASSERT_NE(open(&COrvikCadApp::OnFileOpenDxf, dxf), nullptr);
+    CChildFrame* far = open(&COrvikCadApp::OnFileOpenDxf, dxf);
+    ASSERT_NE(ViewOf(far), nullptr);
+    {
+        // The lines keep the file's coordinates, counted from the origin;
+        // the sheet lies under them.
+        auto* drawing = dynamic_cast<CDrawingDocument*>(far->GetActiveDocument());
+        ASSERT_NE(drawing, nullptr);
+        const COrvikCadDoc& d = drawing->Drawing();
+        std::vector<std::vector<double>> lines;
+        for (const CEntity* e = d.list.first; e; e = e->next) {
+            if (e->type != EntityType::Line) continue;
+            lines.push_back({e->values[0] - d.DrawingOrigin[0], e->values[1] - d.DrawingOrigin[1],
+                             e->values[2] - d.DrawingOrigin[0], e->values[3] - d.DrawingOrigin[1]});
+            EXPECT_GE(e->values[0], d.ExtentsMin[0]);
+            EXPECT_LE(e->values[2], d.ExtentsMax[0]);
+        }
+        EXPECT_EQ(lines, (std::vector<std::vector<double>>{{1000000, 2, 1000300, 2}, {1000000, 100, 1000300, 100}}));
+        EXPECT_GE(DrawnLines(ViewOf(far)), 2);
+    }
     ASSERT_NE(open(&COrvikCadApp::OnFileOpenJww, big), nullptr);
     CChildFrame* last = open(&COrvikCadApp::OnFileOpenJww, v700);
     ASSERT_NE(ViewOf(last), nullptr);

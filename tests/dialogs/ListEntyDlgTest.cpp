@@ -22,8 +22,17 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <QDir>
+
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +150,17 @@ TEST_F(ListEntyDlgTest, FieldsAreCheckedInOrder)
          1515, {}},
         {"ellipse angle beyond any number", 3, {"0", "0", "5", "", "", "1e999", ""},
          "開始角度の入力に誤りがあります。半角数字で入力してください。", 1022, {}},
+        // Every point of the figure is checked as the first one is.
+        {"far start point", 0, {"-10000000000", "0", "1", "1"}, "始点Ｘ座標の値が作図できる範囲を超えています。", 1511, {}},
+        {"far end point", 0, {"0", "0", "1000000000000", "5"}, "終点Ｘ座標の値が作図できる範囲を超えています。", 1513, {}},
+        {"end just beyond the edge", 0, {"0", "0", "1", "99999999999.95"}, "終点Ｙ座標の値が作図できる範囲を超えています。",
+         1514, {}},
+        {"radius reaching beyond", 1, {"99999999999", "0", "5", "", ""}, "半径の値が作図できる範囲を超えています。", 1513,
+         {}},
+        {"minor axis reaching beyond", 3, {"0", "-9999999998", "1", "5", "", "", ""},
+         "短軸の値が作図できる範囲を超えています。", 1514, {}},
+        {"end on the edge", 0, {"0", "0", "99999999999.9", "-9999999999.9"}, nullptr, 0,
+         {0, 0, 99999999999.9, -9999999999.9}},
         {"characters pass, the number prefix is read", 0, {"12.5.3", "1-2", "-", "."}, nullptr, 0, {12.5, 1, 0, 0}},
         {"circle angles may stay empty", 1, {"1", "2", "3", "", ""}, nullptr, 0, {1, 2, 3}},
         {"ellipse minor axis and tilt may stay empty", 3, {"1", "2", "3", "", "", "", ""}, nullptr, 0, {1, 2, 3}},
@@ -295,6 +315,116 @@ TEST_F(ListEntyDlgTest, CsvImportAppendsAndRowNumbersRunOn)
     Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
     EXPECT_EQ(dlg.rows.Count(), 4);
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(ListEntyDlgTest, CsvImportReadsOnlyAFileOfBoundedSizeAndSaysWhyItRefuses)
+{
+    dlg.rows.AddRow(RowKind::Point, {1, 2});
+    const QString folder = dir.filePath(QStringLiteral("folder.csv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A file past the bound, made without writing its bytes.
+    const QString big = dir.filePath(QStringLiteral("big.csv"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("POINT,5,6,\r\n");
+        ASSERT_TRUE(f.resize((qint64(256) << 20) + 1));
+    }
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero\nはファイルではないため読み込めません。")},
+        {folder, folder + QStringLiteral("\nはファイルではないため読み込めません。")},
+        {big, big + QStringLiteral("\nは大きすぎるため読み込めません。\nCSVファイルは 256 MB まで読み込めます。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ui.clear();
+        ui.path(c.path).button(IDOK);
+        Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
+        EXPECT_EQ(ui.messages(), QStringList{c.message});
+        EXPECT_EQ(Shown(), QStringList{"  1|POINT|1|2|||||"}) << "the rows held are kept";
+    }
+}
+
+// A pipe is refused at once. Should it be read instead, the writer below
+// ends it after a while, so that the test fails rather than waits for ever.
+TEST_F(ListEntyDlgTest, CsvImportRefusesAPipeWithoutWaitingOnIt)
+{
+    const std::string fifo = TempFile("pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Both ends held here: opening the pipe to read never waits.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_GT(::write(writer, "POINT,7,8,\r\n", 12), 0);
+    std::promise<void> imported;
+    std::thread closer([&writer, done = imported.get_future()] {
+        done.wait_for(std::chrono::seconds(3));
+        ::close(writer);
+    });
+    ui.path(QString::fromStdString(fifo)).button(IDOK);
+    Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
+    imported.set_value();
+    closer.join();
+    EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(fifo) + QStringLiteral("\nはファイルではないため読み込めません。")});
+    EXPECT_EQ(dlg.rows.Count(), 0);
+}
+
+TEST_F(ListEntyDlgTest, CsvImportLeavesOutRowsWithAPointBeyondTheDrawingAndSaysHowMany)
+{
+    const std::string path = TempFile("far.csv");
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LINE,0,0,1e32,0,\r\nPOINT,1,2,\r\nCIRCLE,0,0,1e11,0,0,\r\nLINE,-1e11,0,5,5,\r\n");
+    }
+    dlg.originX = 100;  // the file's positions are measured from the origin
+    ui.path(QString::fromStdString(path)).button(IDOK);
+    Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
+    EXPECT_EQ(Shown(), QStringList{"  1|POINT|1|2|||||"});
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("座標が作図できる範囲を超えている 3 行は読み込みませんでした。")});
+}
+
+TEST_F(ListEntyDlgTest, ApplySaysHowManyRowsCannotBeAppliedAndWhy)
+{
+    constexpr int StayedOpen = -1;
+    const QString message = QStringLiteral("座標が作図できる範囲を超えている 1 行は図面に反映できません。");
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        platform::UiScript script;
+        script.dialogReturning([](QDialog& d) {
+            auto& list = static_cast<CListEntyDlg&>(d);
+            list.rows.AddRow(RowKind::Point, {3, 4});
+            // Rounded past the edge, say.
+            list.rows.AddRow(RowKind::Line, {0, 0, 100000000000, 0});
+            Click(&d, CListEntyDlg::IDC_APPLY);
+            return d.isVisible() ? StayedOpen : d.result();
+        });
+        script.button(answer);
+        CListEntyDlg run;
+        const int result = run.DoModal();
+        EXPECT_EQ(script.messages(), QStringList{message + QStringLiteral("\nほかの 1 行を反映しますか？")});
+        if (answer == IDYES) {
+            EXPECT_EQ(result, IDOK);
+            ASSERT_EQ(run.appliedRows.size(), 1u);
+            EXPECT_EQ(run.appliedRows[0].kind, RowKind::Point);
+        } else {
+            EXPECT_EQ(result, StayedOpen) << "the list stays open for the rows to be mended";
+            EXPECT_TRUE(run.appliedRows.empty());
+        }
+    }
+    // Nothing left to apply: the list stays open.
+    platform::UiScript script;
+    script.dialogReturning([](QDialog& d) {
+        static_cast<CListEntyDlg&>(d).rows.AddRow(RowKind::Point, {1e12, 0});
+        Click(&d, CListEntyDlg::IDC_APPLY);
+        return d.isVisible() ? StayedOpen : d.result();
+    });
+    script.button(IDOK);
+    CListEntyDlg run;
+    EXPECT_EQ(run.DoModal(), StayedOpen);
+    EXPECT_EQ(script.messages(), QStringList{message});
 }
 
 TEST_F(ListEntyDlgTest, QuantizeRoundsEveryRowOnlyOnOk)

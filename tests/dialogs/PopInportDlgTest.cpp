@@ -12,6 +12,7 @@
 #include "model/EntityTransform.h"
 #include "model/Settings.h"
 #include "platform/Controls.h"
+#include "platform/DialogExchange.h"
 #include "platform/UiScript.h"
 
 #include <QComboBox>
@@ -175,10 +176,31 @@ TEST_F(PopInportDlgTest, ScaleAndAngleFieldsKeepTheirRange)
         EXPECT_EQ(Field(*dlg, c.id), QString::fromUtf8(c.shown)) << c.typed;
     }
     EXPECT_TRUE(ui.messages().isEmpty());
-    // A new part shows scale 1 and angle 0 again.
+    // A new part shows scale 1 and angle 0 again, and is placed so.
     Choose(*dlg, "a.dxf");
     EXPECT_EQ(Field(*dlg, CPopInportDlg::IDC_SCALE), "1");
     EXPECT_EQ(Field(*dlg, CPopInportDlg::IDC_ANGLE), "0");
+    EXPECT_EQ(PartsScale, 1.0);
+    EXPECT_EQ(PartsAngle, 0.0);
+}
+
+TEST_F(PopInportDlgTest, AFieldLeftWithoutANumberSaysSoAndShowsTheValueInForce)
+{
+    auto dlg = Open();
+    Type(*dlg, CPopInportDlg::IDC_SCALE, "2");
+    Type(*dlg, CPopInportDlg::IDC_ANGLE, "30");
+    for (const int id : {CPopInportDlg::IDC_SCALE, CPopInportDlg::IDC_ANGLE}) {
+        for (const char* typed : {"abc", ""}) {
+            SCOPED_TRACE(typed);
+            ui.clear();
+            ui.button(IDOK);
+            Type(*dlg, id, QString::fromUtf8(typed));
+            EXPECT_EQ(ui.messages(), QStringList{platform::DataExchange::RealMessage()});
+            EXPECT_EQ(Field(*dlg, id), id == CPopInportDlg::IDC_SCALE ? "2" : "30");
+        }
+    }
+    EXPECT_EQ(PartsScale, 2.0);
+    EXPECT_EQ(PartsAngle, 30.0);
 }
 
 TEST_F(PopInportDlgTest, BaseSelectionMovesTheReferencePoint)

@@ -6,6 +6,7 @@
 #include "exchange/ImportReport.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwFile.h"
+#include "exchange/PlotRun.h"
 #include "model/Document.h"
 #include "model/ForeignDrawing.h"
 #include "model/EntityBox.h"
@@ -16,8 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -289,7 +293,12 @@ TEST_F(DocumentImportTest, ExportWritesFromTheOriginAndImportBringsItBack)
     EXPECT_EQ(list.first->values, (std::vector<double>{0, 0, 100.5, 50.25}));
     EXPECT_EQ(list.first->style, 100);
     EXPECT_EQ(dxf.LtScale, 2.0);
-    EXPECT_EQ(dxf.ExtMax[0], 1682.0);
+    // The header's extents are the sheet counted from the origin, as the
+    // entities are: they hold what was written.
+    EXPECT_EQ(dxf.ExtMin[0], -841.0);
+    EXPECT_EQ(dxf.ExtMin[1], -594.0);
+    EXPECT_EQ(dxf.ExtMax[0], 841.0);
+    EXPECT_EQ(dxf.ExtMax[1], 594.0);
 
     COrvikCadDoc again;
     ASSERT_EQ(Import(again, ReadDxfDrawing, file), 1);
@@ -736,7 +745,7 @@ TEST_F(DocumentImportTest, ImportRegistersTheSnapPointsOnceWhereTheEntitiesEnd)
         {"DXF on its sheet", ReadDxfDrawing,
          WriteFile("sheet.dxf", EntitiesFile(MixedEntities(-20, 10), {{9, "$EXTMIN"}, {10, "0"}, {20, "0"},
                                                                         {9, "$EXTMAX"}, {10, "841"}, {20, "594"}}))},
-        // No extents: centred on a sheet first, then moved by the origin.
+        // No extents: a sheet laid under them, then moved by the origin.
         {"DXF far away", ReadDxfDrawing, WriteFile("far.dxf", EntitiesFile(MixedEntities(5e6, -3e6)))},
         {"JWW", ReadJwwDrawing, folder / "mixed.jww"},
         // Large enough for the bulk build of the indexes: short lines side by
@@ -783,4 +792,274 @@ TEST_F(DocumentImportTest, ImportRegistersTheSnapPointsOnceWhereTheEntitiesEnd)
         }
         EXPECT_GT(crossings, 0);
     }
+}
+
+namespace {
+
+// Every coordinate ezdxf reads from a DXF file, entity by entity: its kind
+// and the x, y of its points (LINE start and end, CIRCLE and ARC centre,
+// TEXT insertion, POINT location), then the header's extents. Empty when
+// ezdxf cannot be run.
+std::vector<std::pair<std::string, std::vector<double>>> EzdxfPoints(const fs::path& folder, const fs::path& file)
+{
+    const fs::path script = folder / "points.py";
+    std::ofstream(script) << R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    t = e.dxftype()
+    if t == 'LINE':
+        p = [e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y]
+    elif t in ('CIRCLE', 'ARC'):
+        p = [e.dxf.center.x, e.dxf.center.y]
+    elif t == 'TEXT':
+        p = [e.dxf.insert.x, e.dxf.insert.y]
+    elif t == 'POINT':
+        p = [e.dxf.location.x, e.dxf.location.y]
+    else:
+        p = []
+    print(t, *[repr(v) for v in p])
+lo, hi = doc.header.get('$EXTMIN', (0, 0, 0)), doc.header.get('$EXTMAX', (0, 0, 0))
+print('EXTENTS', repr(lo[0]), repr(lo[1]), repr(hi[0]), repr(hi[1]))
+)";
+    std::vector<std::pair<std::string, std::vector<double>>> out;
+    const std::string command = "/usr/bin/python3 " + script.string() + " " + file.string() + " 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    pclose(p);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::pair<std::string, std::vector<double>> item;
+        words >> item.first;
+        std::string word;
+        while (words >> word) item.second.push_back(std::stod(word));
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+bool HaveEzdxf()
+{
+    return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+}
+
+} // namespace
+
+// A drawing opened from a DXF file keeps every coordinate of its file: the
+// sheet is laid under the entities, wherever they are, and a DXF saved from
+// it gives the file's own coordinates back (read by ezdxf), with header
+// extents that hold them. A file that names its scale keeps it; extents the
+// size of a sheet at that scale are that sheet.
+TEST_F(DocumentImportTest, AnOpenedDxfKeepsEveryCoordinateOfItsFile)
+{
+    if (!HaveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    struct Case {
+        const char* what;
+        std::vector<Group> header;
+        std::vector<Group> entities;
+        float scale;
+        int paper, orientation;
+    };
+    auto far = [](const std::string& x, const std::string& y) {
+        // A line, a circle, an arc, a text and a point about (x, y), with
+        // as many digits as files carry.
+        const double x0 = std::stod(x), y0 = std::stod(y);
+        auto at = [](double v) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.15g", v);
+            return std::string(buf);
+        };
+        return std::vector<Group>{
+            {0, "LINE"},   {10, x},   {20, y},   {11, at(x0 + 500.9)}, {21, at(y0 + 200.01)},
+            {0, "CIRCLE"}, {10, at(x0 + 250.25)}, {20, at(y0 + 100.1)}, {40, "40"},
+            {0, "ARC"},    {10, at(x0 + 100.3)},  {20, at(y0 + 50.7)},  {40, "20"}, {50, "10"}, {51, "200"},
+            {0, "TEXT"},   {10, at(x0 + 10.5)},   {20, at(y0 + 20.25)}, {40, "250"}, {1, "AB"},
+            {0, "POINT"},  {10, at(x0 + 400.3)},  {20, at(y0 + 150.6)}};
+    };
+    const Case cases[] = {
+        {"a line at 80 m at 1:100, extents round it",
+         {{9, "$EXTMIN"}, {10, "80000"}, {20, "50000"}, {9, "$EXTMAX"}, {10, "80500"}, {20, "50200"},
+          {9, "$LTSCALE"}, {40, "100"}},
+         {{0, "LINE"}, {10, "80000"}, {20, "50000"}, {11, "80500"}, {21, "50200"}},
+         100.0f, 1, 0},
+        {"entities with decimals at 80 m", {{9, "$LTSCALE"}, {40, "100"}}, far("80000.123", "50000.7"), 100.0f, 1, 0},
+        {"entities at a thousand kilometres", {{9, "$LTSCALE"}, {40, "1"}}, far("1000000000.5", "-2000000.25"),
+         1.0f, 1, 0},
+        {"an A3 sheet at 1:100 with its extents set",
+         {{9, "$EXTMIN"}, {10, "0"}, {20, "0"}, {9, "$EXTMAX"}, {10, "42000"}, {20, "29700"},
+          {9, "$LTSCALE"}, {40, "100"}},
+         far("1000.4", "2000.6"), 100.0f, 3, 0},
+        {"an A3 sheet at 1:100 named by its limits",
+         {{9, "$LIMMIN"}, {10, "-100"}, {20, "0"}, {9, "$LIMMAX"}, {10, "29600"}, {20, "42000"},
+          {9, "$LTSCALE"}, {40, "100"}},
+         far("1000.4", "2000.6"), 100.0f, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path source = WriteFile("source.dxf", EntitiesFile(c.entities, c.header));
+        COrvikCadDoc doc;
+        AddGrid(doc);
+        ASSERT_EQ(Import(doc, ReadDxfDrawing, source), 1);
+        EXPECT_TRUE(notifier.messages.empty());
+        EXPECT_EQ(doc.header.scale, c.scale);
+        EXPECT_EQ(doc.header.paperIndex, c.paper);
+        EXPECT_EQ(doc.header.orientation, c.orientation);
+        // On its sheet: the drawing is in view as it opens.
+        for (const CEntity* e = doc.list.first; e; e = e->next) {
+            if (e->type == EntityType::Grid) continue;
+            EXPECT_GE(e->values[0], doc.ExtentsMin[0]);
+            EXPECT_LE(e->values[0], doc.ExtentsMax[0]);
+            EXPECT_GE(e->values[1], doc.ExtentsMin[1]);
+            EXPECT_LE(e->values[1], doc.ExtentsMax[1]);
+        }
+
+        const fs::path saved = folder / "saved.dxf";
+        ASSERT_TRUE(ExportDxf(doc, saved));
+        const auto original = EzdxfPoints(folder, source);
+        const auto written = EzdxfPoints(folder, saved);
+        ASSERT_EQ(written.size(), original.size());
+        ASSERT_FALSE(written.empty());
+        for (std::size_t i = 0; i + 1 < written.size(); ++i) {
+            EXPECT_EQ(written[i].first, original[i].first);
+            EXPECT_EQ(written[i].second, original[i].second) << written[i].first;
+        }
+        // The extents hold every point written.
+        const std::vector<double>& ext = written.back().second;
+        ASSERT_EQ(written.back().first, "EXTENTS");
+        ASSERT_EQ(ext.size(), 4u);
+        for (std::size_t i = 0; i + 1 < written.size(); ++i)
+            for (std::size_t k = 0; k + 1 < written[i].second.size(); k += 2) {
+                EXPECT_GE(written[i].second[k], ext[0]);
+                EXPECT_GE(written[i].second[k + 1], ext[1]);
+                EXPECT_LE(written[i].second[k], ext[2]);
+                EXPECT_LE(written[i].second[k + 1], ext[3]);
+            }
+
+        // Opened again, the saved file lies on the same sheet.
+        COrvikCadDoc again;
+        AddGrid(again);
+        ASSERT_EQ(Import(again, ReadDxfDrawing, saved), 1);
+        EXPECT_EQ(again.header.paperIndex, doc.header.paperIndex);
+        EXPECT_EQ(again.header.scale, doc.header.scale);
+        EXPECT_EQ(again.ExtentsMin[0], doc.ExtentsMin[0]);
+        EXPECT_EQ(again.ExtentsMin[1], doc.ExtentsMin[1]);
+    }
+}
+
+// An entity beyond the coordinates a drawing holds (a line to x = 1e12) is
+// left out at the open and named in the report; the others keep their
+// place, on a sheet of their own size.
+TEST_F(DocumentImportTest, AnEntityBeyondTheCoordinateRangeIsLeftOutAndTold)
+{
+    const std::vector<Group> g = {{0, "LINE"},  {10, "0"},    {20, "0"},  {11, "1e12"}, {21, "0"},
+                                  {0, "LINE"},  {10, "10"},   {20, "20"}, {11, "300"},  {21, "200"},
+                                  {0, "CIRCLE"}, {10, "100"}, {20, "100"}, {40, "50"}};
+    COrvikCadDoc doc;
+    AddGrid(doc);
+    ASSERT_EQ(Import(doc, ReadDxfDrawing, WriteFile("stray.dxf", EntitiesFile(g, {{9, "$LTSCALE"}, {40, "1"}}))), 1);
+    ImportReport expected;
+    expected.Count(OutOfRangeLabel);
+    EXPECT_EQ(notifier.messages, (std::vector<std::string>{ImportReportMessage(expected)}));
+    auto all = Entities(doc.list);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1]->values, (std::vector<double>{10 + doc.DrawingOrigin[0], 20 + doc.DrawingOrigin[1],
+                                                    300 + doc.DrawingOrigin[0], 200 + doc.DrawingOrigin[1]}));
+    EXPECT_EQ(doc.header.scale, 1.0f);
+    // The drawing saves, and reopens whole.
+    ASSERT_TRUE(doc.OnSaveDocument(folder / "kept.orv"));
+    COrvikCadDoc reopened;
+    ASSERT_EQ(reopened.OnOpenDocument(folder / "kept.orv"), OpenResult::Ok);
+    EXPECT_EQ(reopened.list.Size(), 3u);
+
+    // A file that holds nothing else opens nothing, and says why.
+    notifier.messages.clear();
+    COrvikCadDoc none;
+    EXPECT_EQ(Import(none, ReadDxfDrawing,
+                     WriteFile("only.dxf", EntitiesFile({g.begin(), g.begin() + 5}, {{9, "$LTSCALE"}, {40, "1"}}))),
+              0);
+    EXPECT_EQ(notifier.messages, (std::vector<std::string>{ImportNothingReadMessage(expected)}));
+}
+
+// No writer writes a record its own reader would pass over: an entity with
+// a point beyond the coordinate range is left out of a DXF or JWW export
+// and the export says so; the native save refuses and keeps the file.
+TEST_F(DocumentImportTest, WritersLeaveOutWhatTheirReadersWouldPassOver)
+{
+    COrvikCadDoc doc;
+    const int16_t codes[] = {10, 20, 11, 22};
+    const double near[] = {100, 100, 200, 150};
+    const double far[] = {100, 100, 2e11, 150};  // the list takes it: its first point is in range
+    ASSERT_EQ(doc.AddEntity(EntityHeader{EntityType::Line, 0, 0, 0, 4}, codes, 0, near), 0);
+    ASSERT_EQ(doc.AddEntity(EntityHeader{EntityType::Line, 0, 0, 0, 4}, codes, 0, far), 0);
+
+    struct Case {
+        const char* what;
+        bool (*save)(COrvikCadDoc&, const fs::path&);
+        const char* file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"DXF", ExportDxf, "out.dxf", LeftOutOfRangeMessage(1, "ＤＸＦ")},
+        {"JWW", ExportJww, "out.jww", LeftOutOfRangeMessage(1, "ＪＷＷ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.messages.clear();
+        EXPECT_TRUE(c.save(doc, folder / c.file));
+        EXPECT_EQ(notifier.messages, (std::vector<std::string>{c.message}));
+        COrvikCadDoc back;
+        ASSERT_EQ(Import(back, c.save == ExportDxf ? ReadDxfDrawing : ReadJwwDrawing, folder / c.file), 1);
+        EXPECT_TRUE(notifier.messages.size() == 1) << "nothing more is passed over on reading";
+        EXPECT_EQ(back.list.Size(), 2u);  // the grid and the near line
+    }
+
+    // The native save: refused with its message, the old file kept.
+    const fs::path native = folder / "plan.orv";
+    std::ofstream(native) << "old";
+    notifier.messages.clear();
+    EXPECT_FALSE(doc.OnSaveDocument(native));
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_NE(notifier.messages[0].find("座標が扱える範囲"), std::string::npos) << notifier.messages[0];
+    EXPECT_EQ(fs::file_size(native), 3u);
+    EXPECT_TRUE(doc.modified);
+}
+
+// Layers that hold an imported drawing's entities show them in their own
+// colours, so that plotting the shown elements plots the whole drawing, as
+// its own program showed and printed it; layers that hold nothing keep a
+// new drawing's state.
+TEST_F(DocumentImportTest, ImportedLayersShowAndPlotWhatTheyHold)
+{
+    jwwtest::Encoder e;
+    e.Header(600, 3, 1.0, jwwtest::kColours).Count(3).Declare("CDataSen").Line(600, 0, 0, 10, 10, 1, 0, 0);
+    e.ClassRef(1).Line(600, 0, 0, 5, 5, 1, 3, 0);
+    e.ClassRef(1).Line(600, 0, 0, 7, 7, 1, 2, 1);
+    COrvikCadDoc doc;
+    AddGrid(doc);
+    ASSERT_EQ(Import(doc, ReadJwwDrawing, WriteFile("layers.jww", e.bytes)), 1);
+    COrvikCadDoc fresh;
+    std::vector<int> layers;
+    for (const CEntity* x = doc.list.first; x; x = x->next)
+        if (x->type != EntityType::Grid) layers.push_back(x->layer);
+    ASSERT_EQ(layers, (std::vector<int>{0, 3, 18}));
+    PlotJob job;
+    job.PlotCurrentLayer = doc.currentLayer;
+    job.AllLayers = 0;
+    for (int i = 0; i < COrvikCadDoc::MaxLayers; ++i) {
+        const bool holds = i == 0 || i == 3 || i == 18;
+        EXPECT_EQ(doc.layerStates[static_cast<std::size_t>(i)], holds ? 2 : fresh.layerStates[static_cast<std::size_t>(i)])
+            << "layer " << i;
+        job.LayerStates[static_cast<std::size_t>(i)] = doc.layerStates[static_cast<std::size_t>(i)];
+    }
+    for (int layer : layers) EXPECT_TRUE(PlotTakesLayer(job, EntityType::Line, layer)) << layer;
+    // A DXF drawing lands on layer 0, the current one.
+    COrvikCadDoc dxf;
+    ASSERT_EQ(Import(dxf, ReadDxfDrawing, WriteFile("l.dxf", EntitiesFile(Lines(0, 0, 10, 1)))), 1);
+    EXPECT_EQ(dxf.layerStates[0], 2);
+    EXPECT_EQ(dxf.layerStates[1], fresh.layerStates[1]);
 }

@@ -340,6 +340,59 @@ TEST(DxfWriteTest, WrittenEntitiesReadBackEqual)
     }
 }
 
+// A coordinate counted from an origin goes out with the digits the origin's
+// arithmetic vouches for, so that a value that came in as "0.1" and was
+// moved by the origin on opening goes back out as "0.1"; without an origin
+// nothing is rounded.
+TEST(DxfWriteTest, CoordinatesFromTheOriginKeepTheirDigits)
+{
+    struct Case {
+        double fileValue, origin;
+    };
+    const Case cases[] = {{0.1, 42050}, {80000.123, 42050}, {-2000000.25, 420.5}, {1000000000.5, 420.5},
+                          {1234.5678, 0.0}, {0.30000000000000004, 0.0}, {1e-7, 14850}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileValue);
+        const double model = c.fileValue + c.origin;  // as the open moved it
+        EXPECT_EQ(CDxfFile::FromOrigin(model, c.origin), c.origin == 0.0 ? model : c.fileValue);
+    }
+}
+
+// The header's extents hold the sheet and everything written beyond it;
+// an entity with a point the reader would pass over is left out, counted,
+// and takes no part in the extents.
+TEST(DxfWriteTest, HeaderExtentsHoldWhatIsWrittenAndNothingBeyondTheRangeIsWritten)
+{
+    CEntityList list;
+    Add(list, EntityType::Line, 0, 0, {10, 20, 11, 22}, {10, 20, 30, 40});
+    Add(list, EntityType::Circle, 0, 0, {10, 20, 40}, {300, -80, 10});
+    Add(list, EntityType::Line, 0, 0, {10, 20, 11, 22}, {10, 20, 2e11, 40});
+    Add(list, EntityType::Text, 0, 0, {10, 20, 30, 40, 50}, {-150, 60, 3, 3, 0}, "A");
+    CDxfFile dxf;
+    dxf.ExtMax[0] = 200;
+    dxf.ExtMax[1] = 100;
+    dxf.OriginX = 100;
+    dxf.OriginY = 50;
+    const std::string out = WriteList(dxf, list);
+    EXPECT_EQ(dxf.LeftOutOfRange, 1);
+    const auto records = EntityRecords(out);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].name, "LINE");
+    EXPECT_EQ(records[1].name, "CIRCLE");
+    EXPECT_EQ(records[2].name, "TEXT");
+    // Sheet -100..100 x -50..50; the circle reaches x 210 and y -140, the text x -250.
+    EXPECT_NE(out.find("  9\r\n$EXTMIN\r\n 10\r\n-250\r\n 20\r\n-140\r\n"), std::string::npos);
+    EXPECT_NE(out.find("  9\r\n$EXTMAX\r\n 10\r\n210\r\n 20\r\n50\r\n"), std::string::npos);
+
+    // Parts carry no sheet: the extents are what was written.
+    CEntityList part;
+    Add(part, EntityType::Line, 0, 0, {10, 20, 11, 22}, {10, 20, 30, 40});
+    CDxfFile parts;
+    const std::string partOut = WriteList(parts, part);
+    EXPECT_NE(partOut.find("  9\r\n$EXTMIN\r\n 10\r\n10\r\n 20\r\n20\r\n"), std::string::npos);
+    EXPECT_NE(partOut.find("  9\r\n$EXTMAX\r\n 10\r\n30\r\n 20\r\n40\r\n"), std::string::npos);
+}
+
 TEST(DxfWriteTest, AFileThatCannotBeWrittenLeavesTheTargetAsItWas)
 {
     const fs::path folder = TempFolder("orvik-dxf-write");

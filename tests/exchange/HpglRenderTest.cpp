@@ -141,3 +141,33 @@ TEST(HpglRender, EveryKindIsUnderstoodAndTheExtentsAreTheDrawings)
         EXPECT_NEAR(r.maxY, 300 * c.unitsPerMm, tolerance);
     }
 }
+
+TEST(HpglRender, TextsOfAScaledDrawingKeepTheirPaperSize)
+{
+    const std::string hp2xx = FindHp2xx();
+    if (hp2xx.empty()) GTEST_SKIP() << "hp2xx is not installed";
+    // A 400 x 300 mm sheet at 1:100 with 5 mm labels well inside it.
+    Chain chain;
+    chain.Add(Make(EntityType::Polygon, 1, {0, 0, 40000, 0, 40000, 30000, 0, 30000, 0, 0}));
+    chain.Add(Make(EntityType::Text, 1, {20000, 15000, 500, 500, 0}, 0, "HP-GL"));
+    chain.Add(Make(EntityType::Text, 1, {10000, 10000, 500, 500, 0}, 0, "\x90\x7d\x96\xca"));
+    chain.Add(Make(EntityType::LeaderText, 1, {5000, 20000, 500, 500, 0, 7000, 19000, 9000, 18000}, 13, "A"));
+    PlotJob job;
+    job.CommandSet = 0;
+    job.ScaleIndex = 1;
+    job.ExtMaxX = 40000;
+    job.ExtMaxY = 30000;
+    job.First = chain.First();
+    PlotTextChannel out(true);
+    int error = -1;
+    const std::string hpgl = RunToEnd(job, out, &error);
+    ASSERT_EQ(error, PlotError::None);
+    const Report r = Interpret(hp2xx, hpgl);
+    ASSERT_TRUE(r.ran) << r.log;
+    EXPECT_EQ(r.ignored, 0) << r.log;
+    // The labels stay inside the sheet's frame.
+    EXPECT_NEAR(r.minX, 0, 20);
+    EXPECT_NEAR(r.minY, 0, 20);
+    EXPECT_NEAR(r.maxX, 400 * 40.0, 20);
+    EXPECT_NEAR(r.maxY, 300 * 40.0, 20);
+}

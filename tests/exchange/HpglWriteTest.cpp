@@ -274,6 +274,36 @@ TEST(HpglEmitter, TextsOfTheOlderSets)
               "M10.00,5.00\x03|S3,5;|BAB\x03|");
 }
 
+TEST(HpglEmitter, TextSizesShrinkToThePaperLikeTheCoordinates)
+{
+    // A text 5 mm high on the paper: 500 in a drawing of 1:100, 250 at 1:25
+    // on a sheet twice the paper's size.
+    struct Case {
+        int set;
+        float paperFactor, plotScale;
+        std::vector<double> values;
+        int16_t type;
+        std::string size;
+    };
+    const Case cases[] = {
+        {0, 1, 100, {1000, 500, 500, 400, 0}, EntityType::Text, "SI0.200,0.500;"},
+        {1, 1, 100, {1000, 500, 500, 400, 0}, EntityType::Text, "SI0.200,0.500;"},
+        {0, 2, 25, {1000, 500, 250, 200, 0}, EntityType::Text, "SI0.200,0.500;"},
+        {0, 1, 100, {1000, 500, 500, 400, 0, 0, 0, 100, 100}, EntityType::LeaderText, "SI0.200,0.500;"},
+        {3, 1, 100, {1000, 500, 500, 400, 0}, EntityType::Text, "S5,4;"},
+        {3, 2, 25, {1000, 500, 250, 200, 0}, EntityType::Text, "S5,4;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << c.set << " paper factor " << c.paperFactor << " scale "
+                                        << c.plotScale << " type " << c.type);
+        CHpglEmitter hpgl = Emitter(c.set);
+        hpgl.PaperFactor = c.paperFactor;
+        hpgl.PlotScale = c.plotScale;
+        const std::string out = Commands(hpgl, Make(c.type, 1, c.values, 0, "AB"));
+        EXPECT_NE(out.find("|" + c.size + "|"), std::string::npos) << out;
+    }
+}
+
 TEST(HpglEmitter, ALineEndInsideATextNeverSplitsTheLabel)
 {
     CHpglEmitter hpgl = Emitter(0);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ protected:
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
+    static struct stat Stat(const fs::path& p)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st;
+    }
     static unsigned Mode(const fs::path& p)
     {
         struct stat st {};
@@ -71,6 +78,22 @@ protected:
         return child;
     }
 };
+
+// Runs body in a child process as an ordinary user (root becomes nobody, to
+// whom folders can be closed) and returns what it returned; -1 when the
+// child could not run it.
+int RunAsOrdinaryUser(const std::function<int()>& body)
+{
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 // Keeps writes beyond `bytes` from succeeding while it lives.
 class FileSizeLimit {
@@ -193,15 +216,6 @@ TEST_F(AtomicWriteTest, FileWeMayNotWriteIsNotReplaced)
     ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
     EXPECT_EQ(Read(target), "kept");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"group-only.orv"});
-
-    // A folder we may not write: the save fails, the file stays.
-    const fs::path locked = folder / "locked";
-    fs::create_directories(locked);
-    Put(locked / "a.orv", "kept");
-    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    EXPECT_EQ(WriteFileAtomically(locked / "a.orv", std::string_view("replacement")), AtomicWriteResult::Failed);
-    EXPECT_EQ(Read(locked / "a.orv"), "kept");
-    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
 }
 
 TEST_F(AtomicWriteTest, FailedWriteLeavesTheOldFileAndNoTemporary)
@@ -301,4 +315,103 @@ TEST_F(AtomicWriteTest, TemporaryOfAKilledSaveGoesAtTheNextSave)
     expected.push_back("plan.orv");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(folder), expected);
+}
+
+TEST_F(AtomicWriteTest, HardLinkedFileIsWrittenInPlaceAndEveryNameSeesTheSave)
+{
+    // Saved through either name: a rename would leave the other name with
+    // the old drawing.
+    for (const char* through : {"plan.orv", "copy-of-plan.orv"}) {
+        const fs::path plan = folder / "plan.orv", other = folder / "copy-of-plan.orv";
+        fs::remove(plan);
+        fs::remove(other);
+        Put(plan, "old drawing");
+        ASSERT_EQ(::chmod(plan.c_str(), 0640), 0);
+        fs::create_hard_link(plan, other);
+        const ino_t inode = Stat(plan).st_ino;
+
+        const std::string saved = std::string("new drawing saved through ") + through;
+        AtomicWrite w(folder / through);
+        ASSERT_TRUE(w.IsOpen());
+        EXPECT_TRUE(w.InPlace());
+        w.Write(std::string_view(saved));
+        EXPECT_EQ(Read(plan), "old drawing") << "nothing is touched before the commit";
+        ASSERT_EQ(w.Commit(), AtomicWriteResult::Ok) << through;
+        for (const fs::path& name : {plan, other}) {
+            EXPECT_EQ(Read(name), saved) << name;
+            EXPECT_EQ(Stat(name).st_ino, inode) << name;
+            EXPECT_EQ(Stat(name).st_nlink, 2u) << name;
+            EXPECT_EQ(Mode(name), 0640u) << name;
+        }
+        // A shorter content leaves no tail of the longer one.
+        EXPECT_EQ(WriteFileAtomically(other, std::string_view("short")), AtomicWriteResult::Ok);
+        EXPECT_EQ(Read(plan), "short");
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"copy-of-plan.orv", "plan.orv"})) << "a temporary or backup was left";
+    }
+    // A file of one name is still replaced by a rename.
+    Put(folder / "single.orv", "old");
+    const ino_t before = Stat(folder / "single.orv").st_ino;
+    AtomicWrite w(folder / "single.orv");
+    EXPECT_FALSE(w.InPlace());
+    w.Write(std::string_view("new"));
+    ASSERT_EQ(w.Commit(), AtomicWriteResult::Ok);
+    EXPECT_NE(Stat(folder / "single.orv").st_ino, before);
+}
+
+TEST_F(AtomicWriteTest, FailedWriteInPlacePutsTheOldContentBack)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    std::string old;
+    for (int i = 0; i < 3000; ++i) old += static_cast<char>(i * 7 + 3);
+    Put(plan, old);
+    fs::create_hard_link(plan, other);
+    AtomicWrite w(plan);
+    ASSERT_TRUE(w.InPlace());
+    ASSERT_TRUE(w.Write(std::string(200000, 'x')));
+    {
+        // The new content is made; writing it over the file fails half-way.
+        FileSizeLimit limit(8192);
+        EXPECT_EQ(w.Commit(), AtomicWriteResult::Failed);
+    }
+    EXPECT_NE(w.Error(), 0);
+    EXPECT_EQ(Read(plan), old);
+    EXPECT_EQ(Read(other), old);
+    EXPECT_EQ(Stat(plan).st_nlink, 2u);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"other.orv", "plan.orv"}));
+}
+
+TEST_F(AtomicWriteTest, WritableFileInAFolderWeMayNotWriteIsWrittenInPlace)
+{
+    // The folders are opened to the ordinary user the save runs as; the
+    // folder of the drawing is then closed to it.
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const fs::path locked = folder / "locked", spare = folder / "spare";
+    fs::create_directories(locked);
+    fs::create_directories(spare);
+    ASSERT_EQ(::chmod(spare.c_str(), 0777), 0);
+    const fs::path drawing = locked / "a.orv";
+    Put(drawing, "the old drawing, somewhat longer than the new one");
+    ASSERT_EQ(::chmod(drawing.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    const uid_t owner = Stat(drawing).st_uid;
+
+    enum : int { Saved = 1, NewFileRefused = 2, SpareLeftEmpty = 4 };
+    const int outcome = RunAsOrdinaryUser([&] {
+        SetAtomicWriteSpareFolder(spare);
+        int result = 0;
+        if (WriteFileAtomically(drawing, std::string_view("new drawing")) == AtomicWriteResult::Ok) result |= Saved;
+        // A file that is not there yet cannot be made in such a folder.
+        AtomicWrite fresh(locked / "b.orv");
+        fresh.Write(std::string_view("x"));
+        if (fresh.Commit() == AtomicWriteResult::Failed && fresh.Error() == EACCES) result |= NewFileRefused;
+        if (fs::is_empty(spare)) result |= SpareLeftEmpty;
+        return result;
+    });
+    ASSERT_GE(outcome, 0) << "the save did not run";
+    EXPECT_EQ(outcome, Saved | NewFileRefused | SpareLeftEmpty);
+    EXPECT_EQ(Read(drawing), "new drawing");
+    EXPECT_EQ(Mode(drawing), 0666u);
+    EXPECT_EQ(Stat(drawing).st_uid, owner);
+    EXPECT_EQ(Names(locked), std::vector<std::string>{"a.orv"});
+    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
 }

@@ -394,9 +394,55 @@ TEST(DrawingFileRead, TextFieldsTheWriterCanWrite)
     EXPECT_EQ(e[1]->text, "");
     EXPECT_EQ(e[1]->subtype, 7);
     EXPECT_EQ(e[1]->font, kGothic);
-    EXPECT_EQ(e[1]->values[3], 5.0); // width below 1.5 becomes the height
+    EXPECT_EQ(e[1]->values[3], 1.0); // a narrow width reads back as written
     EXPECT_EQ(e[2]->text, std::string(127, 'y'));
     EXPECT_EQ(e[3]->subtype, 250);
+}
+
+// A text's width goes through a save and an open as written, narrow ones
+// included; only a width that cannot be one takes the height.
+TEST(DrawingFileRead, TextWidthsReadBackAsWritten)
+{
+    struct Case {
+        double width;
+        double read;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{1.0, 1.0}, {0.5, 0.5}, {1.49, 1.49}, {12.5, 12.5},
+                          {0.0, 20.0}, {-3.0, 20.0}, {std::nan(""), 20.0}, {inf, 20.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        // The writer stores what the drawing holds; a stored record with the
+        // width as a file could carry it.
+        fixture::FileV5 file;
+        file.layers = {{"L", 1}};
+        file.records = {MakeRecord(40, {0, 0, 20, c.width, 0})};
+        Record& text = file.records[0];
+        text.offset = static_cast<uint32_t>(file.DataStart());
+        text.count = static_cast<int32_t>(file.data.AppendStringField("A"));
+        text.subtype = static_cast<int16_t>(file.data.AppendStringField("F"));
+        for (bool parts : {false, true}) {
+            CEntityList list;
+            CSnapPointList snaps;
+            CDrawingFile f;
+            ASSERT_EQ(parts ? f.ReadParts(file.Build(), list) : f.ReadDrawing(file.Build(), list, snaps), DrawingFileOk);
+            ASSERT_NE(list.first, nullptr);
+            EXPECT_EQ(list.first->values[3], c.read) << (parts ? "part" : "drawing");
+        }
+        if (!std::isfinite(c.width)) continue;
+        // Through the writer and back.
+        CEntityList drawn;
+        const int16_t codes[] = {10, 20, 30, 40, 50};
+        const double values[] = {5, 6, 20, c.width, 0};
+        ASSERT_EQ(drawn.AddEntity(EntityHeader{40, 0, 0, 0, 5}, codes, 0, values, "AB"), 0);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(CDrawingFile().WriteDrawing(bytes, drawn.first), DrawingFileOk);
+        ReadResult again;
+        Read(bytes, again);
+        ASSERT_EQ(again.rc, DrawingFileOk);
+        ASSERT_NE(again.list.first, nullptr);
+        EXPECT_EQ(again.list.first->values[3], c.read);
+    }
 }
 
 TEST(DrawingFileRead, Version3)

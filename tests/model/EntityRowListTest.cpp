@@ -365,3 +365,36 @@ TEST(EntityRows, PositionsLeftAsListedComeBackBitForBit)
 }
 
 } // namespace
+
+// Every point a row puts into the drawing is checked as the first is: a line
+// with a far end, or a circle reaching beyond the edge, gives no entity.
+TEST(EntityRows, EveryPointOfTheRowMustLieInTheDrawing)
+{
+    const struct {
+        const char* name;
+        int32_t kind;
+        RowValues values;
+        double originX;
+        int refused;  // the value named, -1 for none
+    } cases[] = {
+        {"line far end", RowKind::Line, {0, 0, 1e32, 0}, 0, 2},
+        {"line far end Y", RowKind::Line, {0, 0, 5, -1e32}, 0, 3},
+        {"line far start", RowKind::Line, {1e32, 0, 5, 5}, 0, 0},
+        {"line on the edges", RowKind::Line, {MaxCoordinate, 0, MinCoordinate, MinCoordinate}, 0, -1},
+        {"moved past the edge by the origin", RowKind::Line, {0, 0, MaxCoordinate, 0}, 1, 2},
+        {"point", RowKind::Point, {0, 1e12}, 0, 1},
+        {"circle reaching beyond", RowKind::Circle, {MaxCoordinate - 1, 0, 2, 0, 0}, 0, 2},
+        {"negative radius reaching beyond", RowKind::Circle, {0, MinCoordinate + 1, -2, 0, 90}, 0, 2},
+        {"circle inside", RowKind::Circle, {MaxCoordinate - 3, 0, 2, 0, 0}, 0, -1},
+        {"ellipse minor axis reaching beyond", RowKind::Ellipse, {0, MaxCoordinate - 3, 1, 5, 0, 0, 0}, 0, 3},
+        {"not a number", RowKind::Line, {0, 0, std::nan(""), 0}, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntityRow row;
+        row.kind = c.kind;
+        row.value = c.values;
+        EXPECT_EQ(RowValueOutOfRange(row, c.originX, 0), c.refused);
+        EXPECT_EQ(RecordFromRow(row, c.originX, 0, 0, 0, 0).has_value(), c.refused < 0);
+    }
+}

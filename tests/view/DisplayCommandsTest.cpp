@@ -172,29 +172,40 @@ TEST_F(DisplayCommandsTest, FitAllOnAThinDrawingOnlyResetsTheScrollSizes)
     EXPECT_EQ(W().y1, w0.y1);
 }
 
+// The origin mark stands at the drawing origin, from which every coordinate
+// counts, on a sheet at zero and on one laid elsewhere (an imported
+// drawing's); switching it off repaints only its square.
 TEST_F(DisplayCommandsTest, OriginMarkOffRepaintsOnlyItsSquare)
 {
     ASSERT_EQ(ShowOriginMark, 1);
-    const QImage before = h->Screen();
-    h->Key(ID_VIEW_ORIGIN_MARK);
-    EXPECT_EQ(ShowOriginMark, 0);
-    const QImage after = h->Screen();
-    const COrvikCadDoc& d = h->Doc();
-    const platform::Point o = h->Client(d.DrawingOrigin[0] + d.ExtentsMin[0], d.DrawingOrigin[1] + d.ExtentsMin[1]);
-    int changed = 0, outside = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (after.pixel(x, y) != before.pixel(x, y)) {
-                ++changed;
-                outside += std::abs(x - o.x) > 15 || std::abs(y - o.y) > 15;
-            }
-    EXPECT_GT(changed, 0);  // the cross went away
-    EXPECT_EQ(outside, 0);
-    EXPECT_TRUE(h->ScreenIsFreshRedraw());
+    const double sheets[][2] = {{0, 0}, {-100, -60}};
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet[0]);
+        COrvikCadDoc& d = h->Doc();
+        const double w = d.ExtentsMax[0] - d.ExtentsMin[0], hgt = d.ExtentsMax[1] - d.ExtentsMin[1];
+        d.ExtentsMin = {sheet[0], sheet[1], 0};
+        d.ExtentsMax = {sheet[0] + w, sheet[1] + hgt, 0};
+        V().ResetToBaseView(1);
+        const QImage before = h->Screen();
+        h->Key(ID_VIEW_ORIGIN_MARK);
+        EXPECT_EQ(ShowOriginMark, 0);
+        const QImage after = h->Screen();
+        const platform::Point o = h->Client(d.DrawingOrigin[0], d.DrawingOrigin[1]);
+        int changed = 0, outside = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    ++changed;
+                    outside += std::abs(x - o.x) > 15 || std::abs(y - o.y) > 15;
+                }
+        EXPECT_GT(changed, 0);  // the cross went away
+        EXPECT_EQ(outside, 0);
+        EXPECT_TRUE(h->ScreenIsFreshRedraw());
 
-    h->Key(ID_VIEW_ORIGIN_MARK);
-    EXPECT_EQ(ShowOriginMark, 1);
-    EXPECT_EQ(ToolHarness::DifferingPixels(h->Screen(), before), 0);
+        h->Key(ID_VIEW_ORIGIN_MARK);
+        EXPECT_EQ(ShowOriginMark, 1);
+        EXPECT_EQ(ToolHarness::DifferingPixels(h->Screen(), before), 0);
+    }
 }
 
 TEST_F(DisplayCommandsTest, ArrowKeysScrollByTheOddFractionsUnlessTheTextBoxIsOpen)
