@@ -84,6 +84,11 @@ protected:
     }
     void TearDown() override
     {
+        // A quit that ends the loop while the last window closes leaves the
+        // quit that closing it posted. The program ends there; here the next
+        // processEvents would deliver it, and every later event loop, a
+        // dialog's among them, would end at once.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
         AppTest::TearDown();
         PaletteShown = savedShown;
     }

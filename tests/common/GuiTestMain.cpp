@@ -7,6 +7,8 @@
 #include "view/ToolState.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,38 @@
 #include <system_error>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Fails a test that leaves the application ending, and puts it back. Once a
+// quit reaches the application outside its own loop (a quit posted while a
+// test ran the loop, delivered by a later processEvents), every event loop
+// after it ends at once: a modal dialog in some later test would close before
+// it is answered.
+class QuitStateCheck : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        if (ALoopRuns())
+            return;
+        ADD_FAILURE() << "the test left the application ending: every later event loop would end at once";
+        // Only the application's own loop clears it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
+
+private:
+    static bool ALoopRuns()
+    {
+        constexpr int Ran = 1;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&loop] { loop.exit(Ran); });
+        return loop.exec() == Ran;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,5 +88,8 @@ int main(int argc, char** argv)
             ResetToolsToDefaults();
             toolState->Restore();
         }});
+    // Appended after the state listener, so it ends each test before that
+    // one puts the state back: what the check's loop runs cannot spoil it.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QuitStateCheck);
     return RUN_ALL_TESTS();
 }
