@@ -238,7 +238,7 @@ bool CMainFrame::OnCreate()
     platform::setControlId(m_pOptionHost, IDD_OPTIONBAR);
     auto* hostLayout = new QHBoxLayout(m_pOptionHost);
     hostLayout->setContentsMargins(2, 0, 2, 0);
-    m_pOptionHost->setMinimumHeight(26);
+    FitOptionBarToPanels();
     m_wndOptionBar->addWidget(m_pOptionHost);
     addToolBar(Qt::TopToolBarArea, m_wndOptionBar);
 
@@ -650,6 +650,23 @@ void CMainFrame::SetPanelFactory(PanelFactory factory)
 QWidget* CMainFrame::OperationBox(int kind) const
 {
     return kind >= 1 && kind <= kPanelKinds ? m_pOperationBoxes[kind] : nullptr;
+}
+
+void CMainFrame::FitOptionBarToPanels()
+{
+    // One height for every panel: a change of tool never changes the height
+    // of the bar, so the drawings below keep their size and are not drawn
+    // again. Each panel is made once to be measured.
+    int tallest = 26;
+    if (panelFactory) {
+        for (int kind = 1; kind <= kPanelKinds; ++kind) {
+            if (QWidget* panel = panelFactory(kind, m_pOptionHost)) {
+                tallest = std::max(tallest, panel->sizeHint().height());
+                delete panel;
+            }
+        }
+    }
+    m_pOptionHost->setFixedHeight(tallest);
 }
 
 int CMainFrame::SetOperationBox(int kind)

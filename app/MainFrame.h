@@ -191,6 +191,8 @@ private:
     void UpdateRecentFileActions();
     void RegisterHandlers();
     void OnCommandAction(unsigned id);
+    // Gives the option bar the height of the tallest option panel.
+    void FitOptionBarToPanels();
 
     CBitmapClient* m_wndClient = nullptr;
     std::map<unsigned, QAction*> m_actions;

@@ -1,5 +1,7 @@
-// Writing and reading a native drawing file of 100,000 mixed entities.
+// Writing and reading a native drawing file of 100,000 mixed entities, and
+// writing and saving one of a million lines.
 
+#include "model/Document.h"
 #include "model/DrawingFile.h"
 #include "model/EntityList.h"
 #include "model/SnapPointList.h"
@@ -7,7 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -134,6 +139,64 @@ void BM_ReadFileImage(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadFileImage)->Unit(benchmark::kMillisecond);
+
+// A million lines, as a large drawing holds them.
+void FillMillionLines(CEntityList& list)
+{
+    const int16_t* codes = FixedCodes(EntityType::Line).data();
+    for (int i = 0; i < 1000000; ++i) {
+        const double v[4] = {double(i % 1000), double(i / 1000), double(i % 1000) + 5, double(i / 1000) + 5};
+        list.AddEntity({EntityType::Line, 0, 1, 0, 4}, codes, 0, v);
+    }
+}
+
+// The writer's own work on a million lines: the file handed to a sink that
+// keeps nothing, so that neither memory nor the disk is measured.
+void BM_WriteMillionLines(benchmark::State& state)
+{
+    CEntityList list;
+    FillMillionLines(list);
+    const CDrawingFile file = MakeFile();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        size = 0;
+        const int rc = file.WriteDrawing(
+            [&size](std::span<const uint8_t> bytes) {
+                size += bytes.size();
+                return true;
+            },
+            list.first);
+        if (rc != DrawingFileOk) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_WriteMillionLines)->Unit(benchmark::kMillisecond);
+
+// The save command's work on a drawing of a million lines: the document's
+// checks and the file written to the temporary folder (TMPDIR; a folder in
+// memory leaves the disk out of the figure).
+void BM_SaveMillionLines(benchmark::State& state)
+{
+    COrvikCadDoc doc;
+    FillMillionLines(doc.list);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvik_bench_save_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "million.orv";
+    for (auto _ : state) {
+        if (doc.SaveDocument(path) != SaveResult::Ok) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    std::error_code ignored;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path, ignored)));
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_SaveMillionLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

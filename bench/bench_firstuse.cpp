@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -241,6 +242,72 @@ void FirstClicks(benchmark::State& state)
 }
 // Argument: lines in the drawing.
 BENCHMARK(FirstClicks)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Changes of tool in a drawing of n lines, made from the drawing menu as a
+// person makes them: the selection tool and drawing tools whose option
+// panels differ, in turn. Each change is timed up to the point where the
+// program is idle again. view_resized counts the changes after which the
+// view had another size than before (each such change draws the whole
+// drawing again).
+void ToolChanges(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    QTemporaryDir files;
+    Landmarks marks;
+    const QString path = ShortLinesFile(QDir(files.path()), n, marks);
+    CMainFrame* frame = AfxGetApp().m_pMainWnd;
+    // 図形選択, 直線, 円（半径指定）, ボックス, 塗りつぶし, 移動
+    const unsigned commands[] = {32801, 32811, 32801, 32824, 32829, 32801, 32863, 32855};
+    if (path.isEmpty() || !frame) {
+        state.SkipWithError("no file or frame");
+        return;
+    }
+    // A desktop screen's frame, wide enough for every panel.
+    frame->resize(1920, 1080);
+    Settle();
+    double total = 0, longest = 0;
+    int changes = 0, resized = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CChildFrame* child = AfxGetApp().OpenDocumentFile(path);
+        auto* view = child ? dynamic_cast<COrvikCadView*>(child->GetActiveView()) : nullptr;
+        auto* doc = child ? dynamic_cast<CDrawingDocument*>(child->GetActiveDocument()) : nullptr;
+        if (!view || !doc) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        Settle();
+        state.ResumeTiming();
+        for (unsigned id : commands) {
+            QAction* command = frame->CommandAction(id);
+            if (!command) {
+                state.SkipWithError("a drawing command is missing");
+                break;
+            }
+            const QSize before = view->size();
+            const auto t = Clock::now();
+            command->trigger();
+            Settle();
+            const double took = Since(t);
+            total += took;
+            longest = std::max(longest, took);
+            ++changes;
+            if (view->size() != before)
+                ++resized;
+        }
+        state.PauseTiming();
+        doc->Drawing().SetModifiedFlag(false);  // closes without asking
+        delete child;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["change_s"] = changes ? total / changes : 0.0;
+    state.counters["longest_change_s"] = longest;
+    state.counters["view_resized"] = resized / runs;
+}
+// Argument: lines in the drawing.
+BENCHMARK(ToolChanges)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

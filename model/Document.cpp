@@ -300,17 +300,18 @@ int COrvikCadDoc::StoreDrawingImage(std::vector<uint8_t>& out) const
 
 SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
 {
+    // The file is made and written piece by piece, straight to the disk.
+    const CEntity* image = nullptr;
+    const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image);
     // An image whose path would not fit its field stops the save: the file
     // keeps what it held, and the user is told which picture to move.
-    if (const CEntity* image = CDrawingFile().OverlongImagePath(list.first)) {
+    if (stored == DrawingFileOverlongPath && image) {
         ShowMessage(NativePathFromCp932(image->text).string() + "\n画像ファイルのパスが長すぎるため、図面を保存できません。\n" +
                         "パスが " + std::to_string(CDrawingFile::MaxPathBytes) +
                         " バイト以内の場所に画像を置いて、貼り付け直して下さい。",
                     MB_OK | MB_ICONEXCLAMATION);
         return SaveResult::Failed;
     }
-    // The file is made and written piece by piece, straight to the disk.
-    const int stored = DrawingFileOf().SaveDrawing(file, list.first);
     if (stored == DrawingFileNotFinite) {
         ShowMessage(NotFiniteMessage);
         return SaveResult::Failed;

@@ -99,13 +99,16 @@ public:
     // order; a sink that returns false stops the write
     // (DrawingFileWriteError). `fileSize`, when given, hears the file's
     // length before the first piece. Whatever is refused is refused before
-    // the first piece.
+    // the first piece; `overlongImage`, when given, is told the image of a
+    // DrawingFileOverlongPath (OverlongImagePath's), else null.
     int WriteDrawing(const std::function<bool(std::span<const uint8_t>)>& sink, const CEntity* first,
-                     const std::function<void(std::size_t)>& fileSize = {}) const;
+                     const std::function<void(std::size_t)>& fileSize = {},
+                     const CEntity** overlongImage = nullptr) const;
     // Saves through AtomicWrite: the old file stays whole unless every byte
     // of the new one reached the disk; DrawingFileWriteProtected when the
     // file may not be written.
-    int SaveDrawing(const std::filesystem::path& path, const CEntity* first) const;
+    int SaveDrawing(const std::filesystem::path& path, const CEntity* first,
+                    const CEntity** overlongImage = nullptr) const;
 
     // Reads a drawing into a document's list and snap points, and fills the
     // header, settings, extents and layers. Nothing is added and the fields

@@ -266,28 +266,52 @@ void EncodeEntity(const CEntity& e, uint8_t* rec, DataArea& data, const HeaderOr
 } // namespace
 
 int CDrawingFile::WriteDrawing(const std::function<bool(std::span<const uint8_t>)>& sink, const CEntity* first,
-                               const std::function<void(std::size_t)>& fileSize) const
+                               const std::function<void(std::size_t)>& fileSize, const CEntity** overlongImage) const
 {
+    if (overlongImage) *overlongImage = nullptr;
     if (!first) return DrawingFileRefused;
-    if (OverlongImagePath(first)) return DrawingFileOverlongPath;
-    if (!AllFinite(extents) || !std::isfinite(header.scale)) return DrawingFileNotFinite;
 
-    // First pass: which entities are stored, and the ordinal of every stored
-    // group header, which is the number the reader gives it.
+    // One walk over the list: which entities are stored, the ordinal of
+    // every stored group header (the number the reader gives it), and the
+    // length of their fields in the data area. What the file cannot hold is
+    // found on the way and refused before anything is written: an image
+    // whose path does not fit its field before anything else, wherever it
+    // stands; then a drawing value that is not finite; then the first entity
+    // the reader would drop, whose values are not all finite or whose
+    // values the reader would not take back.
     std::vector<const CEntity*> stored;
     HeaderOrdinals headerOrdinal;
+    DataArea counted(0, nullptr);
+    int refused = DrawingFileOk;
+    const bool selected = selectedOnly != 0;
     for (const CEntity* e = first; e; e = e->next) {
-        if (!IsStored(*e, selectedOnly != 0)) continue;
-        // What the reader would drop is refused before anything is written.
-        if (!StorableValueCount(e->type, e->values.size())) return DrawingFileRefused;
-        if (!AllFinite(*e)) return DrawingFileNotFinite;
-        if (!WithinReadRange(*e)) return DrawingFileBeyondRange;
+        if (!IsStored(*e, selected)) continue;
+        if (e->type == EntityType::Image && UpToNul(e->text).size() > MaxPathBytes) {
+            if (overlongImage) *overlongImage = e;
+            return DrawingFileOverlongPath;
+        }
+        if (refused != DrawingFileOk) continue;  // only an image's path can still come first
+        if (!StorableValueCount(e->type, e->values.size())) {
+            refused = DrawingFileRefused;
+            continue;
+        }
+        if (!AllFinite(*e)) {
+            refused = DrawingFileNotFinite;
+            continue;
+        }
+        if (!WithinReadRange(*e)) {
+            refused = DrawingFileBeyondRange;
+            continue;
+        }
         stored.push_back(e);
         if (e->type == EntityType::GroupHeader) {
             int32_t ordinal = static_cast<int32_t>(headerOrdinal.size()) + 1;
             headerOrdinal.emplace(e, ordinal);
         }
+        EncodeEntity(*e, nullptr, counted, headerOrdinal);
     }
+    if (!AllFinite(extents) || !std::isfinite(header.scale)) return DrawingFileNotFinite;
+    if (refused != DrawingFileOk) return refused;
 
     const std::size_t n = static_cast<std::size_t>(std::clamp<int32_t>(layers.count, 0, LayerTable::MaxLayers));
     const std::size_t m = stored.size();
@@ -295,12 +319,11 @@ int CDrawingFile::WriteDrawing(const std::function<bool(std::span<const uint8_t>
     const std::size_t firstRecordAt = directoryAt + DirectorySize;
     const std::size_t dataStart = firstRecordAt + RecordSizeV5 * m;
 
-    // Second pass, counting only: where the data area ends.
-    DataArea counted(dataStart, nullptr);
-    for (const CEntity* e : stored) EncodeEntity(*e, nullptr, counted, headerOrdinal);
-    // Offsets are 32-bit: a drawing that does not fit cannot be stored.
-    if (counted.Offset() > 0xFFFFFFFFu) return DrawingFileWriteError;
-    if (fileSize) fileSize(counted.Offset());
+    // Where the data area ends. Offsets are 32-bit: a drawing that does not
+    // fit cannot be stored.
+    const std::size_t fileEnd = dataStart + counted.Offset();
+    if (fileEnd > 0xFFFFFFFFu) return DrawingFileWriteError;
+    if (fileSize) fileSize(fileEnd);
 
     // The file goes out in pieces of about this size, built in one buffer
     // that is used again and again: a drawing of any size needs no memory
@@ -385,17 +408,18 @@ int CDrawingFile::WriteDrawing(std::ostream& out, const CEntity* first) const
     return rc == DrawingFileOk && !out ? DrawingFileWriteError : rc;
 }
 
-int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* first) const
+int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* first,
+                              const CEntity** overlongImage) const
 {
     // Nothing is written, and the old file not touched, when the drawing is
-    // refused: the first pass decides that before the first piece.
+    // refused: the walk over the list decides that before the first piece.
     std::optional<AtomicWrite> file;
     const int rc = WriteDrawing(
         [&file, &path](std::span<const uint8_t> bytes) {
             if (!file) file.emplace(path);
             return file->Write(bytes);
         },
-        first);
+        first, {}, overlongImage);
     if (rc != DrawingFileOk && rc != DrawingFileWriteError) return rc;
     if (!file) return DrawingFileWriteError;
     switch (file->Commit()) {

@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
+#include <QList>
 #include <QPaintDevice>
 #include <QPageLayout>
 #include <QPainterPath>
@@ -45,6 +47,9 @@ QPolygon ToQPolygon(const std::vector<Point>& pts)
     for (const Point& p : pts) poly << QPoint(p.x, p.y);
     return poly;
 }
+
+// The resolution of the screen the hatch patterns are drawn for.
+constexpr double ScreenDpi = 96.0;
 
 // The hatch as an 8 x 8 texture: lines in the brush colour, the rest in the
 // background colour or transparent.
@@ -482,11 +487,65 @@ void PainterDc::FillWithBrush(const std::vector<std::vector<Point>>& contours, c
     QPainter& p = Painter();
     PreparePainter(p, false);
     p.setPen(Qt::NoPen);
-    if (brush.style == BrushStyle::Hatched)
+    if (brush.style == BrushStyle::Hatched && printing_) {
+        PrintHatch(p, path, brush);
+        return;
+    }
+    if (brush.style == BrushStyle::Hatched) {
         p.setBrush(QBrush(HatchTexture(brush.hatch, brush.color, state_.bkMode == BkMode::Opaque, state_.bkColor)));
-    else
+    } else
         p.setBrush(ToQColor(brush.color));
     p.drawPath(path);
+}
+
+void PainterDc::PrintHatch(QPainter& p, const QPainterPath& region, const Brush& brush)
+{
+    // On paper the hatch keeps the lines per millimetre it has on the
+    // screen: its cell of eight pixels there is eight pixels of 1/96 inch,
+    // its lines one such pixel wide. They are drawn as lines cut to the
+    // region, which stay even at any size a page is shown or printed at.
+    const double sx = device_->logicalDpiX() / ScreenDpi, sy = device_->logicalDpiY() / ScreenDpi;
+    if (!(sx > 0 && sy > 0))
+        return;
+    if (state_.bkMode == BkMode::Opaque) {
+        p.setBrush(ToQColor(state_.bkColor));
+        p.drawPath(region);
+    }
+    p.save();
+    p.setClipPath(region, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    p.setTransform(QTransform::fromScale(sx, sy));
+    // The region's box in screen pixels, and the lines of one family across
+    // it: those where a·x + b·y equals a multiple of the cell.
+    const QRectF box = p.transform().inverted().mapRect(region.boundingRect()).adjusted(-1, -1, 1, 1);
+    const QColor color = ToQColor(brush.color);
+    auto family = [&](int a, int b, double offset) {
+        // A pixel line across the diagonal covers 1/sqrt(2) pixels of its normal.
+        p.setPen(QPen(color, a != 0 && b != 0 ? std::sqrt(0.5) : 1.0, Qt::SolidLine, Qt::FlatCap));
+        const double corners[4] = {a * box.left() + b * box.top(), a * box.right() + b * box.top(),
+                                   a * box.left() + b * box.bottom(), a * box.right() + b * box.bottom()};
+        const double lo = *std::min_element(corners, corners + 4), hi = *std::max_element(corners, corners + 4);
+        QList<QLineF> lines;
+        for (double c = std::floor((lo - offset) / 8) * 8 + offset; c <= hi; c += 8) {
+            if (b == 0)
+                lines.append(QLineF(c, box.top(), c, box.bottom()));
+            else if (a == 0)
+                lines.append(QLineF(box.left(), c, box.right(), c));
+            else  // a·x + b·y = c with a, b = ±1: cut at the box's top and bottom
+                lines.append(QLineF((c - b * box.top()) / a, box.top(), (c - b * box.bottom()) / a, box.bottom()));
+        }
+        p.drawLines(lines);
+    };
+    // Through the pixel centres of the screen's pattern: rows and columns
+    // 0 mod 8, and the diagonals where x − y is 0 and x + y is 7 mod 8.
+    const bool horizontal = brush.hatch == HatchStyle::Horizontal || brush.hatch == HatchStyle::Cross;
+    const bool vertical = brush.hatch == HatchStyle::Vertical || brush.hatch == HatchStyle::Cross;
+    const bool forward = brush.hatch == HatchStyle::ForwardDiagonal || brush.hatch == HatchStyle::DiagonalCross;
+    const bool backward = brush.hatch == HatchStyle::BackwardDiagonal || brush.hatch == HatchStyle::DiagonalCross;
+    if (horizontal) family(0, 1, 0.5);
+    if (vertical) family(1, 0, 0.5);
+    if (forward) family(1, -1, 0);
+    if (backward) family(1, 1, 0);
+    p.restore();
 }
 
 void PainterDc::Fill(const std::vector<std::vector<Point>>& contours)

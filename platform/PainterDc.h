@@ -16,6 +16,7 @@
 #include <optional>
 
 class QPaintDevice;
+class QPainterPath;
 
 namespace platform {
 
@@ -89,6 +90,8 @@ private:
     // Fills device contours with the current brush and fill mode.
     void Fill(const std::vector<std::vector<Point>>& contours);
     void FillWithBrush(const std::vector<std::vector<Point>>& contours, const Brush& brush, Rop2 rop);
+    // A hatch filling the region on paper.
+    void PrintHatch(QPainter& p, const QPainterPath& region, const Brush& brush);
 
     // The painter, after the strokes waiting in the queue have been drawn.
     QPainter& Painter();

@@ -711,3 +711,59 @@ TEST(DrawingFileWrite, RefusalsComeBeforeTheFirstPieceAndAFailedPieceStops)
               DrawingFileWriteError);
     EXPECT_EQ(handed, 2u);
 }
+
+// Of several faults a drawing may hold, the writer names one in a fixed
+// order, whatever their order in the list: an image's path that does not
+// fit first, then a drawing value that is not finite, then the first entity
+// the reader would drop or whose values are not finite. Only the first
+// reports the image.
+TEST(DrawingFileWrite, TheFaultNamedDoesNotDependOnWhereItStands)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    enum Fault { Overlong, NotFinite, Unstorable };
+    auto addFault = [&](CEntityList& list, Fault f) {
+        switch (f) {
+        case Overlong:
+            return Add(list, 80, 0, 0, 0, 0, {10, 20, 11, 22}, {0, 0, 1, 1}, std::string(300, 'p'));
+        case NotFinite: {
+            CEntity* e = Add(list, 20, 0, 0, 0, 0, {10, 20, 11, 22}, {0, 0, 5, 5});
+            e->values[1] = nan;  // as a damaged edit could leave it
+            return e;
+        }
+        default: return Add(list, 33, 0, 0, 0, 0, {10, 20, 60, 61, 62, 50}, {0, 0, 5, 3, 0, 0});
+        }
+    };
+    struct Case {
+        const char* what;
+        std::vector<Fault> faults;
+        bool badExtents;
+        int expected;
+    } cases[] = {
+        {"a value, then an image", {NotFinite, Overlong}, false, DrawingFileOverlongPath},
+        {"an unstorable record, then an image", {Unstorable, Overlong}, false, DrawingFileOverlongPath},
+        {"an image and the extents", {Overlong}, true, DrawingFileOverlongPath},
+        {"an unstorable record and the extents", {Unstorable}, true, DrawingFileNotFinite},
+        {"an unstorable record, then a value", {Unstorable, NotFinite}, false, DrawingFileRefused},
+        {"a value, then an unstorable record", {NotFinite, Unstorable}, false, DrawingFileNotFinite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEntityList list;
+        Add(list, 11, 1, 0, 0, 0, {10, 20, 30}, {0, 0, 20});
+        const CEntity* image = nullptr;
+        for (Fault f : c.faults) {
+            Add(list, 20, 0, 0, 0, 0, {10, 20, 11, 22}, {0, 0, 5, 5});
+            const CEntity* e = addFault(list, f);
+            if (f == Overlong) image = e;
+        }
+        CDrawingFile f;
+        if (c.badExtents) f.extents.ExtentsMin[1] = nan;
+        const CEntity* named = list.first;  // anything but null or the image
+        std::size_t handed = 0;
+        EXPECT_EQ(f.WriteDrawing([&](std::span<const uint8_t>) { return ++handed, true; }, list.first, {}, &named),
+                  c.expected);
+        EXPECT_EQ(handed, 0u);
+        EXPECT_EQ(named, c.expected == DrawingFileOverlongPath ? image : nullptr);
+        EXPECT_EQ(f.OverlongImagePath(list.first), image);
+    }
+}

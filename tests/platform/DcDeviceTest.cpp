@@ -136,3 +136,79 @@ TEST(DcDevice, ArcsOnAVectorDeviceFollowThePolylineOfAnImage)
         EXPECT_TRUE(Covered(Inked(image), vector, 2));
     }
 }
+
+namespace {
+
+// The repeat of a hatch, in pixels, along a row and a column near the middle
+// of an image filled with it (off the lines of a cross): the distance between the starts of
+// its ink runs (0 where a scan meets fewer than three runs).
+struct HatchRepeat {
+    int alongRow = 0, alongColumn = 0;
+};
+
+int RunRepeat(const QImage& img, bool row)
+{
+    const int n = row ? img.width() : img.height();
+    std::vector<int> starts;
+    bool before = false;
+    for (int i = 0; i < n; ++i) {
+        const QPoint at = row ? QPoint(i, img.height() * 5 / 11) : QPoint(img.width() * 5 / 11, i);
+        const bool ink = (img.pixel(at) & 0xFFFFFF) != 0xFFFFFFu;
+        if (ink && !before && i > 0)
+            starts.push_back(i);
+        before = ink;
+    }
+    if (starts.size() < 3)
+        return 0;
+    return (starts.back() - starts.front()) / int(starts.size() - 1);
+}
+
+HatchRepeat RepeatOf(const QImage& img)
+{
+    return {RunRepeat(img, true), RunRepeat(img, false)};
+}
+
+// A box filled with the hatch, no outline, over the whole device.
+void FillWithHatch(Dc& dc, HatchStyle hatch, int size)
+{
+    dc.SelectPen(Pen::Make(PenStyle::Null, 0, 0));
+    dc.SelectBrush(Brush::Hatched(hatch, Rgb(0, 0, 0)));
+    dc.Rectangle(0, 0, size + 1, size + 1);
+}
+
+} // namespace
+
+TEST(DcDevice, HatchOnPaperKeepsTheScreensLinesPerMillimetre)
+{
+    // The screen draws 96 pixels to the inch; the page is a 600 dpi sheet.
+    constexpr int ScreenSize = 96, PageDpi = 600, PageSize = ScreenSize * PageDpi / 96;
+    const HatchStyle hatches[] = {HatchStyle::Horizontal,       HatchStyle::Vertical, HatchStyle::ForwardDiagonal,
+                                  HatchStyle::BackwardDiagonal, HatchStyle::Cross,    HatchStyle::DiagonalCross};
+    for (HatchStyle hatch : hatches) {
+        SCOPED_TRACE(testing::Message() << "hatch " << int(hatch));
+        QImage screen(ScreenSize, ScreenSize, QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        {
+            PainterDc dc(screen);
+            FillWithHatch(dc, hatch, ScreenSize);
+        }
+        QImage page(PageSize, PageSize, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        page.setDotsPerMeterX(qRound(PageDpi / 0.0254));
+        page.setDotsPerMeterY(qRound(PageDpi / 0.0254));
+        {
+            PainterDc dc(static_cast<QPaintDevice&>(page));
+            dc.SetPrinting(true);
+            ASSERT_EQ(dc.GetDeviceCaps(DeviceCap::LogPixelsX), PageDpi);
+            FillWithHatch(dc, hatch, PageSize);
+        }
+        const HatchRepeat onScreen = RepeatOf(screen), onPaper = RepeatOf(page);
+        ASSERT_GT(onScreen.alongRow + onScreen.alongColumn, 0);
+        // The same cell, measured in inches, on both.
+        EXPECT_NEAR(onPaper.alongRow, onScreen.alongRow * PageDpi / 96, 1);
+        EXPECT_NEAR(onPaper.alongColumn, onScreen.alongColumn * PageDpi / 96, 1);
+        // And the same share of it inked.
+        const auto inkShare = [](const QImage& img) { return double(Inked(img).size()) / (img.width() * img.height()); };
+        EXPECT_NEAR(inkShare(page), inkShare(screen), 0.03);
+    }
+}
