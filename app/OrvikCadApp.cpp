@@ -7,7 +7,7 @@
 #include "view/DrawingDocument.h"
 #include "app/AppDocumentHost.h"
 #include "view/OrvikCadView.h"
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
 #include "model/Document.h"
 #include "model/ForeignDrawing.h"
 #include "platform/Printing.h"

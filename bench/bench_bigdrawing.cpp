@@ -158,7 +158,7 @@ struct FirstUseTimes {
     times.open += Seconds(t);
 
     t = std::chrono::steady_clock::now();
-    viewIndex.Sync(doc.list);
+    viewIndex.Sync(doc.list, &doc.preparedIndex);
     const EntityIndex::Box all{-1000, -1000, SheetWidth + 1000, SheetHeight + 1000};
     if (!viewIndex.Covers(all))
         viewIndex.Query(all, shown);

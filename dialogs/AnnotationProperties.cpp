@@ -13,7 +13,7 @@
 #include "model/DimensionText.h"
 #include "model/Document.h"
 #include "model/EntityKinds.h"
-#include "model/EditProtocol.h"
+#include "model/EditDoor.h"
 #include "model/Settings.h"
 #include "model/Utilities.h"
 #include "platform/Encoding.h"
@@ -260,33 +260,13 @@ void ReplaceDimension(COrvikCadView* view, CEntity* old, const EntityHeader& hea
                       COLORREF colour, const double* values, const std::string& font)
 {
     COrvikCadDoc* doc = view->GetDrawing();
-    if (doc->RefuseWhenProtected())
+    EditDoor door(*doc, /*keepUndo=*/true);
+    CEntity* dim = door.ReplaceDimension(old, header, codes, colour, values, font);
+    if (!dim)
         return;
-    CEntityList& list = doc->list;
-    CEntity* before = list.last;
-    // The members take their texts' face from the settings while they are built.
-    const std::string settingsFont = DimFontName;
-    DimFontName = font;
-    const int refused = list.AddEntity(header, codes, colour, values);
-    DimFontName = settingsFont;
-    if (refused != 0)
-        return;
-    CEntity* dim = before ? before->next : list.first;
-    doc->SetModifiedFlag(true);
-    BeginEdit(list, &doc->snaps);
-    std::vector<CEntity*> replaced{old};
-    for (CEntity* e = list.first; e; e = e->next)
-        if (e->owner == old)
-            replaced.push_back(e);
-    for (CEntity* e : replaced) {
-        e->state = EntityState::Deleted;
+    for (CEntity* e : door.PutOut())
         view->InvalidateEntity(e);
-    }
-    FinishReplacingEdit(list, &doc->snaps, dim, replaced);
-    if (old->owner) {
-        dim->owner = old->owner;
-        dim->group = old->group;
-    }
+    door.FinishReplacing(dim);
     auto dc = view->GetClientDc();
     view->DrawEntityChain(*dc, dim);
 }

@@ -87,6 +87,22 @@ private:
     const int& kind_;
 };
 
+// A label of the sketch at (x, y): ＭＳゴシック 13 by 7 pixels in the
+// dimension colour (palette index 11), on a transparent background.
+void DrawSketchLabel(platform::Dc& dc, int x, int y, const char* text)
+{
+    platform::Font font;
+    font.height = 13;
+    font.width = 7;
+    font.charSet = 128;
+    font.pitchAndFamily = 1;
+    font.face = QStringLiteral("ＭＳゴシック");
+    dc.SelectFont(font);
+    dc.SetTextColor(PaletteColour(11));
+    dc.SetBkMode(platform::BkMode::Transparent);
+    dc.TextOut(x, y, QString::fromUtf8(text));
+}
+
 } // namespace
 
 void DrawDevelopSketch(platform::Dc& dc, int kind, int width, int height)
@@ -125,16 +141,7 @@ void DrawDevelopSketch(platform::Dc& dc, int kind, int width, int height)
         line(x1, y - 3, x1, y + 3);
         line(x2, y - 3, x2, y + 3);
     };
-    platform::Font font;
-    font.height = 13;
-    font.width = 7;
-    font.charSet = 128;
-    font.pitchAndFamily = 1;
-    font.face = QStringLiteral("ＭＳゴシック");
-    dc.SelectFont(font);
-    dc.SetTextColor(dim);
-    dc.SetBkMode(platform::BkMode::Transparent);
-    const auto label = [&](int x, int y, const char* text) { dc.TextOut(x, y, QString::fromUtf8(text)); };
+    const auto label = [&](int x, int y, const char* text) { DrawSketchLabel(dc, x, y, text); };
     // A label written downwards one character under the other.
     const auto column = [&](int x, int y, const char* a, const char* b, const char* c) {
         label(x, y, a);

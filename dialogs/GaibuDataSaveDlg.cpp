@@ -157,16 +157,21 @@ bool RegisterMarkedParts(COrvikCadView* view)
     static const Choice choices[] = {
         {"DXF形式で部品データの登録", "図面データ (*.DXF)|*.dxf||", "dxf"},
         {"ORV形式で部品データの登録", "図面データ (*.ORV)|*.orv||", "orv"},
-        {"JWW形式で部品データの登録", "図面データ (*.JWW)|*.jww||", "jww"},
     };
     const int format = dlg.m_format >= 0 && dlg.m_format <= 2 ? dlg.m_format : CGaibuDataSaveDlg::FormatNative;
+    const QString initialDir = QString::fromStdString(dlg.m_path.string());
+    if (format == CGaibuDataSaveDlg::FormatJww) {
+        if (view->SavePartsJww(initialDir))
+            CPopInportDlg::RefreshOpenPalette();
+        return true;
+    }
     const Choice& choice = choices[format];
     platform::FileRequest request;
     request.title = QString::fromUtf8(choice.title);
     request.filter = QString::fromUtf8(choice.filter);
     request.defaultExt = QString::fromLatin1(choice.extension);
     request.initialName = QStringLiteral("未設定ファイル");
-    request.initialDir = QString::fromStdString(dlg.m_path.string());
+    request.initialDir = initialDir;
     const platform::FileChoice file = platform::chooseFileToWrite(request, view);
     if (!file)
         return true;

@@ -42,18 +42,9 @@ public:
 
     // Every entity of the part in list order, by kind, with the current fit.
     void DrawPreviewEntities(platform::Dc& dc) const;
-    void DrawPreviewPoint(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewLine(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewPolygon(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewLeaderText(platform::Dc& dc, const CEntity& e) const;
+    class PaneSink;
+    // A fill: its outline up to its first ellipse, painted with its brush.
     void DrawPreviewPaint(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewHatch(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewCurve(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewCircle(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewEllipse(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewEllipticArc(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewText(platform::Dc& dc, const CEntity& e) const;
-    void DrawPreviewLeader(platform::Dc& dc, const CEntity& e) const;
 
     // Pane pixel of a model point under the current fit.
     platform::Point ToPane(double x, double y) const;

@@ -4,6 +4,7 @@
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
 #include "model/Document.h"
+#include "view/PartsRegistration.h"
 
 namespace {
 
@@ -58,13 +59,7 @@ PartSaveResult SaveDxf(const COrvikCadDoc& doc, const std::filesystem::path& pat
 
 PartSaveResult SaveJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale)
 {
-    CJwwWriter writer;
-    writer.SelectedOnly = 1;
-    writer.PaperCode = JwwPaperCode(doc.header.paperIndex);
-    writer.OriginX = 0.0;
-    writer.OriginY = 0.0;
-    writer.Scale = scale > 0.0 ? scale : 1.0;
-    if (!WriteJwwFile(path, writer, doc.list.first))
+    if (!WritePartsJww(doc, path, scale))
         return {false, JwwWriteOpenErrorMessage};
     return {true, {}};
 }

@@ -1,11 +1,12 @@
 #include "dialogs/PlotDlg.h"
 
 #include "model/DefaultPalette.h"
+#include "model/Figure.h"
 #include "platform/Controls.h"
 #include "platform/Dc.h"
 #include "platform/Encoding.h"
 #include "platform/PainterDc.h"
-#include "toolkit/KindRows.h"
+#include "view/LineTypePen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,11 +56,6 @@ private:
 int Truncated(double v)
 {
     return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e9, 1e9)) : 0;
-}
-
-double Value(const CEntity& e, std::size_t i)
-{
-    return i < e.values.size() ? e.values[i] : 0.0;
 }
 
 } // namespace
@@ -236,6 +232,54 @@ bool CPlotDlg::Outside(double x, double y) const
     return (x < ExtMinX || x > ExtMaxX) && (y < ExtMinY || y > ExtMaxY);
 }
 
+// The preview of lines, circles, arcs and texts on the sheet.
+class CPlotDlg::PreviewSink : public FigureSink {
+public:
+    PreviewSink(CPlotDlg& dlg, platform::Dc& dc) : dlg(dlg), dc(dc) {}
+
+    void Line(GeoPoint a, GeoPoint b) override
+    {
+        if (dlg.Outside(a.x, a.y) && dlg.Outside(b.x, b.y)) return;
+        dc.MoveTo(dlg.PixelX(a.x), dlg.PixelY(a.y));
+        dc.LineTo(dlg.PixelX(b.x), dlg.PixelY(b.y));
+    }
+
+    void Arc(const FigureArc& arc) override
+    {
+        const double cx = arc.centre.x, cy = arc.centre.y, r = arc.radius;
+        if (dlg.Outside(cx, cy)) return;
+        const int left = dlg.PixelX(cx - r), top = dlg.PixelY(cy + r), right = dlg.PixelX(cx + r),
+                  bottom = dlg.PixelY(cy - r);
+        if (!arc.Whole()) {
+            const double r0 = arc.startDeg * PreviewPi / 180.0, r1 = arc.endDeg * PreviewPi / 180.0;
+            dc.Arc(left, top, right, bottom, dlg.PixelX(cx + r * std::cos(r0)), dlg.PixelY(cy + r * std::sin(r0)),
+                   dlg.PixelX(cx + r * std::cos(r1)), dlg.PixelY(cy + r * std::sin(r1)));
+            return;
+        }
+        dc.Arc(left, top, right, bottom, right, (top + bottom) / 2, right, (top + bottom) / 2);
+    }
+
+    void Text(const FigureText& t) override
+    {
+        if (dlg.Outside(t.anchor.x, t.anchor.y)) return;
+        int h = Truncated(t.height / dlg.m_factor / dlg.m_plotScale);
+        h = std::clamp(h, 1, 3);
+        platform::Font font;
+        font.height = h;
+        font.width = h / 2;
+        font.escapement = Truncated((t.angleDeg + (t.subtype != 0 ? 90.0 : 0.0)) * 10.0);
+        font.charSet = 128;
+        font.face = QStringLiteral("ＭＳゴシック");
+        const platform::Font old = dc.SelectFont(font);
+        dc.TextOut(dlg.PixelX(t.anchor.x), dlg.PixelY(t.anchor.y), FromCp932(t.text));
+        dc.SelectFont(old);
+    }
+
+private:
+    CPlotDlg& dlg;
+    platform::Dc& dc;
+};
+
 void CPlotDlg::DrawPreviewEntities(platform::Dc& dc)
 {
     if (!(m_factor > 0.0f) || !(m_plotScale > 0.0f)) return;
@@ -243,72 +287,15 @@ void CPlotDlg::DrawPreviewEntities(platform::Dc& dc)
     filter.AllLayers = AllLayers;
     filter.PlotCurrentLayer = PlotCurrentLayer;
     filter.LayerStates = LayerStates;
-    static constexpr platform::PenStyle styles[5] = {platform::PenStyle::Solid, platform::PenStyle::Dot,
-                                                     platform::PenStyle::Dash, platform::PenStyle::DashDot,
-                                                     platform::PenStyle::DashDotDot};
+    // The preview shows lines, circles, arcs and texts; other kinds are
+    // plotted but not previewed.
+    static constexpr int16_t previewed[] = {EntityType::Line, EntityType::Circle, EntityType::Arc,
+                                            EntityType::Text};
+    PreviewSink sink(*this, dc);
     for (const CEntity* e = First; e; e = e->next) {
         if (e->state == EntityState::Deleted || !PlotTakesLayer(filter, e->type, e->layer)) continue;
-        const int lineType = e->style / 100;
-        dc.SelectPen(platform::Pen::Make(lineType >= 0 && lineType <= 4 ? styles[lineType] : styles[0], 1,
-                                         DefaultPalette[0]));
-        // The preview shows lines, circles, arcs and texts; other kinds are
-        // plotted but not previewed.
-        struct PreviewRow {
-            int16_t type;
-            void (CPlotDlg::*draw)(platform::Dc&, const CEntity&);
-        };
-        static constexpr PreviewRow previewed[] = {{EntityType::Line, &CPlotDlg::DrawPreviewLine},
-                                                   {EntityType::Circle, &CPlotDlg::DrawPreviewArc},
-                                                   {EntityType::Arc, &CPlotDlg::DrawPreviewArc},
-                                                   {EntityType::Text, &CPlotDlg::DrawPreviewText}};
-        if (const PreviewRow* row = FindKindRow(previewed, e->type))
-            (this->*row->draw)(dc, *e);
+        dc.SelectPen(platform::Pen::Make(PenOfLineType(e->style / 100).style, 1, DefaultPalette[0]));
+        if (std::find(std::begin(previewed), std::end(previewed), e->type) != std::end(previewed))
+            DrawFigure(*e, sink);
     }
-}
-
-void CPlotDlg::DrawPreviewLine(platform::Dc& dc, const CEntity& e)
-{
-    if (e.values.size() < 4) return;
-    const auto& v = e.values;
-    if (Outside(v[0], v[1]) && Outside(v[2], v[3])) return;
-    dc.MoveTo(PixelX(v[0]), PixelY(v[1]));
-    dc.LineTo(PixelX(v[2]), PixelY(v[3]));
-}
-
-void CPlotDlg::DrawPreviewArc(platform::Dc& dc, const CEntity& e)
-{
-    if (e.values.size() < 3) return;
-    const double cx = e.values[0], cy = e.values[1], r = e.values[2];
-    if (Outside(cx, cy)) return;
-    const int left = PixelX(cx - r), top = PixelY(cy + r), right = PixelX(cx + r), bottom = PixelY(cy - r);
-    if (e.type == EntityType::Arc && e.values.size() >= 5) {
-        double a0 = Value(e, 3), a1 = Value(e, 4);
-        if (e.subtype != 1) std::swap(a0, a1);
-        const long long s = Truncated(a0), t = Truncated(a1);
-        const bool same = s == t || (s == 0 && t == 360) || (s == 360 && t == 0);
-        if (!same) {
-            const double r0 = a0 * PreviewPi / 180.0, r1 = a1 * PreviewPi / 180.0;
-            dc.Arc(left, top, right, bottom, PixelX(cx + r * std::cos(r0)), PixelY(cy + r * std::sin(r0)),
-                   PixelX(cx + r * std::cos(r1)), PixelY(cy + r * std::sin(r1)));
-            return;
-        }
-    }
-    dc.Arc(left, top, right, bottom, right, (top + bottom) / 2, right, (top + bottom) / 2);
-}
-
-void CPlotDlg::DrawPreviewText(platform::Dc& dc, const CEntity& e)
-{
-    if (e.values.size() < 5) return;
-    if (Outside(e.values[0], e.values[1])) return;
-    int h = Truncated(e.values[2] / m_factor / m_plotScale);
-    h = std::clamp(h, 1, 3);
-    platform::Font font;
-    font.height = h;
-    font.width = h / 2;
-    font.escapement = Truncated((e.values[4] + (e.subtype != 0 ? 90.0 : 0.0)) * 10.0);
-    font.charSet = 128;
-    font.face = QStringLiteral("ＭＳゴシック");
-    const platform::Font old = dc.SelectFont(font);
-    dc.TextOut(PixelX(e.values[0]), PixelY(e.values[1]), FromCp932(std::string_view(e.text)));
-    dc.SelectFont(old);
 }

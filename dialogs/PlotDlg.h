@@ -78,9 +78,7 @@ protected:
 
 private:
     void DrawPreviewEntities(platform::Dc& dc);
-    void DrawPreviewLine(platform::Dc& dc, const CEntity& e);
-    void DrawPreviewArc(platform::Dc& dc, const CEntity& e);
-    void DrawPreviewText(platform::Dc& dc, const CEntity& e);
+    class PreviewSink;
     int PixelX(double x) const;
     int PixelY(double y) const;
     bool Outside(double x, double y) const;

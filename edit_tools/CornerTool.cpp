@@ -4,7 +4,6 @@
 #include "edit_tools/CornerTool.h"
 
 #include "model/Document.h"
-#include "model/EditProtocol.h"
 #include "model/GeometryLines.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
@@ -276,7 +275,8 @@ void CCornerTool::ReplaceLine(COrvikCadView* view, ToolEdit& edit, CEntity* line
     // The part on the pick's side of the corner stays, whether the corner
     // lies inside the line or beyond one of its ends.
     const GeoPoint kept = IsPointOnSegment(pick.x, pick.y, start.x, start.y, corner_.x, corner_.y) == 0 ? start : end;
-    DrawInState(view, line, EntityState::Deleted);
+    edit.TakeOut(line);
+    view->InvalidateEntity(line);
     const EntityHeader header{EntityType::Line, line->subtype, line->style, line->layer, 4};
     const double v[4] = {kept.x, kept.y, newEnd.x, newEnd.y};
     const int16_t* codes = FixedCodes(EntityType::Line).data();
@@ -307,7 +307,7 @@ void CCornerTool::TrimLines(COrvikCadView* view, ToolEdit& edit)
     }
     if (m_addedCount != 0) {
         if (replaced)
-            FinishReplacingEdit(doc->list, &doc->snaps, m_firstAdded);
+            edit.FinishReplacing(m_firstAdded);
         else
             edit.CloseRun();  // only the chamfer or the fillet: one undo takes it
     }

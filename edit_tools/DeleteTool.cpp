@@ -4,7 +4,7 @@
 #include "edit_tools/DeleteTool.h"
 
 #include "model/Document.h"
-#include "model/EditProtocol.h"
+#include "model/EditDoor.h"
 #include "model/Notify.h"
 #include "model/SegmentCrossing.h"
 #include "model/SnapPointList.h"
@@ -44,27 +44,31 @@ void CDeleteTool::DeleteWithMembers(COrvikCadView* view, std::vector<CEntity*> d
     const bool owners = std::any_of(doomed.begin(), doomed.end(), [](const CEntity* e) {
         return e->type == EntityType::Dimension || e->type == EntityType::GroupHeader;
     });
+    EditDoor door(*doc, /*keepUndo=*/true);
     if (!doomed.empty() && !owners) {
         // Nothing to look for in the list: no member goes along.
         for (CEntity* e : doomed)
             view->InvalidateEntity(e);
-        DeleteEntities(doc->list, &doc->snaps, doomed);
+        for (CEntity* e : doomed)
+            door.Delete(e);
+        door.FinishDeleted();
         doc->SetModifiedFlag(true);
         return;
     }
     for (CEntity* e : doomed)
-        e->state = EntityState::Deleted;
-    doomed.clear();
+        door.Delete(e);
+    // The members of what goes, wherever they stand, go along.
+    bool any = false;
     for (CEntity* e = doc->list.first; e; e = e->next) {
         if (e->state != EntityState::Deleted && !OwnerDeleted(e))
             continue;
-        e->state = EntityState::Deleted;
-        doomed.push_back(e);
+        door.Delete(e);
+        any = true;
         view->InvalidateEntity(e);
     }
-    if (doomed.empty())
+    if (!any)
         return;
-    DeleteEntities(doc->list, &doc->snaps, doomed);
+    door.FinishDeleted();
     doc->SetModifiedFlag(true);
 }
 
@@ -204,7 +208,7 @@ void CDeleteTool::DeleteCrossedRecords(COrvikCadView* view)
         crossed.push_back(e->owner && e->owner->type == EntityType::Dimension ? e->owner : e);
     }
     if (crossed.empty()) {
-        BeginEdit(doc->list, &doc->snaps);
+        EditDoor::DropUndo(*doc);
         return;
     }
     if (doc->RefuseWhenProtected())

@@ -4,7 +4,7 @@
 #include "edit_tools/DeleteTool.h"
 
 #include "model/Document.h"
-#include "model/EditProtocol.h"
+#include "model/EditDoor.h"
 #include "model/Notify.h"
 #include "model/SnapPointList.h"
 #include "view/OrvikCadView.h"
@@ -89,7 +89,7 @@ void CDeleteTool::GroupDelete(COrvikCadView* view, platform::Point point)
         finish();
         return;
     }
-    BeginEdit(doc->list, &doc->snaps);
+    EditDoor::DropUndo(*doc);
     int x1 = anchor.x, y1 = anchor.y, x2 = point.x, y2 = point.y;
     NormalizeRect(x1, y1, x2, y2);
     WorldRect r{view->XToModel(x1), view->YToModel(y1), view->XToModel(x2), view->YToModel(y2)};
@@ -156,13 +156,13 @@ std::vector<CEntity*> CDeleteTool::MarkRecordsInArea(COrvikCadView* view, int mo
             e->state = EntityState::Normal;
             continue;
         }
-        e->state = EntityState::Deleted;
+        EditDoor::TakeOut(*doc, e);
         // Inside, a member takes its dimension or group along (and the
         // owner all its members, when they go).
         CEntity* owner = e->owner;
         if (inside && owner && owner->state != EntityState::Deleted &&
             (owner->type == EntityType::Dimension || owner->type == EntityType::GroupHeader)) {
-            owner->state = EntityState::Deleted;
+            EditDoor::TakeOut(*doc, owner);
             view->InvalidateEntity(owner);
         }
     }

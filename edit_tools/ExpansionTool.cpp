@@ -6,7 +6,7 @@
 #include "edit_tools/ExpansionElements.h"
 
 #include "model/Document.h"
-#include "model/EditProtocol.h"
+#include "model/EditDoor.h"
 #include "model/GeometryLines.h"
 #include "model/LineCut.h"
 #include "model/Notify.h"
@@ -328,10 +328,10 @@ void CExpansionTool::ReplaceByPieces(COrvikCadView* view, CEntity* old,
     COrvikCadDoc* doc = view->GetDrawing();
     if (pieces.empty()) {
         // Nothing of the line stays: it goes, as one undo step.
-        old->state = EntityState::Deleted;
         view->InvalidateEntity(old);
-        CEntity* doomed[] = {old};
-        DeleteEntities(doc->list, &doc->snaps, doomed);
+        EditDoor door(*doc);
+        door.Delete(old);
+        door.FinishDeleted();
         doc->SetModifiedFlag(true);
         return;
     }
@@ -353,11 +353,10 @@ void CExpansionTool::ReplaceByPieces(COrvikCadView* view, CEntity* old,
 void CExpansionTool::ReplaceThroughEdit(COrvikCadView* view, CEntity* old,
                                         const std::function<CEntity*(ToolEdit&)>& addPieces)
 {
-    COrvikCadDoc* doc = view->GetDrawing();
     ToolEdit edit(view);
     if (!edit.Ready())
         return;
-    old->state = EntityState::Deleted;
+    edit.TakeOut(old);
     view->InvalidateEntity(old);
     CEntity* first = addPieces(edit);
     if (!first) {
@@ -365,8 +364,7 @@ void CExpansionTool::ReplaceThroughEdit(COrvikCadView* view, CEntity* old,
         DrawInState(view, old, EntityState::Normal);
         return;
     }
-    CEntity* const replaced[] = {old};
-    FinishReplacingEdit(doc->list, &doc->snaps, first, replaced);
+    edit.FinishReplacing(first);
 }
 
 void CExpansionTool::TwoLineCut(COrvikCadView* view, platform::Point point)
@@ -423,7 +421,7 @@ void CExpansionTool::TwoLineCut(COrvikCadView* view, platform::Point point)
     if (!anyCut)
         return;
     // One step: undo takes every piece away and brings every cut line back.
-    FinishReplacingEdit(doc->list, &doc->snaps, firstNew);
+    edit.FinishReplacing(firstNew);
     doc->SetModifiedFlag(true);
 }
 
@@ -432,7 +430,7 @@ CEntity* CExpansionTool::CutBetweenLines(COrvikCadView* view, ToolEdit& edit, CE
     const BetweenLinesCut cut = CutBetweenLinesPieces(StoredStart(*line), StoredEnd(*line), i1, i2);
     if (!cut.cut)
         return nullptr;
-    line->state = EntityState::Deleted;
+    edit.TakeOut(line);
     view->InvalidateEntity(line);
     const EntityHeader header{EntityType::Line, 0, line->style, static_cast<int16_t>(view->currentLayer), 4};
     const int16_t* codes = FixedCodes(EntityType::Line).data();

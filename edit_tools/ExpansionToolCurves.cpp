@@ -4,7 +4,6 @@
 #include "edit_tools/ExpansionTool.h"
 
 #include "model/Document.h"
-#include "model/EditProtocol.h"
 #include "model/Notify.h"
 #include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"

@@ -5,6 +5,7 @@
 
 #include "edit_tools/ExpansionElements.h"
 #include "model/Document.h"
+#include "model/EditDoor.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
 #include "view/OrvikCadView.h"
@@ -69,7 +70,7 @@ void CExpansionTool::Join(COrvikCadView* view, platform::Point point)
     InputPointCount = 0;
     Prompt(FirstPrompt(4));
     // Whatever comes of it, the previous undo step is gone.
-    doc->list.DiscardUndo(&doc->snaps);
+    EditDoor::DropUndo(*doc);
     if (first) {
         DrawInState(view, first, EntityState::Normal);
         JoinLines(view, e);

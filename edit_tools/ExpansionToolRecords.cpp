@@ -4,7 +4,7 @@
 #include "edit_tools/ExpansionTool.h"
 
 #include "model/Document.h"
-#include "model/EditProtocol.h"
+#include "model/EditDoor.h"
 #include "model/SnapPointList.h"
 #include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
@@ -41,7 +41,7 @@ bool CExpansionTool::ReplaceRecords(COrvikCadView* view, const std::vector<CEnti
     if (!edit.Ready())
         return false;
     for (CEntity* e : olds) {
-        e->state = EntityState::Deleted;
+        edit.TakeOut(e);
         view->InvalidateEntity(e);
     }
     std::vector<CEntity*> added;
@@ -53,7 +53,7 @@ bool CExpansionTool::ReplaceRecords(COrvikCadView* view, const std::vector<CEnti
         }
         added.push_back(e);
     }
-    FinishReplacingEdit(doc->list, &doc->snaps, added.front());
+    edit.FinishReplacing(added.front());
     return true;
 }
 
@@ -61,16 +61,13 @@ void CExpansionTool::TakeBackReplacement(COrvikCadView* view, const std::vector<
                                          const std::vector<CEntity*>& olds)
 {
     COrvikCadDoc* doc = view->GetDrawing();
-    for (CEntity* e : added) {
+    for (CEntity* e : added)
         view->InvalidateEntity(e);
-        e->state = EntityState::Deleted;
-    }
     for (CEntity* e : olds) {
         e->state = EntityState::Normal;
         view->InvalidateEntity(e);
     }
-    // The additions leave through an undo step that is dropped at once:
-    // freed with their snap points, and nothing left to undo.
-    doc->list.MoveDeletedToUndo();
-    doc->list.DiscardUndo(&doc->snaps);
+    // The additions leave, freed with their snap points, and nothing is
+    // left to undo.
+    EditDoor::Withdraw(*doc, added);
 }

@@ -5,11 +5,10 @@
 
 #include "edit_tools/ExpansionElements.h"
 #include "model/Document.h"
-#include "model/EditProtocol.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
 #include "model/WindowCut.h"
-#include "toolkit/DrawingEdit.h"
+#include "toolkit/ToolEdit.h"
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 
@@ -116,13 +115,16 @@ void CExpansionTool::WindowProcess(COrvikCadView* view, platform::Point point)
 
     // The cut lines go, the others are back as they were; the pieces follow
     // at the end of the list and show with the next repaint.
-    DrawingEdit edit(*doc, {});
+    ToolEdit edit(*doc, {});
     std::vector<CEntity*> replaced;
     for (std::size_t i = 0; i < marked.size(); ++i) {
         const bool cut = lines[i].state == 2 && !lines[i].pieces.empty();
-        marked[i]->state = cut ? EntityState::Deleted : EntityState::Normal;
-        if (cut)
+        if (cut) {
+            edit.TakeOut(marked[i]);
             replaced.push_back(marked[i]);
+        } else {
+            marked[i]->state = EntityState::Normal;
+        }
     }
     std::vector<CEntity*> added;
     const int16_t layer = static_cast<int16_t>(view->currentLayer);
@@ -140,5 +142,5 @@ void CExpansionTool::WindowProcess(COrvikCadView* view, platform::Point point)
             added.push_back(piece);
         }
     }
-    FinishReplacingEdit(doc->list, &doc->snaps, added.empty() ? nullptr : added.front());
+    edit.FinishReplacing(added.empty() ? nullptr : added.front());
 }

@@ -6,6 +6,7 @@
 
 #include "edit_tools/ReplaceSelection.h"
 #include "model/Document.h"
+#include "model/EditDoor.h"
 #include "model/EntityList.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
@@ -22,7 +23,7 @@ void CMoveTool::ClickCopyBetweenDrawings(COrvikCadView* view, platform::Point po
         TakeStepPoint(view, point);
         InputPointCount = 3;
         ShowPrompt("複写先のウィンドウをアクティブにして下さい。");
-        doc->list.DiscardUndo(&doc->snaps);
+        EditDoor::DropUndo(*doc);
         CopySelectionToBuffer(view);
         // Clicks in this drawing wait until another one is activated.
         OperationRestarted = 0;

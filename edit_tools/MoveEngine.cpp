@@ -8,7 +8,6 @@
 #include "edit_tools/ReplaceSelection.h"
 #include "model/Document.h"
 #include "model/EditDoor.h"
-#include "model/EditProtocol.h"
 #include "model/EntityList.h"
 #include "model/Notify.h"
 #include "model/SelectionBox.h"
@@ -97,15 +96,12 @@ void CMoveTool::TransformSelection(COrvikCadView* view, int fromBuffer, int move
     EditDoor door(*doc, /*keepUndo=*/true);
     if (!door.Enter())
         return;
-    BeginEdit(list, &doc->snaps);
+    door.DropUndo();
     m_firstNew = AddCopies(door, view, sources, rule);
     m_firstNewSet = m_firstNew ? 1 : 0;
     RelinkGroupsAndSnapStates(list, &doc->snaps);
-    if (m_firstNew) {
-        // One undo takes the whole paste back.
-        list.mark = m_firstNew;
-        list.undoState = UndoState::Normal;
-    }
+    // One undo takes the whole paste back.
+    door.FinishAdded();
     view->Buffer().InvalidateAll(true);
 }
 
@@ -127,8 +123,9 @@ CEntity* CMoveTool::CopySelection(COrvikCadView* view, int16_t state, const Repl
         e->state = EntityState::Normal;
     CEntity* firstNew = AddCopies(door, view, sources, rule);
     RelinkGroupsAndSnapStates(list, &doc->snaps, relinkGroups);
+    // The step before stays pending: a mark it holds is reported.
     if (firstNew)
-        FinishAddedRun(list, firstNew);
+        EditDoor::FinishAdded(*doc, firstNew);
     view->Buffer().InvalidateAll(true);
     return firstNew;
 }

@@ -8,6 +8,7 @@
 #include "edit_tools/ReplaceSelection.h"
 #include "model/DimensionRecord.h"
 #include "model/Document.h"
+#include "model/EditDoor.h"
 #include "model/EntityList.h"
 #include "model/SelectionBox.h"
 #include "model/SnapPointList.h"
@@ -116,7 +117,7 @@ void CMoveTool::ClickMirror(COrvikCadView* view, platform::Point point, int vert
     TakeStepPoint(view, point);
     InputPointCount = 0;
     ShowPrompt(StepsOf(ToolSubMode).Start());
-    doc->list.DiscardUndo(&doc->snaps);
+    EditDoor::DropUndo(*doc);
     MirrorSelection(view, vertical, move);
     EndOperation(view);
 }

@@ -7,6 +7,7 @@
 
 #include "edit_tools/MarkSelection.h"
 #include "model/Document.h"
+#include "model/EditDoor.h"
 #include "model/EntityList.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
@@ -293,7 +294,7 @@ void CMoveTool::ClickMoveCopy(COrvikCadView* view, platform::Point point, int mo
         ShowBaseCross(view);
         InputPointCount = 3;
         ShowPrompt(StepsOf(ToolSubMode).destination);
-        doc->list.DiscardUndo(&doc->snaps);
+        EditDoor::DropUndo(*doc);
         return;
     }
     EraseBaseCross();
@@ -316,7 +317,7 @@ void CMoveTool::MoveByDialog(COrvikCadView* view, int move)
         MessageBeep(0);
         return;
     }
-    doc->list.DiscardUndo(&doc->snaps);
+    EditDoor::DropUndo(*doc);
     X[2] = 0.0;
     Y[2] = 0.0;
     X[3] = dlg.valueX;

@@ -2,7 +2,6 @@
 
 #include "model/Document.h"
 #include "model/EditDoor.h"
-#include "model/EditProtocol.h"
 #include "model/SnapPointList.h"
 #include "view/OrvikCadView.h"
 
@@ -101,45 +100,30 @@ ReplaceResult ReplaceEntities(COrvikCadView* view, std::span<CEntity* const> sou
         result.refused = true;
         return result;
     }
-    BeginEdit(list, &doc->snaps);
+    door.DropUndo();
 
     bool anyDimension = false, anyGroup = false;
+    std::vector<CEntity*> replacing;
+    replacing.reserve(sources.size());
     for (CEntity* source : sources) {
         anyDimension = anyDimension || source->type == EntityType::Dimension;
         anyGroup = anyGroup || source->group != 0 || source->type == EntityType::GroupHeader;
-        if (IsDimensionMember(source))
-            continue;
-        source->state = EntityState::Deleted;
-        CEntity* added = nullptr;
-        if (std::optional<EntityCopy> copy = rule(*source))
-            added = door.Add(*copy);  // drawn by the repaint below, with the sources gone
-        if (!added) {
-            source->state = EntityState::Normal;
-            continue;
-        }
-        ++result.replaced;
-        if (!result.firstNew)
-            result.firstNew = added;
+        if (!IsDimensionMember(source))
+            replacing.push_back(source);
     }
+    // Each copy is drawn by the repaint below, with the sources gone.
+    result.firstNew = door.ReplaceEach(replacing, rule);
+    result.replaced = static_cast<int>(door.PutOut().size());
     // What leaves: the replaced sources and the members of a replaced
     // dimension, which follow it out (or stay back with it).
-    std::vector<CEntity*> out;
-    out.reserve(sources.size());
-    for (CEntity* source : sources) {
-        if (IsDimensionMember(source)) {
-            if (source->state == sourceState)
-                source->state = EntityState::Normal;
-            continue;
-        }
-        if (source->state == EntityState::Deleted)
-            out.push_back(source);
-    }
+    for (CEntity* source : sources)
+        if (IsDimensionMember(source) && source->state == sourceState)
+            source->state = EntityState::Normal;
     if (anyDimension)
         for (CEntity* e = list.first; e; e = e->next)
-            if (IsDimensionMember(e) && e->owner->state == EntityState::Deleted) {
-                e->state = EntityState::Deleted;
-                out.push_back(e);
-            }
+            if (IsDimensionMember(e) && e->owner->state == EntityState::Deleted)
+                door.TakeOut(e);
+    const std::vector<CEntity*> out(door.PutOut().begin(), door.PutOut().end());
 
     if (anyGroup || !relinkGroups) {
         RelinkGroupsAndSnapStates(list, &doc->snaps, relinkGroups);
@@ -150,7 +134,7 @@ ReplaceResult ReplaceEntities(COrvikCadView* view, std::span<CEntity* const> sou
         for (CEntity* e = result.firstNew; e; e = e->next)
             doc->snaps.SetEntityPointState(e, e->state);
     }
-    FinishReplacingEdit(list, &doc->snaps, result.firstNew, out);
+    door.FinishReplacing(result.firstNew);
     RepaintReplaced(view, sources, out, result.firstNew);
     return result;
 }

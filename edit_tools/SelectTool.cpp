@@ -4,7 +4,7 @@
 #include "edit_tools/SelectTool.h"
 
 #include "model/Document.h"
-#include "model/EditProtocol.h"
+#include "model/EditDoor.h"
 #include "model/EntityBox.h"
 #include "model/SnapPointList.h"
 #include "model/Settings.h"
@@ -384,22 +384,21 @@ void CSelectTool::DeleteSelected(COrvikCadView* view)
     if (!EntityIsLinked(doc->list, target) || doc->RefuseWhenProtected())
         return;
     view->InvalidateEntity(target);
-    BeginEdit(doc->list, &doc->snaps);
+    EditDoor door(*doc);
     if (target->type == EntityType::Dimension || target->type == EntityType::GroupHeader) {
         for (CEntity* e = doc->list.first; e; e = e->next)
             if (e->owner == target)
                 view->InvalidateEntity(e);
-        DeleteOwnerWithMembers(doc->list, &doc->snaps, target);
+        door.DeleteWithMembers(target);
     } else if (target->owner) {
         for (CEntity* e = doc->list.first; e; e = e->next)
             if (e->owner == target->owner || e == target->owner)
                 view->InvalidateEntity(e);
-        DeleteOwnerWithMembers(doc->list, &doc->snaps, target->owner);
+        door.DeleteWithMembers(target->owner);
     } else {
-        CEntity* const doomed[] = {target};
-        DeleteEntities(doc->list, &doc->snaps, doomed);
+        door.Delete(target);
+        door.FinishDeleted();
     }
     for (CEntity* e = doc->list.undoChain; e; e = e->next)
         e->state = EntityState::Normal;
-    doc->modified = true;
 }

@@ -166,20 +166,7 @@ public:
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
     // The outline of one entity displaced by (dx, dy), added to the figure
     // being built.
-    void DrawMovedPointPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedLinePreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedInfiniteLinePreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedSplinePreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedPointListPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedCirclePreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedEllipsePreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedEllipticArcPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedTextPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedLeaderTextPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedGroupPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedFillPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedHatchPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
-    void DrawMovedImagePreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
+    void DrawMovedPreview(COrvikCadView* view, const CEntity* e, double dx, double dy);
 
     // ---- fields (all zero when built) ----
     int16_t m_grabbedType = 0;
@@ -209,6 +196,7 @@ private:
     // Every other kind's: a line from the handle to each recorded point.
     void OutlineHandleLines(COrvikCadView* view, GeoPoint m);
 
+    class MovedOutline;
     // The discs and the filled outline of a boundary, added to the figure
     // being built.
     void AddBoundaryOutline(COrvikCadView* view, const BoundaryPreview& b);

@@ -1,14 +1,16 @@
-// The move outline of each entity type: the entity displaced by (dx, dy),
-// radii, axes and angles unchanged, added to the drag outline in the pen
-// the view draws its line type with. The move drag hands them the copy its
-// release will put in place, undisplaced.
+// The move outline of an entity: its figure displaced by (dx, dy), radii,
+// axes and angles unchanged, added to the drag outline. Lines and curves
+// take the pen the view draws their line type with, points its width;
+// texts, leaders, boundaries and images are outlined one pixel wide. The
+// move drag hands it the copy its release will put in place, undisplaced.
 
 #include "edit_tools/SelectTool.h"
 #include "model/EntityKinds.h"
 
 #include "edit_tools/SelectToolPreviewShapes.h"
+#include "model/Figure.h"
 #include "model/SplineSamples.h"
-#include "toolkit/KindRows.h"
+#include "view/LineTypePen.h"
 #include "view/OrvikCadView.h"
 
 #include <algorithm>
@@ -26,181 +28,165 @@ void AddCentreCross(RubberBand& band, platform::Point c)
 
 } // namespace
 
-void CSelectTool::DrawMovedPointPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    if (ValueCount(*e) < 2)
-        return;
-    const int type = e->style / 100;
-    m_outline.SetPiecePen(platform::PenStyle::Solid, type >= 5 && type <= 7 ? 1 << (type - 4) : 1);
-    const platform::Point p = PreviewPoint(view, e->values[0] + dx, e->values[1] + dy);
-    m_outline.AddFilledPolygon({{p.x - 1, p.y - 1}, {p.x + 2, p.y - 1}, {p.x + 2, p.y + 2}, {p.x - 1, p.y + 2}});
-}
-
-void CSelectTool::DrawMovedLinePreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    if (ValueCount(*e) < 4)
-        return;
-    const auto& v = e->values;
-    const LineTypePen pen = PenOfLineType(e->style / 100);
-    m_outline.SetPiecePen(pen.style, pen.width);
-    m_outline.AddLine(PreviewPoint(view, v[0] + dx, v[1] + dy), PreviewPoint(view, v[2] + dx, v[3] + dy));
-}
-
-void CSelectTool::DrawMovedInfiniteLinePreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    if (ValueCount(*e) < 2)
-        return;
-    m_outline.SetPiecePen(platform::PenStyle::Solid, 1);
-    const platform::Point p = PreviewPoint(view, e->values[0] + dx, e->values[1] + dy);
-    const int left = view->FrameScrollX(), top = view->FrameScrollY();
-    if (e->type == EntityType::HorizontalInfiniteLine)
-        m_outline.AddLine({left, p.y}, {left + view->width(), p.y});
-    else
-        m_outline.AddLine({p.x, top}, {p.x, top + view->height()});
-}
-
-void CSelectTool::DrawMovedSplinePreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    const std::size_t n = ValueCount(*e) / 2;
-    if (n == 0)
-        return;
-    std::vector<double> xy(e->values.begin(), e->values.begin() + static_cast<long>(2 * n));
-    for (std::size_t i = 0; i < n; ++i) {
-        xy[2 * i] += dx;
-        xy[2 * i + 1] += dy;
+class CSelectTool::MovedOutline : public FigureSink {
+public:
+    MovedOutline(CSelectTool& tool, COrvikCadView* view, const CEntity& e, double dx, double dy)
+        : tool(tool), band(tool.m_outline), view(view), e(e), dx(dx), dy(dy), pen(PenOfLineType(e.style / 100))
+    {
     }
-    std::vector<platform::Point> points;
-    for (const GeoPoint& p : SplineSamplePoints(xy.data(), n))
-        points.push_back(PreviewPoint(view, p.x, p.y));
-    const LineTypePen pen = PenOfLineType(e->style / 100);
-    m_outline.SetPiecePen(pen.style, pen.width);
-    m_outline.AddPolyline(std::move(points));
-}
 
-void CSelectTool::DrawMovedPointListPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    const std::size_t n = ValueCount(*e) / 2;
-    if (n == 0)
-        return;
-    std::vector<platform::Point> points;
-    points.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        points.push_back(PreviewPoint(view, e->values[2 * i] + dx, e->values[2 * i + 1] + dy));
-    const LineTypePen pen = PenOfLineType(e->style / 100);
-    m_outline.SetPiecePen(pen.style, pen.width);
-    m_outline.AddPolyline(std::move(points));
-}
-
-void CSelectTool::DrawMovedCirclePreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    double cx = 0, cy = 0, r = 0;
-    if (!ByCode(*e, 10, cx) || !ByCode(*e, 20, cy) || !ByCode(*e, 40, r))
-        return;
-    cx += dx;
-    cy += dy;
-    double start = 0, end = 0;
-    bool full = e->type == EntityType::Circle || !ByCode(*e, 50, start) || !ByCode(*e, 51, end);
-    if (!full) {
-        const double s = std::trunc(start), t = std::trunc(end);
-        full = s == t || (s == 0 && t == 360) || (s == 360 && t == 0);
+    void Point(GeoPoint p, int) override
+    {
+        band.SetPiecePen(platform::PenStyle::Solid, pen.width);
+        const platform::Point q = At(p);
+        band.AddFilledPolygon({{q.x - 1, q.y - 1}, {q.x + 2, q.y - 1}, {q.x + 2, q.y + 2}, {q.x - 1, q.y + 2}});
     }
-    const LineTypePen pen = PenOfLineType(e->style / 100);
-    m_outline.SetPiecePen(pen.style, pen.width);
-    if (!e->owner)
-        AddCentreCross(m_outline, PreviewPoint(view, cx, cy));
-    const platform::Point lowLeft = PreviewPoint(view, cx - r, cy - r), upRight = PreviewPoint(view, cx + r, cy + r);
-    const platform::Point topLeft{std::min(lowLeft.x, upRight.x), std::min(lowLeft.y, upRight.y)};
-    const platform::Point bottomRight{std::max(lowLeft.x, upRight.x), std::max(lowLeft.y, upRight.y)};
-    if (full) {
-        m_outline.AddEllipse(topLeft, bottomRight);
-        return;
+
+    void Line(GeoPoint a, GeoPoint b) override
+    {
+        LineTypePiece();
+        band.AddLine(At(a), At(b));
     }
-    const double a1 = (e->subtype == 1 ? start : end) * std::numbers::pi / 180.0;
-    const double a2 = (e->subtype == 1 ? end : start) * std::numbers::pi / 180.0;
-    m_outline.AddArc(topLeft, bottomRight, PreviewPoint(view, cx + r * std::cos(a1), cy + r * std::sin(a1)),
-                     PreviewPoint(view, cx + r * std::cos(a2), cy + r * std::sin(a2)));
-}
 
-void CSelectTool::DrawMovedEllipsePreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    double cx = 0, cy = 0, a = 0, b = 0, rot = 0;
-    if (!ByCode(*e, 10, cx) || !ByCode(*e, 20, cy) || !ByCode(*e, 60, a) || !ByCode(*e, 61, b) ||
-        !ByCode(*e, 62, rot))
-        return;
-    const LineTypePen pen = PenOfLineType(e->style / 100);
-    m_outline.SetPiecePen(pen.style, pen.width);
-    if (!e->owner)
-        AddCentreCross(m_outline, PreviewPoint(view, cx + dx, cy + dy));
-    std::vector<platform::Point> points;
-    for (const GeoPoint& p : EllipsePreviewPoints(cx + dx, cy + dy, a, b, rot))
-        points.push_back(PreviewPoint(view, p.x, p.y));
-    m_outline.AddPolyline(std::move(points));
-}
+    void AxisLine(GeoPoint p, bool horizontal) override
+    {
+        band.SetPiecePen(platform::PenStyle::Solid, 1);
+        const platform::Point q = At(p);
+        const int left = view->FrameScrollX(), top = view->FrameScrollY();
+        if (horizontal)
+            band.AddLine({left, q.y}, {left + view->width(), q.y});
+        else
+            band.AddLine({q.x, top}, {q.x, top + view->height()});
+    }
 
-void CSelectTool::DrawMovedEllipticArcPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    double cx = 0, cy = 0, a = 0, b = 0, rot = 0, start = 0, end = 0;
-    if (!ByCode(*e, 10, cx) || !ByCode(*e, 20, cy) || !ByCode(*e, 60, a) || !ByCode(*e, 61, b) ||
-        !ByCode(*e, 62, rot) || !ByCode(*e, 50, start) || !ByCode(*e, 51, end))
-        return;
-    const std::vector<GeoPoint> arc = EllipticArcPreviewPoints(cx + dx, cy + dy, a, b, rot, start, end);
-    if (arc.empty())
-        return;
-    const LineTypePen pen = PenOfLineType(e->style / 100);
-    m_outline.SetPiecePen(pen.style, pen.width);
-    if (!e->owner)
-        AddCentreCross(m_outline, PreviewPoint(view, cx + dx, cy + dy));
-    std::vector<platform::Point> points;
-    for (const GeoPoint& p : arc)
-        points.push_back(PreviewPoint(view, p.x, p.y));
-    m_outline.AddPolyline(std::move(points));
-}
+    void Spline(std::span<const double> xy) override
+    {
+        const std::size_t n = xy.size() / 2;
+        if (n == 0)
+            return;
+        std::vector<double> moved(xy.begin(), xy.end());
+        for (std::size_t i = 0; i < n; ++i) {
+            moved[2 * i] += dx;
+            moved[2 * i + 1] += dy;
+        }
+        std::vector<platform::Point> points;
+        for (const GeoPoint& p : SplineSamplePoints(moved.data(), n))
+            points.push_back(CDrawTool::PreviewPoint(view, p.x, p.y));
+        LineTypePiece();
+        band.AddPolyline(std::move(points));
+    }
 
-void CSelectTool::DrawMovedTextPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    std::array<GeoPoint, 5> box{};
-    if (!TextPreviewBox(*e, dx, dy, box))
-        return;
-    m_outline.SetPiecePen(platform::PenStyle::Solid, 1);
-    std::vector<platform::Point> points;
-    for (const GeoPoint& p : box)
-        points.push_back(PreviewPoint(view, p.x, p.y));
-    m_outline.AddPolyline(std::move(points));
-}
+    void Polyline(std::span<const double> xy, bool) override
+    {
+        const std::size_t n = xy.size() / 2;
+        if (n == 0)
+            return;
+        std::vector<platform::Point> points;
+        points.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            points.push_back(At({xy[2 * i], xy[2 * i + 1]}));
+        LineTypePiece();
+        band.AddPolyline(std::move(points));
+    }
 
-void CSelectTool::DrawMovedLeaderTextPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    DrawMovedTextPreview(view, e, dx, dy);
-    const std::size_t n = ValueCount(*e);
-    if (n < 9)
-        return;
-    const auto& v = e->values;
-    std::vector<platform::Point> leader{PreviewPoint(view, v[5] + dx, v[6] + dy), PreviewPoint(view, v[7] + dx, v[8] + dy)};
-    if (n >= 11 && (e->subtype / 10) % 10 != 0)
-        leader.push_back(PreviewPoint(view, v[9] + dx, v[10] + dy));
-    m_outline.SetPiecePen(platform::PenStyle::Solid, 1);
-    m_outline.AddPolyline(std::move(leader));
-}
+    void Arc(const FigureArc& arc) override
+    {
+        const double cx = arc.centre.x + dx, cy = arc.centre.y + dy, r = arc.radius;
+        LineTypePiece();
+        CentreCross(cx, cy);
+        const platform::Point lowLeft = Pixel(cx - r, cy - r), upRight = Pixel(cx + r, cy + r);
+        const platform::Point topLeft{std::min(lowLeft.x, upRight.x), std::min(lowLeft.y, upRight.y)};
+        const platform::Point bottomRight{std::max(lowLeft.x, upRight.x), std::max(lowLeft.y, upRight.y)};
+        if (arc.Whole()) {
+            band.AddEllipse(topLeft, bottomRight);
+            return;
+        }
+        const double a1 = arc.startDeg * std::numbers::pi / 180.0;
+        const double a2 = arc.endDeg * std::numbers::pi / 180.0;
+        band.AddArc(topLeft, bottomRight, Pixel(cx + r * std::cos(a1), cy + r * std::sin(a1)),
+                    Pixel(cx + r * std::cos(a2), cy + r * std::sin(a2)));
+    }
 
-void CSelectTool::DrawMovedGroupPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    if (e->subtype == 0 || ValueCount(*e) < 2)
-        return;
-    m_outline.SetPiecePen(platform::PenStyle::Solid, 1);
-    AddCentreCross(m_outline, PreviewPoint(view, e->values[0] + dx, e->values[1] + dy));
-}
+    void Ellipse(const FigureEllipse& f) override
+    {
+        const double cx = f.centre.x + dx, cy = f.centre.y + dy;
+        const std::vector<GeoPoint> samples =
+            f.whole ? EllipsePreviewPoints(cx, cy, f.a, f.b, f.tiltDeg)
+                    : EllipticArcPreviewPoints(cx, cy, f.a, f.b, f.tiltDeg, f.startDeg, f.endDeg);
+        if (!f.whole && samples.empty())
+            return;
+        LineTypePiece();
+        CentreCross(cx, cy);
+        std::vector<platform::Point> points;
+        for (const GeoPoint& p : samples)
+            points.push_back(Pixel(p.x, p.y));
+        band.AddPolyline(std::move(points));
+    }
 
-void CSelectTool::DrawMovedFillPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    // A fill shows its outline, or its first disc when it has none.
-    BoundaryPreview b = BoundaryPreviewOf(*e, dx, dy);
-    b.discs.resize(b.points.empty() ? std::min<std::size_t>(b.discs.size(), 1) : 0);
-    AddBoundaryOutline(view, b);
-}
+    void Text(const FigureText& t) override
+    {
+        band.SetPiecePen(platform::PenStyle::Solid, 1);
+        std::vector<platform::Point> points;
+        for (const GeoPoint& p : TextPreviewBox(t, dx, dy))
+            points.push_back(Pixel(p.x, p.y));
+        band.AddPolyline(std::move(points));
+    }
 
-void CSelectTool::DrawMovedHatchPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
+    void Leader(const FigureLeader& l) override
+    {
+        std::vector<platform::Point> leader{At(l.tip), At(l.elbow)};
+        if (l.shoulderStored && l.shape % 10 != 0)
+            leader.push_back(At(l.shoulder));
+        band.SetPiecePen(platform::PenStyle::Solid, 1);
+        band.AddPolyline(std::move(leader));
+    }
+
+    void Centre(GeoPoint p) override
+    {
+        band.SetPiecePen(platform::PenStyle::Solid, 1);
+        AddCentreCross(band, At(p));
+    }
+
+    void Fill(const CEntity& fill) override
+    {
+        // A fill shows its outline, or its first disc when it has none.
+        BoundaryPreview b = BoundaryPreviewOf(fill, dx, dy);
+        b.discs.resize(b.points.empty() ? std::min<std::size_t>(b.discs.size(), 1) : 0);
+        tool.AddBoundaryOutline(view, b);
+    }
+
+    void Hatch(const CEntity& hatch) override { tool.AddBoundaryOutline(view, BoundaryPreviewOf(hatch, dx, dy)); }
+
+    void Image(GeoPoint a, GeoPoint b, std::string_view) override
+    {
+        const platform::Point p = At(a), q = At(b);
+        band.SetPiecePen(platform::PenStyle::Solid, 1);
+        band.AddFilledPolygon({p, {q.x, p.y}, q, {p.x, q.y}});
+    }
+
+private:
+    platform::Point Pixel(double x, double y) const { return CDrawTool::PreviewPoint(view, x, y); }
+    platform::Point At(GeoPoint p) const { return Pixel(p.x + dx, p.y + dy); }
+    void LineTypePiece() { band.SetPiecePen(pen.style, pen.width); }
+    // A curve of its own shows its centre.
+    void CentreCross(double cx, double cy)
+    {
+        if (!e.owner)
+            AddCentreCross(band, Pixel(cx, cy));
+    }
+
+    CSelectTool& tool;
+    RubberBand& band;
+    COrvikCadView* view;
+    const CEntity& e;
+    const double dx, dy;
+    const LineTypePen pen;
+};
+
+void CSelectTool::DrawMovedPreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
 {
-    AddBoundaryOutline(view, BoundaryPreviewOf(*e, dx, dy));
+    MovedOutline outline(*this, view, *e, dx, dy);
+    DrawFigure(*e, outline);
 }
 
 void CSelectTool::AddBoundaryOutline(COrvikCadView* view, const BoundaryPreview& b)
@@ -217,14 +203,4 @@ void CSelectTool::AddBoundaryOutline(COrvikCadView* view, const BoundaryPreview&
     for (const GeoPoint& p : b.points)
         points.push_back(PreviewPoint(view, p.x, p.y));
     m_outline.AddFilledPolygon(std::move(points));
-}
-
-void CSelectTool::DrawMovedImagePreview(COrvikCadView* view, const CEntity* e, double dx, double dy)
-{
-    if (ValueCount(*e) < 4)
-        return;
-    const auto& v = e->values;
-    const platform::Point a = PreviewPoint(view, v[0] + dx, v[1] + dy), b = PreviewPoint(view, v[2] + dx, v[3] + dy);
-    m_outline.SetPiecePen(platform::PenStyle::Solid, 1);
-    m_outline.AddFilledPolygon({a, {b.x, a.y}, b, {a.x, b.y}});
 }

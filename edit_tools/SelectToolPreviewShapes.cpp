@@ -2,6 +2,7 @@
 #include "model/EntityKinds.h"
 
 #include "model/Entity.h"
+#include "model/Figure.h"
 #include "model/GeometryCircles.h"
 #include "model/GeometryLines.h"
 #include "model/Utilities.h"
@@ -41,24 +42,38 @@ GeoPoint EllipsePoint(double cx, double cy, double a, double b, double rot, doub
 
 } // namespace
 
-bool TextPreviewBox(const CEntity& e, double dx, double dy, std::array<GeoPoint, 5>& box)
+std::array<GeoPoint, 5> TextPreviewBox(const FigureText& t, double dx, double dy)
 {
-    if (ValueCount(e) < 5)
-        return false;
-    const auto& v = e.values;
-    const double length = MbcsByteLength(e.text) * v[3] * 0.5;
-    const double height = v[2];
-    const GeoPoint p0{v[0] + dx, v[1] + dy};
+    const double length = MbcsByteLength(t.text) * t.width * 0.5;
+    const double height = t.height;
+    const GeoPoint p0{t.anchor.x + dx, t.anchor.y + dy};
     GeoPoint p1{p0.x + length, p0.y}, p2{p0.x + length, p0.y + height}, p3{p0.x, p0.y + height};
-    if (std::abs(v[4]) > 0.1 && length >= 0.5) {
-        const double rad = v[4] * Pi / 180.0;
+    if (std::abs(t.angleDeg) > 0.1 && length >= 0.5) {
+        const double rad = t.angleDeg * Pi / 180.0;
         p1 = {p0.x + length * std::cos(rad), p0.y + length * std::sin(rad)};
         const PointResult up = OffsetPointFromSegment(1, p0.x, p0.y, p1.x, p1.y, height);
         p3 = {up.x, up.y};
         p2 = {p1.x + p3.x - p0.x, p1.y + p3.y - p0.y};
     }
-    box = {p0, p1, p2, p3, p0};
-    return true;
+    return {p0, p1, p2, p3, p0};
+}
+
+bool TextPreviewBox(const CEntity& e, double dx, double dy, std::array<GeoPoint, 5>& box)
+{
+    struct TextOnly : FigureSink {
+        const double dx, dy;
+        std::array<GeoPoint, 5>& box;
+        bool found = false;
+        TextOnly(double dx, double dy, std::array<GeoPoint, 5>& box) : dx(dx), dy(dy), box(box) {}
+        void Text(const FigureText& t) override
+        {
+            box = TextPreviewBox(t, dx, dy);
+            found = true;
+        }
+    } text(dx, dy, box);
+    if (ValueCount(e) >= 5 && (e.type == EntityType::Text || e.type == EntityType::LeaderText))
+        DrawFigure(e, text);
+    return text.found;
 }
 
 std::vector<GeoPoint> EllipsePreviewPoints(double cx, double cy, double a, double b, double rotationDeg)
@@ -93,54 +108,48 @@ BoundaryPreview BoundaryPreviewOf(const CEntity& e, double dx, double dy)
     const bool fill = e.type == EntityType::Fill;
     if (!fill && e.type != EntityType::Hatch)
         return out;
-    const std::size_t first = fill ? 2 : 7;
     const long items = fill ? e.subtype : (e.codes.empty() ? 0 : e.codes[0]);
-    const std::size_t nv = std::min(ValueCount(e), e.codes.size());
+    std::vector<BoundaryItemAt> walked;
+    WalkBoundary(e.type, std::span<const int16_t>(e.codes.data(), e.codes.size()), ValueCount(e),
+                 [&](const BoundaryItemAt& item) { walked.push_back(item); });
     const auto& v = e.values;
-    // Where the item at i starts (its first point), when it has one.
-    auto startOf = [&](std::size_t i, GeoPoint& p) {
-        if (i >= nv)
-            return false;
-        const int16_t code = e.codes[i];
-        if (code == BoundaryItem::Vertex && i + 2 <= nv) {
+    auto isArc = [](int16_t kind) { return kind == BoundaryItem::ArcCcw || kind == BoundaryItem::ArcCw; };
+    // Where an item starts (its first point), when it has one.
+    auto startOf = [&](const BoundaryItemAt& item, GeoPoint& p) {
+        const std::size_t i = item.index;
+        if (item.kind == BoundaryItem::Vertex) {
             p = {v[i] + dx, v[i + 1] + dy};
             return true;
         }
-        if ((code == BoundaryItem::ArcCcw || code == BoundaryItem::ArcCw) && i + 5 <= nv) {
+        if (isArc(item.kind)) {
             p = {v[i + 3] + dx, v[i + 4] + dy};
             return true;
         }
         return false;
     };
-    std::size_t i = first;
-    for (long k = 0; k < items && i < nv; ++k) {
-        const int16_t code = e.codes[i];
-        if (code == BoundaryItem::Vertex) {
-            if (i + 2 > nv)
-                break;
+    for (std::size_t k = 0; k < walked.size() && static_cast<long>(k) < items; ++k) {
+        const BoundaryItemAt& item = walked[k];
+        const std::size_t i = item.index;
+        if (item.kind == BoundaryItem::Vertex) {
             if (out.points.size() < BoundaryPreviewMaxPoints)
                 out.points.push_back({v[i] + dx, v[i + 1] + dy});
-            i += 2;
-        } else if (code == BoundaryItem::ArcCcw || code == BoundaryItem::ArcCw) {
-            if (i + 5 > nv)
-                break;
+        } else if (isArc(item.kind)) {
+            // The arc ends where the next item starts, or where the first
+            // does.
             const double cx = v[i] + dx, cy = v[i + 1] + dy, r = v[i + 2];
             const GeoPoint s{v[i + 3] + dx, v[i + 4] + dy};
             GeoPoint end;
-            if (!startOf(i + 5, end) && !startOf(first, end))
+            if (!(k + 1 < walked.size() && startOf(walked[k + 1], end)) && !startOf(walked[0], end))
                 end = s;
-            const auto arc = ArcToPolyline(code == BoundaryItem::ArcCcw ? 1 : -1, s.x, s.y, end.x, end.y, cx, cy, r, 6.0);
+            const auto arc = ArcToPolyline(item.kind == BoundaryItem::ArcCcw ? 1 : -1, s.x, s.y, end.x, end.y, cx,
+                                           cy, r, 6.0);
             if (arc.status == 0 && out.points.size() + static_cast<std::size_t>(arc.count) < BoundaryPreviewMaxPoints)
                 for (int j = 0; j < arc.count; ++j)
                     out.points.push_back({arc.x[static_cast<std::size_t>(j)], arc.y[static_cast<std::size_t>(j)]});
-            i += 5;
-        } else if (code == BoundaryItem::Circle) {
-            if (i + 3 > nv)
-                break;
+        } else if (item.kind == BoundaryItem::Circle) {
             out.discs.push_back({v[i] + dx, v[i + 1] + dy, v[i + 2]});
             if (fill)
                 break;
-            i += 3;
         } else {
             break;
         }

@@ -10,12 +10,15 @@
 #include <vector>
 
 struct CEntity;
+struct FigureText;
 
 // The closed box of a text (types 40, 41): P0 the displaced insertion
 // point, length bytes × width / 2 along the text's angle (axis-parallel for
 // an angle within 0.1 degree, or a box shorter than 0.5), height up its
 // left normal; P0, P1, P2, P3, P0. False when the record is too short.
 bool TextPreviewBox(const CEntity& e, double dx, double dy, std::array<GeoPoint, 5>& box);
+// The same of a text figure.
+std::array<GeoPoint, 5> TextPreviewBox(const FigureText& t, double dx, double dy);
 
 // An ellipse as the polyline of parameters 0, 0.05, ... while t ≤ 2π
 // (126 points, not closed).

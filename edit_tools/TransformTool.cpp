@@ -9,7 +9,6 @@
 #include "model/EntityTransform.h"
 #include "model/Document.h"
 #include "model/EditDoor.h"
-#include "model/EditProtocol.h"
 #include "model/EntityBox.h"
 #include "model/GeometryCircles.h"
 #include "model/GeometryLines.h"
@@ -254,7 +253,7 @@ void CTransformTool::Offset(COrvikCadView* view, platform::Point point)
     COrvikCadDoc* doc = view->GetDrawing();
     if (!doc)
         return;
-    BeginEdit(doc->list, &doc->snaps);
+    EditDoor::DropUndo(*doc);
     const double x = view->XToModel(point.x), y = view->YToModel(point.y);
     const GeoPoint base = GetSelectionBasePoint(view);
     const auto finish = [&] {
@@ -284,7 +283,7 @@ void CTransformTool::Offset(COrvikCadView* view, platform::Point point)
             if (added)  // a refused piece is drawn nowhere
                 view->DrawEntity(*dc, added, EntityState::Normal);
         }
-        FinishAddedRun(doc->list, group);
+        door.FinishAdded();
     }
     for (const CEntity* handled : result.handled) {
         auto* e = const_cast<CEntity*>(handled);
@@ -458,7 +457,7 @@ void CTransformTool::StretchStep(COrvikCadView* view, platform::Point point)
 void CTransformTool::FinishStretch(COrvikCadView* view)
 {
     COrvikCadDoc* doc = view->GetDrawing();
-    FinishReplacingEdit(doc->list, &doc->snaps, m_firstNew);
+    EditDoor::FinishReplacing(*doc, m_firstNew);
     auto dc = view->GetClientDc();
     for (CEntity* e = doc->list.first; e; e = e->next)
         if (e->state == EntityState::Marked) {
@@ -475,7 +474,7 @@ void CTransformTool::StretchUniform(COrvikCadView* view)
         return;
     const double old = std::hypot(m_stretchLine->values[2] - m_stretchLine->values[0],
                                   m_stretchLine->values[3] - m_stretchLine->values[1]);
-    BeginEdit(doc->list, &doc->snaps);
+    EditDoor::DropUndo(*doc);
     NumericInputPending = 0;
     const GeoPoint base = GetSelectionBasePoint(view);
     CEntity* record = AddGroupRecord(view, base.x, base.y);
@@ -484,8 +483,7 @@ void CTransformTool::StretchUniform(COrvikCadView* view)
     NumericInputValue = m_stretchLength / old;
     ScaleSelection(view);
     // One undo takes the record and the copies and brings the marks back.
-    if (doc->list.undoState == UndoState::Replaced)
-        doc->list.mark = record;
+    EditDoor::WidenReplacedRun(*doc, record);
 }
 
 void CTransformTool::StretchLineAndNeighbour(COrvikCadView* view)
@@ -493,7 +491,7 @@ void CTransformTool::StretchLineAndNeighbour(COrvikCadView* view)
     COrvikCadDoc* doc = view->GetDrawing();
     if (!doc || !m_stretchLine)
         return;
-    BeginEdit(doc->list, &doc->snaps);
+    EditDoor::DropUndo(*doc);
     NumericInputPending = 0;
     GeoPoint f, m, n;
     StretchEnds(f, m, n);
@@ -501,18 +499,18 @@ void CTransformTool::StretchLineAndNeighbour(COrvikCadView* view)
         return;
     CEntity* ref = m_stretchLine;
     AddGroupLine(view, *ref, f, n);
-    ref->state = EntityState::Deleted;
+    EditDoor::TakeOut(*doc, ref);
     view->InvalidateEntity(ref);
     int end = -1;
     if (CEntity* e = FindConnectedEntity(*doc, ref, end, m.x, m.y)) {
         if (e->type == EntityType::Line) {
             const GeoPoint far = end == 0 ? GeoPoint{e->values[2], e->values[3]} : GeoPoint{e->values[0], e->values[1]};
             AddGroupLine(view, *e, n, far);
-            e->state = EntityState::Deleted;
+            EditDoor::TakeOut(*doc, e);
             view->InvalidateEntity(e);
         } else if (e->type == EntityType::Arc) {
             AddStretchedArc(view, *e, end, n);
-            e->state = EntityState::Deleted;
+            EditDoor::TakeOut(*doc, e);
             view->InvalidateEntity(e);
         }
     }
@@ -524,7 +522,7 @@ void CTransformTool::StretchSelection(COrvikCadView* view)
     COrvikCadDoc* doc = view->GetDrawing();
     if (!doc || !m_stretchLine || !doc->list.first)
         return;
-    BeginEdit(doc->list, &doc->snaps);
+    EditDoor::DropUndo(*doc);
     NumericInputPending = 0;
     const GeoPoint base = GetSelectionBasePoint(view);
     GeoPoint f, m, n;
@@ -537,7 +535,7 @@ void CTransformTool::StretchSelection(COrvikCadView* view)
     const LineResult vertical = LineFromPoints(m.x, m.y, m.x, m.y + 1000);
     CEntity* ref = m_stretchLine;
     AddGroupLine(view, *ref, f, n);
-    ref->state = EntityState::Deleted;
+    EditDoor::TakeOut(*doc, ref);
     view->InvalidateEntity(ref);
 
     CEntity* prev = ref;
@@ -550,7 +548,7 @@ void CTransformTool::StretchSelection(COrvikCadView* view)
             break;
         if (w->type == EntityType::Arc) {
             AddStretchedArc(view, *w, end, a);
-            w->state = EntityState::Deleted;
+            EditDoor::TakeOut(*doc, w);
             view->InvalidateEntity(w);
             break;
         }
@@ -595,7 +593,7 @@ void CTransformTool::StretchSelection(COrvikCadView* view)
             }
         }
         AddGroupLine(view, *w, from, to);
-        w->state = EntityState::Deleted;
+        EditDoor::TakeOut(*doc, w);
         view->InvalidateEntity(w);
         a = to;
         p = farEnd;

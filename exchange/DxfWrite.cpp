@@ -3,7 +3,7 @@
 // double, in the "C" form whatever the locale.
 
 #include "exchange/DxfFile.h"
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
 
 #include "model/Cp932Text.h"
 #include "model/DimensionMarks.h"

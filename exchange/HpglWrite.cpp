@@ -4,6 +4,7 @@
 
 #include "model/DimensionMarks.h"
 #include "model/EntityKinds.h"
+#include "model/Figure.h"
 #include "model/HatchLines.h"
 #include "model/SplineSamples.h"
 
@@ -20,19 +21,6 @@ constexpr char Esc = '\x1b';
 constexpr char Etx = '\x03';
 constexpr double ArcPi = 3.141592654;
 constexpr double DegToRadian = std::numbers::pi / 180.0;
-
-double Value(const CEntity& e, std::size_t i)
-{
-    return i < e.values.size() ? e.values[i] : 0.0;
-}
-
-// A value found by its code, else the one at the usual position.
-double ValueByCode(const CEntity& e, int16_t code, std::size_t fallback)
-{
-    const int i = FindValueIndex(e, code);
-    return i >= 0 && static_cast<std::size_t>(i) < e.values.size() ? e.values[static_cast<std::size_t>(i)]
-                                                                     : Value(e, fallback);
-}
 
 // printf into a small buffer; the commands are short.
 template <class... Args>
@@ -108,23 +96,15 @@ bool HpglHasDoubleByteChar(std::string_view text)
 
 HpglEmitterFn HpglEmitterOf(int type)
 {
-    namespace T = EntityType;
-    using H = CHpglEmitter;
-    static constexpr ByKind<HpglEmitterFn> emitters[] = {
-        {T::Point, &H::OutputPoint},           {T::Line, &H::OutputLine},
-        {T::Curve, &H::OutputCurve},           {T::FreehandCurve, &H::OutputPointChain},
-        {T::Polygon, &H::OutputPointChain},    {T::Circle, &H::OutputCircle},
-        {T::Arc, &H::OutputArc},               {T::Ellipse, &H::OutputEllipse},
-        {T::EllipticArc, &H::OutputEllipse},   {T::Text, &H::OutputText},
-        {T::LeaderText, &H::OutputLeaderText}, {T::Dimension, &H::OutputDimension},
-        {T::Hatch, &H::OutputHatch},
-    };
-    return FindByKind(emitters, type);
+    // Every kind the table lets be plotted goes out as its figure.
+    if (!KindOf(static_cast<int16_t>(type)).Allows(KindAllows::Hpgl) || !KindFigureOf(static_cast<int16_t>(type)))
+        return nullptr;
+    return &CHpglEmitter::OutputFigure;
 }
 
 bool HpglPlotsKind(int type)
 {
-    return KindOf(static_cast<int16_t>(type)).Allows(KindAllows::Hpgl) && HpglEmitterOf(type) != nullptr;
+    return HpglEmitterOf(type) != nullptr;
 }
 
 void CHpglEmitter::Prepare(int commandSet, int offsetXmm, int offsetYmm)
@@ -279,138 +259,172 @@ void CHpglEmitter::OutputEntity(const CEntity& e, HpglCommandSink& out)
     (this->*HpglEmitterOf(e.type))(e, out);
 }
 
-void CHpglEmitter::OutputPoint(const CEntity& e, HpglCommandSink& out) const
-{
-    if (e.values.size() < 2) return;
-    const float x = PlotX(e.values[0]), y = PlotY(e.values[1]);
-    static constexpr float strokes[6][4] = {
-        {-20, -20, 20, -20}, {20, -20, 20, 20}, {20, 20, -20, 20},
-        {-20, 20, -20, -20}, {-20, 20, 20, -20}, {20, 20, -20, -20},
-    };
-    for (const auto& s : strokes) Stroke(x + s[0], y + s[1], x + s[2], y + s[3], out);
-}
+// Plotter commands of each primitive of a figure.
+class CHpglEmitter::Plotter : public FigureSink {
+public:
+    Plotter(const CHpglEmitter& hpgl, HpglCommandSink& out) : hpgl(hpgl), out(out) {}
 
-void CHpglEmitter::OutputLine(const CEntity& e, HpglCommandSink& out) const
-{
-    if (e.values.size() < 4) return;
-    Stroke(PlotX(e.values[0]), PlotY(e.values[1]), PlotX(e.values[2]), PlotY(e.values[3]), out);
-}
-
-void CHpglEmitter::OutputCurve(const CEntity& e, HpglCommandSink& out) const
-{
-    const std::size_t n = e.values.size() / 2;
-    if (n < 2) return;
-    const std::vector<GeoPoint> samples = SplineSamplePoints(e.values.data(), n);
-    for (std::size_t i = 0; i + 1 < samples.size(); ++i)
-        Stroke(PlotX(samples[i].x), PlotY(samples[i].y), PlotX(samples[i + 1].x), PlotY(samples[i + 1].y), out);
-}
-
-void CHpglEmitter::OutputPointChain(const CEntity& e, HpglCommandSink& out) const
-{
-    const std::size_t n = e.values.size() / 2;
-    if (n < 2) return;
-    MoveTo(PlotX(e.values[0]), PlotY(e.values[1]), out);
-    for (std::size_t i = 1; i < n; ++i) DrawTo(PlotX(e.values[2 * i]), PlotY(e.values[2 * i + 1]), out);
-}
-
-void CHpglEmitter::OutputCircle(const CEntity& e, HpglCommandSink& out) const
-{
-    if (e.values.size() < 3) return;
-    const float cx = PlotX(e.values[0]), cy = PlotY(e.values[1]);
-    const double r = Sane(PlotLength(e.values[2]));
-    MoveTo(cx, cy, out);
-    char buf[160];
-    switch (CommandSet) {
-    case 2: out.Command(Format(buf, "CI%0.2f,0;", r)); break;
-    case 3: out.Command(Format(buf, "W%0.2f,%0.2f,%0.2f,%0.2f,0,3600%c", Sane(cx), Sane(cy), r, r, Etx)); break;
-    default: out.Command(Format(buf, "CI%0.2f,5;", r)); break;
+    void Point(GeoPoint p, int) override
+    {
+        const float x = hpgl.PlotX(p.x), y = hpgl.PlotY(p.y);
+        static constexpr float strokes[6][4] = {
+            {-20, -20, 20, -20}, {20, -20, 20, 20}, {20, 20, -20, 20},
+            {-20, 20, -20, -20}, {-20, 20, 20, -20}, {20, 20, -20, -20},
+        };
+        for (const auto& s : strokes) hpgl.Stroke(x + s[0], y + s[1], x + s[2], y + s[3], out);
     }
+
+    void Line(GeoPoint a, GeoPoint b) override
+    {
+        hpgl.Stroke(hpgl.PlotX(a.x), hpgl.PlotY(a.y), hpgl.PlotX(b.x), hpgl.PlotY(b.y), out);
+    }
+
+    void Spline(std::span<const double> xy) override
+    {
+        const std::size_t n = xy.size() / 2;
+        if (n < 2) return;
+        const std::vector<GeoPoint> samples = SplineSamplePoints(xy.data(), n);
+        for (std::size_t i = 0; i + 1 < samples.size(); ++i)
+            Line(samples[i], samples[i + 1]);
+    }
+
+    void Polyline(std::span<const double> xy, bool) override
+    {
+        const std::size_t n = xy.size() / 2;
+        if (n < 2) return;
+        hpgl.MoveTo(hpgl.PlotX(xy[0]), hpgl.PlotY(xy[1]), out);
+        for (std::size_t i = 1; i < n; ++i) hpgl.DrawTo(hpgl.PlotX(xy[2 * i]), hpgl.PlotY(xy[2 * i + 1]), out);
+    }
+
+    void Arc(const FigureArc& arc) override
+    {
+        if (arc.circle)
+            Circle(arc);
+        else
+            ArcFromEnds(arc);
+    }
+
+    void Ellipse(const FigureEllipse& f) override
+    {
+        const double phi = f.tiltDeg * DegToRadian;
+        if (!std::isfinite(f.centre.x + f.centre.y + f.a + f.b + phi) || f.a == 0.0 || f.b == 0.0) return;
+        double from = 0.0, to = 2.0 * std::numbers::pi;
+        if (!f.whole) {
+            from = f.Parameter(f.startDeg);
+            to = f.Parameter(f.endDeg);
+            if (to <= from) to += 2.0 * std::numbers::pi;
+        }
+        auto at = [&](double t, float& x, float& y) {
+            const GeoPoint p = f.At(t);
+            x = hpgl.PlotX(p.x);
+            y = hpgl.PlotY(p.y);
+        };
+        // Chords of at most 2 degrees of the parameter: smooth on any sheet.
+        const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (2.0 * DegToRadian))));
+        float x, y;
+        at(from, x, y);
+        hpgl.MoveTo(x, y, out);
+        for (int i = 1; i <= steps; ++i) {
+            at(from + (to - from) * i / steps, x, y);
+            hpgl.DrawTo(x, y, out);
+        }
+    }
+
+    void Text(const FigureText& t) override { hpgl.TextBody(t, out); }
+
+    void Leader(const FigureLeader& l) override
+    {
+        Line(l.tip, l.elbow);
+        if (l.shoulderStored) Line(l.elbow, l.shoulder);
+        hpgl.OutputArrowhead(l.terminator, 1, 1, l.tip.x, l.tip.y, l.elbow.x, l.elbow.y, out);
+    }
+
+    void Mark(const FigureMark& m) override
+    {
+        hpgl.OutputArrowhead(m.kind, m.dotSize, m.arrowSize, m.tip.x, m.tip.y, m.from.x, m.from.y, out);
+    }
+
+    void Hatch(const CEntity& e) override
+    {
+        GenerateHatchLines(e, [&](const HatchSegment& s) { Line({s.x1, s.y1}, {s.x2, s.y2}); });
+    }
+
+private:
+    void Circle(const FigureArc& arc)
+    {
+        const float cx = hpgl.PlotX(arc.centre.x), cy = hpgl.PlotY(arc.centre.y);
+        const double r = Sane(hpgl.PlotLength(arc.radius));
+        hpgl.MoveTo(cx, cy, out);
+        char buf[160];
+        switch (hpgl.CommandSet) {
+        case 2: out.Command(Format(buf, "CI%0.2f,0;", r)); break;
+        case 3: out.Command(Format(buf, "W%0.2f,%0.2f,%0.2f,%0.2f,0,3600%c", Sane(cx), Sane(cy), r, r, Etx)); break;
+        default: out.Command(Format(buf, "CI%0.2f,5;", r)); break;
+        }
+    }
+
+    void ArcFromEnds(const FigureArc& arc)
+    {
+        const double mx = arc.centre.x, my = arc.centre.y, radius = arc.radius;
+        const double a0 = arc.startDeg;
+        double a1 = arc.endDeg;
+        const float cx = hpgl.PlotX(mx), cy = hpgl.PlotY(my);
+        char buf[160];
+        if (hpgl.CommandSet == 3) {
+            const double r = Sane(hpgl.PlotLength(radius));
+            if (a1 < a0) a1 += 360.0;
+            out.Command(Format(buf, "M%0.2f,%0.2f%c", Sane(cx), Sane(cy), Etx));
+            out.Command(Format(buf, "W%0.2f,%0.2f,%0.2f,%0.2f,%.0f,%.0f%c", Sane(cx), Sane(cy), r, r,
+                               Sane(a0 * 10.0), Sane(a1 * 10.0), Etx));
+            return;
+        }
+        const double sx = mx + radius * std::cos(a0 * ArcPi / 180.0);
+        const double sy = my + radius * std::sin(a0 * ArcPi / 180.0);
+        double sweep;
+        if (a1 == 0.0)
+            sweep = 360.0 - a0;
+        else if (a1 > a0)
+            sweep = a1 - a0;
+        else if (a1 < a0)
+            sweep = a1 + 360.0 - a0;
+        else
+            sweep = 360.0;
+        hpgl.MoveTo(hpgl.PlotX(sx), hpgl.PlotY(sy), out);
+        if (hpgl.CommandSet == 0 || hpgl.CommandSet == 1) out.Command("PD;");
+        out.Command(Format(buf, "AA%0.3f,%0.3f,%0.3f,5;", Sane(cx), Sane(cy), Sane(sweep)));
+    }
+
+    const CHpglEmitter& hpgl;
+    HpglCommandSink& out;
+};
+
+void CHpglEmitter::OutputFigure(const CEntity& e, HpglCommandSink& out) const
+{
+    Plotter plotter(*this, out);
+    DrawFigure(e, plotter);
 }
 
 void CHpglEmitter::OutputArc(const CEntity& e, HpglCommandSink& out) const
 {
-    if (e.values.size() < 5) return;
-    const double mx = e.values[0], my = e.values[1], radius = e.values[2];
-    double a0 = e.values[3], a1 = e.values[4];
-    if (e.subtype != 1) std::swap(a0, a1);
-    const float cx = PlotX(mx), cy = PlotY(my);
-    char buf[160];
-    if (CommandSet == 3) {
-        const double r = Sane(PlotLength(radius));
-        if (a1 < a0) a1 += 360.0;
-        out.Command(Format(buf, "M%0.2f,%0.2f%c", Sane(cx), Sane(cy), Etx));
-        out.Command(Format(buf, "W%0.2f,%0.2f,%0.2f,%0.2f,%.0f,%.0f%c", Sane(cx), Sane(cy), r, r, Sane(a0 * 10.0),
-                           Sane(a1 * 10.0), Etx));
-        return;
-    }
-    const double sx = mx + radius * std::cos(a0 * ArcPi / 180.0);
-    const double sy = my + radius * std::sin(a0 * ArcPi / 180.0);
-    double sweep;
-    if (a1 == 0.0)
-        sweep = 360.0 - a0;
-    else if (a1 > a0)
-        sweep = a1 - a0;
-    else if (a1 < a0)
-        sweep = a1 + 360.0 - a0;
-    else
-        sweep = 360.0;
-    MoveTo(PlotX(sx), PlotY(sy), out);
-    if (CommandSet == 0 || CommandSet == 1) out.Command("PD;");
-    out.Command(Format(buf, "AA%0.3f,%0.3f,%0.3f,5;", Sane(cx), Sane(cy), Sane(sweep)));
+    OutputFigure(e, out);
 }
 
-void CHpglEmitter::OutputEllipse(const CEntity& e, HpglCommandSink& out) const
-{
-    const double cx = ValueByCode(e, 10, 0), cy = ValueByCode(e, 20, 1);
-    const double a = ValueByCode(e, 60, 2), b = ValueByCode(e, 61, 3);
-    const double phi = ValueByCode(e, 62, 4) * DegToRadian;
-    if (!std::isfinite(cx + cy + a + b + phi) || a == 0.0 || b == 0.0) return;
-    // The ellipse's own parameter of a direction from its centre.
-    auto parameter = [&](double degrees) {
-        const double th = degrees * DegToRadian - phi;
-        double t = std::atan2(std::sin(th) / b, std::cos(th) / a);
-        if (t < 0.0) t += 2.0 * std::numbers::pi;
-        return t;
-    };
-    double from = 0.0, to = 2.0 * std::numbers::pi;
-    if (e.type == EntityType::EllipticArc) {
-        from = parameter(ValueByCode(e, 50, 5));
-        to = parameter(ValueByCode(e, 51, 6));
-        if (to <= from) to += 2.0 * std::numbers::pi;
-    }
-    const double cp = std::cos(phi), sp = std::sin(phi);
-    auto at = [&](double t, float& x, float& y) {
-        const double c = std::cos(t), s = std::sin(t);
-        x = PlotX(cx + a * c * cp - b * s * sp);
-        y = PlotY(cy + a * c * sp + b * s * cp);
-    };
-    // Chords of at most 2 degrees of the parameter: smooth on any sheet.
-    const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (2.0 * DegToRadian))));
-    float x, y;
-    at(from, x, y);
-    MoveTo(x, y, out);
-    for (int i = 1; i <= steps; ++i) {
-        at(from + (to - from) * i / steps, x, y);
-        DrawTo(x, y, out);
-    }
-}
-
-void CHpglEmitter::TextBody(const CEntity& e, HpglCommandSink& out) const
+void CHpglEmitter::TextBody(const FigureText& t, HpglCommandSink& out) const
 {
     char buf[160];
     // Sizes shrink to the paper as the coordinates do: millimetres on the
     // paper, whatever the plotter unit.
     const auto onPaper = [this](double size) { return Sane(static_cast<float>(size) / PaperFactor / PlotScale); };
-    const double height = onPaper(Sane(Value(e, 2))), width = onPaper(Sane(Value(e, 3)));
-    std::string text(std::string_view(e.text));
+    const double height = onPaper(Sane(t.height)), width = onPaper(Sane(t.width));
+    std::string text(t.text);
     // A line end inside would split the label command in a file.
     for (char& c : text)
         if (c == '\r' || c == '\n' || c == Etx) c = ' ';
     if (CommandSet == 0 || CommandSet == 1) {
-        const double degrees = std::trunc(Sane(Value(e, 4)));
+        const double degrees = std::trunc(Sane(t.angleDeg));
         out.Command(Format(buf, "DI%.3f,%.3f;", std::cos(degrees * DegToRadian), std::sin(degrees * DegToRadian)));
     }
-    MoveTo(PlotX(Value(e, 0)), PlotY(Value(e, 1)), out);
+    MoveTo(PlotX(t.anchor.x), PlotY(t.anchor.y), out);
     if (CommandSet == 0 || CommandSet == 1) {
         const double w = HpglHasDoubleByteChar(text) ? width / 10.0 : width / 20.0;
         out.Command(Format(buf, "SI%.3f,%.3f;", w, height / 10.0));
@@ -420,36 +434,6 @@ void CHpglEmitter::TextBody(const CEntity& e, HpglCommandSink& out) const
                            static_cast<int>(std::clamp(width, -2e9, 2e9))));
         out.Command("B" + text + Etx);
     }
-}
-
-void CHpglEmitter::OutputText(const CEntity& e, HpglCommandSink& out) const
-{
-    if (e.values.size() < 5) return;
-    TextBody(e, out);
-}
-
-void CHpglEmitter::OutputLeaderText(const CEntity& e, HpglCommandSink& out) const
-{
-    if (e.values.size() < 9) return;
-    TextBody(e, out);
-    const auto& v = e.values;
-    Stroke(PlotX(v[5]), PlotY(v[6]), PlotX(v[7]), PlotY(v[8]), out);
-    if (v.size() >= 11) Stroke(PlotX(v[7]), PlotY(v[8]), PlotX(v[9]), PlotY(v[10]), out);
-    OutputArrowhead(e.subtype % 10, 1, 1, v[5], v[6], v[7], v[8], out);
-}
-
-void CHpglEmitter::OutputDimension(const CEntity& e, HpglCommandSink& out) const
-{
-    ForEachDimensionMark(e, [&](const TerminatorSpec& spec, int kind, double x, double y, double fx, double fy) {
-        OutputArrowhead(kind, spec.dotSize, spec.arrowSize, x, y, fx, fy, out);
-    });
-}
-
-void CHpglEmitter::OutputHatch(const CEntity& e, HpglCommandSink& out) const
-{
-    GenerateHatchLines(e, [&](const HatchSegment& s) {
-        Stroke(PlotX(s.x1), PlotY(s.y1), PlotX(s.x2), PlotY(s.y2), out);
-    });
 }
 
 void CHpglEmitter::OutputArrowhead(int kind, int dotSize, int arrowSize, double px, double py, double dx, double dy,

@@ -12,6 +12,8 @@
 
 #include "model/Entity.h"
 
+struct FigureText;
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -101,18 +103,10 @@ public:
     void SelectLineType(int lineType, int entityType, HpglCommandSink& out);
     void OutputLineType(int lineType, int entityType, HpglCommandSink& out) const;
 
-    // One emitter per kind.
-    void OutputPoint(const CEntity& e, HpglCommandSink& out) const;
-    void OutputLine(const CEntity& e, HpglCommandSink& out) const;
-    void OutputCurve(const CEntity& e, HpglCommandSink& out) const;
-    void OutputPointChain(const CEntity& e, HpglCommandSink& out) const;  // polygons, freehand curves
-    void OutputCircle(const CEntity& e, HpglCommandSink& out) const;
+    // The entity's figure (model/Figure.h) as plotter commands, whatever
+    // its kind; OutputArc is the same for an arc.
+    void OutputFigure(const CEntity& e, HpglCommandSink& out) const;
     void OutputArc(const CEntity& e, HpglCommandSink& out) const;
-    void OutputEllipse(const CEntity& e, HpglCommandSink& out) const;  // ellipses and elliptic arcs
-    void OutputText(const CEntity& e, HpglCommandSink& out) const;
-    void OutputLeaderText(const CEntity& e, HpglCommandSink& out) const;
-    void OutputDimension(const CEntity& e, HpglCommandSink& out) const;
-    void OutputHatch(const CEntity& e, HpglCommandSink& out) const;
 
     // A terminator at the model point (px, py) pointing away from (dx, dy):
     // 1 dot, 2 single barb, 3 arrowhead, 4 reversed arrowhead. Its size is
@@ -125,6 +119,7 @@ public:
     void DrawTo(float x, float y, HpglCommandSink& out) const;
 
 private:
+    class Plotter;
     void Stroke(float x1, float y1, float x2, float y2, HpglCommandSink& out) const;
-    void TextBody(const CEntity& e, HpglCommandSink& out) const;
+    void TextBody(const FigureText& t, HpglCommandSink& out) const;
 };

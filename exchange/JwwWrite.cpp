@@ -2,7 +2,7 @@
 
 #include "exchange/JwwFile.h"
 #include "model/PaperSizes.h"
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
 #include "model/EntityKinds.h"
 #include "model/SplineSamples.h"
 

@@ -16,6 +16,10 @@
 
 namespace {
 
+// The face of the member texts of the dimension being built, when the one
+// who adds it names one (BuildDimensionMembers with a face).
+thread_local std::string_view memberFace;
+
 constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 // Member texts keep a copy of the dimension font in a 16-byte field.
 constexpr std::size_t MemberFontMaxBytes = 15;
@@ -63,7 +67,8 @@ class MemberWriter {
 public:
     MemberWriter(CEntityList& list, CEntity* dim) : list(list), dim(dim)
     {
-        font = std::string(Cp932Fit(DimFontName, MemberFontMaxBytes));
+        font = std::string(Cp932Fit(memberFace.empty() ? std::string_view(DimFontName) : memberFace,
+                                    MemberFontMaxBytes));
     }
 
     void Line(GeoPoint a, GeoPoint b)
@@ -324,6 +329,16 @@ void BuildChainMembers(CEntityList& list, CEntity* dim)
 }
 
 } // namespace
+
+void BuildDimensionMembers(CEntityList& list, CEntity* dim, std::string_view face)
+{
+    struct FaceForThisBuild {
+        explicit FaceForThisBuild(std::string_view f) : before(memberFace) { memberFace = f; }
+        ~FaceForThisBuild() { memberFace = before; }
+        std::string_view before;
+    } scoped(face);
+    BuildDimensionMembers(list, dim);
+}
 
 void BuildDimensionMembers(CEntityList& list, CEntity* dim)
 {

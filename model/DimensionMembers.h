@@ -9,10 +9,14 @@
 // a linear dimension with fewer than two points or holding a code of 450 or
 // more.
 
+#include <string_view>
+
 class CEntityList;
 struct CEntity;
 
 void BuildDimensionMembers(CEntityList& list, CEntity* dim);
+// The same with the member texts in `face` (the settings' face when empty).
+void BuildDimensionMembers(CEntityList& list, CEntity* dim, std::string_view face);
 
 // The builders of the kinds (called by BuildDimensionMembers).
 void BuildLinearDimension(CEntityList& list, CEntity* dim, bool chained);

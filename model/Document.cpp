@@ -1,6 +1,8 @@
 #include "model/Document.h"
 
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
+#include "model/SaveMessages.h"
+#include "base/SideBySide.h"
 #include "model/Cp932Text.h"
 #include "model/EditDoor.h"
 #include "model/DrawingFile.h"
@@ -14,11 +16,8 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 DocumentHost* TheDocumentHost = nullptr;
@@ -232,38 +231,9 @@ void COrvikCadDoc::PrepareIndexes()
     // until they are done: each is built on a thread of its own.
     auto index = std::make_unique<EntityIndex>();
     index->Sync(list);
-    std::exception_ptr failed[2];
-    auto guarded = [](std::exception_ptr& failure, auto build) {
-        return [&failure, build] {
-            try {
-                build();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        };
-    };
-    std::vector<std::thread> builders;
-    builders.reserve(2);
-    auto start = [&builders](std::function<void()> build) {
-        try {
-            builders.emplace_back(build);
-        } catch (const std::system_error&) {
-            build();  // no thread to be had: built here
-        }
-    };
-    start(guarded(failed[0], [this] { snaps.PrepareTree(); }));
-    start(guarded(failed[1], [this] { snaps.PrepareCrossings(); }));
-    std::exception_ptr own;
-    try {
-        index->Prepare(list);
-    } catch (...) {
-        own = std::current_exception();
-    }
-    for (std::thread& t : builders) t.join();
-    for (const std::exception_ptr& f : failed)
-        if (f) std::rethrow_exception(f);
-    if (own) std::rethrow_exception(own);
-    list.preparedIndex = std::move(index);
+    RunSideBySide({[this] { snaps.PrepareTree(); }, [this] { snaps.PrepareCrossings(); }},
+                  [this, &index] { index->Prepare(list); });
+    preparedIndex = std::move(index);
 }
 
 void COrvikCadDoc::RebuildSnapPoints()

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 class COrvikCadDoc;
+class EntityIndex;
 class OpenProgress;
 class CDrawingFile;
 struct ForeignDrawing;
@@ -97,6 +99,11 @@ public:
 
     CEntityList list;
     CSnapPointList snaps;
+    // A paint and pick index of the list built in bulk when the drawing was
+    // opened, following it until the first view's index takes it over
+    // (EntityIndex::Sync); null when there is none. (After the list, so
+    // that it goes first.)
+    std::unique_ptr<EntityIndex> preparedIndex;
     double DrawingOrigin[2] = {0.0, 0.0};
     int16_t ViewUpdateRequest = 0;
     int16_t layerCount = 10;

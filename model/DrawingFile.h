@@ -8,7 +8,7 @@
 // "ファイルの読み込みに失敗しました。".
 
 #include "model/DrawingHeader.h"
-#include "model/LargeBlocks.h"
+#include "base/LargeBlocks.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "model/DrawingFileLayout.h"
 #include "model/EntityKinds.h"
 #include "model/EntityList.h"
-#include "model/LargeBlocks.h"
+#include "base/LargeBlocks.h"
 #include "model/LittleEndian.h"
 #include "model/SnapPointList.h"
 

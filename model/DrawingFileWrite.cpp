@@ -2,7 +2,7 @@
 
 #include "model/DrawingFile.h"
 
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
 #include "model/Cp932Text.h"
 #include "model/DrawingFileLayout.h"
 #include "model/Entity.h"

@@ -108,13 +108,76 @@ bool EditDoor::Delete(CEntity* entity)
     return true;
 }
 
-bool EditDoor::FinishAdded()
+bool EditDoor::TakeOut(CEntity* entity)
+{
+    if (!entity || !doc_.list.Holds(entity))
+        return false;
+    entity->state = EntityState::Deleted;
+    putOut_.push_back(entity);
+    return true;
+}
+
+CEntity* EditDoor::ReplaceEach(std::span<CEntity* const> sources,
+                               const std::function<std::optional<EntityRecord>(const CEntity&)>& make)
+{
+    CEntity* firstNew = nullptr;
+    if (!Enter())
+        return nullptr;
+    for (CEntity* source : sources) {
+        if (!TakeOut(source))
+            continue;
+        CEntity* added = nullptr;
+        if (std::optional<EntityRecord> copy = make(*source))
+            added = Add(*copy);
+        if (!added) {
+            source->state = EntityState::Normal;
+            putOut_.pop_back();
+            continue;
+        }
+        if (!firstNew)
+            firstNew = added;
+    }
+    return firstNew;
+}
+
+CEntity* EditDoor::ReplaceDimension(CEntity* old, const EntityHeader& header, const int16_t* codes,
+                                    COLORREF colour, const double* values, std::string_view memberFace)
+{
+    if (!old || !doc_.list.Holds(old) || !Enter())
+        return nullptr;
+    CEntityList& list = doc_.list;
+    CEntity* before = list.last;
+    if (list.AddDimension(header, codes, colour, values, memberFace) != 0)
+        return nullptr;
+    CEntity* dim = before ? before->next : list.first;
+    Modified();
+    if (!firstAdded_)
+        firstAdded_ = dim;
+    ++added_;
+    if (old->owner) {
+        dim->owner = old->owner;
+        dim->group = old->group;
+    }
+    TakeOut(old);
+    for (CEntity* e = list.first; e; e = e->next)
+        if (e->owner == old)
+            TakeOut(e);
+    return dim;
+}
+
+void EditDoor::DropUndo()
+{
+    keptUndo_ = true;
+    DropKeptUndo();
+}
+
+bool EditDoor::FinishAdded(unsigned beep)
 {
     if (!firstAdded_)
         return false;
     DropKeptUndo();
     const bool taken = doc_.list.mark != nullptr;
-    FinishAddedRun(doc_.list, firstAdded_);
+    FinishAddedRun(doc_.list, firstAdded_, beep);
     return !taken;
 }
 
@@ -124,6 +187,57 @@ void EditDoor::FinishReplacing()
         return;
     DropKeptUndo();
     FinishReplacingEdit(doc_.list, &doc_.snaps, firstAdded_, putOut_);
+}
+
+void EditDoor::FinishReplacing(CEntity* firstNew)
+{
+    if (refused_)
+        return;
+    DropKeptUndo();
+    FinishReplacingEdit(doc_.list, &doc_.snaps, firstNew, putOut_);
+}
+
+bool EditDoor::DeleteWithMembers(CEntity* owner)
+{
+    if (!owner || !Enter())
+        return false;
+    DropKeptUndo();
+    DeleteOwnerWithMembers(doc_.list, &doc_.snaps, owner);
+    Modified();
+    return true;
+}
+
+void EditDoor::DropUndo(COrvikCadDoc& doc)
+{
+    BeginEdit(doc.list, &doc.snaps);
+}
+
+void EditDoor::TakeOut(COrvikCadDoc& doc, CEntity* entity)
+{
+    doc.list.MarkDeleted(entity);
+}
+
+void EditDoor::FinishReplacing(COrvikCadDoc& doc, CEntity* firstNew)
+{
+    FinishReplacingEdit(doc.list, &doc.snaps, firstNew, {});
+}
+
+void EditDoor::FinishAdded(COrvikCadDoc& doc, CEntity* firstNew)
+{
+    FinishAddedRun(doc.list, firstNew);
+}
+
+void EditDoor::WidenReplacedRun(COrvikCadDoc& doc, CEntity* from)
+{
+    ::WidenReplacedRun(doc.list, from);
+}
+
+void EditDoor::Withdraw(COrvikCadDoc& doc, std::span<CEntity* const> added)
+{
+    for (CEntity* e : added)
+        e->state = EntityState::Deleted;
+    doc.list.MoveDeletedToUndo(added);
+    doc.list.DiscardUndo(&doc.snaps);
 }
 
 void EditDoor::FinishDeleted()

@@ -22,6 +22,7 @@
 #include "model/EntityKinds.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -62,18 +63,66 @@ public:
     // Puts a linked entity out (state -1); it goes into the undo step at the
     // finish. False when refused.
     bool Delete(CEntity* entity);
+    // The same for an entity a replacing edit puts out before it adds what
+    // takes its place: protection is asked, and the drawing marked modified,
+    // by the adds, not by this; an edit whose adds are refused puts the
+    // entity back (state 0) and does not finish. An entity put back before
+    // the finish stays. False when the entity is not in the drawing.
+    bool TakeOut(CEntity* entity);
+
+    // Replaces `sources` one by one in the order given: each goes out
+    // (state -1) before make(source) is asked for its copy, which is added at
+    // the tail; a source without a copy, or whose copy is refused, comes
+    // back to state 0. Returns the first copy added (null when none).
+    CEntity* ReplaceEach(std::span<CEntity* const> sources,
+                         const std::function<std::optional<EntityRecord>(const CEntity&)>& make);
+
+    // Adds a dimension in the place of `old` (a dimension) and its members:
+    // the new members' texts take `memberFace`; the new one joins old's
+    // owner and group when old had an owner. Null (old untouched) when
+    // refused. Finished by FinishReplacing.
+    CEntity* ReplaceDimension(CEntity* old, const EntityHeader& header, const int16_t* codes, COLORREF colour,
+                              const double* values, std::string_view memberFace);
+
+    // Drops the pending undo step now (an edit that keeps it until asked).
+    void DropUndo();
 
     // ---- finishing: each records the undo step of what was done ----
     // A pure add: one undo takes the whole run from the first added. If the
     // list already holds a mark, beeps and shows "011:入換えエラー！".
-    // False when nothing was added or the mark was taken.
-    bool FinishAdded();
+    // False when nothing was added or the mark was taken. `beep` is the
+    // MessageBeep type of the refusal.
+    bool FinishAdded(unsigned beep = 1);
     // A replacing edit: the entities put out (by Replace or Delete) go into
     // the undo step and the entities added stay as its new run; the list is
     // not walked.
     void FinishReplacing();
+    // The same with the run starting at `firstNew` (added through another
+    // door of the same edit).
+    void FinishReplacing(CEntity* firstNew);
     // A pure delete: the entities put out go into the undo step.
     void FinishDeleted();
+    // A whole edit by itself: a group header or dimension leaves with all
+    // its members (and theirs) into a new undo step. False when refused.
+    bool DeleteWithMembers(CEntity* owner);
+
+    // ---- an edit that spans several doors (one per piece it adds) ----
+    // Drops the pending undo step of doc.
+    static void DropUndo(COrvikCadDoc& doc);
+    // Puts a linked entity of doc out (state -1) until the edit's finish,
+    // which takes it into the step.
+    static void TakeOut(COrvikCadDoc& doc, CEntity* entity);
+    // Finishes a replacing edit: every entity put out goes into the step and
+    // the run from firstNew stays as its new one.
+    static void FinishReplacing(COrvikCadDoc& doc, CEntity* firstNew);
+    // Finishes an add: one undo takes the run from firstNew (see FinishAdded).
+    static void FinishAdded(COrvikCadDoc& doc, CEntity* firstNew);
+    // When the last edit replaced entities, one undo takes its new run from
+    // `from` on (something the same edit added before the run).
+    static void WidenReplacedRun(COrvikCadDoc& doc, CEntity* from);
+    // Takes entities just added out again (an edit that cannot be finished)
+    // and frees them with their snap points: no undo step is left.
+    static void Withdraw(COrvikCadDoc& doc, std::span<CEntity* const> added);
 
     CEntity* FirstAdded() const { return firstAdded_; }
     int AddedCount() const { return added_; }

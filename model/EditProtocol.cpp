@@ -27,17 +27,17 @@ void BeginEdit(CEntityList& list, CSnapPointList* snaps)
     list.DiscardUndo(snaps);
 }
 
-void FinishAddedRun(CEntityList& list, CEntity* firstNew)
+void FinishAddedRun(CEntityList& list, CEntity* firstNew, unsigned beep)
 {
     if (!firstNew)
         return;
     if (list.mark) {
-        MessageBeep(1);
+        MessageBeep(beep);
         ShowMessage("011:入換えエラー！");
         return;
     }
-    list.mark = firstNew;
-    list.undoState = UndoState::Normal;
+    UndoStepWriter::Set(list.mark, firstNew);
+    UndoStepWriter::Set(list.undoState, UndoState::Normal);
 }
 
 void FinishReplacingEdit(CEntityList& list, CSnapPointList* snaps, CEntity* firstNew)
@@ -48,8 +48,8 @@ void FinishReplacingEdit(CEntityList& list, CSnapPointList* snaps, CEntity* firs
                 snaps->SetEntityPointState(e, EntityState::Deleted);
     list.MoveDeletedToUndo();
     if (firstNew && list.undoChain) {
-        list.mark = firstNew;
-        list.undoState = UndoState::Replaced;
+        UndoStepWriter::Set(list.mark, firstNew);
+        UndoStepWriter::Set(list.undoState, UndoState::Replaced);
     }
 }
 
@@ -59,9 +59,15 @@ void FinishReplacingEdit(CEntityList& list, CSnapPointList* snaps, CEntity* firs
     list.MoveDeletedToUndo(replaced);
     SwitchOffChain(list.undoChain, snaps);
     if (firstNew && list.undoChain) {
-        list.mark = firstNew;
-        list.undoState = UndoState::Replaced;
+        UndoStepWriter::Set(list.mark, firstNew);
+        UndoStepWriter::Set(list.undoState, UndoState::Replaced);
     }
+}
+
+void WidenReplacedRun(CEntityList& list, CEntity* from)
+{
+    if (list.undoState == UndoState::Replaced)
+        UndoStepWriter::Set(list.mark, from);
 }
 
 void FinishReplaceOne(CEntityList& list, CSnapPointList* snaps, CEntity* old, CEntity* replacement)
@@ -74,11 +80,12 @@ void FinishReplaceOne(CEntityList& list, CSnapPointList* snaps, CEntity* old, CE
     old->previous = old->next = nullptr;
     if (snaps)
         snaps->SetEntityPointState(old, EntityState::Deleted);
-    list.undoChain = list.undoTail = old;
+    UndoStepWriter::Set(list.undoChain, old);
+    UndoStepWriter::Set(list.undoTail, old);
     replacement->owner = old->owner;
     replacement->group = old->group;
-    list.mark = replacement;
-    list.undoState = UndoState::Replaced;
+    UndoStepWriter::Set(list.mark, replacement);
+    UndoStepWriter::Set(list.undoState, UndoState::Replaced);
 }
 
 void DeleteEntities(CEntityList& list, CSnapPointList* snaps, std::span<CEntity* const> doomed)
@@ -107,12 +114,13 @@ void MoveEntityToUndo(CEntityList& list, CSnapPointList* snaps, CEntity* entity)
     if (extend) {
         entity->previous = list.undoTail;
         list.undoTail->next = entity;
-        list.undoTail = entity;
+        UndoStepWriter::Set(list.undoTail, entity);
     } else {
         entity->previous = nullptr;
-        list.undoChain = list.undoTail = entity;
+        UndoStepWriter::Set(list.undoChain, entity);
+        UndoStepWriter::Set(list.undoTail, entity);
     }
-    list.undoState = UndoState::Removed;
+    UndoStepWriter::Set(list.undoState, UndoState::Removed);
 }
 
 void DeleteOwnerWithMembers(CEntityList& list, CSnapPointList* snaps, CEntity* owner)

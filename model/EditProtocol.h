@@ -10,6 +10,16 @@
 
 class CSnapPointList;
 
+// Writes a field of a list's undo step: the steps below do, and a test that
+// sets a step up by hand.
+struct UndoStepWriter {
+    template <class T, class V>
+    static void Set(UndoField<T>& field, V value)
+    {
+        field = value;
+    }
+};
+
 // Whether the undo command has anything to do: the list is not empty, and
 // an add would not take back the grid record.
 bool CanUndo(const CEntityList& list);
@@ -19,8 +29,9 @@ void BeginEdit(CEntityList& list, CSnapPointList* snaps);
 
 // A pure add of several top-level entities starting at `firstNew` (already
 // added): the mark goes to `firstNew` so that one undo takes the whole run.
-// If a mark is already set, beeps, shows "011:入換えエラー！" and leaves it.
-void FinishAddedRun(CEntityList& list, CEntity* firstNew);
+// If a mark is already set, beeps (`beep`, a MessageBeep type), shows
+// "011:入換えエラー！" and leaves it.
+void FinishAddedRun(CEntityList& list, CEntity* firstNew, unsigned beep = 1);
 
 // A replacing edit: the replaced entities are in state -1 and the new ones
 // added, the first of them `firstNew` (null when none was added). Switches
@@ -32,6 +43,10 @@ void FinishReplacingEdit(CEntityList& list, CSnapPointList* snaps, CEntity* firs
 // there through CEntityList::MarkDeleted are all the list holds in it.
 void FinishReplacingEdit(CEntityList& list, CSnapPointList* snaps, CEntity* firstNew,
                          std::span<CEntity* const> replaced);
+
+// When the step is a replacing edit's, its new run starts at `from` (added
+// in front of the run as part of the same edit).
+void WidenReplacedRun(CEntityList& list, CEntity* from);
 
 // Replaces one entity by one just added (a property change): `old` goes out
 // of the list into the undo step, `replacement` takes its owner and group

@@ -68,32 +68,24 @@ void AddTextCells(ModelBox& box, const CEntity& e, double perChar)
 
 void AddFillBox(ModelBox& box, const CEntity& e)
 {
-    // Items start after the two leading zeros.
-    std::size_t i = 2;
-    while (i < e.codes.size() && i < e.values.size()) {
-        const int16_t code = e.codes[i];
-        const int n = BoundaryItemValueCount(code, false);
-        if (n <= 0 || i + n > e.values.size())
-            break;
-        const double* v = &e.values[i];
-        switch (code) {
-        case BoundaryItem::Vertex:
+    WalkBoundary(e, [&](const BoundaryItemAt& item) {
+        const double* v = &e.values[item.index];
+        switch (BoundaryItemCurveOf(item.kind)) {
+        case BoundaryItemCurve::Vertex:
             box.Add(v[0], v[1]);
             break;
-        case BoundaryItem::ArcCcw:
-        case BoundaryItem::ArcCw:
-        case BoundaryItem::Circle:
+        case BoundaryItemCurve::Arc:
+        case BoundaryItemCurve::Circle:
             AddCircle(box, v[0], v[1], v[2]);
             break;
-        case BoundaryItem::Ellipse:
-        case BoundaryItem::EllipticArc:
+        case BoundaryItemCurve::Ellipse:
+        case BoundaryItemCurve::EllipticArc:
             box.Add(EllipseOutlineBox(v[0], v[1], v[2], v[3], v[4]));
             break;
-        default:
+        case BoundaryItemCurve::None:
             break;
         }
-        i += n;
-    }
+    });
 }
 
 

@@ -9,7 +9,7 @@
 // it is built from the list when first asked and after Clear. An entity of a
 // list it does not follow is answered by walking back over that list.
 
-#include "model/BoxTree.h"
+#include "base/BoxTree.h"
 #include "model/EntityList.h"
 
 #include <cstdint>

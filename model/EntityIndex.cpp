@@ -60,11 +60,11 @@ bool EntityIndex::TakeOver(EntityIndex& prepared, CEntityList& l)
     return true;
 }
 
-void EntityIndex::Sync(CEntityList& l)
+void EntityIndex::Sync(CEntityList& l, std::unique_ptr<EntityIndex>* preparedSlot)
 {
-    if (&l != list && l.preparedIndex && l.preparedIndex.get() != this) {
+    if (&l != list && preparedSlot && *preparedSlot && preparedSlot->get() != this) {
         // Built at the open: taken over, or given up when out of step.
-        std::unique_ptr<EntityIndex> prepared = std::move(l.preparedIndex);
+        std::unique_ptr<EntityIndex> prepared = std::move(*preparedSlot);
         if (TakeOver(*prepared, l))
             return;
     }

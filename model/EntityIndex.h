@@ -19,7 +19,7 @@
 // the journal reports, so that the paint after an edit, asking for the same
 // rectangle, costs what the edit touched and not what the view shows.
 
-#include "model/BoxTree.h"
+#include "base/BoxTree.h"
 #include "model/EntityBox.h"
 #include "model/EntityList.h"
 
@@ -38,12 +38,13 @@ public:
     EntityIndex& operator=(const EntityIndex&) = delete;
 
     // Follows `list` (built from it when it is new to the index or the index
-    // was invalidated).
-    void Sync(CEntityList& list);
+    // was invalidated). An index the open prepared for the list (`prepared`,
+    // the document's) is taken over when it is still in step.
+    void Sync(CEntityList& list, std::unique_ptr<EntityIndex>* prepared = nullptr);
     void Invalidate() { valid = false; }
     // Follows `list` and files every entity at once. An open does this (on
     // a thread of its own beside the other indexes, before the drawing is
-    // shown) and leaves the index in the list's preparedIndex, so that no
+    // shown) and leaves the index in the document's preparedIndex, so that no
     // first paint or click of the view has to.
     void Prepare(CEntityList& list);
     // How far zoom-linked dimension terminators reach from their tips

@@ -191,21 +191,30 @@ const EntityKind& KindOf(int16_t type)
 namespace {
 
 // One boundary item kind: its codes and the roles of its values, in a fill
-// and in a hatch.
+// and in a hatch, the curve it lies on, and what a reflection does to it.
 struct ItemRow {
     int16_t firstCode;
     std::span<const int16_t> fillCodes, hatchCodes;
     std::span<const ValueRole> fillRoles, hatchRoles;
+    BoundaryItemCurve curve;
+    int8_t turn;
+    int16_t reflectedCode;
+    int8_t fillSense, hatchSense;
 };
 
 constexpr ItemRow Items[] = {
-    {BoundaryItem::ArcCcw, ArcCcwCodes, ArcCcwCodes, ArcItem, ArcItem},
-    {BoundaryItem::ArcCw, ArcCwCodes, ArcCwCodes, ArcItem, ArcItem},
-    {BoundaryItem::Vertex, VertexCodes, VertexCodes, VertexItem, VertexItem},
-    {BoundaryItem::Circle, CircleCodes, CircleCodes, CircleItem, CircleItem},
-    {BoundaryItem::Ellipse, EllipseCodes, EllipseCodes, EllipseItem, EllipseItem},
+    {BoundaryItem::ArcCcw, ArcCcwCodes, ArcCcwCodes, ArcItem, ArcItem, BoundaryItemCurve::Arc, 1,
+     BoundaryItem::ArcCw, -1, -1},
+    {BoundaryItem::ArcCw, ArcCwCodes, ArcCwCodes, ArcItem, ArcItem, BoundaryItemCurve::Arc, -1, BoundaryItem::ArcCcw,
+     -1, -1},
+    {BoundaryItem::Vertex, VertexCodes, VertexCodes, VertexItem, VertexItem, BoundaryItemCurve::Vertex, 0,
+     BoundaryItem::Vertex, -1, -1},
+    {BoundaryItem::Circle, CircleCodes, CircleCodes, CircleItem, CircleItem, BoundaryItemCurve::Circle, 0,
+     BoundaryItem::Circle, -1, -1},
+    {BoundaryItem::Ellipse, EllipseCodes, EllipseCodes, EllipseItem, EllipseItem, BoundaryItemCurve::Ellipse, 0,
+     BoundaryItem::Ellipse, -1, -1},
     {BoundaryItem::EllipticArc, FillEllipticArcCodes, HatchEllipticArcCodes, FillEllipticArcItem,
-     HatchEllipticArcItem},
+     HatchEllipticArcItem, BoundaryItemCurve::EllipticArc, 0, BoundaryItem::EllipticArc, 7, -1},
 };
 
 const ItemRow* ItemOf(int16_t firstCode)
@@ -224,6 +233,31 @@ std::span<const ValueRole> BoundaryItemRoles(int16_t firstCode, bool inHatch)
     if (!item)
         return {};
     return inHatch ? item->hatchRoles : item->fillRoles;
+}
+
+BoundaryItemReflection ReflectedBoundaryItem(int16_t firstCode, bool inHatch)
+{
+    const ItemRow* item = ItemOf(firstCode);
+    if (!item)
+        return {firstCode, -1};
+    return {item->reflectedCode, inHatch ? item->hatchSense : item->fillSense};
+}
+
+BoundaryItemCurve BoundaryItemCurveOf(int16_t firstCode)
+{
+    const ItemRow* item = ItemOf(firstCode);
+    return item ? item->curve : BoundaryItemCurve::None;
+}
+
+int BoundaryItemTurn(int16_t firstCode)
+{
+    const ItemRow* item = ItemOf(firstCode);
+    return item ? item->turn : 0;
+}
+
+int BoundaryItemValueCount(int16_t firstCode, bool inHatch)
+{
+    return static_cast<int>(BoundaryItemRoles(firstCode, inHatch).size());
 }
 
 std::span<const int16_t> BoundaryItemCodes(int16_t firstCode, bool inHatch)

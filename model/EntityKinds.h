@@ -144,6 +144,27 @@ std::span<const ValueRole> BoundaryItemRoles(int16_t firstCode, bool inHatch);
 // holds them, one per value (empty for an unknown code).
 std::span<const int16_t> BoundaryItemCodes(int16_t firstCode, bool inHatch);
 
+// What a reflection does to a boundary item: the first code it then takes
+// (an arc runs the other way) and the place within the item of a value
+// whose sign it turns (a fill's elliptic arc keeps its direction there); -1
+// for none.
+struct BoundaryItemReflection {
+    int16_t firstCode;
+    int sense;
+};
+BoundaryItemReflection ReflectedBoundaryItem(int16_t firstCode, bool inHatch);
+
+// What a boundary item is: a vertex (x, y), an arc (centre x, y, radius,
+// start x, y; turning counter-clockwise or clockwise), a full circle
+// (centre x, y, radius), a full ellipse (centre x, y, the two radii, the
+// tilt) or an elliptic arc (an ellipse's values, then its ends); None for an
+// unknown code.
+enum class BoundaryItemCurve : uint8_t { None, Vertex, Arc, Circle, Ellipse, EllipticArc };
+BoundaryItemCurve BoundaryItemCurveOf(int16_t firstCode);
+// The way an arc item turns: 1 counter-clockwise, -1 clockwise; 0 for any
+// other item.
+int BoundaryItemTurn(int16_t firstCode);
+
 // One item of a fill or hatch boundary as the walk meets it.
 struct BoundaryItemAt {
     int16_t kind;            // first code

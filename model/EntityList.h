@@ -3,17 +3,17 @@
 // with its one-level undo step.
 
 #include "model/Entity.h"
-#include "model/LargeBlocks.h"
+#include "base/LargeBlocks.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class CEntityList;
 class CSnapPointList;
-class EntityIndex;
 
 // Told of every change of a list's entities as it happens, so that whatever
 // mirrors the list (snap crossings, the view's paint and pick index) follows
@@ -55,6 +55,37 @@ inline constexpr int32_t Replaced = 3;      // a replacing edit: chain = replace
 inline constexpr int32_t ReplaceUndone = 4; // replacing edit undone: new run detached from the mark
 } // namespace UndoState
 
+// One field of a list's undo step. Anyone reads it; only the list and the
+// steps under the edit door (UndoStepWriter, model/EditProtocol.h) write it,
+// so that every edit keeps its step through the door.
+template <class T>
+class UndoField {
+public:
+    UndoField() = default;
+    UndoField(const UndoField&) = delete;
+    operator T() const { return value_; }
+    T operator->() const
+        requires std::is_pointer_v<T>
+    {
+        return value_;
+    }
+
+private:
+    friend class CEntityList;
+    friend struct UndoStepWriter;
+    UndoField& operator=(T value)
+    {
+        value_ = value;
+        return *this;
+    }
+    UndoField& operator=(const UndoField& other)
+    {
+        value_ = other.value_;
+        return *this;
+    }
+    T value_{};
+};
+
 // Limits of the coordinates the list accepts (values 0 and 1 of a record).
 inline constexpr double MinCoordinate = -9999999999.9;
 inline constexpr double MaxCoordinate = 99999999999.9;
@@ -63,19 +94,14 @@ class CEntityList {
 public:
     CEntity* first = nullptr;
     CEntity* last = nullptr;
-    CEntity* undoChain = nullptr;  // head of the entities held by the undo step
-    CEntity* undoTail = nullptr;   // tail of that chain while it is built
-    CEntity* mark = nullptr;       // first entity of the last run of added entities
-    int32_t undoState = 0;         // UndoState
+    UndoField<CEntity*> undoChain;  // head of the entities held by the undo step
+    UndoField<CEntity*> undoTail;   // tail of that chain while it is built
+    UndoField<CEntity*> mark;       // first entity of the last run of added entities
+    UndoField<int32_t> undoState;   // UndoState
     int32_t groupCounter = 1;      // number the next group header takes
 
     // Moves on with every change the observers are told of.
     uint64_t generation = 0;
-
-    // A paint and pick index of this list built in bulk when the drawing was
-    // opened, following it until the first view's index takes it over
-    // (EntityIndex::Sync); null when there is none.
-    std::unique_ptr<EntityIndex> preparedIndex;
 
     CEntityList();
     ~CEntityList();
@@ -89,6 +115,10 @@ public:
     // after success the new entity is `last`, or `last->owner` for a dimension.
     int AddEntity(const EntityHeader& header, const int16_t* codes, COLORREF colour, const double* values,
                   std::string_view text = {}, std::string_view font = {});
+    // As AddEntity for a dimension record whose member texts take
+    // `memberFace` (the settings' face when empty).
+    int AddDimension(const EntityHeader& header, const int16_t* codes, COLORREF colour, const double* values,
+                     std::string_view memberFace);
     // As AddEntity, for a member of `owner` (not null): the owner is set, the
     // owner's group number copied when not 0, value 0 is range-checked for
     // every type, and a group header takes no number from the counter.
@@ -199,6 +229,9 @@ public:
     CEntity* InSlot(uint32_t slot) const { return slot < slotTable.size() ? slotTable[slot] : nullptr; }
 
 private:
+    // The pool every record comes from, and the serial of the next one.
+    static SlotPool& Records();
+    static uint64_t NextSerial();
     CEntity* MakeRecord(const EntityHeader& header, const int16_t* codes, COLORREF colour, const double* values,
                         std::string_view text, std::string_view font);
     CEntity* AddRecord(const EntityHeader& header, const int16_t* codes, COLORREF colour, const double* values,
@@ -218,6 +251,7 @@ private:
     // The same without telling the observers.
     void Detach(CEntity* e);
 
+    std::string_view memberFace_;             // face of the dimension members being built (AddDimension)
     LargeTable<CEntity*> slotTable;           // linked records by their slot
     std::vector<uint32_t> freeSlots;
     std::size_t linkedCount = 0;

@@ -78,55 +78,41 @@ void SetCodes(EntityCopy& copy, int16_t type)
     copy.codes = CodesOf(type);
 }
 
-// Carries the boundary items of a fill or hatch from `start` on. An item of
-// a kind not known ends the walk: it and what follows stay as they were,
+// Carries the boundary items of a fill or hatch by the roles of their
+// values; a reflection changes them as the item table says. An item of a
+// kind not known ends the walk: it and what follows stay as they were,
 // except a fill's lone closing point behind the last item, which moves.
-void TransformBoundary(EntityCopy& copy, std::size_t start, bool inHatch, const Transform& t)
+void TransformBoundary(EntityCopy& copy, int16_t type, const Transform& t)
 {
     auto& v = copy.values;
-    const std::size_t n = std::min(copy.codes.size(), v.size());
-    std::size_t i = start;
-    while (i < n) {
-        const int16_t kind = copy.codes[i];
-        const int size = BoundaryItemValueCount(kind, inHatch);
-        if (size == 0 || i + static_cast<std::size_t>(size) > n)
-            break;
-        t.Point(v, i);
-        switch (kind) {
-        case BoundaryItem::ArcCcw:
-        case BoundaryItem::ArcCw:
-            t.Length(v, i + 2);
-            t.Point(v, i + 3);
-            // A reflected arc runs the other way.
-            if (t.reflect)
-                copy.codes[i] = kind == BoundaryItem::ArcCcw ? BoundaryItem::ArcCw : BoundaryItem::ArcCcw;
-            break;
-        case BoundaryItem::Circle:
-            t.Length(v, i + 2);
-            break;
-        case BoundaryItem::Ellipse:
-            t.Length(v, i + 2);
-            t.Length(v, i + 3);
-            t.Direction(v, i + 4);
-            break;
-        case BoundaryItem::EllipticArc:
-            t.Length(v, i + 2);
-            t.Length(v, i + 3);
-            t.Direction(v, i + 4);
-            t.Direction(v, i + 5);
-            t.Direction(v, i + 6);
-            if (inHatch)
-                t.Point(v, i + 7);
-            else if (t.reflect)
-                v[i + 7] = -v[i + 7];
-            break;
-        default:
-            break;
+    const bool inHatch = KindOf(type).inHatch;
+    const std::size_t end = WalkBoundary(type, copy.codes, v.size(), [&](const BoundaryItemAt& item) {
+        const std::size_t i = item.index;
+        for (std::size_t k = 0; k < item.roles.size(); ++k) {
+            switch (item.roles[k]) {
+            case ValueRole::X:
+                t.Point(v, i + k);
+                ++k;
+                break;
+            case ValueRole::Length:
+                t.Length(v, i + k);
+                break;
+            case ValueRole::Direction:
+                t.Direction(v, i + k);
+                break;
+            default:
+                break;
+            }
         }
-        i += static_cast<std::size_t>(size);
-    }
-    if (!inHatch && i + 2 == v.size())
-        t.Point(v, i);
+        if (t.reflect) {
+            const BoundaryItemReflection reflected = ReflectedBoundaryItem(item.kind, inHatch);
+            copy.codes[i] = reflected.firstCode;
+            if (reflected.sense >= 0)
+                v[i + std::size_t(reflected.sense)] = -v[i + std::size_t(reflected.sense)];
+        }
+    });
+    if (!inHatch && end + 2 == v.size())
+        t.Point(v, end);
 }
 
 // The box corners at values[i .. i + 3] ordered: smaller x and y first.
@@ -377,7 +363,7 @@ bool Build(const CEntity& source, EntityCopy& copy, const Transform& t, const Tr
     case EntityType::Fill:
         if (n < 2 || copy.codes.size() != n)
             return false;
-        TransformBoundary(copy, 2, false, t);
+        TransformBoundary(copy, EntityType::Fill, t);
         return true;
     case EntityType::Hatch:
         if (n < 7 || copy.codes.size() != n)
@@ -386,7 +372,7 @@ bool Build(const CEntity& source, EntityCopy& copy, const Transform& t, const Tr
         t.Point(v, 5);
         if (t.reflect)
             OrderCorners(v, 3);
-        TransformBoundary(copy, 7, true, t);
+        TransformBoundary(copy, EntityType::Hatch, t);
         return true;
     case EntityType::Image: {
         if (n < 4)

@@ -2,6 +2,7 @@
 
 #include "model/PickGeometry.h"
 #include "model/Entity.h"
+#include "model/EntityKinds.h"
 #include "model/GeometryCircles.h"
 
 #include <algorithm>
@@ -51,6 +52,22 @@ int EllipseArcPoints(double* x, double* y, double cx, double cy, double a, doubl
     return n;
 }
 
+bool FillArcEnd(const CEntity& fill, std::size_t i, std::size_t n, double& x, double& y)
+{
+    const std::size_t next = i + 5;
+    if (next + 1 < n && fill.codes[next] == BoundaryItem::Vertex) {
+        x = fill.values[next];
+        y = fill.values[next + 1];
+        return true;
+    }
+    if (next + 4 < n) {
+        x = fill.values[next + 3];
+        y = fill.values[next + 4];
+        return true;
+    }
+    return false;
+}
+
 FillOutline CollectFillOutline(const CEntity& fill)
 {
     FillOutline out;
@@ -71,53 +88,36 @@ FillOutline CollectFillOutline(const CEntity& fill)
         widen(out.cx + std::fabs(out.r), out.cy + std::fabs(out.r));
         return out;
     }
-    std::size_t i = 2;
-    for (int k = 0; k < fill.subtype && i < n; ++k) {
-        const int16_t code = fill.codes[i];
-        switch (code) {
-        case BoundaryItem::Vertex:
-            if (i + 1 >= n)
-                return out;
+    // The first `subtype` items, up to an item that is not known or runs
+    // past the values.
+    int k = 0;
+    WalkBoundary(EntityType::Fill, std::span<const int16_t>(fill.codes.data(), fill.codes.size()), v.size(),
+                 [&](const BoundaryItemAt& item) {
+        if (k++ >= fill.subtype)
+            return;
+        const std::size_t i = item.index;
+        switch (BoundaryItemCurveOf(item.kind)) {
+        case BoundaryItemCurve::Vertex:
             out.points.push_back({v[i], v[i + 1]});
             widen(v[i], v[i + 1]);
-            i += 2;
             break;
-        case BoundaryItem::ArcCcw:
-        case BoundaryItem::ArcCw: {
-            if (i + 4 >= n)
-                return out;
+        case BoundaryItemCurve::Arc: {
             const double cx = v[i], cy = v[i + 1], r = v[i + 2], sx = v[i + 3], sy = v[i + 4];
             widen(cx - r, cy - r);
             widen(cx + r, cy + r);
             widen(sx, sy);
             // The arc ends where the next item starts: a vertex, or a
             // following arc's start point.
-            bool hasEnd = false;
             double ex = 0.0, ey = 0.0;
-            if (i + 6 < n && fill.codes[i + 5] == BoundaryItem::Vertex) {
-                ex = v[i + 5];
-                ey = v[i + 6];
-                hasEnd = true;
-            } else if (i + 9 < n) {
-                ex = v[i + 8];
-                ey = v[i + 9];
-                hasEnd = true;
-            }
-            if (hasEnd) {
-                const auto arc = ArcToPolyline(code == BoundaryItem::ArcCcw ? 1 : -1, sx, sy, ex, ey, cx, cy, r, 6.0);
+            if (FillArcEnd(fill, i, n, ex, ey)) {
+                const auto arc = ArcToPolyline(BoundaryItemTurn(item.kind), sx, sy, ex, ey, cx, cy, r, 6.0);
                 if (arc.status == 0)
                     for (int p = 0; p < arc.count; ++p)
                         out.points.push_back({arc.x[std::size_t(p)], arc.y[std::size_t(p)]});
             }
-            i += 5;
             break;
         }
-        case BoundaryItem::Circle:
-            i += 3;
-            break;
-        case BoundaryItem::Ellipse: {
-            if (i + 4 >= n)
-                return out;
+        case BoundaryItemCurve::Ellipse: {
             const double cx = v[i], cy = v[i + 1], a = v[i + 2], b = v[i + 3], rot = v[i + 4];
             double x0, y0, x1, y1;
             EllipseBounds(cx, cy, a, b, rot, x0, y0, x1, y1);
@@ -129,12 +129,9 @@ FillOutline CollectFillOutline(const CEntity& fill)
                 EllipsePoint(cx, cy, a, b, phi, t, p.x, p.y);
                 out.points.push_back(p);
             }
-            i += 5;
             break;
         }
-        case BoundaryItem::EllipticArc: {
-            if (i + 7 >= n)
-                return out;
+        case BoundaryItemCurve::EllipticArc: {
             const double cx = v[i], cy = v[i + 1], a = v[i + 2], b = v[i + 3], rot = v[i + 4];
             double x0, y0, x1, y1;
             EllipseBounds(cx, cy, a, b, rot, x0, y0, x1, y1);
@@ -148,13 +145,12 @@ FillOutline CollectFillOutline(const CEntity& fill)
             else
                 for (int p = 0; p < count; ++p)
                     out.points.push_back({xs[p], ys[p]});
-            i += 8;
             break;
         }
-        default:
-            // An unknown item uses up its count without moving on.
+        case BoundaryItemCurve::Circle:
+        case BoundaryItemCurve::None:
             break;
         }
-    }
+    });
     return out;
 }

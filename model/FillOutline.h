@@ -5,6 +5,7 @@
 
 #include "model/GeometryTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 struct CEntity;
@@ -26,3 +27,8 @@ struct FillOutline {
 };
 
 FillOutline CollectFillOutline(const CEntity& fill);
+
+// Where the arc item at value index i of a fill ends, n values being
+// walked: the next item's vertex, or else the two values where a following
+// arc keeps its start. False when the values stop first.
+bool FillArcEnd(const CEntity& fill, std::size_t i, std::size_t n, double& x, double& y);

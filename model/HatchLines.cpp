@@ -1,5 +1,7 @@
 #include "model/HatchLines.h"
 
+#include "model/EntityKinds.h"
+
 #include "model/GeometryCircles.h"
 #include "model/GeometryEllipses.h"
 #include "model/GeometryLines.h"
@@ -118,42 +120,37 @@ BoundaryUnpack UnpackHatchBoundary(const CEntity& entity, HatchBoundary& out)
         return BoundaryUnpack::TooManyItems;
 
     const auto& v = entity.values;
-    BoundaryUnpack result = BoundaryUnpack::Complete;
-    size_t at = first;
-    for (int k = 0; k < itemCount; ++k) {
-        if (at >= n) {
-            result = BoundaryUnpack::Truncated;
-            break;
-        }
-        const int16_t code = entity.codes[at];
-        const int size = BoundaryItemValueCount(code, hatch);
-        if (size == 0 || at + static_cast<size_t>(size) > n) {
-            result = BoundaryUnpack::Truncated;
-            break;
-        }
+    // The first itemCount items; fewer (the values end, or an item is not
+    // known or runs past them) leave the boundary truncated.
+    int k = 0;
+    WalkBoundary(entity.type, std::span<const int16_t>(entity.codes.data(), entity.codes.size()), n,
+                 [&](const BoundaryItemAt& item) {
+        if (k >= itemCount)
+            return;
+        ++k;
+        const size_t at = item.index;
         HatchItem it;
-        switch (code) {
-        case BoundaryItem::ArcCcw:
-        case BoundaryItem::ArcCw:
-            it.itemClass = code == BoundaryItem::ArcCcw ? HatchItemClass::ArcCcw : HatchItemClass::ArcCw;
+        switch (BoundaryItemCurveOf(item.kind)) {
+        case BoundaryItemCurve::Arc:
+            it.itemClass = BoundaryItemTurn(item.kind) > 0 ? HatchItemClass::ArcCcw : HatchItemClass::ArcCw;
             it.cx = v[at];
             it.cy = v[at + 1];
             it.r1 = v[at + 2];
             it.x = v[at + 3];
             it.y = v[at + 4];
             break;
-        case BoundaryItem::Vertex:
+        case BoundaryItemCurve::Vertex:
             it.itemClass = HatchItemClass::Edge;
             it.x = v[at];
             it.y = v[at + 1];
             break;
-        case BoundaryItem::Circle:
+        case BoundaryItemCurve::Circle:
             it.itemClass = HatchItemClass::Circle;
             it.cx = it.x = v[at];
             it.cy = it.y = v[at + 1];
             it.r1 = v[at + 2];
             break;
-        case BoundaryItem::Ellipse:
+        case BoundaryItemCurve::Ellipse:
             it.itemClass = HatchItemClass::Ellipse;
             it.cx = it.x = v[at];
             it.cy = it.y = v[at + 1];
@@ -161,7 +158,9 @@ BoundaryUnpack UnpackHatchBoundary(const CEntity& entity, HatchBoundary& out)
             it.r2 = v[at + 3];
             it.rotation = v[at + 4];
             break;
-        default: // BoundaryItem::EllipticArc
+        case BoundaryItemCurve::None:
+            return;  // the walk meets known items only
+        case BoundaryItemCurve::EllipticArc:
             it.itemClass = HatchItemClass::EllipticArc;
             it.cx = v[at];
             it.cy = v[at + 1];
@@ -185,8 +184,8 @@ BoundaryUnpack UnpackHatchBoundary(const CEntity& entity, HatchBoundary& out)
             break;
         }
         out.items.push_back(it);
-        at += static_cast<size_t>(size);
-    }
+    });
+    const BoundaryUnpack result = k < itemCount ? BoundaryUnpack::Truncated : BoundaryUnpack::Complete;
     if (!out.items.empty())
         out.items.push_back(out.items.front());
     return result;

@@ -1,6 +1,6 @@
 #include "model/ParameterBlock.h"
 
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
 #include "model/Cp932Text.h"
 #include "model/LittleEndian.h"
 #include "model/ParameterRanges.h"

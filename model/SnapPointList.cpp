@@ -4,7 +4,7 @@
 
 #include "model/Entity.h"
 #include "model/Geometry.h"
-#include "model/LargeBlocks.h"
+#include "base/LargeBlocks.h"
 
 #include <algorithm>
 #include <cmath>

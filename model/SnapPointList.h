@@ -23,7 +23,7 @@
 // comes, all at once: opening a drawing builds no tree that nothing asked for.
 
 #include "model/EntityBoxIndex.h"
-#include "model/LargeBlocks.h"
+#include "base/LargeBlocks.h"
 #include "model/SnapPointTree.h"
 
 #include <cstdint>

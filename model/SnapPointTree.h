@@ -5,8 +5,8 @@
 // is a box of no size; the tree keeps no record per point beside the node's
 // list, and finds a point's node again by its coordinates.
 
-#include "model/BoxTree.h"
-#include "model/LargeBlocks.h"
+#include "base/BoxTree.h"
+#include "base/LargeBlocks.h"
 
 #include <cstdint>
 #include <vector>

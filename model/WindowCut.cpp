@@ -1,6 +1,6 @@
 #include "model/WindowCut.h"
 
-#include "model/BoxTree.h"
+#include "base/BoxTree.h"
 #include "model/GeometryLines.h"
 
 #include <algorithm>

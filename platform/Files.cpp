@@ -1,6 +1,6 @@
 #include "platform/Files.h"
 
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,6 +9,9 @@
 // thread are deflated at the fastest level instead; any other compression
 // in the program keeps the level it asks for. The output stays an ordinary
 // deflate stream: only its size changes, never what the page shows.
+//
+// ORVIKCAD_PAGE_COMPRESSION=plain in the environment turns this off: every
+// stream, pages included, keeps the level its caller asks for.
 namespace platform {
 
 class FastPageCompression {
@@ -18,5 +21,16 @@ public:
     FastPageCompression(const FastPageCompression&) = delete;
     FastPageCompression& operator=(const FastPageCompression&) = delete;
 };
+
+// Whether pages are to be deflated fast (the environment has not said "plain").
+bool FastPageCompressionWanted();
+
+// zlib's deflateInit_ as the process found it.
+using DeflateInit = int (*)(void* stream, int level, const char* version, int streamSize);
+
+// Begins a deflate stream through next at the level a page wants here; with
+// no next (zlib's entry could not be found), through zlib's deflateInit2_
+// with deflateInit_'s own choices, so that compression never fails for it.
+int BeginDeflate(DeflateInit next, void* stream, int level, const char* version, int streamSize);
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #include "platform/Ui.h"
 #include "platform/FileChooser.h"
 
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
+#include "model/SaveMessages.h"
 
 #include <QApplication>
 #include <QColorDialog>

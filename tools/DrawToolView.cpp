@@ -9,7 +9,7 @@
 #include "model/Document.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
-#include "toolkit/DrawingEdit.h"
+#include "toolkit/ToolEdit.h"
 #include "view/ToolState.h"
 
 void CDrawTool::OnLButtonUp(COrvikCadView*, unsigned, platform::Point*)

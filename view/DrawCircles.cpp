@@ -14,55 +14,20 @@ constexpr double DegToRad = Pi / 180.0;
 constexpr double SampleStep = 0.01;      // radians of the ellipse parameter
 constexpr double BezierHalfKappa = 0.2761423749154;
 
-double ByCode(const CEntity* e, int16_t code)
-{
-    const int i = FindValueIndex(*e, code);
-    return i >= 0 && std::size_t(i) < e->values.size() ? e->values[i] : 0.0;
-}
-
-long long WholeDegrees(double a)
-{
-    if (!(std::fabs(a) < 1e15))
-        return std::isnan(a) ? 0 : (a > 0 ? 1000000000000000LL : -1000000000000000LL);
-    return static_cast<long long>(a);
-}
-
-struct EllipseShape {
-    double cx, cy, a, b, phi;
-    platform::Point At(const EntityRenderer& view, double t) const
-    {
-        const double c = std::cos(t), s = std::sin(t), cp = std::cos(phi), sp = std::sin(phi);
-        return view.ToPixel(cx + a * c * cp - b * s * sp, cy + a * c * sp + b * s * cp);
-    }
-};
-
-EllipseShape ShapeOf(const CEntity* e)
-{
-    return {ByCode(e, 10), ByCode(e, 20), ByCode(e, 60), ByCode(e, 61), ByCode(e, 62) * DegToRad};
-}
-
 } // namespace
 
 void EntityRenderer::DrawCircleOrArc(const CEntity* e, int state)
 {
-    if (e->values.size() < 3)
-        return;
-    const auto& v = e->values;
-    const double cx = v[0], cy = v[1], r = v[2];
-    bool full = e->type == EntityType::Circle || v.size() != 5;
-    double a1 = 0, a2 = 0;
-    if (!full) {
-        const long long s = WholeDegrees(v[3]), t = WholeDegrees(v[4]);
-        full = s == t || (s == 0 && t == 360) || (s == 360 && t == 0);
-        if (e->subtype == 1) {
-            a1 = v[3];
-            a2 = v[4];
-        } else {
-            a1 = v[4];
-            a2 = v[3];
-        }
-    }
-    const Look look = LookOf(e, state);
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Arc(const FigureArc& arc)
+{
+    const CEntity* e = current;
+    const double cx = arc.centre.x, cy = arc.centre.y, r = arc.radius;
+    const bool full = arc.Whole();
+    const double a1 = arc.startDeg, a2 = arc.endDeg;
+    const Look look = LookOf(e, currentState);
     platform::Point lowLeft = ToPixel(cx - r, cy - r), upRight = ToPixel(cx + r, cy + r);
 
     if (full && look.printing) {
@@ -113,8 +78,7 @@ void EntityRenderer::DrawCircleOrArc(const CEntity* e, int state)
         DrawGrips(e);
 }
 
-void EntityRenderer::DrawEllipseSamples(const CEntity* e, const Look& look,
-                                       const std::vector<platform::Point>& pts)
+void EntityRenderer::DrawEllipseSamples(const Look& look, const std::vector<platform::Point>& pts)
 {
     if (!pts.empty()) {
         if (look.printing) {
@@ -132,43 +96,37 @@ void EntityRenderer::DrawEllipseSamples(const CEntity* e, const Look& look,
             dc.SelectPen(old);
         }
     }
-    if (e->state == EntityState::Selected && !e->owner)
-        DrawGrips(e);
+    if (current->state == EntityState::Selected && !current->owner)
+        DrawGrips(current);
 }
 
 void EntityRenderer::DrawEllipse(const CEntity* e, int state)
 {
-    const EllipseShape shape = ShapeOf(e);
-    std::vector<platform::Point> pts;
-    pts.reserve(630);
-    for (double t = 0; t <= 2 * Pi; t += SampleStep)
-        pts.push_back(shape.At(*this, t));
-    DrawEllipseSamples(e, LookOf(e, state), pts);
+    DrawKindFigure(e, state);
 }
 
 void EntityRenderer::DrawEllipticArc(const CEntity* e, int state)
 {
-    const EllipseShape shape = ShapeOf(e);
-    auto param = [&](double degrees) {
-        const double th = degrees * DegToRad - shape.phi;
-        double t = std::atan2(std::sin(th) / shape.b, std::cos(th) / shape.a);
-        while (t > Pi)
-            t -= 2 * Pi;
-        while (t <= -Pi)
-            t += 2 * Pi;
-        if (t < 0)
-            t += 2 * Pi;
-        return t;
-    };
-    const double tS = param(ByCode(e, 50));
-    double tE = param(ByCode(e, 51));
-    if (!std::isfinite(tS) || !std::isfinite(tE))
-        return;
-    if (tE < tS)
-        tE += 2 * Pi;
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Ellipse(const FigureEllipse& f)
+{
     std::vector<platform::Point> pts;
-    pts.reserve(size_t((tE - tS) / SampleStep) + 2);
-    for (double t = tS; t <= tE; t += SampleStep)
-        pts.push_back(shape.At(*this, t));
-    DrawEllipseSamples(e, LookOf(e, state), pts);
+    if (f.whole) {
+        pts.reserve(630);
+        for (double t = 0; t <= 2 * Pi; t += SampleStep)
+            pts.push_back(ToPixel(f.At(t)));
+    } else {
+        const double tS = f.Parameter(f.startDeg);
+        double tE = f.Parameter(f.endDeg);
+        if (!std::isfinite(tS) || !std::isfinite(tE))
+            return;
+        if (tE < tS)
+            tE += 2 * Pi;
+        pts.reserve(size_t((tE - tS) / SampleStep) + 2);
+        for (double t = tS; t <= tE; t += SampleStep)
+            pts.push_back(ToPixel(f.At(t)));
+    }
+    DrawEllipseSamples(LookOf(current, currentState), pts);
 }

@@ -3,16 +3,22 @@
 
 #include "view/EntityRenderer.h"
 
+#include "model/SplineSamples.h"
+
 #include <algorithm>
 #include <vector>
 
 void EntityRenderer::DrawFreeCurve(const CEntity* e, int state)
 {
-    const std::size_t n = e->values.size() / 2;
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::FreeCurve(std::span<const double> v)
+{
+    const std::size_t n = v.size() / 2;
     if (n == 0)
         return;
-    const Look look = LookOf(e, state);
-    const auto& v = e->values;
+    const Look look = LookOf(current, currentState);
     if (look.printing) {
         PrintedOutline out(*this, dc, look);
         out.Start(ToPixel(v[0], v[1]));
@@ -40,10 +46,15 @@ void EntityRenderer::DrawFreeCurve(const CEntity* e, int state)
 
 void EntityRenderer::DrawSpline(const CEntity* e, int state)
 {
-    const std::size_t n = e->values.size() / 2;
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Spline(std::span<const double> v)
+{
+    const CEntity* e = current;
+    const std::size_t n = v.size() / 2;
     if (n < 2)
         return;
-    const auto& v = e->values;
     double minX = v[0], minY = v[1], maxX = v[0], maxY = v[1];
     for (std::size_t i = 1; i < n; ++i) {
         minX = std::min(minX, v[2 * i]);
@@ -54,41 +65,12 @@ void EntityRenderer::DrawSpline(const CEntity* e, int state)
     if (!(minX <= visibleX1 && maxX >= visibleX0 && minY <= visibleY1 && maxY >= visibleY0))
         return;
 
-    // The control polygon with its end points doubled.
-    std::vector<double> qx(n + 2), qy(n + 2);
-    qx[0] = v[0];
-    qy[0] = v[1];
-    for (std::size_t k = 1; k <= n; ++k) {
-        qx[k] = v[2 * (k - 1)];
-        qy[k] = v[2 * (k - 1) + 1];
-    }
-    qx[n + 1] = v[2 * (n - 1)];
-    qy[n + 1] = v[2 * (n - 1) + 1];
-
+    // Every control point counts for the density.
     std::vector<platform::Point> samples;
     samples.reserve((n - 1) * (n + 2) + 2);
-    samples.push_back(ToPixel(v[0], v[1]));
-    const double steps = double(n + 1);
-    for (std::size_t j = 1; j <= n - 1; ++j) {
-        double a3[2], a2[2], a1[2], a0[2];
-        const std::vector<double>* q[2] = {&qx, &qy};
-        for (int c = 0; c < 2; ++c) {
-            const std::vector<double>& Q = *q[c];
-            a3[c] = (3 * (Q[j] - Q[j + 1]) - Q[j - 1] + Q[j + 2]) / 6;
-            a2[c] = (Q[j - 1] - 2 * Q[j] + Q[j + 1]) / 2;
-            a1[c] = (Q[j + 1] - Q[j - 1]) / 2;
-            a0[c] = (Q[j - 1] + 4 * Q[j] + Q[j + 1]) / 6;
-        }
-        for (std::size_t k = (j == 1 ? 1 : 0); k <= n + 1; ++k) {
-            const double s = double(k) / steps;
-            const double x = ((a3[0] * s + a2[0]) * s + a1[0]) * s + a0[0];
-            const double y = ((a3[1] * s + a2[1]) * s + a1[1]) * s + a0[1];
-            samples.push_back(ToPixel(x, y));
-        }
-    }
-    samples.push_back(ToPixel(v[2 * (n - 1)], v[2 * (n - 1) + 1]));
+    ForEachSplineSample(v.data(), n, 0, [&](double x, double y) { samples.push_back(ToPixel(x, y)); });
 
-    const Look look = LookOf(e, state);
+    const Look look = LookOf(e, currentState);
     if (look.printing) {
         PrintedOutline out(*this, dc, look);
         out.Start(samples[0]);

@@ -5,7 +5,6 @@
 #include "view/EntityRenderer.h"
 
 #include "model/DimensionMarks.h"
-
 #include "model/Settings.h"
 
 #include <algorithm>
@@ -132,17 +131,21 @@ void EntityRenderer::DrawTerminatorScaled(int kind, int dotIndex, int arrowIndex
 
 void EntityRenderer::DrawDimension(const CEntity* e, int state)
 {
-    const int drawState = EffectiveState(e, state);
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Mark(const FigureMark& m)
+{
+    // A dimension's marks in the dimension's pen (its style is a bare pen).
+    const CEntity* e = current;
+    const int drawState = EffectiveState(e, currentState);
     int penWidth = 0;
     if (dc.IsPrinting())
         penWidth = pens.penWidth[e->style >= 0 && e->style <= 7 ? e->style : 0];
-    ForEachDimensionMark(*e, [&](const TerminatorSpec& spec, int termKind, double tx, double ty, double fx,
-                                 double fy) {
-        if (DimArrowScaleMode == 1)
-            DrawTerminatorScaled(termKind, spec.dotSize, spec.arrowSize, drawState, e->colour, penWidth, tx,
-                                 ty, fx, fy);
-        else
-            DrawTerminator(termKind, spec.dotSize, spec.arrowSize, drawState, e->colour, penWidth, tx, ty,
-                           fx, fy);
-    });
+    if (DimArrowScaleMode == 1)
+        DrawTerminatorScaled(m.kind, m.dotSize, m.arrowSize, drawState, e->colour, penWidth, m.tip.x, m.tip.y,
+                             m.from.x, m.from.y);
+    else
+        DrawTerminator(m.kind, m.dotSize, m.arrowSize, drawState, e->colour, penWidth, m.tip.x, m.tip.y, m.from.x,
+                       m.from.y);
 }

@@ -7,7 +7,6 @@
 #include "model/FillOutline.h"
 #include "view/FillBrush.h"
 
-#include <cstring>
 
 platform::Brush FillBrush(int pattern, COLORREF colour)
 {
@@ -23,23 +22,16 @@ platform::Brush FillBrush(int pattern, COLORREF colour)
     }
 }
 
-namespace {
-
-// The outline colour: the low four bytes of the first value's bit pattern.
-COLORREF OutlineColour(const CEntity* e)
-{
-    if (e->values.empty())
-        return 0;
-    uint64_t bits = 0;
-    std::memcpy(&bits, &e->values[0], sizeof bits);
-    return static_cast<COLORREF>(bits & 0xFFFFFFFFu);
-}
-
-} // namespace
-
 void EntityRenderer::DrawFill(const CEntity* e, int state)
 {
-    const FillOutline outline = CollectFillOutline(*e);
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Fill(const CEntity& fill)
+{
+    const CEntity* e = &fill;
+    const int state = currentState;
+    const FillOutline outline = CollectFillOutline(fill);
     // Drawn when its box meets the visible rectangle, so that a region
     // around a zoomed-in view still shows.
     if (!(outline.minX <= visibleX1 && outline.maxX >= visibleX0 && outline.minY <= visibleY1 &&
@@ -48,7 +40,7 @@ void EntityRenderer::DrawFill(const CEntity* e, int state)
     const int drawState = EffectiveState(e, state);
     const COLORREF colour = GetStateColor(drawState, e->colour);
     // Erasing takes the outline away too.
-    const COLORREF outlineColour = drawState == -1 ? colour : OutlineColour(e);
+    const COLORREF outlineColour = drawState == -1 ? colour : FillOutlineColour(fill);
     const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, outlineColour));
     const platform::Brush oldBrush = dc.SelectBrush(FillBrush(e->style / 100, colour));
     if (outline.circle) {

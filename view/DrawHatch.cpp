@@ -22,6 +22,13 @@ std::unordered_set<const CEntity*>& ReportedHatches()
 
 void EntityRenderer::DrawHatch(const CEntity* e, int state)
 {
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Hatch(const CEntity& hatch)
+{
+    const CEntity* e = &hatch;
+    const int state = currentState;
     if (e->values.size() < 7 || e->codes.empty())
         return;
     const double x0 = e->values[3], y0 = e->values[4], x1 = e->values[5], y1 = e->values[6];

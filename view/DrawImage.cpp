@@ -65,14 +65,18 @@ ImageCache& Images()
 
 void EntityRenderer::DrawImage(const CEntity* e, int state)
 {
-    if (e->values.size() < 4)
-        return;
-    const double x1 = e->values[0], y1 = e->values[1], x2 = e->values[2], y2 = e->values[3];
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Image(GeoPoint from, GeoPoint to, std::string_view path)
+{
+    const CEntity* e = current;
+    const double x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
     if (!(std::min(x1, x2) <= visibleX1 && std::max(x1, x2) >= visibleX0 && std::min(y1, y2) <= visibleY1 &&
           std::max(y1, y2) >= visibleY0))
         return;
     const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
-    const int drawState = EffectiveState(e, state);
+    const int drawState = EffectiveState(e, currentState);
     if (drawState != 0 && drawState != 2) {
         const COLORREF colour = GetStateColor(drawState, e->colour);
         const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, colour));
@@ -81,7 +85,7 @@ void EntityRenderer::DrawImage(const CEntity* e, int state)
         dc.SelectBrush(oldBrush);
         dc.SelectPen(oldPen);
     } else {
-        const QImage image = Images().Get(FromCp932(e->text));
+        const QImage image = Images().Get(FromCp932(path));
         if (!image.isNull()) {
             const platform::Rect dest{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
             if (drawState == 2)

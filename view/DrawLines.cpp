@@ -148,12 +148,21 @@ platform::Pen EntityRenderer::SelectScreenPen(const Look& look, PenStyle style)
 
 void EntityRenderer::DrawLine(const CEntity* e, int state)
 {
-    if (e->values.size() < 4)
-        return;
-    double x1 = e->values[0], y1 = e->values[1], x2 = e->values[2], y2 = e->values[3];
+    current = e;
+    currentState = state;
+    if (e->type == EntityType::Line)
+        LineFigure(*e, *this);
+    else
+        DrawFigure(*e, *this);
+}
+
+void EntityRenderer::Line(GeoPoint from, GeoPoint to)
+{
+    const CEntity* e = current;
+    double x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
     if (SegmentOutsideRect(x1, y1, x2, y2, visibleX0, visibleY0, visibleX1, visibleY1))
         return;
-    const Look look = LookOf(e, state);
+    const Look look = LookOf(e, currentState);
     const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
     const bool grips = e->state == EntityState::Selected && (!e->owner || e->owner->type == EntityType::GroupHeader);
     if (running) {
@@ -181,19 +190,22 @@ void EntityRenderer::DrawLine(const CEntity* e, int state)
 
 void EntityRenderer::DrawAxisLine(const CEntity* e, int state)
 {
-    if (e->values.size() < 2)
-        return;
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::AxisLine(GeoPoint p, bool horizontal)
+{
     platform::Point a, b;
-    if (e->type == EntityType::HorizontalInfiniteLine) {
-        const int yd = YToDevice(e->values[1]);
+    if (horizontal) {
+        const int yd = YToDevice(p.y);
         a = {0, yd};
         b = {areaW, yd};
     } else {
-        const int xd = XToDevice(e->values[0]);
+        const int xd = XToDevice(p.x);
         a = {xd, 0};
         b = {xd, areaH};
     }
-    const Look look = LookOf(e, state);
+    const Look look = LookOf(current, currentState);
     if (look.printing) {
         PrintedOutline out(*this, dc, look);
         out.Start(a);
@@ -209,13 +221,23 @@ void EntityRenderer::DrawAxisLine(const CEntity* e, int state)
 
 void EntityRenderer::DrawPolyline(const CEntity* e, int state)
 {
-    const std::size_t n = e->values.size() / 2;
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Polyline(std::span<const double> xy, bool freehand)
+{
+    if (freehand) {
+        FreeCurve(xy);
+        return;
+    }
+    const CEntity* e = current;
+    const std::size_t n = xy.size() / 2;
     if (n == 0)
         return;
-    const Look look = LookOf(e, state);
+    const Look look = LookOf(e, currentState);
     std::vector<platform::Point> points(n);
     for (std::size_t i = 0; i < n; ++i)
-        points[i] = ToPixel(e->values[2 * i], e->values[2 * i + 1]);
+        points[i] = ToPixel(xy[2 * i], xy[2 * i + 1]);
     const int width = look.printing ? PrintedPenWidth(e->style) : 0;
     if (width > 1) {
         const platform::Pen oldPen = dc.SelectPen(platform::Pen::Geometric(
@@ -241,5 +263,5 @@ void EntityRenderer::DrawPolyline(const CEntity* e, int state)
     }
     if (e->state == EntityState::Selected)
         for (std::size_t i = 0; i + 1 < n; ++i)
-            DrawGrip(e->values[2 * i], e->values[2 * i + 1]);
+            DrawGrip(xy[2 * i], xy[2 * i + 1]);
 }

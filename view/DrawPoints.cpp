@@ -3,6 +3,7 @@
 #include "view/EntityRenderer.h"
 
 #include "model/Document.h"
+#include "view/LineTypePen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,23 +28,26 @@ int TruncInt(double v)
 
 void EntityRenderer::DrawPoint(const CEntity* e, int state)
 {
-    if (e->values.size() < 2)
-        return;
+    DrawKindFigure(e, state);
+}
+
+void EntityRenderer::Point(GeoPoint p, int form)
+{
     const double z = MappingZoom(), n = MappingScale();
     const int d = TruncInt(z * 2 * n / n + 0.5);
     if (d <= 0)
         return;
     int r = std::min(d, 2);
-    const double x = Value(e, 0), y = Value(e, 1);
+    const double x = p.x, y = p.y;
     if (!(x >= visibleX0 && x <= visibleX1 && y >= visibleY0 && y <= visibleY1))
         return;
 
-    const Look look = LookOf(e, state);
+    const Look look = LookOf(current, currentState);
     platform::Point c{XToDevice(x), YToDevice(y)};
     platform::Point a{c.x - 1, c.y - 1}, b{c.x + 2, c.y + 2};
     if (look.printing) {
         r = TruncInt(z) / 2;
-        if (e->subtype == 0) {
+        if (form == 0) {
             const int big = TruncInt(z) / 3;
             a = {c.x - big, c.y - big};
             b = {c.x + big, c.y + big};
@@ -51,7 +55,7 @@ void EntityRenderer::DrawPoint(const CEntity* e, int state)
     }
     const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(PenStyle::Solid, look.width, look.colour));
     const platform::Brush oldBrush = dc.SelectBrush(platform::Brush::Solid(look.colour));
-    switch (e->subtype) {
+    switch (form) {
     case 0:
         dc.Ellipse(a.x, a.y, b.x, b.y);
         break;
@@ -110,8 +114,7 @@ void EntityRenderer::DrawGrid(const CEntity* grid)
     dc.SetBkMode(platform::BkMode::Transparent);
     switch (kind) {
     case 0: {
-        const PenStyle style = lineType >= 0 && lineType <= 4 ? PenStyleByLineType[lineType] : PenStyle::Solid;
-        const platform::Pen old = dc.SelectPen(platform::Pen::Make(style, 1, colour));
+        const platform::Pen old = dc.SelectPen(platform::Pen::Make(PenOfLineType(lineType).style, 1, colour));
         for (int yd : rows) {
             dc.MoveTo(0, yd);
             dc.LineTo(areaW, yd);

@@ -9,14 +9,12 @@
 #include "model/EntityKinds.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
+#include "view/LineTypePen.h"
 
 #include <algorithm>
 #include <cmath>
 
 using platform::PenStyle;
-
-const PenStyle PenStyleByLineType[5] = {PenStyle::Solid, PenStyle::Dot, PenStyle::Dash, PenStyle::DashDot,
-                                        PenStyle::DashDotDot};
 
 namespace {
 
@@ -162,6 +160,13 @@ EntityRenderer::Drawer EntityRenderer::DrawerOf(int16_t type)
     return type >= 0 && type < Types ? byType[std::size_t(type)] : nullptr;
 }
 
+void EntityRenderer::DrawKindFigure(const CEntity* e, int state)
+{
+    current = e;
+    currentState = state;
+    DrawFigure(*e, *this);
+}
+
 void EntityRenderer::Dispatch(const CEntity* e, int state)
 {
     if (const Drawer drawer = DrawerOf(e->type))
@@ -264,14 +269,15 @@ EntityRenderer::Look EntityRenderer::LookOf(const CEntity* e, int state) const
         look.colour = VisibleColour(look.colour, colors[0]);
     look.lineType = e->style / 100;
     look.printing = dc.IsPrinting();
-    look.style = look.lineType >= 0 && look.lineType <= 4 ? PenStyleByLineType[look.lineType] : PenStyle::Solid;
+    const LineTypePen pen = PenOfLineType(look.lineType);
+    look.style = pen.style;
     look.lineStyle = look.style;
     if (state == -1)
         look.style = PenStyle::Solid;
     if (look.printing)
         look.width = PrintedWidth(e->style);
     else
-        look.width = look.lineType == 5 ? 2 : look.lineType == 6 ? 4 : look.lineType == 7 ? 8 : 0;
+        look.width = pen.Thick() ? pen.width : 0;
     return look;
 }
 

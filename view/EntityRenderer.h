@@ -6,11 +6,13 @@
 // printed widths come in as values, and the drawing only for its snap
 // points (grips) and origin (grid).
 //
-// The drawers live in Draw*.cpp, one file per kind of entity.
+// What an entity looks like comes from its kind's figure (model/Figure.h);
+// the renderer draws the figure's primitives in Draw*.cpp.
 
 #include "view/DashPainter.h"
 #include "view/ViewMapping.h"
 #include "model/Entity.h"
+#include "model/Figure.h"
 #include "platform/Dc.h"
 
 #include <array>
@@ -18,9 +20,6 @@
 #include <vector>
 
 class COrvikCadDoc;
-
-// Screen pen style of each line type (0 solid ... 4 dash-dot-dot).
-extern const platform::PenStyle PenStyleByLineType[5];
 
 // The visible part of the segment (x1, y1)-(x2, y2) within the rectangle:
 // 1 when nothing of it shows, else 0 with the end points cut to the
@@ -47,7 +46,7 @@ struct RenderSettings {
     int frameScrollX = 0, frameScrollY = 0;
 };
 
-class EntityRenderer {
+class EntityRenderer : private FigureSink {
 public:
     // doc may be null (no grips of snap points, no grid).
     EntityRenderer(platform::Dc& dc, const ViewMapping& mapping, const RenderSettings& settings,
@@ -75,7 +74,7 @@ public:
     using Drawer = void (EntityRenderer::*)(const CEntity*, int);
     static Drawer DrawerOf(int16_t type);
 
-    // ---- drawers ----
+    // ---- drawers: each draws the entity's figure ----
     void DrawPoint(const CEntity* e, int state);
     void DrawGrid(const CEntity* grid);
     void DrawLine(const CEntity* e, int state);
@@ -166,6 +165,7 @@ public:
     double MappingScale() const { return mapScale; }
     double MappingZoom() const { return mapZoom; }
     platform::Point ToPixel(double x, double y) const { return {XToDevice(x), YToDevice(y)}; }
+    platform::Point ToPixel(GeoPoint p) const { return ToPixel(p.x, p.y); }
 
 private:
     const COrvikCadDoc* GetDrawing() const { return doc; }
@@ -173,11 +173,27 @@ private:
     int FrameScrollY() const { return settings.frameScrollY; }
     int EffectiveState(const CEntity* e, int state) const;
     int TextPixelSize(double size) const;
-    platform::Font TextFont(const CEntity* e, int height, int width) const;
-    void PaintTextBody(const CEntity* e, int state, int height, int width);
+    platform::Font TextFont(const FigureText& t, int height, int width) const;
+    void PaintTextBody(const FigureText& t, int height, int width);
     Look LookOf(const CEntity* e, int state) const;
-    void DrawEllipseSamples(const CEntity* e, const Look& look, const std::vector<platform::Point>& pts);
+    void DrawEllipseSamples(const Look& look, const std::vector<platform::Point>& pts);
     void GripSquare(double x, double y, COLORREF fill);
+    // The figure of e in a state through the primitives below.
+    void DrawKindFigure(const CEntity* e, int state);
+    void Point(GeoPoint p, int form) override;
+    void Line(GeoPoint a, GeoPoint b) override;
+    void AxisLine(GeoPoint p, bool horizontal) override;
+    void Polyline(std::span<const double> xy, bool freehand) override;
+    void Spline(std::span<const double> xy) override;
+    void Arc(const FigureArc& arc) override;
+    void Ellipse(const FigureEllipse& f) override;
+    void Text(const FigureText& t) override;
+    void Leader(const FigureLeader& l) override;
+    void Mark(const FigureMark& m) override;
+    void Fill(const CEntity& fill) override;
+    void Hatch(const CEntity& hatch) override;
+    void Image(GeoPoint a, GeoPoint b, std::string_view path) override;
+    void FreeCurve(std::span<const double> xy);
     // Draws through the points with the selected pen; pieces reaching far
     // off-screen are cut first.
     void ScreenPolyline(const std::vector<platform::Point>& pts);
@@ -223,5 +239,11 @@ private:
     // never for the lines another drawer makes of its own.
     bool running = false;
     LineRun run;
+    // The entity whose figure is being drawn, and its state.
+    const CEntity* current = nullptr;
+    int currentState = 0;
+    // Whether the text of the leader text being drawn showed at all (a
+    // leader text too small to show draws no leader).
+    bool leaderTextShows = false;
     CDashPainter runDashes;
 };

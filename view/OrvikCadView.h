@@ -270,6 +270,15 @@ public:
     // header, or leave their groups.
     void OnGroupRegister();
     void OnGroupRelease();
+    // "部品データ登録...": the marked entities become a part file
+    // (RegisterPartsCommand); the current tool starts over unless the user
+    // cancelled the first dialog.
+    void OnRegisterParts();
+    // The JWW branch of it: asks for the file in a dialog titled
+    // "JWW形式で部品データの登録" starting in initialDir and writes the
+    // marked entities there ("JWW File WriteOpen ERROR!" when the file
+    // cannot be written). True when the file was written.
+    bool SavePartsJww(const QString& initialDir);
     // After a repaint of part of the client: the current tool's marker, if
     // it is shown in this view, is put back where the repaint wiped it, so
     // that erasing it later leaves nothing behind.
@@ -335,6 +344,15 @@ public:
     // Command 57634: the drawing on the clipboard as a metafile.
     bool OnEditCopy();
     // Marks the screen area of an entity for redrawing (with erase).
+    //
+    // What an edit repaints is said by the edit, not read off the list's
+    // journal: the journal names every record linked, unlinked or changed,
+    // while the screen wants less and sooner. A tool draws what it adds at
+    // once on a client DC (the journal would repaint it a second time), an
+    // undo draws and erases through UndoDrawing, and a replacing edit of many
+    // entities repaints the view once instead of one rectangle a record
+    // (ReplaceSelection). The view's culling index, which must see every
+    // change, does follow the journal.
     void InvalidateEntity(const CEntity* entity);
     // The same for a model box (as EntityScreenBox gives it).
     void InvalidateModelBox(const ModelBox& box);
@@ -389,6 +407,8 @@ private:
     QScrollBar* vBar = nullptr;
     int scrollW = 0, scrollH = 0;  // the framework's scroll sizes
     EntityIndex entityIndex;
+    // The list's journal generation when the index last served a paint.
+    uint64_t indexPaintedAt = 0;
     EntityPicker picker{entityIndex};
     std::size_t cullThreshold = 0;
     bool awaitingBaseView = false;  // between the start of OnInitialUpdate and its base view

@@ -5,8 +5,15 @@
 // marking ends: not when the user cancels the first dialog. Without it the
 // command only ends the marking.
 
+#include <filesystem>
 #include <functional>
 
+class COrvikCadDoc;
 class COrvikCadView;
 
 extern std::function<bool(COrvikCadView*)> RegisterPartsCommand;
+
+// Writes the entities of doc marked for a part (state 4) as a JWW file
+// measured from (0, 0) at the drawing scale `scale`, through the JWW
+// writer's marked-only path. False when the file could not be written.
+bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale);

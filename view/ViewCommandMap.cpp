@@ -3,7 +3,6 @@
 
 #include "view/OrvikCadView.h"
 #include "view/EntityListCommand.h"
-#include "view/PartsRegistration.h"
 #include "view/ToolSelection.h"
 #include "model/Document.h"
 #include "model/Settings.h"
@@ -28,10 +27,7 @@ void COrvikCadView::RegisterViewCommands()
         });
     OnCommand(ID_GROUP_REGISTER, [this] { OnGroupRegister(); });
     OnCommand(ID_GROUP_RELEASE, [this] { OnGroupRelease(); });
-    OnCommand(ID_REGISTER_PARTS, [this] {
-        if (!RegisterPartsCommand || RegisterPartsCommand(this))
-            OnToolReset();
-    });
+    OnCommand(ID_REGISTER_PARTS, [this] { OnRegisterParts(); });
     OnCommand(ID_LIST_EDIT, [this] { OnListEdit(this); });
     OnCommand(ID_SPACE_KEY, [this] { OnSpaceKey(); });
     OnCommand(ID_NUMERIC_INPUT, [this] { OnNumericInput(); });

@@ -361,12 +361,17 @@ void COrvikCadView::OnCancelInput()
 
 void COrvikCadView::OnUpdate(CView*, long)
 {
-    // Entities may have changed in place: the culling indexes start afresh.
-    InvalidateDrawIndex();
+    COrvikCadDoc* doc = GetDrawing();
+    // The culling index follows the list's journal, which every change made
+    // through the edit door tells of. An update after such changes keeps
+    // it; one the journal has nothing to say about is taken to follow
+    // entities changed in place behind its back, and the index starts
+    // afresh.
+    if (!doc || doc->list.generation == indexPaintedAt)
+        InvalidateDrawIndex();
     // What the menus and buttons offer may have changed with the drawing.
     if (CFrameHost* host = AfxGetFrameHost())
         host->RequestCommandUI();
-    COrvikCadDoc* doc = GetDrawing();
     if (!doc)
         return;
     if (doc->ViewUpdateRequest == 1) {

@@ -120,7 +120,7 @@ void COrvikCadView::OnGroupRegister()
                 if (e->owner && e->owner->type == EntityType::Dimension)
                     continue;
                 if (e->owner && e->owner->type == EntityType::GroupHeader) {
-                    doc->list.MarkDeleted(e->owner);
+                    EditDoor::TakeOut(*doc, e->owner);
                     dropped.insert(e->owner);
                 }
                 e->owner = header;
@@ -141,13 +141,13 @@ void COrvikCadView::OnGroupRelease()
         for (CEntity* e = doc->list.first; e; e = e->next) {
             if (e->state != EntityState::Marked || !e->owner || e->owner->type != EntityType::GroupHeader)
                 continue;
-            doc->list.MarkDeleted(e->owner);
+            EditDoor::TakeOut(*doc, e->owner);
             dropped.insert(e->owner);
             e->owner = nullptr;
             e->group = 0;
         }
         FreeMembersOf(doc->list, dropped);
-        doc->list.DiscardUndo(&doc->snaps);
+        EditDoor::DropUndo(*doc);
         doc->modified = true;
     }
     if (CDrawTool* tool = FindCurrentTool())

@@ -83,7 +83,8 @@ void COrvikCadView::VisibleEntities(const ViewMapping& mapping, std::vector<CEnt
     COrvikCadDoc* doc = GetDrawing();
     out.clear();
     entityIndex.SetMarkReach(DimArrowScaleMode == 1 ? DimScaledMarkReach * mapping.MappingScale() : 0.0);
-    entityIndex.Sync(doc->list);
+    entityIndex.Sync(doc->list, &doc->preparedIndex);
+    indexPaintedAt = doc->list.generation;
     const ViewMapping::Rect v = mapping.VisibleRect();
     const double m = CullMarginPixels / mapping.MappingZoom() * mapping.MappingScale();
     const EntityIndex::Box rect{v.x0 - m, v.y0 - m, v.x1 + m, v.y1 + m};

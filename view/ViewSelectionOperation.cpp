@@ -6,6 +6,7 @@
 #include "view/ViewDispatch.h"
 
 #include "model/Document.h"
+#include "model/EditDoor.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
 
@@ -61,7 +62,7 @@ void COrvikCadView::OnSelectionOperation()
     if (doc) {
         const std::vector<CEntity*> run = SelectedRun(doc->list);
         if (!run.empty()) {
-            doc->list.DiscardUndo(&doc->snaps);
+            EditDoor::DropUndo(*doc);
             switch (argument) {
             case 1:
             case 2:

@@ -1,6 +1,7 @@
 #include "AnnotationFixture.h"
 
 #include "annotation_tools/HatchiTool.h"
+#include "model/EditProtocol.h"
 #include "model/BoundaryRecord.h"
 #include "model/HatchLines.h"
 #include "model/Settings.h"
@@ -208,8 +209,8 @@ TEST_F(HatchToolTest, AnElementUndoneBetweenPicksBeepsAndAddsNothing)
 {
     const std::vector<CEntity*> rect = AddRectangle(0, 0, 100, 50);
     // The left side is the drawing's last undo step.
-    h.Doc().list.mark = rect[3];
-    h.Doc().list.undoState = UndoState::Normal;
+    UndoStepWriter::Set(h.Doc().list.mark, rect[3]);
+    UndoStepWriter::Set(h.Doc().list.undoState, UndoState::Normal);
     h.Select(13, 0);
     for (auto [x, y] : std::vector<std::pair<double, double>>{{50, 0}, {100, 25}, {50, 50}, {0, 25}})
         h.Click(x, y);

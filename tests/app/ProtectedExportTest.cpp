@@ -7,7 +7,8 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "dialogs/ListEntyDlg.h"
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
+#include "model/SaveMessages.h"
 #include "platform/Controls.h"
 #include "resources/Resource.h"
 

@@ -6,6 +6,7 @@
 #include "edit_tools/MoveToolFixture.h"
 
 #include "edit_tools/MoveTool.h"
+#include "model/EditProtocol.h"
 #include "model/Document.h"
 #include "model/EntityList.h"
 #include "model/Settings.h"
@@ -231,7 +232,7 @@ TEST_F(MoveToolTest, CopyLeavesTheSourceUnmarkedAndUndoRemovesOnlyTheCopies)
 
     // A copy while the mark is still taken reports it; the copies stay.
     h.Doc().list.DiscardUndo(&h.Doc().snaps);
-    h.Doc().list.mark = line;
+    UndoStepWriter::Set(h.Doc().list.mark, line);
     h.Key(ID_SELECT_ALL);
     RunFrom({0, 0}, {1, 1}, 0);
     EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("011:入換えエラー！")});

@@ -5,6 +5,7 @@
 #include "SelectToolFixture.h"
 
 #include "model/Document.h"
+#include "toolkit/GroupRecord.h"
 #include "resources/Resource.h"
 
 #include <string>
@@ -154,6 +155,24 @@ TEST_F(SelectToolDragTest, GroupMovesWholeAndItsHeaderIsMadeAnew)
     EXPECT_EQ(a->owner, header);
     EXPECT_EQ(b->owner, header);
     EXPECT_EQ(a->values, (std::vector<double>{0, 0, 100, 0}));
+}
+
+// A header keeps the codes it was placed with (10, 20, 10, 20) until a drag
+// moves its group: the moved header carries the codes of a line, in colour 0.
+TEST_F(SelectToolDragTest, AGroupHeaderTakesTheLineCodesOnlyWhenItsGroupIsDragged)
+{
+    const EntityRecord placed = GroupRecord(0, 5, 6);
+    EXPECT_EQ(placed.codes, (std::vector<int16_t>{10, 20, 10, 20})) << "placed";
+
+    CEntity* header = AddGroup({a, b});
+    header->colour = 0x00030201;
+    h.Click(50, 0);
+    Drag(20, 0, 30, 20);
+    const auto headers = h.Entities(EntityType::GroupHeader);
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0]->codes, (std::vector<int16_t>{10, 20, 11, 22})) << "moved";
+    EXPECT_EQ(headers[0]->colour, 0u);
+    EXPECT_EQ(headers[0]->count, 4);
 }
 
 TEST_F(SelectToolDragTest, ProtectedDrawingRefusesOnceAndChangesNothing)

@@ -2,7 +2,7 @@
 // and removals a query finds exactly the boxes a plain scan finds, and the
 // snap points filed in it give the point a walk over them gives.
 
-#include "model/BoxTree.h"
+#include "base/BoxTree.h"
 #include "model/SnapPointList.h"
 #include "model/SnapPointTree.h"
 

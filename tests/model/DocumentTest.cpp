@@ -705,7 +705,7 @@ TEST_F(DocumentTest, LargeOpensBuildTheIndexesTheFirstUseWouldAndSmallOnesNot)
         const std::vector<uint8_t> bytes = LinesImage(c.entities);
         COrvikCadDoc doc;
         ASSERT_EQ(doc.LoadDrawing(bytes), 0);
-        ASSERT_EQ(doc.list.preparedIndex != nullptr, c.prepared) << c.entities;
+        ASSERT_EQ(doc.preparedIndex != nullptr, c.prepared) << c.entities;
         // What the structures give when built on first use: the same list
         // searched by snap points registered by hand, and a fresh index.
         CSnapPointList byHand;
@@ -713,9 +713,9 @@ TEST_F(DocumentTest, LargeOpensBuildTheIndexesTheFirstUseWouldAndSmallOnesNot)
         for (CEntity* e = doc.list.first; e; e = e->next)
             byHand.AddEntityPoints(e);
         EntityIndex view, fresh;
-        view.Sync(doc.list);
+        view.Sync(doc.list, &doc.preparedIndex);
         EXPECT_EQ(view.Filed(), c.prepared);
-        EXPECT_EQ(doc.list.preparedIndex, nullptr);  // taken over, or none
+        EXPECT_EQ(doc.preparedIndex, nullptr);  // taken over, or none
         const std::vector<EntityIndex::Box> rects = {
             {100, 100, 600, 500}, {-1e6, -1e6, 1e6, 1e6}, {5000, 3000, 5010, 3004}, {9000, 0, 9900, 6900}};
         for (const EntityIndex::Box& r : rects) {
@@ -742,7 +742,7 @@ TEST_F(DocumentTest, TheIndexBuiltAtTheOpenFollowsEditsBeforeAViewTakesIt)
 {
     COrvikCadDoc doc;
     ASSERT_EQ(doc.LoadDrawing(LinesImage(static_cast<int>(COrvikCadDoc::PrepareIndexesFrom) + 10)), 0);
-    ASSERT_NE(doc.list.preparedIndex, nullptr);
+    ASSERT_NE(doc.preparedIndex, nullptr);
     CEntity* added = nullptr;
     {
         EditDoor door(doc);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -76,6 +77,19 @@ std::vector<DoorPath> Paths()
              d.FinishDeleted();
              return ok;
          }},
+        {"replace each, in the order given", [](EditDoor& d, CEntity* a, CEntity* b) {
+             CEntity* const sources[] = {b, a};
+             CEntity* first = d.ReplaceEach(sources, [](const CEntity& source) -> std::optional<EntityRecord> {
+                 if (source.type != EntityType::Line)
+                     return std::nullopt;  // declined: the circle stays
+                 return *MakeRecord(EntityType::Line, {1, 1, 20, 20});
+             });
+             const bool ok = first != nullptr && d.PutOut().size() == 1 && d.PutOut()[0] == a &&
+                             b->state == EntityState::Normal;
+             d.FinishReplacing(first);
+             return ok;
+         }},
+        {"delete with members", [](EditDoor& d, CEntity*, CEntity* b) { return d.DeleteWithMembers(b); }},
         {"change in place", [](EditDoor& d, CEntity* a, CEntity*) {
              return d.Change(a, [](CEntity& e) { e.values[0] = 3.0; });
          }},

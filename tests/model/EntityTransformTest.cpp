@@ -285,3 +285,32 @@ TEST(EntityTransform, AShiftKeepingTheStoredFormChangesOnlyThePoints)
         EXPECT_EQ(copy->values, c.wantValues) << "exactly as stored, shifted";
     }
 }
+
+TEST(EntityTransform, MirroredBoundaryItemsRunTheOtherWay)
+{
+    // A fill of a vertex, a counter-clockwise arc, a clockwise arc, an
+    // elliptic arc (its direction flag last) and the closing vertex; a
+    // hatch of the same arcs and an elliptic arc with its start point.
+    CopyCase fill{"fill", 70, 4,
+                  Concat({{0, 0}, {10, 10}, {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {80, 81, 82, 83, 84, 85, 86, 87}, {10, 10}}),
+                  {9, 8, 1, 0, 0, 0, 5, 5, 0, 0, 0, 5, 5, 0, 0, 0, 2, 1, 0, 10, 90, 1, 1, 0}, 0, 0, {}, {}};
+    CopyCase hatch{"hatch", 71, 3,
+                   Concat({{3, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {80, 81, 82, 83, 84, 85, 86, 4, 5}}),
+                   {5, 6, 45, 0, 0, 1, 1, 0, 0, 5, 5, 0, 0, 0, 5, 5, 0, 0, 0, 2, 1, 0, 10, 90, 2, 0}, 0, 0, {}, {}};
+    const TransformPolicy policy = MirrorPolicy(false, 2);
+    const auto mirroredFill = TransformedCopy(Source(fill), MirrorMatrix({0, 0}, false), 1.0, 0.0, policy);
+    ASSERT_TRUE(mirroredFill.has_value());
+    EXPECT_EQ(mirroredFill->codes[4], BoundaryItem::ArcCw);
+    EXPECT_EQ(mirroredFill->codes[9], BoundaryItem::ArcCcw);
+    EXPECT_EQ(mirroredFill->codes[14], BoundaryItem::EllipticArc);
+    EXPECT_EQ(mirroredFill->values[2], -1);   // the first vertex's x
+    EXPECT_EQ(mirroredFill->values[21], -1);  // the elliptic arc's direction flag
+    EXPECT_EQ(mirroredFill->values[22], -1);  // the closing vertex's x
+    const auto mirroredHatch = TransformedCopy(Source(hatch), MirrorMatrix({0, 0}, false), 1.0, 0.0, policy);
+    ASSERT_TRUE(mirroredHatch.has_value());
+    EXPECT_EQ(mirroredHatch->codes[7], BoundaryItem::ArcCw);
+    EXPECT_EQ(mirroredHatch->codes[12], BoundaryItem::ArcCcw);
+    EXPECT_EQ(mirroredHatch->codes[17], BoundaryItem::EllipticArc);
+    EXPECT_EQ(mirroredHatch->values[24], -2);  // the elliptic arc's start x
+    EXPECT_EQ(mirroredHatch->values[25], 0);
+}

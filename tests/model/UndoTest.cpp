@@ -313,13 +313,13 @@ TEST_F(UndoFixture, ReplaceOneKeepsOwnerAndGroup)
 TEST_F(UndoFixture, ReplacingUndoErrors)
 {
     Line(1);
-    list.undoState = UndoState::Replaced;  // no mark
+    UndoStepWriter::Set(list.undoState, UndoState::Replaced);  // no mark
     list.UndoRedo();
     EXPECT_EQ(recorder.shown, std::vector<std::string>{"002:やり直しエラー！"});
     EXPECT_EQ(list.undoState, UndoState::Normal);
 
-    list.undoState = UndoState::Replaced;
-    list.mark = grid;  // no predecessor
+    UndoStepWriter::Set(list.undoState, UndoState::Replaced);
+    UndoStepWriter::Set(list.mark, grid);  // no predecessor
     list.UndoRedo();
     EXPECT_EQ(recorder.shown.back(), "003:やり直しエラー！");
     EXPECT_EQ(list.undoState, UndoState::Normal);
@@ -328,7 +328,7 @@ TEST_F(UndoFixture, ReplacingUndoErrors)
     EXPECT_EQ(list.mark, nullptr);
     EXPECT_EQ(Entities(list).size(), 2u);
 
-    list.undoState = UndoState::Removed;  // nothing held
+    UndoStepWriter::Set(list.undoState, UndoState::Removed);  // nothing held
     list.UndoRedo();
     EXPECT_EQ(recorder.shown.back(), "001:やり直しエラー！");
     EXPECT_EQ(list.undoState, UndoState::Normal);

@@ -12,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
+
+#include <zlib.h>
 
 using namespace platform;
 
@@ -85,4 +90,71 @@ TEST(PageCompression, APrintedPageIsDeflatedFastAndReadsBackWhole)
     ASSERT_NE(fast, qCompress(content, 6).mid(4));
     EXPECT_EQ(packed.left(fast.size()), fast);
     EXPECT_LE(packed.size() - fast.size(), 1);
+}
+
+namespace {
+
+// Deflates text whole through a stream begun by BeginDeflate.
+QByteArray DeflateThrough(DeflateInit next, const QByteArray& text, int level, int* begun)
+{
+    z_stream s{};
+    *begun = BeginDeflate(next, &s, level, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
+    if (*begun != Z_OK)
+        return {};
+    QByteArray out(static_cast<int>(deflateBound(&s, static_cast<uLong>(text.size()))), '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    s.avail_in = static_cast<uInt>(text.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_FINISH);
+    out.truncate(static_cast<int>(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST(PageCompression, PlainInTheEnvironmentKeepsEveryLevel)
+{
+    const QByteArray text = Operators();
+    const QByteArray best = qCompress(text, 9);
+    ScopedEnv plain("ORVIKCAD_PAGE_COMPRESSION", "plain");
+    FastPageCompression scope;
+    EXPECT_EQ(qCompress(text, 9), best);
+    EXPECT_EQ(qUncompress(qCompress(text, 9)), text);
+}
+
+TEST(PageCompression, WithoutZlibsOwnEntryStreamsBeginAsZlibWouldBeginThem)
+{
+    const QByteArray text = Operators();
+    // qCompress puts the length in front of the zlib stream.
+    const QByteArray best = qCompress(text, 9).mid(4), fast = qCompress(text, 1).mid(4);
+    int begun = Z_STREAM_ERROR;
+    EXPECT_EQ(DeflateThrough(nullptr, text, 9, &begun), best);
+    EXPECT_EQ(begun, Z_OK);
+    FastPageCompression scope;
+    EXPECT_EQ(DeflateThrough(nullptr, text, 9, &begun), fast) << "the page's level still holds";
+    EXPECT_EQ(begun, Z_OK);
 }

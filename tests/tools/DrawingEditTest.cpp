@@ -1,8 +1,9 @@
+#include "model/EditProtocol.h"
 #include "model/Document.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
 #include "view/DrawTool.h"
-#include "toolkit/DrawingEdit.h"
+#include "toolkit/ToolEdit.h"
 
 #include "common/ScratchFolder.h"
 
@@ -49,7 +50,7 @@ protected:
         SetNotifier(previous);
     }
 
-    CEntity* AddLine(DrawingEdit& edit, double x1, double y1, double x2, double y2)
+    CEntity* AddLine(ToolEdit& edit, double x1, double y1, double x2, double y2)
     {
         const int16_t codes[4] = {10, 20, 11, 22};
         const double values[4] = {x1, y1, x2, y2};
@@ -84,7 +85,7 @@ TEST_F(DrawingEditTest, AddDrawsMarksModifiedAndRegistersSnapPoints)
     CurrentLineType = 2;
     CurrentColor = 0x123456;
     std::vector<CEntity*> shown;
-    DrawingEdit edit(*doc, [&](CEntity* e) { shown.push_back(e); });
+    ToolEdit edit(*doc, [&](CEntity* e) { shown.push_back(e); });
     CEntity* e = AddLine(edit, 0, 0, 10, 5);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->style, 203);
@@ -107,7 +108,7 @@ TEST_F(DrawingEditTest, ProtectedDrawingRefusesEveryAdd)
                          Case{2, "この図面は、パスワードによって保護されています。"}}) {
         notes.messages.clear();
         doc->ProtectionState = c.protection;
-        DrawingEdit edit(*doc, {});
+        ToolEdit edit(*doc, {});
         EXPECT_EQ(AddLine(edit, 5, 5, 6, 6), nullptr);
         EXPECT_EQ(AddLine(edit, 7, 7, 8, 8), nullptr);
         // The test comes before each entity.
@@ -126,15 +127,15 @@ TEST_F(DrawingEditTest, ProtectedDrawingRefusesEveryAdd)
 TEST_F(DrawingEditTest, RefusedOperationStillDropsThePendingStep)
 {
     {
-        DrawingEdit edit(*doc, {});
+        ToolEdit edit(*doc, {});
         CEntity* a = AddLine(edit, 0, 0, 1, 1);
         AddLine(edit, 2, 2, 3, 3);
-        doc->list.mark = nullptr;
+        UndoStepWriter::Set(doc->list.mark, nullptr);
         ASSERT_TRUE(edit.CloseRun());
         ASSERT_EQ(doc->list.mark, a);
     }
     doc->ProtectionState = 1;
-    DrawingEdit refused(*doc, {});
+    ToolEdit refused(*doc, {});
     EXPECT_EQ(AddLine(refused, 5, 5, 6, 6), nullptr);
     // The run's mark went with the discarded step.
     EXPECT_EQ(doc->list.mark, nullptr);
@@ -143,7 +144,7 @@ TEST_F(DrawingEditTest, RefusedOperationStillDropsThePendingStep)
 
 TEST_F(DrawingEditTest, NonFiniteValuesAreRefusedSilently)
 {
-    DrawingEdit edit(*doc, {});
+    ToolEdit edit(*doc, {});
     const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity()};
     for (double v : bad) {
@@ -159,7 +160,7 @@ TEST_F(DrawingEditTest, RunOfAddsIsOneUndoStepAndComesBackOnRedo)
 {
     std::vector<CEntity*> added;
     {
-        DrawingEdit edit(*doc, {});
+        ToolEdit edit(*doc, {});
         for (int i = 0; i < 3; ++i)
             added.push_back(AddLine(edit, i, 0, i, 10));
         EXPECT_TRUE(edit.CloseRun());
@@ -178,10 +179,10 @@ TEST_F(DrawingEditTest, RunOfAddsIsOneUndoStepAndComesBackOnRedo)
 
 TEST_F(DrawingEditTest, MarkAlreadySetBeepsAndShowsTheExchangeError)
 {
-    DrawingEdit edit(*doc, {});
+    ToolEdit edit(*doc, {});
     CEntity* a = AddLine(edit, 0, 0, 1, 1);
     AddLine(edit, 2, 2, 3, 3);
-    doc->list.mark = a;  // someone took the mark in between
+    UndoStepWriter::Set(doc->list.mark, a);  // someone took the mark in between
     EXPECT_FALSE(edit.CloseRun());
     EXPECT_EQ(notes.beeps, 1);
     EXPECT_EQ(notes.messages, std::vector<std::string>{"011:入換えエラー！"});
@@ -202,7 +203,7 @@ TEST_F(DrawingEditTest, HeldEntityIsDroppedOnceUndoTakesItOut)
 {
     CEntity* line = nullptr;
     {
-        DrawingEdit edit(*doc, {});
+        ToolEdit edit(*doc, {});
         line = AddLine(edit, 0, 0, 5, 5);
     }
     HeldEntity held;
@@ -217,7 +218,7 @@ TEST_F(DrawingEditTest, HeldEntityIsDroppedOnceUndoTakesItOut)
     // A new edit frees the undone line; the held pointer is never followed.
     Undo();
     {
-        DrawingEdit edit(*doc, {});
+        ToolEdit edit(*doc, {});
         AddLine(edit, 1, 1, 2, 2);
     }
     EXPECT_EQ(held.Get(doc.get()), nullptr);

@@ -1,4 +1,4 @@
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
 
 #include <gtest/gtest.h>
 

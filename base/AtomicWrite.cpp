@@ -1,4 +1,4 @@
-#include "model/AtomicWrite.h"
+#include "base/AtomicWrite.h"
 
 #include <atomic>
 #include <cerrno>
@@ -183,11 +183,6 @@ std::string AtomicWriteTemporaryPrefix(const fs::path& target)
 void SetAtomicWriteSpareFolder(const fs::path& folder)
 {
     SpareFolder() = folder;
-}
-
-std::string WriteProtectedFileMessage(const fs::path& file)
-{
-    return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
 }
 
 bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefix)

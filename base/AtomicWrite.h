@@ -118,6 +118,3 @@ bool IsWriteProtectedFile(const std::filesystem::path& path);
 // temporary folder serves.
 void SetAtomicWriteSpareFolder(const std::filesystem::path& folder);
 
-// What the user is told when a save meets a file that may not be written,
-// asking whether to save under another name.
-std::string WriteProtectedFileMessage(const std::filesystem::path& file);

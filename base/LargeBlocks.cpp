@@ -1,4 +1,4 @@
-#include "model/LargeBlocks.h"
+#include "base/LargeBlocks.h"
 
 #include <algorithm>
 #include <atomic>
