@@ -20,6 +20,11 @@ void COrvikCadView::OnDrawingInfo()
     const DrawingHeader before = doc->header;
     if (!doc->EditDrawingInfo(true))
         return;
+    // The dialog gives the drawing the smallest area, as for a drawing not
+    // yet in a window; this window keeps its own size, or the grid, the
+    // drawing and what is drawn next would fill only that part of it.
+    doc->ClientSizeRecord[0] = std::max(clientW, 594);
+    doc->ClientSizeRecord[1] = std::max(clientH, 420);
     if (!(doc->header == before))
         doc->SetModifiedFlag(true);
 
