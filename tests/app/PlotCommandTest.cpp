@@ -4,6 +4,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "common/PlotDialogRun.h"
 #include "dialogs/PlotOutGoDlg.h"
 #include "exchange/PlotRun.h"
 #include "view/DrawingDocument.h"
@@ -47,13 +48,7 @@ TEST_F(AppTest, SaveAsHpglPlotsTheDrawingIntoTheChosenFile)
     ui.clear();
     const QString out = dir.filePath(QStringLiteral("plan.pgl"));
     ui.path(out);
-    ui.dialogReturning([](QDialog& d) {
-        QEventLoop loop;
-        QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        return d.result();
-    });
+    LetThePlotRun(ui);
     ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_HPGL, nullptr));
     const auto choosers = ui.calls(platform::UiKind::SaveFile);
     ASSERT_EQ(choosers.size(), 1u);

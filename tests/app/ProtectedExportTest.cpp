@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "dialogs/ListEntyDlg.h"
 #include "base/AtomicWrite.h"
+#include "common/PlotDialogRun.h"
 #include "model/SaveMessages.h"
 #include "platform/Controls.h"
 #include "resources/Resource.h"
@@ -38,17 +39,6 @@ QByteArray Contents(const QString& path)
 // follow to the script.
 using DialogStep = std::function<void(platform::UiScript&)>;
 
-// The plot dialog of the HP-GL file runs to its end.
-void LetThePlotRun(platform::UiScript& ui)
-{
-    ui.dialogReturning([](QDialog& d) {
-        QEventLoop loop;
-        QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        return d.result();
-    });
-}
 
 // The entity list gets a row, writes it as CSV and is cancelled.
 void ExportARowAsCsv(platform::UiScript& ui)

@@ -3,6 +3,7 @@
 
 #include "DialogGestures.h"
 
+#include "common/PlotDialogRun.h"
 #include "common/PseudoTerminal.h"
 #include "dialogs/PlotCommands.h"
 #include "dialogs/PlotDlg.h"
@@ -325,13 +326,7 @@ TEST_F(PlotDlgTest, AnUnlistedCommandSetSurvivesTheSettingsAndIsPlotted)
         ASSERT_EQ(doc.AddEntity(EntityHeader{EntityType::Line, 0, 3, 0, 4}, codes, 0, values), 0);
         doc.ExtentsMin = {0, 0, 0};
         doc.ExtentsMax = {1000, 100, 0};
-        ui.dialogReturning([](QDialog& d) {
-            QEventLoop loop;
-            QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-            loop.exec();
-            return d.result();
-        });
+        LetThePlotRun(ui);
         const QString out = dir.filePath(QStringLiteral("set3.pgl"));
         RunHpglFileOutput(doc, out);
         QFile plotted(out);

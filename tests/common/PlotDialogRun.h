@@ -1,0 +1,21 @@
+#pragma once
+// A test answers the plot dialog (the progress of an HP-GL plot or file) by
+// letting it run to its end, for at most ten seconds.
+
+#include "platform/UiScript.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+inline void LetThePlotRun(platform::UiScript& ui)
+{
+    ui.dialogReturning([](QDialog& d) {
+        QEventLoop loop;
+        QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return d.result();
+    });
+}
