@@ -162,11 +162,11 @@ private:
 
     // Writing: coordinates go out through these, which count them into the
     // extents and notice one beyond the range.
-    void Coordinate(std::string& out, int code, double model, bool isX) const;
-    void Point(std::string& out, int codeX, double x, int codeY, double y) const;
-    void Reach(double x, double y, double r) const;  // a circle's extent
+    double Coordinate(std::string& out, int code, double model, bool isX) const;  // the value written
+    std::pair<double, double> Point(std::string& out, int codeX, double x, int codeY, double y) const;  // as written
+    void Reach(std::pair<double, double> centre, double r) const;  // a circle's extent about its written centre
     void LineRecord(std::string& out, const CEntity& e, double x1, double y1, double x2, double y2) const;
-    void RecordHead(std::string& out, const char* name, const CEntity& e) const;
+    std::pair<double, double> RecordHead(std::string& out, const char* name, const CEntity& e) const;  // the point as written
     mutable std::pair<double, double> xs_{std::numeric_limits<double>::infinity(),
                                           -std::numeric_limits<double>::infinity()};
     mutable std::pair<double, double> ys_{std::numeric_limits<double>::infinity(),

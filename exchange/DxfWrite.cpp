@@ -222,7 +222,7 @@ double CDxfFile::FromOrigin(double model, double origin)
     return maps(low, d) ? d : v;
 }
 
-void CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) const
+double CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) const
 {
     const double v = FromOrigin(model, isX ? OriginX : OriginY);
     if (!(v >= MinCoordinate && v <= MaxCoordinate)) entityBeyondRange_ = true;
@@ -234,18 +234,19 @@ void CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) co
         ys_.second = std::max(ys_.second, v);
     }
     Real(out, code, v);
+    return v;
 }
 
-void CDxfFile::Point(std::string& out, int codeX, double x, int codeY, double y) const
+std::pair<double, double> CDxfFile::Point(std::string& out, int codeX, double x, int codeY, double y) const
 {
-    Coordinate(out, codeX, x, true);
-    Coordinate(out, codeY, y, false);
+    const double wx = Coordinate(out, codeX, x, true);
+    return {wx, Coordinate(out, codeY, y, false)};
 }
 
-void CDxfFile::Reach(double x, double y, double r) const
+void CDxfFile::Reach(std::pair<double, double> centre, double r) const
 {
     if (!(r > 0.0) || !std::isfinite(r)) return;
-    const double cx = FromOrigin(x, OriginX), cy = FromOrigin(y, OriginY);
+    const auto [cx, cy] = centre;
     xs_.first = std::min(xs_.first, cx - r);
     xs_.second = std::max(xs_.second, cx + r);
     ys_.first = std::min(ys_.first, cy - r);
@@ -282,11 +283,11 @@ void CDxfFile::LineRecord(std::string& out, const CEntity& e, double x1, double 
 }
 
 // The head of a record: its name, the entity's layer and its first point.
-void CDxfFile::RecordHead(std::string& out, const char* name, const CEntity& e) const
+std::pair<double, double> CDxfFile::RecordHead(std::string& out, const char* name, const CEntity& e) const
 {
     Group(out, 0, name);
     Group(out, 8, LayerName(e.style));
-    Point(out, 10, Value(e, 0), 20, Value(e, 1));
+    return Point(out, 10, Value(e, 0), 20, Value(e, 1));
 }
 
 CDxfFile::EntityWriter CDxfFile::WriterOf(int16_t type)
@@ -349,9 +350,9 @@ void CDxfFile::WriteLine(std::string& out, const CEntity& e) const
 
 void CDxfFile::WriteCircle(std::string& out, const CEntity& e) const
 {
-    RecordHead(out, "CIRCLE", e);
+    const auto centre = RecordHead(out, "CIRCLE", e);
     Real(out, 40, Value(e, 2));
-    Reach(Value(e, 0), Value(e, 1), Value(e, 2));
+    Reach(centre, Value(e, 2));
     Group(out, 6, LineTypeName(e.style));
 }
 
@@ -359,9 +360,9 @@ void CDxfFile::WriteArc(std::string& out, const CEntity& e) const
 {
     // A clockwise arc goes out as its counter-clockwise twin.
     const bool ccw = e.subtype == 1;
-    RecordHead(out, "ARC", e);
+    const auto centre = RecordHead(out, "ARC", e);
     Real(out, 40, Value(e, 2));
-    Reach(Value(e, 0), Value(e, 1), Value(e, 2));
+    Reach(centre, Value(e, 2));
     Real(out, 50, ccw ? Value(e, 3) : Value(e, 4));
     Real(out, 51, ccw ? Value(e, 4) : Value(e, 3));
     Group(out, 6, LineTypeName(e.style));
@@ -412,8 +413,7 @@ void CDxfFile::WriteEllipse(std::string& out, const CEntity& e) const
     }
     Group(out, 0, "ELLIPSE");
     Group(out, 8, LayerName(e.style));
-    Point(out, 10, cx, 20, cy);
-    Reach(cx, cy, major);
+    Reach(Point(out, 10, cx, 20, cy), major);
     Real(out, 11, major * std::cos(phi));
     Real(out, 21, major * std::sin(phi));
     Real(out, 40, major > 0.0 ? minor / major : 0.0);
@@ -479,9 +479,9 @@ void CDxfFile::WriteArrowhead(std::string& out, int kind, int dotSize, int arrow
         if (!(r > 0.1)) return;
         for (double radius : {r, r * 0.5}) {
             Group(out, 0, "CIRCLE");
-            Point(out, 10, px, 20, py);
+            const auto centre = Point(out, 10, px, 20, py);
             Real(out, 40, radius);
-            Reach(px, py, radius);
+            Reach(centre, radius);
         }
         return;
     }
