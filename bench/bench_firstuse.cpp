@@ -97,6 +97,24 @@ void Settle()
     }
 }
 
+struct OpenedDrawing {
+    CChildFrame* child;
+    COrvikCadView* view;
+    CDrawingDocument* doc;
+};
+
+// Opens a drawing through the application and lets its window settle; the
+// view and document are null when the open failed.
+OpenedDrawing OpenDrawing(const QString& path)
+{
+    CChildFrame* child = AfxGetApp().OpenDocumentFile(path);
+    auto* view = child ? dynamic_cast<COrvikCadView*>(child->GetActiveView()) : nullptr;
+    auto* doc = child ? dynamic_cast<CDrawingDocument*>(child->GetActiveDocument()) : nullptr;
+    if (view && doc)
+        Settle();
+    return {child, view, doc};
+}
+
 // Mouse events at model points of the view, as the window system sends them.
 class Mouse {
 public:
@@ -171,14 +189,11 @@ void FirstClicks(benchmark::State& state)
     double click[2] = {0, 0}, band[2] = {0, 0}, commit[2] = {0, 0};
     for (auto _ : state) {
         auto t = Clock::now();
-        CChildFrame* child = AfxGetApp().OpenDocumentFile(path);
-        auto* view = child ? dynamic_cast<COrvikCadView*>(child->GetActiveView()) : nullptr;
-        auto* doc = child ? dynamic_cast<CDrawingDocument*>(child->GetActiveDocument()) : nullptr;
+        const auto [child, view, doc] = OpenDrawing(path);
         if (!view || !doc) {
             state.SkipWithError("open failed");
             break;
         }
-        Settle();
         open += Since(t);
 
         t = Clock::now();
@@ -269,14 +284,11 @@ void ToolChanges(benchmark::State& state)
     int changes = 0, resized = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        CChildFrame* child = AfxGetApp().OpenDocumentFile(path);
-        auto* view = child ? dynamic_cast<COrvikCadView*>(child->GetActiveView()) : nullptr;
-        auto* doc = child ? dynamic_cast<CDrawingDocument*>(child->GetActiveDocument()) : nullptr;
+        const auto [child, view, doc] = OpenDrawing(path);
         if (!view || !doc) {
             state.SkipWithError("open failed");
             break;
         }
-        Settle();
         state.ResumeTiming();
         for (unsigned id : commands) {
             QAction* command = frame->CommandAction(id);
