@@ -207,6 +207,14 @@ ModelBox EntityExtentBox(const CEntity& e)
     return box;
 }
 
+bool ReachWithinRange(const CEntity& e, double dx, double dy)
+{
+    const ModelBox box = EntityExtentBox(e);
+    if (!box.valid) return true;
+    auto within = [](double v) { return v >= MinCoordinate && v <= MaxCoordinate; };
+    return within(box.minX - dx) && within(box.maxX - dx) && within(box.minY - dy) && within(box.maxY - dy);
+}
+
 ModelBox EntityMarkedBox(const CEntity& e)
 {
     const KindGeometry& g = *KindOf(e.type).geometry;

@@ -28,6 +28,13 @@ ModelBox EntityScreenBox(const CEntity& e);
 // Invalid for every other type (infinite lines, fills, hatchings, images...).
 ModelBox EntityExtentBox(const CEntity& e);
 
+// Whether what an entity adds to the extents of the whole drawing, less
+// (dx, dy), lies within the range of coordinates the lists and the drawing
+// file hold (MinCoordinate to MaxCoordinate): a circle whose radius carries
+// it beyond does not, though its centre lies within. True for an entity
+// that adds nothing.
+bool ReachWithinRange(const CEntity& e, double dx = 0.0, double dy = 0.0);
+
 // What a marked entity adds to the box the transform tool scales, stretches
 // and offsets about: as EntityExtentBox, but a text's box is n × h / 2 long
 // (n characters of height h), as the selection centre takes it.
