@@ -141,7 +141,10 @@ int CJwcReader::ReadJwcTexts(std::span<const uint8_t> d, std::size_t offset, lon
         const int kind = d[offset + 20] <= 10 ? d[offset + 20] : 0;
         const double height = TextHeights[kind] * CoordFactor;
         const double angle = std::atan2(y2 - y, x2 - x) * 180.0 / std::numbers::pi;
-        if (!Finite({x, y, height, angle})) continue;
+        if (!Finite({x, y, height, angle})) {
+            ++Refused.notFinite;
+            continue;
+        }
         const double v[] = {x, y, height, 1.0, angle};
         AddReadRecord(list, Refused, EntityHeader{EntityType::Text, 0, 0, LayerOf(d[offset + 21]), 5}, 0, v,
                        Cp932Fit(text, MaxTextBytes), DefaultTextFont);
@@ -155,7 +158,10 @@ int CJwcReader::ReadJwcPoints(std::span<const uint8_t> d, long long count, CEnti
     for (long long i = 0; i < count; ++i, offset += 12) {
         if (offset + 12 > d.size()) return 1;
         const double v[] = {Scaled(FloatAt(d, offset), CoordFactor), Scaled(FloatAt(d, offset + 4), CoordFactor)};
-        if (!Finite({v[0], v[1]})) continue;
+        if (!Finite({v[0], v[1]})) {
+            ++Refused.notFinite;
+            continue;
+        }
         AddReadRecord(list, Refused, EntityHeader{EntityType::Point, 0, 0, LayerOf(d[offset + 8]), 2},
                       ColourOfCode(d[offset + 9]), v);
     }

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,32 @@ TEST(JwcReadTest, BothLayoutsReadEveryRecordKind)
         EXPECT_EQ(all[5]->layer, 4);
         EXPECT_EQ(all[6]->values, (std::vector<double>{14, 16}));
     }
+}
+
+// A record of each kind with a value that is no number is left out and
+// counted; the one good point stays.
+TEST(JwcReadTest, RecordsWithValuesThatAreNoNumberAreCounted)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    JwcFile f;
+    f.numbers[0] = "1";
+    f.numbers[1] = "1";
+    f.numbers[2] = "1";
+    f.numbers[3] = "2";
+    f.Line(nan, 0, 1, 1, 0, 0, 0);
+    f.Arc(0, nan, 5, 0, 0, 0);
+    f.Text(nan, 0, 1, 1, 1, 0);
+    f.String("a");
+    f.Point(0, nan, 0, 0);
+    f.Point(1, 2, 0, 0);
+    CJwcReader reader;
+    CEntityList list;
+    ASSERT_EQ(reader.ReadJwcData(f.Bytes(), list), 0) << reader.message;
+    EXPECT_EQ(reader.Refused.notFinite, 4);
+    EXPECT_EQ(reader.Refused.outOfRange, 0);
+    auto all = Entities(list);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->values, (std::vector<double>{2, 4}));
 }
 
 TEST(JwcReadTest, PaperCodesAndBadNumberBlocks)
