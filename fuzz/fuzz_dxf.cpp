@@ -1,9 +1,9 @@
 // Fuzz target of the DXF reader: reads the input as a DXF file. A refused
 // file must add nothing; an accepted one keeps its values finite, and what
 // it gave is written out and read back with as many entities, less those
-// the writer left out for lying beyond the coordinates a drawing holds. The input
-// read as a stream in small blocks (their size taken from its first byte)
-// gives the same entities as read from memory.
+// the writer left out for lying beyond the coordinates a drawing holds.
+// The input read as a stream in small blocks (their size taken from its
+// first byte) gives the same entities as read from memory.
 
 #include "exchange/DxfFile.h"
 #include "model/EntityList.h"
