@@ -30,7 +30,8 @@ ModelBox EntityExtentBox(const CEntity& e);
 
 // What an entity draws, as far as it reaches: as EntityExtentBox, but an arc
 // by the part of its circle it draws (ArcDrawnBox) and an elliptic arc by
-// the part of its ellipse. What a drawing read from a file is sized by.
+// the part of its ellipse. What fitting the whole drawing into a window
+// shows, and what the sheet of a drawing read from a file is chosen by.
 ModelBox EntityDrawnBox(const CEntity& e);
 
 struct FigureArc;
