@@ -28,11 +28,23 @@ ModelBox EntityScreenBox(const CEntity& e);
 // Invalid for every other type (infinite lines, fills, hatchings, images...).
 ModelBox EntityExtentBox(const CEntity& e);
 
-// Whether what an entity adds to the extents of the whole drawing, less
-// (dx, dy), lies within the range of coordinates the lists and the drawing
-// file hold (MinCoordinate to MaxCoordinate): a circle whose radius carries
-// it beyond does not, though its centre lies within. True for an entity
-// that adds nothing.
+// What an entity draws, as far as it reaches: as EntityExtentBox, but an arc
+// by the part of its circle it draws (ArcDrawnBox) and an elliptic arc by
+// the part of its ellipse. What fitting the whole drawing into a window
+// shows, and what the sheet of a drawing read from a file is chosen by.
+ModelBox EntityDrawnBox(const CEntity& e);
+
+struct FigureArc;
+// The box of what an arc figure draws: its two ends and the points where
+// its sweep crosses the axes through its centre; a whole circle's square
+// (an arc whose ends lie in one whole degree is drawn whole).
+ModelBox ArcDrawnBox(const FigureArc& arc);
+
+// Whether what an entity draws (EntityDrawnBox), less (dx, dy), lies within
+// the range of coordinates the lists and the drawing file hold
+// (MinCoordinate to MaxCoordinate): a circle whose radius carries it beyond
+// does not, though its centre lies within. True for an entity that has no
+// such box.
 bool ReachWithinRange(const CEntity& e, double dx = 0.0, double dy = 0.0);
 
 // What a marked entity adds to the box the transform tool scales, stretches
