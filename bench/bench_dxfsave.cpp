@@ -2,7 +2,10 @@
 // process that runs the application as the program does (its locale, its
 // main frame): the drawing is 100,000 or 1,000,000 lines, half of them at
 // random points as drawn by hand, half at points that came from a DXF file
-// (short decimals counted from the sheet's centre).
+// (short decimals counted from the sheet's centre). The application matters:
+// once it is made, the processor's vector registers are left in a state
+// (upper halves in use) that makes the C++ library's number printing about
+// three times slower than in a bare process.
 #include "GuiBenchMain.h"
 #include "exchange/DocumentImport.h"
 #include "model/Document.h"

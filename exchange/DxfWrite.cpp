@@ -266,12 +266,9 @@ public:
         // Seventeen digits always read back to the same double.
         if (v_ == 0.0 || digits >= 17) return v_;
         if (!exact_) return PrintedAndRead(v_, digits);
-        // The digits kept, rounded on what is dropped; the value is n·10^-s.
-        const std::uint64_t unit = Pow10[static_cast<std::size_t>(17 - digits)];
-        std::uint64_t n = whole_ / unit;
-        const std::uint64_t rest = whole_ % unit, half = unit / 2;
-        if (rest > half || (rest == half && (more_ || (n & 1) != 0))) ++n;
-        const int s = digits - 1 - e_;
+        std::uint64_t n = 0;
+        int s = 0;
+        Rounded(digits, n, s);
         double d = 0.0;
         if (n <= (std::uint64_t{1} << 53) && s >= -22 && s <= 22) {
             // Both exact doubles: one correctly rounded operation.
@@ -284,6 +281,19 @@ public:
             std::from_chars(buf, p, d);
         }
         return v_ < 0.0 ? -d : d;
+    }
+
+    // True when the digits were worked out (else WithDigits prints and reads).
+    bool Exact() const { return exact_; }
+    // The digits kept of the exact expansion, rounded on what is dropped:
+    // |v| printed with that many digits (1 to 16) is n·10^-s.
+    void Rounded(int digits, std::uint64_t& n, int& s) const
+    {
+        const std::uint64_t unit = Pow10[static_cast<std::size_t>(17 - digits)];
+        n = whole_ / unit;
+        const std::uint64_t rest = whole_ % unit, half = unit / 2;
+        if (rest > half || (rest == half && (more_ || (n & 1) != 0))) ++n;
+        s = digits - 1 - e_;
     }
 
 private:
@@ -333,22 +343,21 @@ private:
     int e_ = 0;
 };
 
-} // namespace
+// A coordinate as it goes out: its value, and when that is the double of a
+// decimal of at most 15 significant digits, the decimal (±digits·10^-scale),
+// which is then the shortest text that reads back to the value.
+struct OutValue {
+    double value = 0.0;
+    std::uint64_t digits = 0;
+    int scale = 0;
+    bool decimal = false;
+};
 
-double CDxfFile::WithDigits(double v, int digits)
-{
-    return DecimalDigits(v).WithDigits(digits);
-}
-
-// A coordinate of the model less the origin it is counted from. The open
-// added the origin to the file's value, which rounds: of the values that the
-// same addition takes to this model coordinate the one with the fewest
-// digits goes out, so that a file's "0.1" goes back out as "0.1" and not as
-// the last digits of the arithmetic. With no origin nothing changes.
-double CDxfFile::FromOrigin(double model, double origin)
+// The search of CDxfFile::FromOrigin, keeping the decimal it found.
+OutValue ShortestFromOrigin(double model, double origin)
 {
     const double v = model - origin;
-    if (origin == 0.0 || !std::isfinite(v)) return v;
+    if (origin == 0.0 || !std::isfinite(v)) return {v};
     // The fewest significant digits that come back to the model value,
     // found by halving the range.
     const DecimalDigits digits(v);
@@ -367,12 +376,63 @@ double CDxfFile::FromOrigin(double model, double origin)
         }
     }
     // Seventeen digits give v itself, whether it comes back or not.
-    return any ? found : v;
+    if (!any) return {v};
+    OutValue out{found};
+    if (high <= 15 && digits.Exact() && found != 0.0) {
+        digits.Rounded(high, out.digits, out.scale);
+        out.decimal = true;
+    }
+    return out;
+}
+
+// A value line of a decimal of at most 15 significant digits, as std::to_chars
+// writes its double in fixed form: no exponent, no trailing zeros.
+void Decimal(std::string& out, int code, bool negative, std::uint64_t digits, int scale)
+{
+    Code(out, code);
+    while (digits % 10 == 0) {
+        digits /= 10;
+        --scale;
+    }
+    char text[24];
+    const auto length = static_cast<int>(std::to_chars(text, text + sizeof text, digits).ptr - text);
+    if (negative) out += '-';
+    if (scale <= 0) {
+        out.append(text, static_cast<std::size_t>(length));
+        out.append(static_cast<std::size_t>(-scale), '0');
+    } else if (scale < length) {
+        out.append(text, static_cast<std::size_t>(length - scale));
+        out += '.';
+        out.append(text + length - scale, static_cast<std::size_t>(scale));
+    } else {
+        out += "0.";
+        out.append(static_cast<std::size_t>(scale - length), '0');
+        out.append(text, static_cast<std::size_t>(length));
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+double CDxfFile::WithDigits(double v, int digits)
+{
+    return DecimalDigits(v).WithDigits(std::clamp(digits, 1, 17));
+}
+
+// A coordinate of the model less the origin it is counted from. The open
+// added the origin to the file's value, which rounds: of the values that the
+// same addition takes to this model coordinate the one with the fewest
+// digits goes out, so that a file's "0.1" goes back out as "0.1" and not as
+// the last digits of the arithmetic. With no origin nothing changes.
+double CDxfFile::FromOrigin(double model, double origin)
+{
+    return ShortestFromOrigin(model, origin).value;
 }
 
 double CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) const
 {
-    const double v = FromOrigin(model, isX ? OriginX : OriginY);
+    const OutValue written = ShortestFromOrigin(model, isX ? OriginX : OriginY);
+    const double v = written.value;
     if (!(v >= MinCoordinate && v <= MaxCoordinate)) entityBeyondRange_ = true;
     if (isX) {
         xs_.first = std::min(xs_.first, v);
@@ -381,7 +441,8 @@ double CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) 
         ys_.first = std::min(ys_.first, v);
         ys_.second = std::max(ys_.second, v);
     }
-    Real(out, code, v);
+    if (written.decimal) Decimal(out, code, v < 0.0, written.digits, written.scale);
+    else Real(out, code, v);
     return v;
 }
 

@@ -3,6 +3,7 @@
 // is kept here as the reference.
 
 #include "exchange/DxfFile.h"
+#include "model/EntityList.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <iomanip>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -53,6 +56,17 @@ double ReferenceFromOrigin(double model, double origin)
     }
     double d = 0.0;
     return maps(low, d) ? d : v;
+}
+
+// A value line as the writer first wrote every real: the shortest fixed
+// text of the double ("0" for either zero).
+std::string RealText(double value)
+{
+    if (value == 0.0) value = 0.0;
+    char buf[400];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (ec != std::errc()) ptr = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    return std::string(buf, ptr);
 }
 
 std::uint64_t Bits(double d)
@@ -144,4 +158,50 @@ TEST(DxfWriteDigitsTest, CoordinatesFromTheOriginGoOutAsBefore)
         }
     }
     EXPECT_EQ(differences, 0) << "of " << checked;
+}
+
+// Whole files: each point's coordinate lines are the text the value found
+// before would have had.
+TEST(DxfWriteDigitsTest, CoordinateLinesAreWrittenAsBefore)
+{
+    const std::vector<double> values = Values();
+    for (double origin : {42050.0, 148.25, 0.1, -12345.678, 0.0}) {
+        SCOPED_TRACE(origin);
+        CEntityList list;
+        std::vector<std::string> expected;
+        const int16_t codes[] = {10, 20};
+        for (double v : values) {
+            for (double model : {v, v + origin}) {
+                const double x = ReferenceFromOrigin(model, origin);
+                if (!(x >= MinCoordinate && x <= MaxCoordinate)) continue;  // left out of the file
+                const double point[] = {model, model};
+                // (a model value the drawing cannot hold is refused)
+                if (list.AddEntity(EntityHeader{EntityType::Point, 0, 0, 0, 2}, codes, 0, point) == 0)
+                    expected.push_back(RealText(x));
+            }
+        }
+        CDxfFile dxf;
+        dxf.OriginX = dxf.OriginY = origin;
+        std::string out;
+        dxf.WriteText(out, list.first);
+        EXPECT_EQ(dxf.LeftOutOfRange, 0);
+        // The value lines of groups 10 and 20 in the ENTITIES section.
+        DxfLineReader lines(out);
+        std::string_view code, value;
+        bool entities = false;
+        std::size_t next = 0;
+        int differences = 0;
+        while (lines.Next(code) && lines.Next(value)) {
+            const int group = DxfCodeValue(code);
+            if (group == 2 && value == "ENTITIES") entities = true;
+            if (!entities || (group != 10 && group != 20)) continue;
+            ASSERT_LT(next / 2, expected.size());
+            if (value != expected[next / 2] && ++differences <= 10)
+                ADD_FAILURE() << "group " << group << " of point " << next / 2 << ": " << value << ", before "
+                              << expected[next / 2];
+            ++next;
+        }
+        EXPECT_EQ(next, 2 * expected.size());
+        EXPECT_EQ(differences, 0);
+    }
 }
