@@ -42,8 +42,12 @@ bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
     CJwwWriter writer;
     writer.SelectedOnly = 0;
     writer.PaperCode = JwwPaperCode(drawing.header.paperIndex);
-    writer.OriginX = drawing.DrawingOrigin[0];
-    writer.OriginY = drawing.DrawingOrigin[1];
+    // A JWW sheet has its middle at zero. Ours lies from ExtentsMin over
+    // twice the origin's offset (as the view frames it), so coordinates are
+    // counted from its middle: a drawing opened from a file whose sheet does
+    // not start at zero lands on the JWW sheet as it lies on ours.
+    writer.OriginX = drawing.ExtentsMin[0] + drawing.DrawingOrigin[0];
+    writer.OriginY = drawing.ExtentsMin[1] + drawing.DrawingOrigin[1];
     writer.Scale = drawing.header.scale;
     const bool written = WriteJwwFile(file, writer, drawing.list.first);
     const int beyond = writer.CountBeyondRange(drawing.list.first);

@@ -118,6 +118,7 @@ bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
     if (!reader.message.empty()) ShowMessage(reader.message);
     out.scale = ImportScale(reader.CoordFactor);
     SetArea(out, reader.AreaMin, reader.AreaMax);
+    out.layerStates = reader.LayerStates;
     return Finish(out, reader.Report, reader.Refused);
 }
 
