@@ -1,6 +1,8 @@
 // Sending the drawing out to other programs' formats.
 
 #include "exchange/DocumentImport.h"
+
+#include "base/VectorState.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwFile.h"
 
@@ -19,6 +21,7 @@ std::string LeftOutOfRangeMessage(int count, std::string_view format)
 
 bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
 {
+    ClearUpperVectorState();
     CDxfFile dxf;
     dxf.SelectedOnly = 0;
     dxf.LtScale = drawing.header.scale;
@@ -39,6 +42,7 @@ bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
 
 bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
 {
+    ClearUpperVectorState();
     CJwwWriter writer;
     writer.SelectedOnly = 0;
     writer.PaperCode = JwwPaperCode(drawing.header.paperIndex);

@@ -2,6 +2,8 @@
 // own, and a file with nothing to read is refused before any window opens.
 
 #include "exchange/DocumentImport.h"
+
+#include "base/VectorState.h"
 #include "exchange/DxfFile.h"
 #include "exchange/ImportReport.h"
 #include "exchange/JwcFile.h"
@@ -75,6 +77,7 @@ bool Finish(ForeignDrawing& out, ImportReport report, const ReadRefusals& refuse
 
 bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
+    ClearUpperVectorState();
     CDxfFile dxf;
     out.progress.Stage(0, ForeignReadShare);
     dxf.progress = [&out](std::size_t done, std::size_t total) { out.progress.Report(done, total); };
@@ -97,6 +100,7 @@ bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 
 bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
+    ClearUpperVectorState();
     CJwwReader reader;
     out.progress.Stage(0, ForeignReadShare);
     reader.progress = [&out](std::size_t done, std::size_t total) { out.progress.Report(done, total); };
@@ -124,6 +128,7 @@ bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 
 bool ReadJwcDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
+    ClearUpperVectorState();
     CJwcReader reader;
     if (reader.ReadJwcFile(file, out.list) != 0) {
         ShowMessage(reader.message.empty() ? JwcReadFailedMessage : reader.message.c_str());
