@@ -39,8 +39,9 @@ public:
     COLORREF JwwPenColors[10] = {};
     // What stopped the object list early: empty, or the message to show.
     std::string message;
-    // Entities left out for a value that is no finite number.
-    int NotFiniteRecords = 0;
+    // Entities left out for their values: not finite, or beyond the range
+    // of coordinates a drawing holds.
+    ReadRefusals Refused;
     // What was read and dropped: solids, blocks, entities of layer groups
     // 8 to 15 (kept, but on layer 127).
     ImportReport Report;

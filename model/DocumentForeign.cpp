@@ -156,13 +156,14 @@ ForeignPlace PlaceOnSheet(const ForeignDrawing& read, const ModelBox& box, doubl
     return {scale, sheet, (box.minX + box.maxX - sheet.width) / 2.0, (box.minY + box.maxY - sheet.height) / 2.0};
 }
 
-// Frees the records of a list read aside that lie outside the range of
-// coordinates a drawing holds once moved by (dx, dy); how many there were.
+// Frees the records of a list read aside that lie or reach outside the
+// range of coordinates a drawing holds once moved by (dx, dy); how many
+// there were.
 int DropOutOfRange(CEntityList& read, double dx, double dy)
 {
     std::vector<CEntity*> out;
     for (CEntity* e = read.first; e; e = e->next)
-        if (!e->owner && !PointsWithinRange(*e, -dx, -dy)) out.push_back(e);
+        if (!e->owner && !(PointsWithinRange(*e, -dx, -dy) && ReachWithinRange(*e, -dx, -dy))) out.push_back(e);
     if (out.empty()) return 0;
     for (CEntity* e : out) read.MarkDeleted(e);
     read.MoveDeletedToUndo(out);
