@@ -123,6 +123,7 @@ bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
     out.scale = ImportScale(reader.CoordFactor);
     SetArea(out, reader.AreaMin, reader.AreaMax);
     out.layerStates = reader.LayerStates;
+    out.currentLayer = reader.WriteLayer;
     return Finish(out, reader.Report, reader.Refused);
 }
 

@@ -52,6 +52,9 @@ public:
     // on, from the file's layer and layer group states: 0 hidden, 1 shown
     // off-colour (display only), 2 shown; -1 where nothing came.
     std::array<int8_t, 128> LayerStates = Filled<int8_t, 128>(-1);
+    // Our layer for the file's write layer (the layer of state 3 in the
+    // group of state 3); -1 when the header marks none.
+    int16_t WriteLayer = -1;
 
     // 0 after the whole header, JwwHeaderNotJww without the magic (or for
     // versions 0 to 10), the version itself when it is below 230. The end

@@ -92,8 +92,11 @@ int CJwwReader::ReadJwwHeader(ArchiveReader& a)
     PaperCode = a.Dword();             // 4
     a.Dword();                         // 5
     double scale = 1.0;
+    int writeGroup = -1, writeLayer = -1;
     for (int g = 0; g < 16; ++g) {     // 6
         const uint32_t groupState = a.Dword();
+        const bool writing = groupState == 3 && writeGroup < 0;
+        if (writing) writeGroup = g;
         groupStates_[static_cast<std::size_t>(g)] = LayerStateOf(groupState);
         a.Dword();
         const double s = a.Double();
@@ -102,12 +105,17 @@ int CJwwReader::ReadJwwHeader(ArchiveReader& a)
         for (int l = 0; l < 16; ++l) {
             const uint32_t layerState = a.Dword();
             a.Dword();
+            if (writing && layerState == 3 && writeLayer < 0) writeLayer = l;
             // A layer is hidden when it or its group is, shown only when
             // both are at least display only.
             layerStates_[static_cast<std::size_t>(g * 16 + l)] =
                 std::min(LayerStateOf(groupState), LayerStateOf(layerState));
         }
     }
+    // The layer the file's program wrote on last is the one the drawing
+    // opens on: it shows whatever the others hide.
+    if (writeGroup >= 0 && writeLayer >= 0)
+        WriteLayer = static_cast<int16_t>(std::min(writeGroup * 16 + writeLayer, 127));
     a.Skip(21 * 4);                    // 7
     a.Skip(3 * 8 + 2 * 4 + 5 * 8);     // 8
     for (int i = 0; i < 256 + 16 && !a.ended; ++i) a.String();  // 9, 10

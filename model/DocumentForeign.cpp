@@ -280,6 +280,13 @@ void COrvikCadDoc::BuildFromForeign(ForeignDrawing& read)
         const int8_t given = read.layerStates[static_cast<std::size_t>(e->layer)];
         layerStates[static_cast<std::size_t>(e->layer)] = given >= 0 && given <= 2 ? static_cast<uint8_t>(given) : 2;
     }
+    // The layer the file was last written on is current, and so shown
+    // whatever the others hide.
+    if (read.currentLayer >= 0 && read.currentLayer < MaxLayers) {
+        currentLayer = read.currentLayer;
+        if (currentLayer >= layerCount) layerCount = static_cast<int16_t>(currentLayer + 1);
+        layerStates[static_cast<std::size_t>(currentLayer)] = 2;
+    }
     FinishImport(read.list, 1, &read.progress);
     read.progress.Finish();
 }
