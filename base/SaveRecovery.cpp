@@ -152,19 +152,18 @@ std::optional<SaveRecovery> Resolve(const fs::path& folder, const std::string& n
     Descriptor fd(::open(journalPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat st {};
     if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !OursAndRegular(st)) return std::nullopt;
-    // The save holds the lock while it runs.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
-    // Another recovery may have finished this one while we waited for it.
-    if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) return std::nullopt;
+    Leftover l;
+    const bool named = ParseLeftover(name, l);
     std::string bytes;
     Journal j;
     if (!ReadJournal(fd.get(), bytes) || !ParseJournal(bytes, j)) {
         // Cut off while it was written: its save had not touched its file.
-        Leftover l;
-        if (ParseLeftover(name, l) && ProcessGone(l.process)) ::unlink(journalPath.c_str());
+        if (named && ProcessGone(l.process) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(journalPath.c_str());
         return std::nullopt;
     }
 
+    // Only the journal of this file is locked, so that the open of another
+    // file never keeps its own recovery from running.
     struct stat now {};
     SaveRecovery r;
     if (opened) {
@@ -179,6 +178,16 @@ std::optional<SaveRecovery> Resolve(const fs::path& folder, const std::string& n
         if (::stat(j.target.c_str(), &now) != 0) return std::nullopt;
         r.file = j.target;
     }
+    // The save holds the lock while it runs. When its process is gone, the
+    // holder is another program's recovery of the same file: it is waited
+    // for, and has then done the work.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (!named || !ProcessGone(l.process)) return std::nullopt;
+        while (::flock(fd.get(), LOCK_EX) != 0)
+            if (errno != EINTR) return std::nullopt;
+    }
+    if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) return std::nullopt;
+    if (::stat(r.file.c_str(), &now) != 0) return std::nullopt;
     const fs::path temporary = folder / j.temporary, backup = folder / j.backup;
     auto keep = [&] {
         r.outcome = SaveRecoveryOutcome::NotRestored;
