@@ -154,8 +154,10 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     const std::string prefix = Prefix(target_);
     // A save of this file that was cut off is settled first, so that the
     // file is whole whatever becomes of this one; then what dead saves of it
-    // left goes.
-    RecoverInterruptedSaves(target_);
+    // left goes. One that could not be settled keeps its files; its journal
+    // goes once this save has made the file whole.
+    for (const SaveRecovery& r : RecoverInterruptedSaves(target_))
+        if (r.outcome == SaveRecoveryOutcome::NotRestored && !r.kept.empty()) unsettled_.push_back(r.kept.back());
 
     // Another name of the same file would keep the old content after a rename.
     inPlace_ = exists && old.st_nlink > 1;
@@ -253,6 +255,7 @@ AtomicWriteResult AtomicWrite::Commit()
     if (status_ == AtomicWriteResult::Ok && inPlace_) {
         CommitInPlace();
         done_ = true;
+        if (status_ == AtomicWriteResult::Ok) ForgetUnsettled();
         return status_;
     }
     if (status_ == AtomicWriteResult::Ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
@@ -263,6 +266,7 @@ AtomicWriteResult AtomicWrite::Commit()
     done_ = true;
     Reach(AtomicWriteStage::Renamed);
     SyncFolder(FolderOf(target_));
+    ForgetUnsettled();
     return AtomicWriteResult::Ok;
 }
 
@@ -334,6 +338,14 @@ void AtomicWrite::CommitInPlace()
     for (int fd : {staged, saved, journal})
         if (fd >= 0) ::close(fd);
     if (target >= 0 && ::close(target) != 0) Fail(errno);
+}
+
+void AtomicWrite::ForgetUnsettled()
+{
+    // The file is whole again: the journal of a save that could not be put
+    // back says nothing true any more. The files it named stay as they were.
+    for (const fs::path& journal : unsettled_) ::unlink(journal.c_str());
+    unsettled_.clear();
 }
 
 void AtomicWrite::Discard()

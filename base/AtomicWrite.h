@@ -100,6 +100,7 @@ private:
     void Fail(int error);
     bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix);
     void CommitInPlace();
+    void ForgetUnsettled();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
@@ -111,6 +112,8 @@ private:
     AtomicWriteResult status_ = AtomicWriteResult::Ok;
     bool done_ = false;
     bool inPlace_ = false;
+    // Journals of earlier saves of the file that could not be settled.
+    std::vector<std::filesystem::path> unsettled_;
 };
 
 // Replaces the content of target with bytes as described above.

@@ -264,12 +264,16 @@ TEST_F(SaveRecoveryTest, OldContentComesBackWhenTheNewIsNotWholeAndNothingIsLost
             for (const fs::path& kept : done[0].kept) EXPECT_TRUE(fs::exists(kept)) << kept;
             EXPECT_TRUE(Read(plan) == mixed);
             EXPECT_EQ(Names(folder).size(), 5u);
-            // A save of the file then makes it whole; what the user was told
-            // of stays.
+            EXPECT_EQ(RecoverInterruptedSaves(other).size(), 1u) << "told again at the next open";
+            // A save of the file then makes it whole: its journal goes, what
+            // it named stays until the next open.
             EXPECT_EQ(WriteFileAtomically(plan, std::string_view("saved again")), AtomicWriteResult::Ok);
             EXPECT_EQ(Read(other), "saved again");
-            for (const fs::path& kept : done[0].kept) EXPECT_TRUE(fs::exists(kept)) << kept;
-            for (const std::string& name : leftovers) fs::remove(folder / name);
+            EXPECT_TRUE(fs::exists(done[0].kept[0]));
+            EXPECT_TRUE(fs::exists(done[0].kept[1]));
+            EXPECT_FALSE(fs::exists(done[0].kept[2]));
+            EXPECT_TRUE(RecoverInterruptedSaves(other).empty());
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"other.orv", "plan.orv"}));
         }
     }
 }
