@@ -42,7 +42,11 @@ inline constexpr const char* DxfWriteOpenErrorMessage = "ＤＸＦファイル�
 // extrusion direction is not along the z axis), by its name ...
 std::string DxfTiltedLabel(std::string_view name);
 // ... and the bulged polyline segments kept straight because no arc of the
-// drawing can hold them (an arc this flat would be a full circle here).
+// drawing can hold them: arcs of under a degree whose ends lie in one whole
+// degree (such an arc is a full circle here), and arcs whose circle reaches
+// beyond the coordinates a drawing holds. (A bulge too slight to bend its
+// segment visibly leaves it straight unsaid; an arc of nearly a whole turn
+// becomes two arcs.)
 inline constexpr const char* DxfStraightBulgeLabel = "直線にした POLYLINE の小さな円弧";
 
 // Entity code of a record name ("LINE" → 20 ...), 0 for a name not taken.

@@ -29,10 +29,13 @@ bool UsableExtents(const std::array<double, 3>& min, const std::array<double, 3>
     return true;
 }
 
+// The box of what the entities read draw: an arc counts with the part of
+// its circle it draws, so a flat arc of a huge circle sizes the sheet no
+// more than its chord does.
 ModelBox BoxOf(const CEntityList& read)
 {
     ModelBox box;
-    for (const CEntity* e = read.first; e; e = e->next) box.Add(EntityExtentBox(*e));
+    for (const CEntity* e = read.first; e; e = e->next) box.Add(EntityDrawnBox(*e));
     return box;
 }
 
