@@ -9,8 +9,8 @@
 //     switch (w.Commit()) { ... }
 //
 // The bytes go to a temporary file of a unique name in the target's own
-// folder (".<name>.orvik-<process>-<random>", hidden and recognisable as
-// ours). Commit() puts the data on the disk, renames the temporary over the
+// folder (".<name>.orvik-<hash>-<process>-<random>", hidden and
+// recognisable as ours). Commit() puts the data on the disk, renames the temporary over the
 // target and then puts the folder on the disk, so after a crash the target
 // holds either the old or the new content, never a mixture. Until then the
 // target is untouched; any failure, and an object that goes away without a
