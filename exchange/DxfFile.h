@@ -81,7 +81,7 @@ public:
     int32_t SelectedOnly = 0;  // writer: only entities in state 4
     double LtScale = 0.0;      // $LTSCALE: the drawing's scale denominator
     bool LtScaleGiven = false; // reader: the file gave a usable $LTSCALE (else LtScale is 100)
-    int NotFiniteRecords = 0;  // reader: entities left out for a value that is no finite number
+    ReadRefusals Refused;      // reader: entities left out for their values (not finite, beyond the range)
     double ExtMin[3] = {0.0, 0.0, 0.0};
     double ExtMax[3] = {0.0, 0.0, 0.0};
     double LimMin[3] = {0.0, 0.0, 0.0};
@@ -155,12 +155,18 @@ public:
     // A model coordinate less the origin (OriginX or OriginY), kept to the
     // digits the arithmetic of the origin can vouch for.
     static double FromOrigin(double model, double origin);
+    // v printed with the given number of significant digits (1 to 17, the
+    // last one rounded half to even) and read back; an infinity of v's sign
+    // when the rounding leaves the range of doubles.
+    static double WithDigits(double v, int digits);
     // The extents the header gives: the sheet (ExtMin..ExtMax, when set) and
     // every point written, counted from the origin.
     void HeaderExtents(double min[2], double max[2]) const;
 
 private:
     int ReadGroups(DxfLineReader& lines, CEntityList& list);
+    // The file's text in two parts: HEADER and TABLES, and ENTITIES to EOF.
+    void WriteParts(std::string& head, std::string& entities, const CEntity* first);
 
     bool polylineReady_ = false;  // the vertex reader ended on SEQEND
 

@@ -28,11 +28,6 @@ double Wrap360(double deg)
     return r;
 }
 
-bool InRange(double v)
-{
-    return v >= MinCoordinate && v <= MaxCoordinate;
-}
-
 bool AllFinite(std::initializer_list<double> values)
 {
     for (double v : values)
@@ -73,6 +68,14 @@ PaperArea JwwPaper(uint32_t code)
     }
 }
 
+// Our state of a layer or layer group state the file gives: 0 hidden, 1
+// display only (shown off-colour), 2 editable and 3 the write layer (both
+// shown); what no program writes is taken as editable.
+uint8_t LayerStateOf(uint32_t fileState)
+{
+    return fileState == 0 ? 0 : fileState == 1 ? 1 : 2;
+}
+
 } // namespace
 
 int CJwwReader::ReadJwwHeader(ArchiveReader& a)
@@ -90,12 +93,20 @@ int CJwwReader::ReadJwwHeader(ArchiveReader& a)
     a.Dword();                         // 5
     double scale = 1.0;
     for (int g = 0; g < 16; ++g) {     // 6
-        a.Dword();
+        const uint32_t groupState = a.Dword();
+        groupStates_[static_cast<std::size_t>(g)] = LayerStateOf(groupState);
         a.Dword();
         const double s = a.Double();
         if (g == 0) scale = s;
         a.Dword();
-        a.Skip(16 * 8);
+        for (int l = 0; l < 16; ++l) {
+            const uint32_t layerState = a.Dword();
+            a.Dword();
+            // A layer is hidden when it or its group is, shown only when
+            // both are at least display only.
+            layerStates_[static_cast<std::size_t>(g * 16 + l)] =
+                std::min(LayerStateOf(groupState), LayerStateOf(layerState));
+        }
     }
     a.Skip(21 * 4);                    // 7
     a.Skip(3 * 8 + 2 * 4 + 5 * 8);     // 8
@@ -157,7 +168,16 @@ int16_t CJwwReader::LayerOf(uint16_t group, uint16_t layer)
 {
     // Layer groups 0 to 7 fill the 128 layers; the later groups share the last.
     if (group >= 8) Report.Count(JwwMergedGroupsLabel);
-    return static_cast<int16_t>(std::min<uint32_t>(static_cast<uint32_t>(group) * 16u + layer, 127u));
+    const int16_t ours = static_cast<int16_t>(std::min<uint32_t>(static_cast<uint32_t>(group) * 16u + layer, 127u));
+    // A layer of ours that takes several of the file's shows as the most
+    // visible of those that put something on it. A group beyond the header's
+    // sixteen, or a layer beyond a group's sixteen, has no state of its own.
+    uint8_t state = 2;
+    if (group < 16)
+        state = layer < 16 ? layerStates_[static_cast<std::size_t>(group) * 16u + layer] : groupStates_[group];
+    int8_t& kept = LayerStates[static_cast<std::size_t>(ours)];
+    kept = std::max<int8_t>(kept, static_cast<int8_t>(state));
+    return ours;
 }
 
 CJwwReader::Prefix CJwwReader::ReadPrefix(ArchiveReader& a)
@@ -183,10 +203,9 @@ bool CJwwReader::ReadJwwSen(ArchiveReader& a, CEntityList& list)
     const double x1 = a.Double() * CoordFactor, y1 = a.Double() * CoordFactor;
     const double x2 = a.Double() * CoordFactor, y2 = a.Double() * CoordFactor;
     if (a.ended) return false;
-    if (InRange(x1) && InRange(y1) && InRange(x2) && InRange(y2)) {
-        const double v[] = {x1, y1, x2, y2};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Line, 0, p.style, p.layer, 4}, p.colour, v);
-    }
+    // A line with any end beyond the range is left out and counted there.
+    const double v[] = {x1, y1, x2, y2};
+    AddReadRecord(list, Refused, EntityHeader{EntityType::Line, 0, p.style, p.layer, 4}, p.colour, v);
     return true;
 }
 
@@ -200,18 +219,18 @@ bool CJwwReader::ReadJwwEnko(ArchiveReader& a, CEntityList& list)
     const uint32_t full = a.Dword();
     if (a.ended) return false;
     if (!AllFinite({cx, cy, radius, start, sweep, tilt, flatness})) {
-        ++NotFiniteRecords;
+        ++Refused.notFinite;
         return true;
     }
     const int16_t direction = sweep < 0.0 ? -1 : 1;
     if (std::fabs(flatness - 1.0) <= 0.01) {
         if (full == 1) {
             const double v[] = {cx, cy, radius};
-            AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Circle, 0, p.style, p.layer, 3}, p.colour, v);
+            AddReadRecord(list, Refused, EntityHeader{EntityType::Circle, 0, p.style, p.layer, 3}, p.colour, v);
         } else {
             const double v[] = {cx, cy, radius, Wrap360((start + tilt) * RadToDegree),
                                 Wrap360((start + tilt + sweep) * RadToDegree)};
-            AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Arc, direction, p.style, p.layer, 5}, p.colour, v);
+            AddReadRecord(list, Refused, EntityHeader{EntityType::Arc, direction, p.style, p.layer, 5}, p.colour, v);
         }
         return true;
     }
@@ -219,7 +238,7 @@ bool CJwwReader::ReadJwwEnko(ArchiveReader& a, CEntityList& list)
     const double rotation = Wrap360(tilt * RadToDegree);
     if (full == 1) {
         const double v[] = {cx, cy, radius, minor, rotation};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Ellipse, 0, p.style, p.layer, 5}, p.colour, v);
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Ellipse, 0, p.style, p.layer, 5}, p.colour, v);
         return true;
     }
     // Start and sweep are parameters of the unflattened circle, from the tilt.
@@ -227,7 +246,7 @@ bool CJwwReader::ReadJwwEnko(ArchiveReader& a, CEntityList& list)
         return Wrap360((tilt + std::atan2(flatness * std::sin(t), std::cos(t))) * RadToDegree);
     };
     const double v[] = {cx, cy, radius, minor, rotation, directionOf(start), directionOf(start + sweep)};
-    AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::EllipticArc, direction, p.style, p.layer, 7}, p.colour, v);
+    AddReadRecord(list, Refused, EntityHeader{EntityType::EllipticArc, direction, p.style, p.layer, 7}, p.colour, v);
     return true;
 }
 
@@ -263,14 +282,14 @@ bool CJwwReader::ReadJwwTen(ArchiveReader& a, CEntityList& list)
         if (a.ended) return false;
         {
             const double v[] = {x, y, x2, y2};
-            AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Line, 0, p.style, p.layer, 4}, p.colour, v);
+            AddReadRecord(list, Refused, EntityHeader{EntityType::Line, 0, p.style, p.layer, 4}, p.colour, v);
         }
         return true;
     }
     if (a.ended) return false;
     {
         const double v[] = {x, y};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Point, 0, p.style, p.layer, 2}, p.colour, v);
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Point, 0, p.style, p.layer, 2}, p.colour, v);
     }
     return true;
 }
@@ -290,7 +309,7 @@ bool CJwwReader::ReadJwwMoji(ArchiveReader& a, CEntityList& list)
     if (a.ended) return false;
     {
         const double v[] = {x, y, second, first, angle};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Text, 0, p.style, p.layer, 5}, p.colour, v,
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Text, 0, p.style, p.layer, 5}, p.colour, v,
                        Cp932Fit(text, MaxTextBytes), Cp932Fit(font, MaxFontBytes));
     }
     return true;

@@ -156,13 +156,14 @@ ForeignPlace PlaceOnSheet(const ForeignDrawing& read, const ModelBox& box, doubl
     return {scale, sheet, (box.minX + box.maxX - sheet.width) / 2.0, (box.minY + box.maxY - sheet.height) / 2.0};
 }
 
-// Frees the records of a list read aside that lie outside the range of
-// coordinates a drawing holds once moved by (dx, dy); how many there were.
+// Frees the records of a list read aside that lie or reach outside the
+// range of coordinates a drawing holds once moved by (dx, dy); how many
+// there were.
 int DropOutOfRange(CEntityList& read, double dx, double dy)
 {
     std::vector<CEntity*> out;
     for (CEntity* e = read.first; e; e = e->next)
-        if (!e->owner && !PointsWithinRange(*e, -dx, -dy)) out.push_back(e);
+        if (!e->owner && !(PointsWithinRange(*e, -dx, -dy) && ReachWithinRange(*e, -dx, -dy))) out.push_back(e);
     if (out.empty()) return 0;
     for (CEntity* e : out) read.MarkDeleted(e);
     read.MoveDeletedToUndo(out);
@@ -269,12 +270,15 @@ void COrvikCadDoc::BuildFromForeign(ForeignDrawing& read)
         if (!read.report.empty()) read.report += "\n";
         read.report += "座標が扱える範囲を超える図形 " + std::to_string(dropped) + " 個は読み込みませんでした。";
     }
-    // Layers that hold what was read show it in their own colours and are
-    // plotted with it, as the file's program showed and printed it.
+    // Layers that hold what was read show it as the file's program showed
+    // it: in their own colours and plotted with it, unless the file hides
+    // them or shows them for display only.
+    static_assert(std::tuple_size_v<decltype(read.layerStates)> == MaxLayers);
     for (const CEntity* e = read.list.first; e; e = e->next) {
         if (e->layer < 0 || e->layer >= MaxLayers) continue;
         if (e->layer >= layerCount) layerCount = static_cast<int16_t>(e->layer + 1);
-        layerStates[static_cast<std::size_t>(e->layer)] = 2;
+        const int8_t given = read.layerStates[static_cast<std::size_t>(e->layer)];
+        layerStates[static_cast<std::size_t>(e->layer)] = given >= 0 && given <= 2 ? static_cast<uint8_t>(given) : 2;
     }
     FinishImport(read.list, 1, &read.progress);
     read.progress.Finish();
