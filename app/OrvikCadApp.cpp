@@ -18,6 +18,7 @@
 #include "model/Settings.h"
 #include "model/Cp932Text.h"
 #include "model/ParameterBlock.h"
+#include "model/SaveMessages.h"
 #include "app/SplashWnd.h"
 #include "app/Components.h"
 #include "platform/Ui.h"
@@ -179,6 +180,10 @@ bool COrvikCadApp::InitInstance(const QStringList& args)
     }
     if (!files.isEmpty() || !unknownOptions.isEmpty())
         ShowBeforeReading();
+    // A save cut off while it wrote a file in place through the spare folder
+    // is settled now, and the user told; the files named below settle their
+    // own as they are opened.
+    RecoverInterruptedSavesInFolder(DataFolder);
     for (const QString& option : unknownOptions) {
         platform::messageBox(QStringLiteral("コマンドラインのオプション %1 は使えません。無視します。\n"
                                             "\"-\" で始まる名前のファイルは \"--\" の後に書いてください。")
@@ -365,10 +370,13 @@ CChildFrame* COrvikCadApp::ImportDocumentFile(const QString& file, ImportKind ki
                              QString(), MB_OK | MB_ICONEXCLAMATION, m_pMainWnd);
         return nullptr;
     }
+    const std::filesystem::path source(QFile::encodeName(info.absoluteFilePath()).toStdString());
+    // A save of this file that was cut off is settled before it is read.
+    RecoverInterruptedSavesOf(source);
     // Read aside first: a refused file opens no window and leaves no name
     // a later save could write beside the user's file.
     ForeignDrawing read;
-    if (!reader(std::filesystem::path(QFile::encodeName(info.absoluteFilePath()).toStdString()), read)) {
+    if (!reader(source, read)) {
         return nullptr;
     }
     const QString native =

@@ -1,14 +1,14 @@
 #include "base/AtomicWrite.h"
 
+#include "base/SaveJournal.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <string>
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -16,50 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace savejournal;
 
-// A file name is at most 255 bytes; the temporary adds a tag, the process
-// number and a random part to the target's name, so a long name is cut.
-constexpr std::size_t KeptNameBytes = 180;
-constexpr const char* Tag = ".orvik-";
-// A backup's name carries a word where a temporary has its process number,
-// so that it is never taken for a stale temporary.
-constexpr const char* BackupTag = "backup-";
-constexpr int RandomLength = 6;
-constexpr int MaxLinkHops = 40;
-
-// Follows symbolic links until a path that is not one (or does not exist).
-fs::path FollowLinks(fs::path path)
-{
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return path;
-        link.resize(static_cast<std::size_t>(n));
-        fs::path next(link);
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return path;
-}
-
-fs::path FolderOf(const fs::path& path)
-{
-    fs::path folder = path.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
-std::string NameStem(const fs::path& target)
-{
-    std::string name = target.filename().native();
-    if (name.size() > KeptNameBytes) {
-        std::size_t cut = KeptNameBytes;
-        // Keep whole UTF-8 characters.
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-        name.resize(cut);
-    }
-    return "." + name + Tag;
-}
+constexpr std::size_t RandomLength = 6;
 
 std::string RandomPart()
 {
@@ -70,48 +29,13 @@ std::string RandomPart()
                               (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
                               (static_cast<unsigned long long>(::getpid()) << 32);
     std::string out;
-    for (int i = 0; i < RandomLength; ++i) {
+    for (std::size_t i = 0; i < RandomLength; ++i) {
         seed ^= seed >> 33;
         seed *= 0xFF51AFD7ED558CCDull;
         seed ^= seed >> 29;
         out += digits[seed % (sizeof digits - 1)];
     }
     return out;
-}
-
-// The process number a temporary of prefix carries, or 0 when name is not
-// one of ours.
-long TemporaryOwner(std::string_view name, std::string_view prefix)
-{
-    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
-    std::string_view rest = name.substr(prefix.size());
-    std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != RandomLength) return 0;
-    long pid = 0;
-    for (char c : rest.substr(0, dash)) {
-        if (c < '0' || c > '9' || pid > 100000000) return 0;
-        pid = pid * 10 + (c - '0');
-    }
-    return pid;
-}
-
-// Removes the temporaries of a save of the same file whose process is gone.
-void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    const pid_t self = ::getpid();
-    while (dirent* entry = ::readdir(dir)) {
-        std::string_view name(entry->d_name);
-        long pid = TemporaryOwner(name, prefix);
-        if (pid <= 0 || pid == self) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // still running
-        fs::path stale = folder / std::string(name);
-        struct stat st {};
-        if (::lstat(stale.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        ::unlink(stale.c_str());
-    }
-    ::closedir(dir);
 }
 
 fs::path& SpareFolder()
@@ -125,46 +49,52 @@ bool CannotWriteFolder(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Copies every byte of the file open as `from` over the start of `to`,
-// cuts `to` at that length and puts it on the disk.
-bool CopyOver(int from, int to)
+// A new file of a unique name starting with stem in folder, for our eyes only.
+int OpenUnique(const fs::path& folder, const std::string& stem, fs::path& made)
 {
-    char buffer[1 << 16];
-    off_t at = 0;
-    for (;;) {
-        ssize_t n = ::pread(from, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::pwrite(to, buffer + done, static_cast<std::size_t>(n - done), at + done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                if (w == 0) errno = ENOSPC;
-                return false;
-            }
-            done += w;
-        }
-        at += n;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = folder / (stem + RandomPart());
+        int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
-    return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
+    errno = EEXIST;
+    return -1;
 }
 
-int OpenNew(const fs::path& path)
+bool WriteAll(int fd, const std::string& bytes)
 {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-}
-
-void SyncFolder(const fs::path& folder)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    // Some file systems cannot sync a folder; the rename has happened all the same.
-    ::fsync(fd);
-    ::close(fd);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
+
+namespace savejournal {
+
+std::vector<fs::path> SpareFolders()
+{
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    const fs::path system = fs::temp_directory_path(ec);
+    for (const fs::path& f : {SpareFolder(), system}) {
+        if (f.empty() || !fs::is_directory(f, ec)) continue;
+        bool seen = false;
+        for (const fs::path& g : folders) seen = seen || fs::equivalent(f, g, ec);
+        if (!seen) folders.push_back(f);
+    }
+    return folders;
+}
+
+} // namespace savejournal
 
 bool IsWriteProtectedFile(const fs::path& path)
 {
@@ -177,7 +107,7 @@ bool IsWriteProtectedFile(const fs::path& path)
 
 std::string AtomicWriteTemporaryPrefix(const fs::path& target)
 {
-    return NameStem(target);
+    return Prefix(target);
 }
 
 void SetAtomicWriteSpareFolder(const fs::path& folder)
@@ -219,8 +149,13 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     }
 
     const fs::path folder = FolderOf(target_);
-    const std::string prefix = NameStem(target_);
-    RemoveStaleTemporaries(folder, prefix);
+    const std::string prefix = Prefix(target_);
+    // A save of this file that was cut off is settled first, so that the
+    // file is whole whatever becomes of this one; then what dead saves of it
+    // left goes. One that could not be settled keeps its files; its journal
+    // goes once this save has made the file whole.
+    for (const SaveRecovery& r : RecoverInterruptedSaves(target_))
+        if (r.outcome == SaveRecoveryOutcome::NotRestored && !r.kept.empty()) unsettled_.push_back(r.kept.back());
 
     // Another name of the same file would keep the old content after a rename.
     inPlace_ = exists && old.st_nlink > 1;
@@ -234,11 +169,7 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
         // new content made in the spare folder first.
         inPlace_ = true;
         bool opened = false;
-        std::error_code ec;
-        const fs::path system = fs::temp_directory_path(ec);
-        for (const fs::path& spare : {SpareFolder(), system}) {
-            if (spare.empty()) continue;
-            RemoveStaleTemporaries(spare, prefix);
+        for (const fs::path& spare : SpareFolders()) {
             if ((opened = OpenTemporary(spare, prefix))) break;
         }
         if (!opened) {
@@ -318,10 +249,11 @@ AtomicWriteResult AtomicWrite::Commit()
     if (status_ == AtomicWriteResult::Ok && ::fsync(fd_) != 0) Fail(errno);
     if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
+    if (status_ == AtomicWriteResult::Ok) Reach(AtomicWriteStage::Committing);
     if (status_ == AtomicWriteResult::Ok && inPlace_) {
         CommitInPlace();
-        ::unlink(temporary_.c_str());
         done_ = true;
+        if (status_ == AtomicWriteResult::Ok) ForgetUnsettled();
         return status_;
     }
     if (status_ == AtomicWriteResult::Ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
@@ -330,50 +262,88 @@ AtomicWriteResult AtomicWrite::Commit()
         return status_;
     }
     done_ = true;
+    Reach(AtomicWriteStage::Renamed);
     SyncFolder(FolderOf(target_));
+    ForgetUnsettled();
     return AtomicWriteResult::Ok;
 }
 
 void AtomicWrite::CommitInPlace()
 {
-    const int staged = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-    const int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
-    if (staged < 0 || target < 0) {
-        Fail(errno);
-        if (staged >= 0) ::close(staged);
-        if (target >= 0) ::close(target);
-        return;
-    }
-    // The old content is made safe first: copied beside the temporary and
-    // put on the disk.
+    // Every step below either leaves the file untouched, or runs while a
+    // journal on the disk names a whole new content (the temporary) and a
+    // whole old one (the backup), so that a save cut off at any moment can
+    // be settled at the next open.
     const fs::path folder = FolderOf(temporary_);
-    const std::string prefix = NameStem(target_) + BackupTag + std::to_string(::getpid()) + "-";
-    fs::path backup;
-    int saved = -1;
-    for (int attempt = 0; attempt < 100 && saved < 0; ++attempt) {
-        backup = folder / (prefix + RandomPart());
-        saved = OpenNew(backup);
-        if (saved < 0 && errno != EEXIST) break;
-    }
-    if (saved < 0) {
-        Fail(errno);
-    } else if (!CopyOver(target, saved)) {
-        Fail(errno);
-        ::close(saved);
-        ::unlink(backup.c_str());
-    } else {
+    const std::string prefix = Prefix(target_);
+    const std::string process = std::to_string(::getpid()) + "-";
+    fs::path backup, journalPath;
+    int staged = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+    int saved = -1, journal = -1;
+    bool keepLeftovers = false;
+    Journal j;
+    struct stat st {};
+    auto fail = [this](int error) {
+        Fail(error);
+        return false;
+    };
+    const bool ready = [&] {
+        if (staged < 0 || target < 0 || ::fstat(target, &st) != 0) return fail(errno);
+        j.target = Identity(target_);
+        j.device = static_cast<std::uint64_t>(st.st_dev);
+        j.inode = static_cast<std::uint64_t>(st.st_ino);
+        j.temporary = temporary_.filename().native();
+        if (!HashOf(staged, j.newSize, j.newHash)) return fail(errno);
+        if (j.newSize != written_) return fail(EIO);
+        // The old content is made safe first: copied beside the temporary
+        // and put on the disk.
+        if ((saved = OpenUnique(folder, prefix + "backup-" + process, backup)) < 0) return fail(errno);
+        ContentHash old;
+        if (!CopyOver(target, saved, &old)) return fail(errno);
+        j.backup = backup.filename().native();
+        j.oldHash = old.Value();
+        if (::fstat(saved, &st) != 0) return fail(errno);
+        j.oldSize = static_cast<std::uint64_t>(st.st_size);
+        Reach(AtomicWriteStage::BackupMade);
+        // The journal is locked while this process lives: a journal that
+        // another process can lock belongs to a save that is over.
+        if ((journal = OpenUnique(folder, prefix + "journal-" + process, journalPath)) < 0) return fail(errno);
+        if (::flock(journal, LOCK_EX) != 0 || !WriteAll(journal, FormatJournal(j)) || ::fsync(journal) != 0)
+            return fail(errno);
         SyncFolder(folder);
-        if (!CopyOver(staged, target)) {
+        return true;
+    }();
+    if (ready) {
+        Reach(AtomicWriteStage::JournalWritten);
+        if (!CopyOver(staged, target, nullptr, true)) {
             Fail(errno);
-            // The old content goes back; when even that fails, the backup
-            // stays where it is for the user.
-            if (!CopyOver(saved, target)) backup.clear();
+            // The old content goes back; when even that fails, the journal
+            // and its files stay, and the next open of the file settles it.
+            keepLeftovers = !CopyOver(saved, target);
         }
-        ::close(saved);
-        if (!backup.empty()) ::unlink(backup.c_str());
     }
-    ::close(staged);
-    if (::close(target) != 0) Fail(errno);
+    if (!keepLeftovers) {
+        // The journal goes first: without it the rest is only a copy.
+        if (!journalPath.empty()) {
+            ::unlink(journalPath.c_str());
+            SyncFolder(folder);
+            if (ready) Reach(AtomicWriteStage::JournalRemoved);
+        }
+        if (!backup.empty()) ::unlink(backup.c_str());
+        ::unlink(temporary_.c_str());
+    }
+    for (int fd : {staged, saved, journal})
+        if (fd >= 0) ::close(fd);
+    if (target >= 0 && ::close(target) != 0) Fail(errno);
+}
+
+void AtomicWrite::ForgetUnsettled()
+{
+    // The file is whole again: the journal of a save that could not be put
+    // back says nothing true any more. The files it named stay as they were.
+    for (const fs::path& journal : unsettled_) ::unlink(journal.c_str());
+    unsettled_.clear();
 }
 
 void AtomicWrite::Discard()

@@ -9,8 +9,8 @@
 //     switch (w.Commit()) { ... }
 //
 // The bytes go to a temporary file of a unique name in the target's own
-// folder (".<name>.orvik-<process>-<random>", hidden and recognisable as
-// ours). Commit() puts the data on the disk, renames the temporary over the
+// folder (".<name>.orvik-<hash>-<process>-<random>", hidden and
+// recognisable as ours). Commit() puts the data on the disk, renames the temporary over the
 // target and then puts the folder on the disk, so after a crash the target
 // holds either the old or the new content, never a mixture. Until then the
 // target is untouched; any failure, and an object that goes away without a
@@ -26,19 +26,30 @@
 //   place instead: a file with more than one name (hard links), a file whose
 //   owner or group the new file could not take, and a file we may write in a
 //   folder we may not (its temporary then goes to the spare folder). The new
-//   content is made in full in the temporary first, and the old content is
-//   copied to a backup beside the temporary and put on the disk, before the
-//   file itself is touched; a write that fails half-way puts the old content
-//   back. The backup goes when the save is done; one left by a save that was
-//   killed half-way stays (".<name>.orvik-backup-..."), so the old drawing
-//   can still be found.
+//   content is made in full in the temporary first, the old content is
+//   copied to a backup beside it, and a small journal naming the target, the
+//   temporary and the backup (with their sizes and hashes) is put on the
+//   disk, all before the file itself is touched. The file is then
+//   overwritten, cut to its new length and put on the disk; the journal goes
+//   first, then the backup and the temporary. A write that fails half-way
+//   puts the old content back.
+// - A save killed while the file was written in place leaves its journal.
+//   RecoverInterruptedSaves(), called when a file is opened (and by the next
+//   save of it), finds it and puts a whole content back: the new one when
+//   the temporary is whole, as the user asked for that save, else the old
+//   one from the backup; it says which, and the caller tells the user. When
+//   neither is whole, nothing is removed and the files are named.
 // - A new file in a folder we may not write cannot be made: the save fails
 //   with the system's EACCES.
 // - A file that exists and may not be written (no write permission for us,
 //   or no write bit at all) is not replaced: the result says so and the
 //   caller tells the user.
-// - Temporaries of the same target left by a save that was killed (their
-//   process no longer runs) are removed when the next save of it begins.
+// - Every file a save leaves beside its target carries the target's name and
+//   a hash of its full path (see base/SaveJournal.h), so the leftovers of
+//   one folder's plan.orv are never taken for another's. The temporaries and
+//   backups of the same target left by a save that was killed (their process
+//   no longer runs) are removed when the file is opened or saved next,
+//   except those an unfinished save's journal still names.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +57,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class AtomicWriteResult {
     Ok,
@@ -88,6 +100,7 @@ private:
     void Fail(int error);
     bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix);
     void CommitInPlace();
+    void ForgetUnsettled();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
@@ -99,14 +112,17 @@ private:
     AtomicWriteResult status_ = AtomicWriteResult::Ok;
     bool done_ = false;
     bool inPlace_ = false;
+    // Journals of earlier saves of the file that could not be settled.
+    std::vector<std::filesystem::path> unsettled_;
 };
 
 // Replaces the content of target with bytes as described above.
 AtomicWriteResult WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 AtomicWriteResult WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes);
 
-// The start of the name every temporary of target has, without its folder
-// (the target's links are not followed here).
+// The start of the name every temporary, backup and journal of target has,
+// without its folder: the target's name and a hash of its full path (the
+// target's own link is not followed here, its folder's are).
 std::string AtomicWriteTemporaryPrefix(const std::filesystem::path& target);
 
 // True when path names an existing file that a save may not replace.
@@ -118,3 +134,42 @@ bool IsWriteProtectedFile(const std::filesystem::path& path);
 // temporary folder serves.
 void SetAtomicWriteSpareFolder(const std::filesystem::path& folder);
 
+
+// What the recovery of a save that did not finish did to its file.
+enum class SaveRecoveryOutcome {
+    RestoredNew, // the content of the interrupted save, whole
+    RestoredOld, // the content before it, from the backup
+    NotRestored, // neither could be put back; the files in `kept` stay
+};
+
+struct SaveRecovery {
+    std::filesystem::path file; // the file put back (the one opened, when given)
+    SaveRecoveryOutcome outcome = SaveRecoveryOutcome::NotRestored;
+    std::vector<std::filesystem::path> kept;
+};
+
+// Finds the saves of file (under any of its names in its folder) that were
+// cut off while it was written in place, in its folder and in the spare
+// folders, puts a whole content back and removes what they left; then
+// removes the leftovers of file's saves whose process is gone. Returns what
+// was done, one entry per interrupted save (none when there was none).
+std::vector<SaveRecovery> RecoverInterruptedSaves(const std::filesystem::path& file);
+// The same for every interrupted save whose journal lies in folder (the
+// spare folder at start-up), whatever file it wrote; a file that is not
+// there (a drive not mounted) is left for its next open.
+std::vector<SaveRecovery> RecoverInterruptedSavesIn(const std::filesystem::path& folder);
+
+// Test seam: the stages of a commit, announced to a hook that a test sets
+// (in a child process it may stop there, as a kill would).
+enum class AtomicWriteStage {
+    Committing,     // the temporary is whole and on the disk
+    Renamed,        // renamed over the target, the folder not yet synced
+    BackupMade,     // in place: the backup is whole, no journal yet
+    JournalWritten, // in place: the journal is on the disk, the file untouched
+    Overwriting,    // in place: the first part of the new content is written
+    Overwritten,    // in place: all of it is written, the file not yet cut
+    Truncated,      // in place: the file is cut and on the disk
+    JournalRemoved, // in place: the journal is gone, backup and temporary not yet
+};
+using AtomicWriteStageHook = void (*)(AtomicWriteStage);
+void SetAtomicWriteStageHook(AtomicWriteStageHook hook);

@@ -5,6 +5,7 @@
 #include "exchange/JwwArchive.h"
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
+#include "model/SaveMessages.h"
 
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,8 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
 {
     PartLoadResult ok;
     ok.loaded = true;
+    // A save of the part that was cut off is settled before it is read.
+    RecoverInterruptedSavesOf(path);
     switch (kind) {
     case 1: {
         CDxfFile dxf;

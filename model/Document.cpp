@@ -413,6 +413,9 @@ void COrvikCadDoc::ApplyLoadedDrawing()
 
 OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
 {
+    // A save of this file that was cut off is settled first, and the user
+    // told what the file now holds.
+    RecoverInterruptedSavesOf(file);
     // Only a regular file whose header and announced sizes fit is read
     // whole; the reader then adds nothing and changes no field unless the
     // whole file is sound, so a refused file leaves the document as it was.

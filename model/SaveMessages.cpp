@@ -1,6 +1,50 @@
 #include "model/SaveMessages.h"
 
+#include "base/AtomicWrite.h"
+#include "model/Notify.h"
+
 std::string WriteProtectedFileMessage(const std::filesystem::path& file)
 {
     return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
+}
+
+std::string InterruptedSaveMessage(const SaveRecovery& recovery)
+{
+    std::string text = recovery.file.string() + "\nの前回の保存は、途中で中断されていました。\n";
+    switch (recovery.outcome) {
+    case SaveRecoveryOutcome::RestoredNew:
+        return text + "図面を、中断された保存の後の内容（保存しようとした内容）に戻しました。";
+    case SaveRecoveryOutcome::RestoredOld:
+        return text + "保存しようとした内容が残っていなかったため、図面を、中断された保存の前の内容に戻しました。";
+    case SaveRecoveryOutcome::NotRestored:
+        break;
+    }
+    text += "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。";
+    if (!recovery.kept.empty()) {
+        text += "\n保存の途中で作られた次のファイルを、そのまま残してあります。";
+        for (const std::filesystem::path& kept : recovery.kept) text += "\n" + kept.string();
+    }
+    return text;
+}
+
+namespace {
+
+int Tell(const std::vector<SaveRecovery>& done)
+{
+    for (const SaveRecovery& r : done)
+        ShowMessage(InterruptedSaveMessage(r),
+                    MB_OK | (r.outcome == SaveRecoveryOutcome::NotRestored ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+    return static_cast<int>(done.size());
+}
+
+} // namespace
+
+int RecoverInterruptedSavesOf(const std::filesystem::path& file)
+{
+    return Tell(RecoverInterruptedSaves(file));
+}
+
+int RecoverInterruptedSavesInFolder(const std::filesystem::path& folder)
+{
+    return Tell(RecoverInterruptedSavesIn(folder));
 }

@@ -1,0 +1,354 @@
+#include "base/SaveJournal.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace savejournal {
+
+namespace {
+
+// A file name is at most 255 bytes; the leftovers add a tag, a hash, a kind,
+// the process number and a random part to the target's name, so a long name
+// is cut.
+constexpr std::size_t KeptNameBytes = 160;
+constexpr std::string_view Tag = ".orvik-";
+constexpr std::size_t HashDigits = 16;
+constexpr std::size_t RandomLength = 6;
+constexpr std::string_view JournalMagic = "orvik-save-journal 1\n";
+
+std::atomic<AtomicWriteStageHook> StageHook{nullptr};
+
+std::uint64_t PathHash(std::string_view path)
+{
+    // FNV-1a: short, stable across runs and builds.
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : path) {
+        h ^= c;
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+std::string Hex(std::uint64_t value)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out(HashDigits, '0');
+    for (std::size_t i = HashDigits; i-- > 0; value >>= 4) out[i] = digits[value & 15];
+    return out;
+}
+
+bool IsHex(std::string_view s)
+{
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool ParseNumber(std::string_view s, std::uint64_t& out)
+{
+    if (s.empty() || s.size() > 20) return false;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+        if (v > (UINT64_MAX - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    out = v;
+    return true;
+}
+
+void Field(std::string& out, std::string_view key, std::string_view value)
+{
+    out += key;
+    out += ' ';
+    out += std::to_string(value.size());
+    out += '\n';
+    out += value;
+    out += '\n';
+}
+
+bool TakeField(std::string_view& in, std::string_view key, std::string& value)
+{
+    if (in.substr(0, key.size()) != key || in.size() <= key.size() || in[key.size()] != ' ') return false;
+    in.remove_prefix(key.size() + 1);
+    const std::size_t eol = in.find('\n');
+    std::uint64_t length = 0;
+    if (eol == std::string_view::npos || !ParseNumber(in.substr(0, eol), length)) return false;
+    in.remove_prefix(eol + 1);
+    if (length >= in.size() || in[length] != '\n') return false;
+    value.assign(in.substr(0, length));
+    in.remove_prefix(length + 1);
+    return true;
+}
+
+bool TakeNumber(std::string_view& in, std::string_view key, std::uint64_t& value)
+{
+    std::string text;
+    return TakeField(in, key, text) && ParseNumber(text, value);
+}
+
+bool TakeHash(std::string_view& in, std::string_view key, std::uint64_t& value)
+{
+    std::string text;
+    if (!TakeField(in, key, text) || text.size() != HashDigits || !IsHex(text)) return false;
+    value = std::strtoull(text.c_str(), nullptr, 16);
+    return true;
+}
+
+// A plain name of a file beside the journal: no folder, nothing hidden in it.
+bool PlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+void ContentHash::Mix(std::uint64_t word)
+{
+    state_ ^= word * 0x9E3779B97F4A7C15ull;
+    state_ = (state_ << 31) | (state_ >> 33);
+    state_ *= 0xC2B2AE3D27D4EB4Full;
+}
+
+void ContentHash::Add(const void* data, std::size_t size)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    length_ += size;
+    while (carried_ > 0 && size > 0) {
+        carry_[carried_++] = *p++;
+        --size;
+        if (carried_ == 8) {
+            std::uint64_t w;
+            std::memcpy(&w, carry_, 8);
+            Mix(w);
+            carried_ = 0;
+        }
+    }
+    for (; size >= 8; p += 8, size -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        Mix(w);
+    }
+    std::memcpy(carry_, p, size);
+    carried_ += size;
+}
+
+std::uint64_t ContentHash::Value() const
+{
+    ContentHash last = *this;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, carry_, carried_);
+    last.Mix(tail ^ (static_cast<std::uint64_t>(carried_) << 56));
+    last.Mix(length_);
+    std::uint64_t h = last.state_;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+}
+
+bool ParseLeftover(std::string_view name, Leftover& out)
+{
+    // From the end: "-<random>", "<process>", an optional kind, then the
+    // identity ending in ".orvik-<hash>-".
+    if (name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return false;
+    std::string_view rest = name.substr(0, name.size() - RandomLength - 1);
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[rest.size() - 1 - digits] >= '0' && rest[rest.size() - 1 - digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 9) return false;
+    long process = 0;
+    for (char c : rest.substr(rest.size() - digits)) process = process * 10 + (c - '0');
+    rest.remove_suffix(digits);
+    LeftoverKind kind = LeftoverKind::Temporary;
+    for (auto [word, k] : {std::pair<std::string_view, LeftoverKind>{"backup-", LeftoverKind::Backup},
+                           std::pair<std::string_view, LeftoverKind>{"journal-", LeftoverKind::Journal}}) {
+        if (rest.size() >= word.size() && rest.substr(rest.size() - word.size()) == word) {
+            kind = k;
+            rest.remove_suffix(word.size());
+            break;
+        }
+    }
+    const std::size_t identityTail = Tag.size() + HashDigits + 1;
+    if (rest.size() < identityTail + 1 || rest.front() != '.' || rest.back() != '-') return false;
+    if (rest.substr(rest.size() - identityTail, Tag.size()) != Tag) return false;
+    if (!IsHex(rest.substr(rest.size() - HashDigits - 1, HashDigits))) return false;
+    out.kind = kind;
+    out.process = process;
+    out.prefixLength = rest.size();
+    return process > 0;
+}
+
+std::string Identity(const fs::path& target)
+{
+    const fs::path folder = FolderOf(target);
+    std::string full;
+    if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+        full = resolved;
+        std::free(resolved);
+    } else {
+        std::error_code ec;
+        full = fs::absolute(folder, ec).lexically_normal().native();
+    }
+    if (full.empty() || full.back() != '/') full += '/';
+    return full + target.filename().native();
+}
+
+std::string Prefix(const fs::path& target)
+{
+    std::string name = target.filename().native();
+    if (name.size() > KeptNameBytes) {
+        std::size_t cut = KeptNameBytes;
+        // Keep whole UTF-8 characters.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return "." + name + std::string(Tag) + Hex(PathHash(Identity(target))) + "-";
+}
+
+std::string FormatJournal(const Journal& j)
+{
+    std::string out(JournalMagic);
+    Field(out, "target", j.target);
+    Field(out, "device", std::to_string(j.device));
+    Field(out, "inode", std::to_string(j.inode));
+    Field(out, "temporary", j.temporary);
+    Field(out, "new-size", std::to_string(j.newSize));
+    Field(out, "new-hash", Hex(j.newHash));
+    Field(out, "backup", j.backup);
+    Field(out, "old-size", std::to_string(j.oldSize));
+    Field(out, "old-hash", Hex(j.oldHash));
+    ContentHash check;
+    check.Add(out.data(), out.size());
+    Field(out, "end", Hex(check.Value()));
+    return out;
+}
+
+bool ParseJournal(std::string_view bytes, Journal& out)
+{
+    if (bytes.substr(0, JournalMagic.size()) != JournalMagic) return false;
+    std::string_view in = bytes.substr(JournalMagic.size());
+    Journal j;
+    std::uint64_t end = 0;
+    if (!TakeField(in, "target", j.target) || !TakeNumber(in, "device", j.device) ||
+        !TakeNumber(in, "inode", j.inode) || !TakeField(in, "temporary", j.temporary) ||
+        !TakeNumber(in, "new-size", j.newSize) || !TakeHash(in, "new-hash", j.newHash) ||
+        !TakeField(in, "backup", j.backup) || !TakeNumber(in, "old-size", j.oldSize) ||
+        !TakeHash(in, "old-hash", j.oldHash))
+        return false;
+    ContentHash check;
+    check.Add(bytes.data(), bytes.size() - in.size());
+    if (!TakeHash(in, "end", end) || !in.empty() || end != check.Value()) return false;
+    if (j.target.empty() || j.target.front() != '/' || !PlainName(j.temporary) || !PlainName(j.backup)) return false;
+    out = std::move(j);
+    return true;
+}
+
+bool CopyOver(int from, int to, ContentHash* hash, bool stages)
+{
+    std::vector<char> buffer(std::size_t(1) << 20);
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        if (hash) hash->Add(buffer.data(), static_cast<std::size_t>(n));
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                return false;
+            }
+            done += w;
+        }
+        if (stages && at == 0) Reach(AtomicWriteStage::Overwriting);
+        at += n;
+    }
+    if (stages) Reach(AtomicWriteStage::Overwritten);
+    if (::ftruncate(to, at) != 0 || ::fsync(to) != 0) return false;
+    if (stages) Reach(AtomicWriteStage::Truncated);
+    return true;
+}
+
+bool HashOf(int fd, std::uint64_t& size, std::uint64_t& hash)
+{
+    std::vector<char> buffer(std::size_t(1) << 20);
+    ContentHash h;
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        h.Add(buffer.data(), static_cast<std::size_t>(n));
+        at += n;
+    }
+    size = static_cast<std::uint64_t>(at);
+    hash = h.Value();
+    return true;
+}
+
+void SyncFolder(const fs::path& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Some file systems cannot sync a folder; what was done stands all the same.
+    ::fsync(fd);
+    ::close(fd);
+}
+
+fs::path FollowLinks(fs::path path)
+{
+    constexpr int MaxLinkHops = 40;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return path;
+        link.resize(static_cast<std::size_t>(n));
+        fs::path next(link);
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
+fs::path FolderOf(const fs::path& path)
+{
+    fs::path folder = path.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+bool ProcessGone(long process)
+{
+    if (process <= 0 || process == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+void Reach(AtomicWriteStage stage)
+{
+    if (AtomicWriteStageHook hook = StageHook.load()) hook(stage);
+}
+
+} // namespace savejournal
+
+void SetAtomicWriteStageHook(AtomicWriteStageHook hook)
+{
+    savejournal::StageHook.store(hook);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// What AtomicWrite and the recovery of an interrupted save share: the names
+// of the files a save leaves beside its target, the journal an in-place save
+// writes before it touches the file, and the copy and check of a content.
+//
+// The files of one save all carry the identity of the file saved: its name
+// (cut when long) and a hash of its full path, so that the leftovers of
+// /a/plan.orv are never taken for those of /b/plan.orv, even where both are
+// made in one spare folder:
+//
+//     .<name>.orvik-<hash>-<process>-<random>           the new content
+//     .<name>.orvik-<hash>-backup-<process>-<random>    the old content
+//     .<name>.orvik-<hash>-journal-<process>-<random>   the journal
+//
+// The journal names the target (its full path, device and inode), the new
+// content and the backup beside it with their sizes and hashes. While it
+// exists, the target is neither surely old nor surely new; its writer holds
+// a lock on it for as long as it runs, so a journal that can be locked was
+// left by a save that did not finish.
+
+#include "base/AtomicWrite.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace savejournal {
+
+enum class LeftoverKind { Temporary, Backup, Journal };
+
+struct Leftover {
+    LeftoverKind kind = LeftoverKind::Temporary;
+    long process = 0;
+    // Where the name's identity part (".<name>.orvik-<hash>-") ends.
+    std::size_t prefixLength = 0;
+};
+
+// Parses a file name as one of the leftovers above; false for any other name.
+bool ParseLeftover(std::string_view name, Leftover& out);
+
+// The full path that identifies target: its folder with every link resolved
+// and its own name (the name itself is not followed).
+std::string Identity(const std::filesystem::path& target);
+// ".<name>.orvik-<hash>-" for target.
+std::string Prefix(const std::filesystem::path& target);
+
+struct Journal {
+    std::string target;    // full path of the file written in place
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string temporary; // names beside the journal
+    std::string backup;
+    std::uint64_t newSize = 0, newHash = 0;
+    std::uint64_t oldSize = 0, oldHash = 0;
+};
+
+std::string FormatJournal(const Journal& journal);
+// False for anything that is not a whole journal.
+bool ParseJournal(std::string_view bytes, Journal& out);
+
+// A hash of a content, fed in pieces of any size.
+class ContentHash {
+public:
+    void Add(const void* data, std::size_t size);
+    std::uint64_t Value() const;
+
+private:
+    std::uint64_t state_ = 0x6A09E667F3BCC908ull;
+    std::uint64_t length_ = 0;
+    unsigned char carry_[8] = {};
+    std::size_t carried_ = 0;
+    void Mix(std::uint64_t word);
+};
+
+// Copies every byte of the file open as from over the start of to, cuts to
+// at that length and puts it on the disk. With hash, what is read is hashed;
+// with stages, the overwrite's stages are announced to the test hook.
+bool CopyOver(int from, int to, ContentHash* hash = nullptr, bool stages = false);
+// The size and hash of the file open as fd; false when it cannot be read.
+bool HashOf(int fd, std::uint64_t& size, std::uint64_t& hash);
+
+void SyncFolder(const std::filesystem::path& folder);
+// Follows symbolic links until a path that is not one (or does not exist).
+std::filesystem::path FollowLinks(std::filesystem::path path);
+std::filesystem::path FolderOf(const std::filesystem::path& path);
+// True when no process of that number runs (ours never counts as gone).
+bool ProcessGone(long process);
+
+// Announces a stage of a save to the test hook, if one is set.
+void Reach(AtomicWriteStage stage);
+
+// The spare folders in the order they serve: the one set at start-up, then
+// the system's temporary folder (those that exist and differ).
+std::vector<std::filesystem::path> SpareFolders();
+
+// Removes from folder the temporaries and backups of prefix's target whose
+// process is gone, except those that a journal in folder still names.
+void RemoveStaleLeftovers(const std::filesystem::path& folder, const std::string& prefix);
+
+} // namespace savejournal

@@ -1,0 +1,409 @@
+// A save killed at any moment leaves its file whole, or the next open puts a
+// whole content back and says which; the leftovers of one file are never
+// taken for another's.
+
+#include "base/AtomicWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The stage at which the child that saves stops, as a kill would stop it.
+std::optional<AtomicWriteStage> StopAt;
+
+void StopHere(AtomicWriteStage stage)
+{
+    if (StopAt && *StopAt == stage) ::kill(::getpid(), SIGKILL);
+}
+
+const char* NameOf(AtomicWriteStage stage)
+{
+    switch (stage) {
+    case AtomicWriteStage::Committing: return "Committing";
+    case AtomicWriteStage::Renamed: return "Renamed";
+    case AtomicWriteStage::BackupMade: return "BackupMade";
+    case AtomicWriteStage::JournalWritten: return "JournalWritten";
+    case AtomicWriteStage::Overwriting: return "Overwriting";
+    case AtomicWriteStage::Overwritten: return "Overwritten";
+    case AtomicWriteStage::Truncated: return "Truncated";
+    case AtomicWriteStage::JournalRemoved: return "JournalRemoved";
+    }
+    return "?";
+}
+
+// A content of n bytes that differs from every other seed's at every line,
+// so that a mixture of two is never taken for either.
+std::string Content(std::size_t n, char seed)
+{
+    std::string s;
+    s.reserve(n);
+    for (std::size_t i = 0; s.size() < n; ++i) s += seed + std::to_string(i) + "\n";
+    s.resize(n);
+    return s;
+}
+
+std::string Read(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> Names(const fs::path& where)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(where)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs save in a child process that the stage hook kills at stage (or that
+// is killed after save returns, when it is not reached); true when the child
+// died by the kill.
+bool SaveKilledAt(std::optional<AtomicWriteStage> stage, const std::function<void()>& save)
+{
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        StopAt = stage;
+        SetAtomicWriteStageHook(StopHere);
+        save();
+        if (!stage) ::kill(::getpid(), SIGKILL);
+        ::_exit(0); // the stage was never reached
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs body in a child process as an ordinary user (root becomes nobody, to
+// whom folders can be closed) and returns what it returned; -1 when the
+// child could not run it.
+int RunAsOrdinaryUser(const std::function<int()>& body)
+{
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+pid_t DeadProcess()
+{
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+class SaveRecoveryTest : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "orvik-recovery-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+            if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(folder, ec);
+    }
+};
+
+} // namespace
+
+TEST_F(SaveRecoveryTest, InPlaceSaveKilledAtAnyStageIsWholeOrPutBackAtTheOpen)
+{
+    // The contents span several blocks of the copy, so that a save cut off
+    // while the file is overwritten leaves a mixture.
+    const std::string old = Content(2'600'000, 'o');
+    struct Case {
+        AtomicWriteStage stage;
+        bool restored; // else the file is left whole as it was...
+        bool isNew;    // ...holding the new content
+    };
+    const Case cases[] = {
+        {AtomicWriteStage::Committing, false, false},    {AtomicWriteStage::BackupMade, false, false},
+        {AtomicWriteStage::JournalWritten, true, true},  {AtomicWriteStage::Overwriting, true, true},
+        {AtomicWriteStage::Overwritten, true, true},     {AtomicWriteStage::Truncated, true, true},
+        {AtomicWriteStage::JournalRemoved, false, true},
+    };
+    for (const Case& c : cases) {
+        // A longer and a shorter new content, the file opened through
+        // either of its names.
+        for (std::size_t size : {std::size_t(3'500'000), std::size_t(1'700'000)}) {
+            const std::string fresh = Content(size, 'n');
+            const std::string label = std::string(NameOf(c.stage)) + " " + std::to_string(size);
+            const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+            fs::remove(plan);
+            fs::remove(other);
+            Put(plan, old);
+            fs::create_hard_link(plan, other);
+
+            ASSERT_TRUE(SaveKilledAt(c.stage, [&] {
+                AtomicWrite w(plan);
+                if (!w.InPlace()) return;
+                w.Write(fresh);
+                w.Commit();
+            })) << label;
+
+            const fs::path opened = size > 2'600'000 ? plan : other;
+            const std::vector<SaveRecovery> done = RecoverInterruptedSaves(opened);
+            if (c.restored) {
+                ASSERT_EQ(done.size(), 1u) << label;
+                EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew) << label;
+                EXPECT_EQ(done[0].file, opened) << label;
+                EXPECT_TRUE(done[0].kept.empty()) << label;
+            } else {
+                EXPECT_TRUE(done.empty()) << label;
+            }
+            const std::string& expected = c.isNew ? fresh : old;
+            EXPECT_TRUE(Read(plan) == expected) << label;
+            EXPECT_TRUE(Read(other) == expected) << label;
+            EXPECT_EQ(fs::hard_link_count(plan), 2u) << label;
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"other.orv", "plan.orv"})) << label << ": a leftover stayed";
+        }
+    }
+}
+
+TEST_F(SaveRecoveryTest, RenameSaveKilledAtAnyStageLeavesTheOldOrTheNewWhole)
+{
+    const std::string old = Content(300'000, 'o'), fresh = Content(200'000, 'n');
+    struct Case {
+        std::optional<AtomicWriteStage> stage; // none: killed while the temporary is written
+        bool isNew;
+    };
+    const Case cases[] = {{std::nullopt, false}, {AtomicWriteStage::Committing, false}, {AtomicWriteStage::Renamed, true}};
+    for (const Case& c : cases) {
+        const std::string label = c.stage ? NameOf(*c.stage) : "writing";
+        const fs::path plan = folder / "plan.orv";
+        Put(plan, old);
+        ASSERT_TRUE(SaveKilledAt(c.stage, [&] {
+            AtomicWrite w(plan);
+            w.Write(fresh);
+            if (c.stage) w.Commit();
+        })) << label;
+        EXPECT_TRUE(Read(plan) == (c.isNew ? fresh : old)) << label;
+        EXPECT_TRUE(RecoverInterruptedSaves(plan).empty()) << label;
+        EXPECT_TRUE(Read(plan) == (c.isNew ? fresh : old)) << label;
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"plan.orv"}) << label << ": a leftover stayed";
+    }
+}
+
+TEST_F(SaveRecoveryTest, OldContentComesBackWhenTheNewIsNotWholeAndNothingIsLostWhenNeitherIs)
+{
+    const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n');
+    enum class Damage { Temporary, Both };
+    for (Damage damage : {Damage::Temporary, Damage::Both}) {
+        const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+        fs::remove(plan);
+        fs::remove(other);
+        Put(plan, old);
+        fs::create_hard_link(plan, other);
+        const std::string prefix = AtomicWriteTemporaryPrefix(plan);
+        ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
+            AtomicWrite w(plan);
+            w.Write(fresh);
+            w.Commit();
+        }));
+        const std::string mixed = Read(plan);
+        ASSERT_TRUE(mixed != old && mixed != fresh) << "the kill came too early or too late";
+        // Cut the leftovers short, as a damaged disk or a careless hand would.
+        std::vector<std::string> leftovers;
+        for (const std::string& name : Names(folder)) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            leftovers.push_back(name);
+            const bool journal = name.find("-journal-") != std::string::npos;
+            const bool backup = name.find("-backup-") != std::string::npos;
+            if (!journal && (!backup || damage == Damage::Both)) fs::resize_file(folder / name, 1000);
+        }
+        ASSERT_EQ(leftovers.size(), 3u);
+
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(plan);
+        ASSERT_EQ(done.size(), 1u);
+        if (damage == Damage::Temporary) {
+            EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredOld);
+            EXPECT_TRUE(Read(other) == old);
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"other.orv", "plan.orv"}));
+        } else {
+            // Nothing is put back and nothing removed: the files are named.
+            EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::NotRestored);
+            EXPECT_EQ(done[0].kept.size(), 3u);
+            for (const fs::path& kept : done[0].kept) EXPECT_TRUE(fs::exists(kept)) << kept;
+            EXPECT_TRUE(Read(plan) == mixed);
+            EXPECT_EQ(Names(folder).size(), 5u);
+            EXPECT_EQ(RecoverInterruptedSaves(other).size(), 1u) << "told again at the next open";
+            // A save of the file then makes it whole: its journal goes, what
+            // it named stays until the next open.
+            EXPECT_EQ(WriteFileAtomically(plan, std::string_view("saved again")), AtomicWriteResult::Ok);
+            EXPECT_EQ(Read(other), "saved again");
+            EXPECT_TRUE(fs::exists(done[0].kept[0]));
+            EXPECT_TRUE(fs::exists(done[0].kept[1]));
+            EXPECT_FALSE(fs::exists(done[0].kept[2]));
+            EXPECT_TRUE(RecoverInterruptedSaves(other).empty());
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"other.orv", "plan.orv"}));
+        }
+    }
+}
+
+TEST_F(SaveRecoveryTest, NextSaveSettlesAnInterruptedSaveBeforeItRemovesLeftovers)
+{
+    const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n');
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv", third = folder / "third.orv";
+    Put(plan, old);
+    fs::create_hard_link(plan, other);
+    Put(third, "third");
+    ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
+        AtomicWrite w(plan);
+        w.Write(fresh);
+        w.Commit();
+    }));
+    const std::vector<std::string> leftBehind = Names(folder);
+    ASSERT_EQ(leftBehind.size(), 6u);
+
+    // A save of another file of the folder leaves them alone.
+    EXPECT_EQ(WriteFileAtomically(third, std::string_view("third, saved")), AtomicWriteResult::Ok);
+    EXPECT_EQ(Names(folder), leftBehind);
+
+    // The next save of the file itself first makes it whole (its own save
+    // may fail), then writes over it.
+    AtomicWrite w(other);
+    EXPECT_TRUE(Read(plan) == fresh);
+    EXPECT_EQ(Names(folder).size(), 4u);
+    w.Write(std::string_view("newest"));
+    ASSERT_EQ(w.Commit(), AtomicWriteResult::Ok);
+    EXPECT_EQ(Read(plan), "newest");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"other.orv", "plan.orv", "third.orv"}));
+}
+
+TEST_F(SaveRecoveryTest, LeftoversInTheSpareFolderBelongToOneFolderOnly)
+{
+    // Two drawings of the same name in two folders the user may not write:
+    // both are saved in place through one spare folder.
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const fs::path a = folder / "a", b = folder / "b", spare = folder / "spare";
+    for (const fs::path& f : {a, b, spare}) fs::create_directories(f);
+    ASSERT_EQ(::chmod(spare.c_str(), 0777), 0);
+    const fs::path planA = a / "plan.orv", planB = b / "plan.orv";
+    const std::string oldB = Content(2'600'000, 'b'), freshB = Content(3'000'000, 'B');
+    Put(planA, "drawing of a");
+    Put(planB, oldB);
+    for (const fs::path& f : {planA, planB}) ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+    for (const fs::path& f : {a, b}) ASSERT_EQ(::chmod(f.c_str(), 0555), 0);
+    EXPECT_NE(AtomicWriteTemporaryPrefix(planA), AtomicWriteTemporaryPrefix(planB));
+
+    // What killed saves of a and of b would have left in the spare folder
+    // before they touched their files, and what b's save killed while it
+    // overwrites b leaves there.
+    const std::string dead = std::to_string(DeadProcess());
+    const std::vector<std::string> ofA = {AtomicWriteTemporaryPrefix(planA) + dead + "-ABCDEF",
+                                          AtomicWriteTemporaryPrefix(planA) + "backup-" + dead + "-ABCDEF"};
+    const std::vector<std::string> ofB = {AtomicWriteTemporaryPrefix(planB) + dead + "-ABCDEF",
+                                          AtomicWriteTemporaryPrefix(planB) + "backup-" + dead + "-ABCDEF"};
+    enum : int { SavedA = 1, BKept = 2, BRestored = 4, SpareEmpty = 8 };
+    const int outcome = RunAsOrdinaryUser([&] {
+        SetAtomicWriteSpareFolder(spare);
+        const bool killed = SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
+            AtomicWrite w(planB);
+            w.Write(freshB);
+            w.Commit();
+        });
+        if (!killed) return 100;
+        for (const std::vector<std::string>& names : {ofA, ofB})
+            for (const std::string& name : names) Put(spare / name, "leftover");
+        std::vector<std::string> keptForB = Names(spare);
+        keptForB.erase(std::remove_if(keptForB.begin(), keptForB.end(),
+                                      [&](const std::string& n) { return std::find(ofA.begin(), ofA.end(), n) != ofA.end(); }),
+                       keptForB.end());
+        int result = 0;
+        if (WriteFileAtomically(planA, std::string_view("a, saved")) == AtomicWriteResult::Ok) result |= SavedA;
+        if (Names(spare) == keptForB && keptForB.size() == 5) result |= BKept;
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(planB);
+        if (done.size() == 1 && done[0].outcome == SaveRecoveryOutcome::RestoredNew && Read(planB) == freshB)
+            result |= BRestored;
+        if (fs::is_empty(spare)) result |= SpareEmpty;
+        return result;
+    });
+    EXPECT_EQ(outcome, SavedA | BKept | BRestored | SpareEmpty);
+    EXPECT_EQ(Read(planA), "a, saved");
+    EXPECT_EQ(Names(a), std::vector<std::string>{"plan.orv"});
+    EXPECT_EQ(Names(b), std::vector<std::string>{"plan.orv"});
+}
+
+TEST_F(SaveRecoveryTest, StartUpPutsBackWhatTheSpareFolderHoldsForFilesThatAreThere)
+{
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const fs::path locked = folder / "locked", spare = folder / "spare";
+    fs::create_directories(locked);
+    fs::create_directories(spare);
+    ASSERT_EQ(::chmod(spare.c_str(), 0777), 0);
+    const fs::path here = locked / "here.orv", gone = locked / "gone.orv";
+    const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n');
+    for (const fs::path& f : {here, gone}) {
+        Put(f, old);
+        ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+    }
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    enum : int { Killed = 1, OneRestored = 2, GoneKept = 4 };
+    const int outcome = RunAsOrdinaryUser([&] {
+        SetAtomicWriteSpareFolder(spare);
+        int result = Killed;
+        for (const fs::path& f : {here, gone}) {
+            if (!SaveKilledAt(AtomicWriteStage::Truncated, [&] {
+                    AtomicWrite w(f);
+                    w.Write(fresh);
+                    w.Commit();
+                }))
+                result &= ~Killed;
+        }
+        return result;
+    });
+    ASSERT_EQ(outcome, Killed);
+    ASSERT_EQ(Names(spare).size(), 6u);
+    // The drive that holds gone.orv is not there at this start.
+    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+    fs::rename(gone, folder / "elsewhere.orv");
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    const int found = RunAsOrdinaryUser([&] {
+        const std::vector<SaveRecovery> done = RecoverInterruptedSavesIn(spare);
+        int result = 0;
+        if (done.size() == 1 && done[0].file == here && done[0].outcome == SaveRecoveryOutcome::RestoredNew)
+            result |= OneRestored;
+        if (Names(spare).size() == 3) result |= GoneKept;
+        return result;
+    });
+    EXPECT_EQ(found, OneRestored | GoneKept);
+    EXPECT_TRUE(Read(here) == fresh);
+}

@@ -1,0 +1,133 @@
+// A drawing whose save was killed while the file was written in place opens
+// whole, and the user is told which content it holds.
+
+#include "base/AtomicWrite.h"
+#include "common/RecordingNotifier.h"
+#include "common/ScratchFolder.h"
+#include "model/Document.h"
+#include "model/Notify.h"
+#include "model/SaveMessages.h"
+#include "model/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void StopWhileOverwriting(AtomicWriteStage stage)
+{
+    if (stage == AtomicWriteStage::Overwriting) ::kill(::getpid(), SIGKILL);
+}
+
+class DocumentRecoveryTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch{"orvik-docrecovery"};
+    fs::path folder = scratch.path();
+    RecordingNotifier notifier;
+
+    void SetUp() override
+    {
+        DataFolder = (folder / "data").string();
+        fs::create_directories(DataFolder);
+        SettingsLoaded = 0;
+        SetNotifier(&notifier);
+    }
+    void TearDown() override { SetNotifier(nullptr); }
+
+    static void AddLines(COrvikCadDoc& doc, int count, double y)
+    {
+        const int16_t codes[] = {10, 20, 11, 22};
+        for (int i = 0; i < count; ++i) {
+            const double values[] = {double(i), y, double(i) + 0.5, y + 1};
+            ASSERT_EQ(doc.AddEntity({20, 0, 0, 0, 4}, codes, 0, values), 0);
+        }
+    }
+    static int Count(const COrvikCadDoc& doc)
+    {
+        int n = 0;
+        for (CEntity* e = doc.list.first; e; e = e->next) ++n;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentRecoveryTest, DrawingWhoseSaveWasKilledOpensWholeWithAWord)
+{
+    // Enough lines that the file is overwritten in several pieces.
+    constexpr int Lines = 30000;
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    enum class Damage { None, NewContent };
+    for (Damage damage : {Damage::None, Damage::NewContent}) {
+        fs::remove(plan);
+        fs::remove(other);
+        {
+            COrvikCadDoc doc;
+            AddLines(doc, Lines, 0);
+            ASSERT_TRUE(doc.OnSaveDocument(plan));
+            fs::create_hard_link(plan, other);
+            // A line added, then saved by a process that is killed while it
+            // writes the file.
+            AddLines(doc, 1, 50);
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                SetAtomicWriteStageHook(StopWhileOverwriting);
+                doc.OnSaveDocument(plan);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+        }
+        if (damage == Damage::NewContent) {
+            const std::string prefix = AtomicWriteTemporaryPrefix(plan);
+            for (const auto& e : fs::directory_iterator(folder)) {
+                const std::string name = e.path().filename().string();
+                if (name.rfind(prefix, 0) == 0 && name.find("-backup-") == std::string::npos &&
+                    name.find("-journal-") == std::string::npos)
+                    fs::resize_file(e.path(), 100);
+            }
+        }
+        notifier.messages.clear();
+        COrvikCadDoc doc;
+        ASSERT_EQ(doc.OnOpenDocument(other), OpenResult::Ok);
+        const std::string said = other.string() + "\nの前回の保存は、途中で中断されていました。\n";
+        if (damage == Damage::None) {
+            EXPECT_EQ(notifier.messages,
+                      std::vector<std::string>{said + "図面を、中断された保存の後の内容（保存しようとした内容）に戻しました。"});
+            EXPECT_EQ(Count(doc), Lines + 1);
+        } else {
+            EXPECT_EQ(notifier.messages,
+                      std::vector<std::string>{said + "保存しようとした内容が残っていなかったため、図面を、中断された保存の前の内容に戻しました。"});
+            EXPECT_EQ(Count(doc), Lines);
+        }
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"data", "other.orv", "plan.orv"}));
+    }
+}
+
+TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
+{
+    SaveRecovery r;
+    r.file = folder / "plan.orv";
+    r.outcome = SaveRecoveryOutcome::NotRestored;
+    r.kept = {folder / ".plan.orv.orvik-0123456789abcdef-backup-12-ABCDEF"};
+    EXPECT_EQ(InterruptedSaveMessage(r), r.file.string() +
+                                             "\nの前回の保存は、途中で中断されていました。\n"
+                                             "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。\n"
+                                             "保存の途中で作られた次のファイルを、そのまま残してあります。\n" +
+                                             r.kept[0].string());
+}
