@@ -416,10 +416,10 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     // A save of this file that was cut off is settled first, and the user
     // told what the file now holds.
     RecoverInterruptedSavesOf(file);
+    ClearUpperVectorState();
     // Only a regular file whose header and announced sizes fit is read
     // whole; the reader then adds nothing and changes no field unless the
     // whole file is sound, so a refused file leaves the document as it was.
-    ClearUpperVectorState();
     DrawingFileImage bytes;
     int result = ReadDrawingFileImage(file, bytes);
     if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));
