@@ -138,21 +138,29 @@ TEST_F(SettingsCommandsTest, ARefusedValueSavesNothingUntilMended)
     platform::UiScript ui;
     ui.dialog([&](QDialog& d) {
         auto& dlg = static_cast<CInitialSetDlg&>(d);
-        auto edit = [&](int id) { return platform::control<QLineEdit>(&dlg, id); };
+        // An edit the dialog no longer has reads "(none)" and takes nothing.
+        auto text = [&](int id) {
+            const QLineEdit* e = platform::control<QLineEdit>(&dlg, id);
+            return e ? e->text() : QStringLiteral("(none)");
+        };
+        auto type = [&](int id, const QString& typed) {
+            if (QLineEdit* e = platform::control<QLineEdit>(&dlg, id))
+                e->setText(typed);
+        };
         auto look = [&](Seen& seen) {
             seen.open = dlg.isVisible();
             seen.tab = dlg.CurrentTab();
-            seen.upper = edit(CInitDimDlg::IDC_UPPER)->text();
+            seen.upper = text(CInitDimDlg::IDC_UPPER);
             seen.file = FileBytes(SettingsFile());
         };
         dlg.Tabs()->setCurrentIndex(2);
-        edit(CInitDimDlg::IDC_SIZE)->setText(QStringLiteral("-5"));
-        edit(CInitDimDlg::IDC_UPPER)->setText(QStringLiteral("55"));
+        type(CInitDimDlg::IDC_SIZE, QStringLiteral("-5"));
+        type(CInitDimDlg::IDC_UPPER, QStringLiteral("55"));
         d.accept();
         look(afterOk);
         dlg.Tabs()->setCurrentIndex(4);
         look(afterTab);
-        edit(CInitDimDlg::IDC_SIZE)->setText(QStringLiteral("3"));
+        type(CInitDimDlg::IDC_SIZE, QStringLiteral("3"));
         d.accept();
     }).button(IDOK).button(IDOK);
     ASSERT_TRUE(frame->SendCommand(ID_DOC_INITIAL_SETTINGS));

@@ -73,6 +73,12 @@ public:
         return c;
     }
     QLineEdit* Edit(int id) { return Control<QLineEdit>(id); }
+    // What an edit shows; "(none)" when the dialog has no such edit.
+    QString Shown(int id)
+    {
+        const QLineEdit* e = platform::control<QLineEdit>(&dlg, id);
+        return e ? e->text() : QStringLiteral("(none)");
+    }
     void Type(int id, const QString& text)
     {
         if (QLineEdit* e = Edit(id))
@@ -271,7 +277,7 @@ TEST_F(InitialSetDlgTest, WronglyTypedValuesAreRefusedWithTheirMessages)
             EXPECT_FALSE(d.Ok());
             EXPECT_EQ(d.dlg.CurrentTab(), c.tab);
             EXPECT_EQ(FocusId(&d.dlg), c.id);
-            EXPECT_EQ(d.Edit(c.id)->text(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(d.Shown(c.id), QString::fromUtf8(c.typed));
             EXPECT_EQ(script.messages(), told);
             EXPECT_EQ(d.dlg.Parameters.ToBytes(), record.ToBytes());
         }
@@ -393,8 +399,8 @@ TEST_F(InitialSetDlgTest, ARefusedValueKeepsItsPageAndEverythingTyped)
         EXPECT_TRUE(d.dlg.Page(Dim)->isVisible());
         EXPECT_EQ(d.dlg.Page(Text), nullptr);
         EXPECT_EQ(FocusId(&d.dlg), CInitDimDlg::IDC_SIZE);
-        EXPECT_EQ(d.Edit(CInitDimDlg::IDC_SIZE)->text(), QStringLiteral("-5"));
-        EXPECT_EQ(d.Edit(CInitDimDlg::IDC_UPPER)->text(), QStringLiteral("55"));
+        EXPECT_EQ(d.Shown(CInitDimDlg::IDC_SIZE), QStringLiteral("-5"));
+        EXPECT_EQ(d.Shown(CInitDimDlg::IDC_UPPER), QStringLiteral("55"));
         EXPECT_EQ(d.dlg.Parameters.ToBytes(), record.ToBytes());
 
         d.Type(CInitDimDlg::IDC_SIZE, QStringLiteral("3"));
@@ -402,8 +408,8 @@ TEST_F(InitialSetDlgTest, ARefusedValueKeepsItsPageAndEverythingTyped)
             d.SelectTab(Text);
             EXPECT_EQ(d.dlg.CurrentTab(), Text);
             d.SelectTab(Dim);
-            EXPECT_EQ(d.Edit(CInitDimDlg::IDC_SIZE)->text(), QStringLiteral("3"));
-            EXPECT_EQ(d.Edit(CInitDimDlg::IDC_UPPER)->text(), QStringLiteral("55"));
+            EXPECT_EQ(d.Shown(CInitDimDlg::IDC_SIZE), QStringLiteral("3"));
+            EXPECT_EQ(d.Shown(CInitDimDlg::IDC_UPPER), QStringLiteral("55"));
         }
         ASSERT_TRUE(d.Ok());
         EXPECT_EQ(script.messages(), QStringList{range});
@@ -547,7 +553,7 @@ TEST_F(InitialSetDlgTest, SensitivityOutsideItsRangeKeepsThePreviousOne)
         if (leaveByTab) {
             d.SelectTab(Hatch);
             EXPECT_EQ(d.dlg.CurrentTab(), Grid);
-            EXPECT_EQ(d.Edit(CInitGridDlg::IDC_SENSITIVITY)->text(), QStringLiteral("9"));
+            EXPECT_EQ(d.Shown(CInitGridDlg::IDC_SENSITIVITY), QStringLiteral("9"));
         }
         EXPECT_FALSE(d.Ok());
         EXPECT_EQ(d.dlg.Parameters.GridSensitivity, 3);
