@@ -1,6 +1,8 @@
 // Sending the drawing out to other programs' formats.
 
 #include "exchange/DocumentImport.h"
+
+#include "base/VectorState.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwFile.h"
 
@@ -19,6 +21,7 @@ std::string LeftOutOfRangeMessage(int count, std::string_view format)
 
 bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
 {
+    ClearUpperVectorState();
     CDxfFile dxf;
     dxf.SelectedOnly = 0;
     dxf.LtScale = drawing.header.scale;
@@ -39,11 +42,16 @@ bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
 
 bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
 {
+    ClearUpperVectorState();
     CJwwWriter writer;
     writer.SelectedOnly = 0;
     writer.PaperCode = JwwPaperCode(drawing.header.paperIndex);
-    writer.OriginX = drawing.DrawingOrigin[0];
-    writer.OriginY = drawing.DrawingOrigin[1];
+    // A JWW sheet has its middle at zero. Ours lies from ExtentsMin over
+    // twice the origin's offset (as the view frames it), so coordinates are
+    // counted from its middle: a drawing opened from a file whose sheet does
+    // not start at zero lands on the JWW sheet as it lies on ours.
+    writer.OriginX = drawing.ExtentsMin[0] + drawing.DrawingOrigin[0];
+    writer.OriginY = drawing.ExtentsMin[1] + drawing.DrawingOrigin[1];
     writer.Scale = drawing.header.scale;
     const bool written = WriteJwwFile(file, writer, drawing.list.first);
     const int beyond = writer.CountBeyondRange(drawing.list.first);

@@ -2,6 +2,8 @@
 // own, and a file with nothing to read is refused before any window opens.
 
 #include "exchange/DocumentImport.h"
+
+#include "base/VectorState.h"
 #include "exchange/DxfFile.h"
 #include "exchange/ImportReport.h"
 #include "exchange/JwcFile.h"
@@ -73,6 +75,7 @@ bool Finish(ForeignDrawing& out, ImportReport report, int notFinite)
 
 bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
+    ClearUpperVectorState();
     CDxfFile dxf;
     out.progress.Stage(0, ForeignReadShare);
     dxf.progress = [&out](std::size_t done, std::size_t total) { out.progress.Report(done, total); };
@@ -95,6 +98,7 @@ bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 
 bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
+    ClearUpperVectorState();
     CJwwReader reader;
     out.progress.Stage(0, ForeignReadShare);
     reader.progress = [&out](std::size_t done, std::size_t total) { out.progress.Report(done, total); };
@@ -116,11 +120,13 @@ bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
     if (!reader.message.empty()) ShowMessage(reader.message);
     out.scale = ImportScale(reader.CoordFactor);
     SetArea(out, reader.AreaMin, reader.AreaMax);
+    out.layerStates = reader.LayerStates;
     return Finish(out, reader.Report, reader.NotFiniteRecords);
 }
 
 bool ReadJwcDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
+    ClearUpperVectorState();
     CJwcReader reader;
     if (reader.ReadJwcFile(file, out.list) != 0) {
         ShowMessage(reader.message.empty() ? JwcReadFailedMessage : reader.message.c_str());

@@ -42,7 +42,11 @@ inline constexpr const char* DxfWriteOpenErrorMessage = "ＤＸＦファイル�
 // extrusion direction is not along the z axis), by its name ...
 std::string DxfTiltedLabel(std::string_view name);
 // ... and the bulged polyline segments kept straight because no arc of the
-// drawing can hold them (an arc this flat would be a full circle here).
+// drawing can hold them: arcs of under a degree whose ends lie in one whole
+// degree (such an arc is a full circle here), and arcs whose circle reaches
+// beyond the coordinates a drawing holds. (A bulge too slight to bend its
+// segment visibly leaves it straight unsaid; an arc of nearly a whole turn
+// becomes two arcs.)
 inline constexpr const char* DxfStraightBulgeLabel = "直線にした POLYLINE の小さな円弧";
 
 // Entity code of a record name ("LINE" → 20 ...), 0 for a name not taken.
@@ -151,12 +155,18 @@ public:
     // A model coordinate less the origin (OriginX or OriginY), kept to the
     // digits the arithmetic of the origin can vouch for.
     static double FromOrigin(double model, double origin);
+    // v printed with the given number of significant digits (1 to 17, the
+    // last one rounded half to even) and read back; an infinity of v's sign
+    // when the rounding leaves the range of doubles.
+    static double WithDigits(double v, int digits);
     // The extents the header gives: the sheet (ExtMin..ExtMax, when set) and
     // every point written, counted from the origin.
     void HeaderExtents(double min[2], double max[2]) const;
 
 private:
     int ReadGroups(DxfLineReader& lines, CEntityList& list);
+    // The file's text in two parts: HEADER and TABLES, and ENTITIES to EOF.
+    void WriteParts(std::string& head, std::string& entities, const CEntity* first);
 
     bool polylineReady_ = false;  // the vertex reader ended on SEQEND
 

@@ -168,31 +168,62 @@ OwnPlane PlaneOf(const double n[3])
     return n[2] > 0.0 ? OwnPlane::World : OwnPlane::Mirrored;
 }
 
-// The arc a polyline segment from a to b bulges into (bulge = tan of a
-// quarter of its angle, positive counter-clockwise): centre, radius, the
-// directions of a and b from the centre, and its sense (+1 or -1). False
-// when the segment stays straight: no bulge, no length, or an arc no
-// drawing arc can hold (out of range, or so flat that its end directions
-// fall in one whole degree and it would be a full circle).
-struct BulgeArc {
-    double v[5];
-    int16_t sense;
+// A bulge of at most this much leaves its segment straight: the arc's
+// sagitta (bulge × chord / 2) is at most a millionth of its chord. Seen
+// whole, such a bend stays under a twentieth of a step of the finest output
+// there is (a plotter's 0.025 mm step, with the chord across an A0 sheet:
+// under 50,000 steps); a closer view shows a shorter piece of it, bent less
+// still. Files carry such bulges as the rounding of straight edges, and the
+// circles they make have radii of 125,000 chords or more, far beyond the
+// drawing.
+constexpr double FlatBulge = 2e-6;
+
+// What a polyline segment from a to b becomes by its bulge (tan of a quarter
+// of its arc's angle, positive counter-clockwise): its chord, one arc, or
+// two arcs that meet halfway along it, each with centre, radius, the
+// directions of its ends from the centre and its sense (+1 or -1).
+struct BulgeArcs {
+    enum Kind { Chord, Arcs, Refused } kind = Chord;
+    int count = 0;
+    double v[2][5] = {};
+    int16_t sense = 1;
 };
 
-bool ArcOfBulge(const CDxfFile::Vertex& a, const CDxfFile::Vertex& b, BulgeArc& arc)
+// A drawing's arc whose ends lie in one whole degree is a full circle. An
+// arc of nearly a whole turn is therefore held by its two halves; a short
+// one that no other arc can hold stays straight and is refused, as is an
+// arc whose centre or radius lies beyond the coordinates a drawing holds.
+BulgeArcs ArcsOfBulge(const CDxfFile::Vertex& a, const CDxfFile::Vertex& b)
 {
+    BulgeArcs out;
     const double bulge = a.bulge;
     const double dx = b.x - a.x, dy = b.y - a.y;
-    if (bulge == 0.0 || (dx == 0.0 && dy == 0.0)) return false;
+    if (bulge == 0.0 || (dx == 0.0 && dy == 0.0) || std::fabs(bulge) <= FlatBulge) return out;
     const double k = (1.0 - bulge * bulge) / (4.0 * bulge);
     const double cx = (a.x + b.x) / 2.0 - k * dy, cy = (a.y + b.y) / 2.0 + k * dx;
     const double r = std::hypot(dx, dy) * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
     const double start = WrapDegrees360(std::atan2(a.y - cy, a.x - cx) * DegPerRad);
     const double end = WrapDegrees360(std::atan2(b.y - cy, b.x - cx) * DegPerRad);
-    if (!(std::fabs(cx) <= MaxCoordinate && std::fabs(cy) <= MaxCoordinate && r <= MaxCoordinate)) return false;
-    if (std::trunc(start) == std::trunc(end)) return false;
-    arc = {{cx, cy, r, start, end}, static_cast<int16_t>(bulge > 0.0 ? 1 : -1)};
-    return true;
+    out.kind = BulgeArcs::Refused;
+    if (!(std::fabs(cx) <= MaxCoordinate && std::fabs(cy) <= MaxCoordinate && r <= MaxCoordinate)) return out;
+    out.sense = static_cast<int16_t>(bulge > 0.0 ? 1 : -1);
+    if (std::trunc(start) != std::trunc(end)) {
+        out.kind = BulgeArcs::Arcs;
+        out.count = 1;
+        const double v[5] = {cx, cy, r, start, end};
+        std::copy(std::begin(v), std::end(v), out.v[0]);
+        return out;
+    }
+    // Ends in one whole degree: an arc of under a degree, or of over 359.
+    const double sweep = 4.0 * std::atan(std::fabs(bulge)) * DegPerRad;
+    if (sweep < 180.0) return out;
+    const double middle = WrapDegrees360(start + out.sense * sweep / 2.0);
+    if (std::trunc(middle) == std::trunc(start) || std::trunc(middle) == std::trunc(end)) return out;
+    out.kind = BulgeArcs::Arcs;
+    out.count = 2;
+    const double halves[2][5] = {{cx, cy, r, start, middle}, {cx, cy, r, middle, end}};
+    for (int i = 0; i < 2; ++i) std::copy(std::begin(halves[i]), std::end(halves[i]), out.v[i]);
+    return out;
 }
 
 // A value line that is nothing but a plain decimal ("-20984.876544",
@@ -658,12 +689,14 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             // Each segment is a line, or the arc it bulges into, running on
             // from where the one before ended.
             auto segment = [&](const Vertex& a, const Vertex& b, int16_t style) {
-                BulgeArc arc;
-                if (ArcOfBulge(a, b, arc)) {
-                    AddReadRecord(list, NotFiniteRecords, {EntityType::Arc, arc.sense, style, 0, 5}, 0, arc.v);
+                const BulgeArcs arcs = ArcsOfBulge(a, b);
+                if (arcs.kind == BulgeArcs::Arcs) {
+                    for (int i = 0; i < arcs.count; ++i)
+                        AddReadRecord(list, NotFiniteRecords, {EntityType::Arc, arcs.sense, style, 0, 5}, 0,
+                                      arcs.v[i]);
                     return;
                 }
-                if (a.bulge != 0.0 && (a.x != b.x || a.y != b.y)) Report.Count(DxfStraightBulgeLabel);
+                if (arcs.kind == BulgeArcs::Refused) Report.Count(DxfStraightBulgeLabel);
                 const double v[] = {a.x, a.y, b.x, b.y};
                 AddReadRecord(list, NotFiniteRecords, {EntityType::Line, 0, style, 0, 4}, 0, v);
             };

@@ -12,10 +12,14 @@
 #include "model/SplineSamples.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <system_error>
 
@@ -25,9 +29,19 @@ constexpr double DegToRadian = std::numbers::pi / 180.0;
 // Longest text written; a longer one is cut on a character boundary.
 constexpr std::size_t MaxTextBytes = 255;
 
+// A group code right-aligned in three characters ("%3d").
 void Code(std::string& out, int code)
 {
     char buf[16];
+    if (code >= 0 && code <= 999) {
+        buf[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+        buf[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+        buf[2] = static_cast<char>('0' + code % 10);
+        buf[3] = '\r';
+        buf[4] = '\n';
+        out.append(buf, 5);
+        return;
+    }
     int n = std::snprintf(buf, sizeof buf, "%3d\r\n", code);
     out.append(buf, static_cast<std::size_t>(n));
 }
@@ -192,6 +206,219 @@ void CDxfFile::WriteTables(std::string& out) const
     Group(out, 0, "ENDSEC");
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+// 5^i for the powers that fit in 64 bits.
+constexpr int MaxPow5 = 27;
+constexpr auto Pow5 = [] {
+    std::array<std::uint64_t, MaxPow5 + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= MaxPow5; ++i) p[i] = p[i - 1] * 5;
+    return p;
+}();
+// 10^i, exact both as integers (to 10^19) and as doubles (to 10^22).
+constexpr auto Pow10 = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (int i = 1; i < 20; ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
+constexpr double Pow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+int BitLength(Wide x)
+{
+    const auto high = static_cast<std::uint64_t>(x >> 64);
+    if (high) return 128 - __builtin_clzll(high);
+    const auto low = static_cast<std::uint64_t>(x);
+    return low ? 64 - __builtin_clzll(low) : 0;
+}
+
+// v printed with the given number of significant digits and read back, the
+// slow way.
+double PrintedAndRead(double v, int digits)
+{
+    char buf[64];
+    double d = 0.0;
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    if (written.ec != std::errc()) return v;
+    if (std::from_chars(buf, written.ptr, d).ec == std::errc::result_out_of_range)
+        return std::copysign(std::numeric_limits<double>::infinity(), v);
+    return d;
+}
+
+// A double's first 17 significant decimal digits, worked out once in exact
+// integer arithmetic, so that printing it with fewer digits (the last one
+// rounded half to even, as std::to_chars does) and reading the text back
+// takes a division and one rounding of the double arithmetic instead of
+// the text's round trip. Values the arithmetic does not reach (denormals,
+// magnitudes below 1e-11 or from 1e17) go the slow way.
+class DecimalDigits {
+public:
+    explicit DecimalDigits(double v) : v_(v) { exact_ = Expand(); }
+
+    // The value with that many significant digits (1 to 17) as read back:
+    // an infinity of its sign when the rounding leaves the doubles.
+    double WithDigits(int digits) const
+    {
+        // Seventeen digits always read back to the same double.
+        if (v_ == 0.0 || digits >= 17) return v_;
+        if (!exact_) return PrintedAndRead(v_, digits);
+        std::uint64_t n = 0;
+        int s = 0;
+        Rounded(digits, n, s);
+        double d = 0.0;
+        if (n <= (std::uint64_t{1} << 53) && s >= -22 && s <= 22) {
+            // Both exact doubles: one correctly rounded operation.
+            d = s >= 0 ? static_cast<double>(n) / Pow10Double[s] : static_cast<double>(n) * Pow10Double[-s];
+        } else {
+            char buf[48];
+            char* p = std::to_chars(buf, buf + 24, n).ptr;
+            *p++ = 'e';
+            p = std::to_chars(p, buf + sizeof buf, -s).ptr;
+            std::from_chars(buf, p, d);
+        }
+        return v_ < 0.0 ? -d : d;
+    }
+
+    // True when the digits were worked out (else WithDigits prints and reads).
+    bool Exact() const { return exact_; }
+    // The digits kept of the exact expansion, rounded on what is dropped:
+    // |v| printed with that many digits (1 to 16) is n·10^-s.
+    void Rounded(int digits, std::uint64_t& n, int& s) const
+    {
+        const std::uint64_t unit = Pow10[static_cast<std::size_t>(17 - digits)];
+        n = whole_ / unit;
+        const std::uint64_t rest = whole_ % unit, half = unit / 2;
+        if (rest > half || (rest == half && (more_ || (n & 1) != 0))) ++n;
+        s = digits - 1 - e_;
+    }
+
+private:
+    // |v| = (whole + fraction)·10^(e-16) with whole in [10^16, 10^17) and
+    // more telling that fraction is not 0.
+    bool Expand()
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(v_);
+        const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+        if (biased == 0 || biased == 0x7ff) return false;
+        // |v| = m·2^q with a 53-bit m, in [2^(q+52), 2^(q+53)).
+        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+        const int q = biased - 1075;
+        // The decimal exponent: that of 2^(q+52) (the floor of (q+52)·log10 2)
+        // or one more, put right below.
+        e_ = ((q + 52) * 78913) >> 18;
+        for (int attempt = 0; attempt < 2; ++attempt, ++e_) {
+            // |v|·10^s = num/den
+            const int s = 16 - e_;
+            if (s > MaxPow5 || s < 0) return false;
+            const int b = q + s;
+            Wide num = Wide{m} * Pow5[static_cast<std::size_t>(s)];
+            Wide whole = num;
+            bool more = false;
+            if (b >= 0) {
+                if (BitLength(num) + b > 127) return false;
+                whole = num << b;
+            } else if (b > -128) {
+                whole = num >> -b;
+                more = (num & ((Wide{1} << -b) - 1)) != 0;
+            } else {
+                return false;
+            }
+            if (whole >= Pow10[17]) continue;
+            if (whole < Pow10[16]) return false;
+            whole_ = static_cast<std::uint64_t>(whole);
+            more_ = more;
+            return true;
+        }
+        return false;
+    }
+
+    double v_;
+    bool exact_ = false;
+    std::uint64_t whole_ = 0;
+    bool more_ = false;
+    int e_ = 0;
+};
+
+// A coordinate as it goes out: its value, and when that is the double of a
+// decimal of at most 15 significant digits, the decimal (±digits·10^-scale),
+// which is then the shortest text that reads back to the value.
+struct OutValue {
+    double value = 0.0;
+    std::uint64_t digits = 0;
+    int scale = 0;
+    bool decimal = false;
+};
+
+// The search of CDxfFile::FromOrigin, keeping the decimal it found.
+OutValue ShortestFromOrigin(double model, double origin)
+{
+    const double v = model - origin;
+    if (origin == 0.0 || !std::isfinite(v)) return {v};
+    // The fewest significant digits that come back to the model value,
+    // found by halving the range.
+    const DecimalDigits digits(v);
+    int low = 1, high = 17;
+    double found = 0.0;
+    bool any = false;  // some number of digits (high's) came back
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const double d = digits.WithDigits(mid);
+        if (d + origin == model) {
+            high = mid;
+            found = d;
+            any = true;
+        } else {
+            low = mid + 1;
+        }
+    }
+    // Seventeen digits give v itself, whether it comes back or not.
+    if (!any) return {v};
+    OutValue out{found};
+    if (high <= 15 && digits.Exact() && found != 0.0) {
+        digits.Rounded(high, out.digits, out.scale);
+        out.decimal = true;
+    }
+    return out;
+}
+
+// A value line of a decimal of at most 15 significant digits, as std::to_chars
+// writes its double in fixed form: no exponent, no trailing zeros.
+void Decimal(std::string& out, int code, bool negative, std::uint64_t digits, int scale)
+{
+    Code(out, code);
+    while (digits % 10 == 0) {
+        digits /= 10;
+        --scale;
+    }
+    char text[24];
+    const auto length = static_cast<int>(std::to_chars(text, text + sizeof text, digits).ptr - text);
+    if (negative) out += '-';
+    if (scale <= 0) {
+        out.append(text, static_cast<std::size_t>(length));
+        out.append(static_cast<std::size_t>(-scale), '0');
+    } else if (scale < length) {
+        out.append(text, static_cast<std::size_t>(length - scale));
+        out += '.';
+        out.append(text + length - scale, static_cast<std::size_t>(scale));
+    } else {
+        out += "0.";
+        out.append(static_cast<std::size_t>(scale - length), '0');
+        out.append(text, static_cast<std::size_t>(length));
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+double CDxfFile::WithDigits(double v, int digits)
+{
+    return DecimalDigits(v).WithDigits(std::clamp(digits, 1, 17));
+}
+
 // A coordinate of the model less the origin it is counted from. The open
 // added the origin to the file's value, which rounds: of the values that the
 // same addition takes to this model coordinate the one with the fewest
@@ -199,32 +426,13 @@ void CDxfFile::WriteTables(std::string& out) const
 // the last digits of the arithmetic. With no origin nothing changes.
 double CDxfFile::FromOrigin(double model, double origin)
 {
-    const double v = model - origin;
-    if (origin == 0.0 || !std::isfinite(v)) return v;
-    auto maps = [&](int digits, double& out) {
-        char buf[64];
-        const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
-        if (written.ec != std::errc()) return false;
-        double d = 0.0;
-        if (std::from_chars(buf, written.ptr, d).ec != std::errc()) return false;
-        out = d;
-        return d + origin == model;
-    };
-    // The fewest significant digits that come back to the model value.
-    int low = 1, high = 17;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        double d = 0.0;
-        if (maps(mid, d)) high = mid;
-        else low = mid + 1;
-    }
-    double d = 0.0;
-    return maps(low, d) ? d : v;
+    return ShortestFromOrigin(model, origin).value;
 }
 
 double CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) const
 {
-    const double v = FromOrigin(model, isX ? OriginX : OriginY);
+    const OutValue written = ShortestFromOrigin(model, isX ? OriginX : OriginY);
+    const double v = written.value;
     if (!(v >= MinCoordinate && v <= MaxCoordinate)) entityBeyondRange_ = true;
     if (isX) {
         xs_.first = std::min(xs_.first, v);
@@ -233,7 +441,8 @@ double CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) 
         ys_.first = std::min(ys_.first, v);
         ys_.second = std::max(ys_.second, v);
     }
-    Real(out, code, v);
+    if (written.decimal) Decimal(out, code, v < 0.0, written.digits, written.scale);
+    else Real(out, code, v);
     return v;
 }
 
@@ -310,28 +519,27 @@ void CDxfFile::WriteEntities(std::string& out, const CEntity* first) const
 {
     Group(out, 0, "SECTION");
     Group(out, 2, "ENTITIES");
-    // Each entity's records are made aside: one with a point beyond the
-    // coordinates a reader holds would be passed over on reading, so it is
-    // left out here and counted instead.
-    std::string records;
+    // An entity with a point beyond the coordinates a reader holds would be
+    // passed over on reading: its records are taken back out here and it is
+    // counted instead.
     for (const CEntity* p = first; p; p = p->next) {
         const CEntity& e = *p;
         if (e.state == EntityState::Deleted) continue;
         if (SelectedOnly && e.state != EntityState::Marked) continue;
         const EntityWriter write = WriterOf(e.type);
         if (!write) continue;
-        records.clear();
+        const std::size_t start = out.size();
         entityBeyondRange_ = false;
         const auto xs = xs_, ys = ys_;
-        (this->*write)(records, e);
+        (this->*write)(out, e);
         if (entityBeyondRange_) {
+            out.resize(start);
             xs_ = xs;
             ys_ = ys;
             ++LeftOutOfRange;
             continue;
         }
-        if (!records.empty()) written_ = true;
-        out += records;
+        if (out.size() > start) written_ = true;
     }
     Group(out, 0, "ENDSEC");
     Group(out, 0, "EOF");
@@ -499,20 +707,33 @@ void CDxfFile::WriteArrowhead(std::string& out, int kind, int dotSize, int arrow
     }
 }
 
+// The ENTITIES section comes first, for the header's extents hold what it
+// wrote; then the header and the tables. Room for a line record's bytes for
+// every entity is taken at once.
+void CDxfFile::WriteParts(std::string& head, std::string& entities, const CEntity* first)
+{
+    std::size_t count = 0;
+    for (const CEntity* p = first; p; p = p->next) ++count;
+    entities.reserve(entities.size() + 128 * count + 64);
+    WriteEntities(entities, first);
+    WriteHeader(head);
+    WriteTables(head);
+}
+
 void CDxfFile::WriteText(std::string& out, const CEntity* first)
 {
-    // The entities first: the header's extents hold what they wrote.
     std::string entities;
-    WriteEntities(entities, first);
-    WriteHeader(out);
-    WriteTables(out);
+    WriteParts(out, entities, first);
     out += entities;
 }
 
 int CDxfFile::Write(const std::filesystem::path& path, const CEntity* first)
 {
-    std::string bytes;
-    WriteText(bytes, first);
-    const bool ok = WriteFileAtomically(path, bytes) == AtomicWriteResult::Ok;
-    return ok ? DxfWriteOk : DxfWriteFailed;
+    // The two parts go to the file one after the other, not joined first.
+    std::string head, entities;
+    WriteParts(head, entities, first);
+    AtomicWrite file(path);
+    file.Write(head);
+    file.Write(entities);
+    return file.Commit() == AtomicWriteResult::Ok ? DxfWriteOk : DxfWriteFailed;
 }

@@ -11,6 +11,7 @@
 #include "exchange/JwwArchive.h"
 #include "model/EntityList.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,10 @@ public:
     // Told now and then how far the object list has come: bytes read of the
     // archive's total.
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // The state of each of our layers that the object list put something
+    // on, from the file's layer and layer group states: 0 hidden, 1 shown
+    // off-colour (display only), 2 shown; -1 where nothing came.
+    std::array<int8_t, 128> LayerStates = Filled<int8_t, 128>(-1);
 
     // 0 after the whole header, JwwHeaderNotJww without the magic (or for
     // versions 0 to 10), the version itself when it is below 230. The end
@@ -79,6 +84,18 @@ private:
     };
     Prefix ReadPrefix(ArchiveReader& a);
     int16_t LayerOf(uint16_t group, uint16_t layer);
+
+    template <class T, std::size_t N> static constexpr std::array<T, N> Filled(T value)
+    {
+        std::array<T, N> a{};
+        a.fill(value);
+        return a;
+    }
+    // The header's states as ours (0, 1 or 2): each layer group's, and each
+    // layer's within its group (hidden when it or its group is). Shown until
+    // a header says otherwise.
+    std::array<uint8_t, 16> groupStates_ = Filled<uint8_t, 16>(2);
+    std::array<uint8_t, 256> layerStates_ = Filled<uint8_t, 256>(2);
 };
 
 class CJwwWriter {

@@ -73,6 +73,14 @@ PaperArea JwwPaper(uint32_t code)
     }
 }
 
+// Our state of a layer or layer group state the file gives: 0 hidden, 1
+// display only (shown off-colour), 2 editable and 3 the write layer (both
+// shown); what no program writes is taken as editable.
+uint8_t LayerStateOf(uint32_t fileState)
+{
+    return fileState == 0 ? 0 : fileState == 1 ? 1 : 2;
+}
+
 } // namespace
 
 int CJwwReader::ReadJwwHeader(ArchiveReader& a)
@@ -90,12 +98,20 @@ int CJwwReader::ReadJwwHeader(ArchiveReader& a)
     a.Dword();                         // 5
     double scale = 1.0;
     for (int g = 0; g < 16; ++g) {     // 6
-        a.Dword();
+        const uint32_t groupState = a.Dword();
+        groupStates_[static_cast<std::size_t>(g)] = LayerStateOf(groupState);
         a.Dword();
         const double s = a.Double();
         if (g == 0) scale = s;
         a.Dword();
-        a.Skip(16 * 8);
+        for (int l = 0; l < 16; ++l) {
+            const uint32_t layerState = a.Dword();
+            a.Dword();
+            // A layer is hidden when it or its group is, shown only when
+            // both are at least display only.
+            layerStates_[static_cast<std::size_t>(g * 16 + l)] =
+                std::min(LayerStateOf(groupState), LayerStateOf(layerState));
+        }
     }
     a.Skip(21 * 4);                    // 7
     a.Skip(3 * 8 + 2 * 4 + 5 * 8);     // 8
@@ -157,7 +173,16 @@ int16_t CJwwReader::LayerOf(uint16_t group, uint16_t layer)
 {
     // Layer groups 0 to 7 fill the 128 layers; the later groups share the last.
     if (group >= 8) Report.Count(JwwMergedGroupsLabel);
-    return static_cast<int16_t>(std::min<uint32_t>(static_cast<uint32_t>(group) * 16u + layer, 127u));
+    const int16_t ours = static_cast<int16_t>(std::min<uint32_t>(static_cast<uint32_t>(group) * 16u + layer, 127u));
+    // A layer of ours that takes several of the file's shows as the most
+    // visible of those that put something on it. A group beyond the header's
+    // sixteen, or a layer beyond a group's sixteen, has no state of its own.
+    uint8_t state = 2;
+    if (group < 16)
+        state = layer < 16 ? layerStates_[static_cast<std::size_t>(group) * 16u + layer] : groupStates_[group];
+    int8_t& kept = LayerStates[static_cast<std::size_t>(ours)];
+    kept = std::max<int8_t>(kept, static_cast<int8_t>(state));
+    return ours;
 }
 
 CJwwReader::Prefix CJwwReader::ReadPrefix(ArchiveReader& a)

@@ -3,6 +3,7 @@
 #include "base/AtomicWrite.h"
 #include "model/SaveMessages.h"
 #include "base/SideBySide.h"
+#include "base/VectorState.h"
 #include "model/Cp932Text.h"
 #include "model/EditDoor.h"
 #include "model/DrawingFile.h"
@@ -270,6 +271,7 @@ int COrvikCadDoc::StoreDrawingImage(std::vector<uint8_t>& out) const
 
 SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
 {
+    ClearUpperVectorState();
     // The file is made and written piece by piece, straight to the disk.
     const CEntity* image = nullptr;
     const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image);
@@ -414,6 +416,7 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     // Only a regular file whose header and announced sizes fit is read
     // whole; the reader then adds nothing and changes no field unless the
     // whole file is sound, so a refused file leaves the document as it was.
+    ClearUpperVectorState();
     DrawingFileImage bytes;
     int result = ReadDrawingFileImage(file, bytes);
     if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));

@@ -29,10 +29,13 @@ bool UsableExtents(const std::array<double, 3>& min, const std::array<double, 3>
     return true;
 }
 
+// The box of what the entities read draw: an arc counts with the part of
+// its circle it draws, so a flat arc of a huge circle sizes the sheet no
+// more than its chord does.
 ModelBox BoxOf(const CEntityList& read)
 {
     ModelBox box;
-    for (const CEntity* e = read.first; e; e = e->next) box.Add(EntityExtentBox(*e));
+    for (const CEntity* e = read.first; e; e = e->next) box.Add(EntityDrawnBox(*e));
     return box;
 }
 
@@ -266,12 +269,15 @@ void COrvikCadDoc::BuildFromForeign(ForeignDrawing& read)
         if (!read.report.empty()) read.report += "\n";
         read.report += "座標が扱える範囲を超える図形 " + std::to_string(dropped) + " 個は読み込みませんでした。";
     }
-    // Layers that hold what was read show it in their own colours and are
-    // plotted with it, as the file's program showed and printed it.
+    // Layers that hold what was read show it as the file's program showed
+    // it: in their own colours and plotted with it, unless the file hides
+    // them or shows them for display only.
+    static_assert(std::tuple_size_v<decltype(read.layerStates)> == MaxLayers);
     for (const CEntity* e = read.list.first; e; e = e->next) {
         if (e->layer < 0 || e->layer >= MaxLayers) continue;
         if (e->layer >= layerCount) layerCount = static_cast<int16_t>(e->layer + 1);
-        layerStates[static_cast<std::size_t>(e->layer)] = 2;
+        const int8_t given = read.layerStates[static_cast<std::size_t>(e->layer)];
+        layerStates[static_cast<std::size_t>(e->layer)] = given >= 0 && given <= 2 ? static_cast<uint8_t>(given) : 2;
     }
     FinishImport(read.list, 1, &read.progress);
     read.progress.Finish();

@@ -4,6 +4,8 @@
 #include "model/KindGeometry.h"
 
 #include "model/DimensionMarks.h"
+#include "model/Figure.h"
+#include "model/GeometryEllipses.h"
 #include "model/FillOutline.h"
 #include "model/PickGeometry.h"
 #include "model/Utilities.h"
@@ -205,6 +207,59 @@ ModelBox EntityExtentBox(const CEntity& e)
     if (const auto add = KindOf(e.type).geometry->extentBox)
         add(box, e);
     return box;
+}
+
+ModelBox ArcDrawnBox(const FigureArc& arc)
+{
+    ModelBox box;
+    const double cx = arc.centre.x, cy = arc.centre.y, r = std::fabs(arc.radius);
+    // Counter-clockwise from the start, in [0, 360).
+    auto from = [&](double deg) {
+        const double d = std::fmod(deg - arc.startDeg, 360.0);
+        return d < 0.0 ? d + 360.0 : d;
+    };
+    const double sweep = from(arc.endDeg);
+    // Ends on one direction are drawn as the whole circle too.
+    if (arc.Whole() || !(sweep > 0.0)) {
+        AddCircle(box, cx, cy, r);
+        return box;
+    }
+    constexpr double DegToRad = std::numbers::pi / 180.0;
+    for (const double deg : {arc.startDeg, arc.endDeg})
+        box.Add(cx + r * std::cos(deg * DegToRad), cy + r * std::sin(deg * DegToRad));
+    const double axisX[4] = {cx + r, cx, cx - r, cx}, axisY[4] = {cy, cy + r, cy, cy - r};
+    for (int k = 0; k < 4; ++k)
+        if (from(90.0 * k) <= sweep)
+            box.Add(axisX[k], axisY[k]);
+    return box;
+}
+
+ModelBox EntityDrawnBox(const CEntity& e)
+{
+    if (e.type == EntityType::Arc) {
+        // The arc as every drawer takes it (its ends ordered by its direction).
+        struct ArcBox final : FigureSink {
+            ModelBox box;
+            void Arc(const FigureArc& arc) override { box = ArcDrawnBox(arc); }
+        } sink;
+        DrawFigure(e, sink);
+        return sink.box;
+    }
+    if (e.type == EntityType::EllipticArc) {
+        GeoEllipticArc arc;
+        if (ByCode(e, 10, arc.ellipse.cx) && ByCode(e, 20, arc.ellipse.cy) && ByCode(e, 60, arc.ellipse.r1) &&
+            ByCode(e, 61, arc.ellipse.r2) && ByCode(e, 62, arc.ellipse.rotation) && ByCode(e, 50, arc.start) &&
+            ByCode(e, 51, arc.end)) {
+            const GeoBox b = EllipticArcBounds(arc);
+            ModelBox box;
+            if (b.status == 0) {
+                box.Add(b.minX, b.minY);
+                box.Add(b.maxX, b.maxY);
+            }
+            return box;
+        }
+    }
+    return EntityExtentBox(e);
 }
 
 ModelBox EntityMarkedBox(const CEntity& e)

@@ -28,6 +28,18 @@ ModelBox EntityScreenBox(const CEntity& e);
 // Invalid for every other type (infinite lines, fills, hatchings, images...).
 ModelBox EntityExtentBox(const CEntity& e);
 
+// What an entity draws, as far as it reaches: as EntityExtentBox, but an arc
+// by the part of its circle it draws (ArcDrawnBox) and an elliptic arc by
+// the part of its ellipse. What fitting the whole drawing into a window
+// shows, and what the sheet of a drawing read from a file is chosen by.
+ModelBox EntityDrawnBox(const CEntity& e);
+
+struct FigureArc;
+// The box of what an arc figure draws: its two ends and the points where
+// its sweep crosses the axes through its centre; a whole circle's square
+// (an arc whose ends lie in one whole degree is drawn whole).
+ModelBox ArcDrawnBox(const FigureArc& arc);
+
 // What a marked entity adds to the box the transform tool scales, stretches
 // and offsets about: as EntityExtentBox, but a text's box is n × h / 2 long
 // (n characters of height h), as the selection centre takes it.

@@ -13,7 +13,7 @@ ModelBox FitAllBox(const CEntity* first, const double* extMin, const double* ext
     ModelBox all, shown;
     for (const CEntity* e = first; e; e = e->next) {
         if (e->state < 0) continue;
-        const ModelBox b = EntityExtentBox(*e);
+        const ModelBox b = EntityDrawnBox(*e);
         if (!b.valid) continue;
         all.Add(b);
         const bool text = e->type == EntityType::Text || e->type == EntityType::LeaderText;

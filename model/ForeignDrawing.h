@@ -8,6 +8,7 @@
 #include "model/OpenProgress.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 struct ForeignDrawing {
@@ -24,6 +25,14 @@ struct ForeignDrawing {
     // the sheet is laid where one of them, taken as a sheet, holds the
     // entities; else over the entities' own extents.
     bool extentsClaimed = false;
+    // The state the file gives each layer that holds something (0 hidden,
+    // 1 off-colour, 2 shown); -1 where the file gives none, and the layer
+    // then shows what it holds.
+    std::array<int8_t, 128> layerStates = [] {
+        std::array<int8_t, 128> states{};
+        states.fill(-1);
+        return states;
+    }();
     // What the reader passed over, to be told once the drawing is open
     // (UTF-8); empty when nothing was.
     std::string report;

@@ -1,5 +1,6 @@
 #include "model/OpenProgress.h"
 
+#include "base/VectorState.h"
 #include "model/Document.h"
 
 OpenProgress::OpenProgress() : start_(std::chrono::steady_clock::now()) {}
@@ -27,6 +28,8 @@ void OpenProgress::Report(std::size_t done, std::size_t total)
     if (percent <= shown_) return;
     shown_ = percent;
     TheDocumentHost->ShowOpenProgress(percent);
+    // Painting the bar may leave the vector registers slow for the reading.
+    ClearUpperVectorState();
 }
 
 void OpenProgress::Finish()

@@ -13,6 +13,15 @@ namespace jwwtest {
 
 struct Encoder {
     std::vector<uint8_t> bytes;
+    // The state DWORDs Header writes for each layer group and each layer of
+    // it (0 hidden, 1 display only, 2 editable, 3 the write layer or group).
+    uint32_t groupStates[16] = {3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    uint32_t layerStates[16][16] = {};
+    Encoder()
+    {
+        for (auto& group : layerStates)
+            for (uint32_t& state : group) state = 2;
+    }
 
     Encoder& Byte(uint8_t v)
     {
@@ -53,13 +62,14 @@ struct Encoder {
     }
 
     // The header of version v: paper code, scale of layer group 0 (the
-    // others 7), ten pen colours. Everything not used by a reader is zero.
+    // others 7), the layer states above, ten pen colours. Everything not
+    // used by a reader is zero.
     Encoder& Header(uint32_t v, uint32_t paper, double scale, const uint32_t colours[10])
     {
         Raw("JwwData.").Dword(v).Str("memo").Dword(paper).Dword(0);
         for (int g = 0; g < 16; ++g) {
-            Dword(0).Dword(0).Double(g == 0 ? scale : 7.0).Dword(0);
-            Zeros(16 * 8);
+            Dword(groupStates[g]).Dword(0).Double(g == 0 ? scale : 7.0).Dword(0);
+            for (int l = 0; l < 16; ++l) Dword(layerStates[g][l]).Dword(0);
         }
         Zeros(21 * 4);
         Zeros(3 * 8 + 2 * 4 + 5 * 8);

@@ -1,8 +1,11 @@
+#include "model/EntityKinds.h"
 #include "model/EntityList.h"
 #include "model/FitAllBox.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -56,4 +59,23 @@ TEST(FitAllBoxTest, FarTextsDoNotShrinkTheDrawing)
         EXPECT_GE(b.maxY, c.maxY);
         EXPECT_LE(b.maxY, c.maxY + 10);
     }
+}
+
+// A flat arc of a circle 200 m across fits by what it draws: the view shows
+// the drawing, not the circle the arc is part of.
+TEST(FitAllBoxTest, AnArcCountsWithWhatItDraws)
+{
+    CEntityList list;
+    const double line[] = {100, 100, 300, 200};
+    list.AddEntity({EntityType::Line, 0, 0, 0, 4}, FixedCodes(EntityType::Line).data(), 0, line);
+    const double arc[] = {200, -99800, 100000, 89.9, 90.1};
+    list.AddEntity({EntityType::Arc, 1, 0, 0, 5}, FixedCodes(EntityType::Arc).data(), 0, arc);
+    const double extMin[] = {0, 0}, extMax[] = {420, 297};
+    const ModelBox b = FitAllBox(list.first, extMin, extMax);
+    ASSERT_TRUE(b.valid);
+    const double half = 100000 * std::cos(89.9 * std::numbers::pi / 180);
+    EXPECT_NEAR(b.minX, 200 - half, 1e-6);
+    EXPECT_NEAR(b.maxX, 200 + half, 1e-6);
+    EXPECT_DOUBLE_EQ(b.minY, 100);
+    EXPECT_NEAR(b.maxY, 200, 1e-9);
 }

@@ -1,0 +1,225 @@
+// A JWW drawing opens with its layers shown, shown for display only or
+// hidden as the file marks them and its layer groups, and plots what it
+// shows.
+
+#include "HpglTestSupport.h"
+#include "common/JwwTestSupport.h"
+#include "common/RecordingNotifier.h"
+#include "common/ScratchFolder.h"
+
+#include "exchange/DocumentImport.h"
+#include "exchange/JwwFile.h"
+#include "exchange/PlotRun.h"
+#include "model/Document.h"
+#include "model/ForeignDrawing.h"
+#include "model/Notify.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class JwwLayerStatesTest : public ::testing::Test {
+protected:
+    ScratchFolder folder{"orvik-jww-layers"};
+    RecordingNotifier notifier;
+    void SetUp() override { SetNotifier(&notifier); }
+    void TearDown() override { SetNotifier(nullptr); }
+
+    fs::path WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        const fs::path p = folder / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+    bool Import(COrvikCadDoc& doc, const fs::path& file)
+    {
+        ForeignDrawing drawing;
+        if (!ReadJwwDrawing(file, drawing)) return false;
+        doc.BuildFromForeign(drawing);
+        return true;
+    }
+};
+
+// One line on a layer of a group, under the states the header gives that
+// layer and its group, and the state of the layer of ours it lands on.
+struct Case {
+    uint16_t group, layer;
+    uint32_t groupState, layerState;
+    int ours;
+    int state;
+};
+
+// Layer group 0 is the write group and its layer 1 the write layer; every
+// group and layer not named is editable.
+const Case kCases[] = {
+    {0, 1, 3, 3, 1, 2},            // the write layer
+    {0, 3, 3, 0, 3, 0},            // a hidden layer
+    {0, 5, 3, 1, 5, 1},            // a layer for display only
+    {0, 6, 3, 2, 6, 2},            // an editable layer
+    {0, 7, 3, 0xFFFFFFFFu, 7, 2},  // a state no program writes: editable
+    {0, 8, 3, 4, 8, 2},
+    {1, 2, 0, 3, 18, 0},           // in a hidden group
+    {2, 4, 1, 2, 36, 1},           // in a group for display only
+    {2, 9, 1, 0, 41, 0},           // hidden in it
+    {3, 1, 9, 1, 49, 1},           // an unknown group state: editable
+};
+
+jwwtest::Encoder EncodedCases()
+{
+    jwwtest::Encoder e;
+    for (const Case& c : kCases) {
+        e.groupStates[c.group] = c.groupState;
+        e.layerStates[c.group][c.layer] = c.layerState;
+    }
+    e.Header(420, 3, 1.0, jwwtest::kColours).Count(static_cast<uint32_t>(std::size(kCases))).Declare("CDataSen");
+    double y = 0.0;
+    for (const Case& c : kCases) {
+        if (y > 0.0) e.ClassRef(1);
+        e.Line(420, 0, y, 100, y, 1, c.layer, c.group);
+        y += 10.0;
+    }
+    return e;
+}
+
+// The number of lines a plot of the drawing draws, plotting what the
+// drawing shows in its own colours and its current layer, or every layer.
+int PlottedLines(const COrvikCadDoc& doc, bool allLayers)
+{
+    PlotJob job;
+    job.ScaleIndex = 1;
+    job.ExtMaxX = static_cast<float>(doc.ExtentsMax[0]);
+    job.ExtMaxY = static_cast<float>(doc.ExtentsMax[1]);
+    job.AllLayers = allLayers ? 1 : 0;
+    job.PlotCurrentLayer = doc.currentLayer;
+    for (int i = 0; i < doc.layerCount; ++i)
+        job.LayerStates[static_cast<std::size_t>(i)] = doc.layerStates[static_cast<std::size_t>(i)];
+    job.First = doc.list.first;
+    PlotTextChannel out(true);
+    const std::string text = hpgltest::RunToEnd(job, out);
+    int lines = 0;
+    for (std::size_t at = text.find("PD"); at != std::string::npos; at = text.find("PD", at + 2)) ++lines;
+    return lines;
+}
+
+} // namespace
+
+TEST_F(JwwLayerStatesTest, LayersOpenAsTheFileAndItsGroupsMarkThem)
+{
+    COrvikCadDoc doc;
+    ASSERT_TRUE(Import(doc, WriteFile("states.jww", EncodedCases().bytes)));
+    EXPECT_TRUE(notifier.messages.empty());
+    COrvikCadDoc fresh;
+    std::vector<int> layers;
+    for (const CEntity* e = doc.list.first; e; e = e->next)
+        if (e->type == EntityType::Line) layers.push_back(e->layer);
+    std::vector<int> expected;
+    for (const Case& c : kCases) expected.push_back(c.ours);
+    ASSERT_EQ(layers, expected);
+    for (const Case& c : kCases)
+        EXPECT_EQ(doc.layerStates[static_cast<std::size_t>(c.ours)], c.state)
+            << "group " << c.group << " layer " << c.layer;
+    // A layer that holds nothing keeps a new drawing's state, hidden or not
+    // in the file.
+    EXPECT_EQ(doc.layerStates[2], fresh.layerStates[2]);
+    EXPECT_EQ(doc.layerStates[17], fresh.layerStates[17]);
+
+    // The plot leaves out what is hidden or shown for display only.
+    int shown = 0;
+    for (const Case& c : kCases) shown += c.state == 2 ? 1 : 0;
+    ASSERT_EQ(doc.currentLayer, 0);
+    EXPECT_EQ(PlottedLines(doc, false), shown);
+    EXPECT_EQ(PlottedLines(doc, true), static_cast<int>(std::size(kCases)));
+}
+
+// Layer 127 holds the last layer of group 7 and every layer of groups 8 to
+// 15: it shows as the most visible of those its entities came from.
+TEST_F(JwwLayerStatesTest, TheSharedLastLayerShowsAsTheMostVisibleThatFillsIt)
+{
+    struct Merge {
+        const char* what;
+        std::vector<std::pair<uint16_t, uint16_t>> lines;  // group, layer
+        int state;
+    };
+    const Merge merges[] = {
+        {"hidden only", {{7, 15}, {9, 0}}, 0},
+        {"hidden and display only", {{7, 15}, {9, 0}, {12, 3}}, 1},
+        {"and editable", {{9, 0}, {12, 3}, {14, 14}}, 2},
+        {"a group beyond the header's", {{9, 0}, {40, 1}}, 2},
+    };
+    for (const Merge& m : merges) {
+        SCOPED_TRACE(m.what);
+        jwwtest::Encoder e;
+        e.layerStates[7][15] = 0;
+        e.groupStates[9] = 0;
+        e.layerStates[12][3] = 1;
+        // Hidden groups and layers that hold nothing do not count.
+        e.groupStates[10] = 0;
+        e.Header(600, 3, 1.0, jwwtest::kColours).Count(static_cast<uint32_t>(m.lines.size())).Declare("CDataSen");
+        for (std::size_t i = 0; i < m.lines.size(); ++i) {
+            if (i > 0) e.ClassRef(1);
+            e.Line(600, 0, 0, 10, 10, 1, m.lines[i].second, m.lines[i].first);
+        }
+        COrvikCadDoc doc;
+        ASSERT_TRUE(Import(doc, WriteFile("merged.jww", e.bytes)));
+        for (const CEntity* x = doc.list.first; x; x = x->next) {
+            if (x->type == EntityType::Line) {
+                EXPECT_EQ(x->layer, 127);
+            }
+        }
+        EXPECT_EQ(doc.layerStates[127], m.state);
+    }
+}
+
+// This program writes its layers editable and layer 0 of group 0 as the
+// write layer: its own JWW drawings open with every layer shown.
+TEST_F(JwwLayerStatesTest, OurOwnJwwDrawingsOpenWithEveryLayerShown)
+{
+    COrvikCadDoc made;
+    const int16_t codes[] = {10, 20, 11, 22};
+    const int layers[] = {0, 1, 5, 15, 16, 40, 127};
+    for (int layer : layers) {
+        const double values[] = {10.0 * layer, 0, 10.0 * layer + 5, 5};
+        made.list.AddEntity(EntityHeader{EntityType::Line, 0, 0, static_cast<int16_t>(layer), 4}, codes, 0, values);
+    }
+    const fs::path file = folder / "own.jww";
+    ASSERT_TRUE(ExportJww(made, file));
+    COrvikCadDoc doc;
+    ASSERT_TRUE(Import(doc, file));
+    for (int layer : layers) EXPECT_EQ(doc.layerStates[static_cast<std::size_t>(layer)], 2) << layer;
+    EXPECT_EQ(PlottedLines(doc, false), static_cast<int>(std::size(layers)));
+}
+
+// A header whose state words hold anything at all opens, every layer with
+// a state of ours.
+TEST_F(JwwLayerStatesTest, AnyStateWordOpensWithAStateOfOurs)
+{
+    const uint32_t words[] = {0, 1, 2, 3, 4, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+    for (uint32_t groupWord : words) {
+        jwwtest::Encoder e;
+        for (int g = 0; g < 16; ++g) {
+            e.groupStates[g] = groupWord;
+            for (int l = 0; l < 16; ++l) e.layerStates[g][l] = words[static_cast<std::size_t>(l) % std::size(words)];
+        }
+        e.Header(230, 3, 1.0, jwwtest::kColours).Count(16).Declare("CDataSen");
+        for (uint16_t l = 0; l < 16; ++l) {
+            if (l > 0) e.ClassRef(1);
+            e.Line(230, 0, l, 10, l, 1, l, 0);
+        }
+        COrvikCadDoc doc;
+        ASSERT_TRUE(Import(doc, WriteFile("any.jww", e.bytes)));
+        for (int l = 0; l < 16; ++l) {
+            const uint32_t layerWord = words[static_cast<std::size_t>(l) % std::size(words)];
+            const int expected = groupWord == 0 || layerWord == 0 ? 0 : groupWord == 1 || layerWord == 1 ? 1 : 2;
+            EXPECT_EQ(doc.layerStates[static_cast<std::size_t>(l)], expected) << groupWord << " " << layerWord;
+        }
+    }
+}
