@@ -117,13 +117,16 @@ void CInitialSetDlg::OnSelchangeTab(int tab)
 {
     if (tab < 0 || tab >= PageCount || tab == m_nCurrentTab)
         return;
-    // A page holding a value it refuses is not left: its message is told
-    // over it, the tab row goes back to it and its field has the focus.
+    // A page holding a value it refuses is not left: the tab row marks it
+    // again while its message is told over it, and its field has the focus.
     CInitPage* old = m_pages[std::size_t(m_nCurrentTab)];
-    if (old && !old->UpdateData(true)) {
-        QSignalBlocker quiet(m_tabs);
-        m_tabs->setCurrentIndex(m_nCurrentTab);
-        return;
+    if (old) {
+        {
+            QSignalBlocker quiet(m_tabs);
+            m_tabs->setCurrentIndex(m_nCurrentTab);
+        }
+        if (!old->UpdateData(true))
+            return;
     }
     // The new page is made before the old one gives its values back, so a
     // units choice made on the scale page reaches the labels only of pages

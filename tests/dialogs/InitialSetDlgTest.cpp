@@ -568,14 +568,15 @@ TEST_F(InitialSetDlgTest, SensitivityOutsideItsRangeKeepsThePreviousOne)
 TEST_F(InitialSetDlgTest, ARefusedValueIsToldOverItsOwnPageAlone)
 {
     struct PagesAtMessage : platform::UiScript {
-        const QWidget* dialog = nullptr;
-        std::vector<int> shown;
+        const CInitialSetDlg* dialog = nullptr;
+        std::vector<int> shown, tabMarked;
         int messageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) override
         {
             int n = 0;
             for (const CInitPage* page : dialog->findChildren<CInitPage*>())
                 n += page->isVisible() ? 1 : 0;
             shown.push_back(n);
+            tabMarked.push_back(dialog->Tabs()->currentIndex());
             return UiScript::messageBox(parent, text, caption, flags);
         }
     } script;
@@ -588,6 +589,7 @@ TEST_F(InitialSetDlgTest, ARefusedValueIsToldOverItsOwnPageAlone)
     d.Type(CInitGridDlg::IDC_SENSITIVITY, QStringLiteral("9"));
     d.SelectTab(Hatch);
     EXPECT_EQ(script.shown, std::vector<int>{1});
+    EXPECT_EQ(script.tabMarked, std::vector<int>{Grid});
     EXPECT_EQ(d.dlg.Page(Hatch), nullptr);
     ASSERT_NE(d.dlg.Page(Grid), nullptr);
     EXPECT_TRUE(d.dlg.Page(Grid)->isVisible());
