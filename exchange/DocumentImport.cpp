@@ -9,6 +9,7 @@
 #include "exchange/JwcFile.h"
 #include "exchange/JwwFile.h"
 
+#include "model/EntityBox.h"
 #include "model/EntityKinds.h"
 #include "model/Notify.h"
 
@@ -44,29 +45,30 @@ std::string NotFiniteMessage(int count)
 // A file that gave no entity at all is refused, saying what it held. The
 // report tells, once the drawing is open, what was left out, objects whose
 // values are not finite numbers among them.
-bool Finish(ForeignDrawing& out, ImportReport report, int notFinite)
+bool Finish(ForeignDrawing& out, ImportReport report, const ReadRefusals& refused)
 {
-    // What lies beyond the coordinates a drawing holds cannot be kept: left
-    // out, and told with the rest.
+    // What lies or reaches beyond the coordinates a drawing holds cannot be
+    // kept: the reader left it out as it read, and whatever came in another
+    // way is left out here; all of it is told with the rest.
     std::vector<CEntity*> far;
     for (CEntity* e = out.list.first; e; e = e->next)
-        if (!e->owner && !PointsWithinRange(*e)) far.push_back(e);
+        if (!e->owner && !(PointsWithinRange(*e) && ReachWithinRange(*e))) far.push_back(e);
     if (!far.empty()) {
         for (CEntity* e : far) out.list.MarkDeleted(e);
         out.list.MoveDeletedToUndo(far);
         out.list.DiscardUndo(nullptr);
-        report.Count(OutOfRangeLabel, static_cast<int>(far.size()));
     }
+    report.Count(OutOfRangeLabel, refused.outOfRange + static_cast<int>(far.size()));
     if (!out.list.first) {
         out.progress.Finish();
         ShowMessage(ImportNothingReadMessage(report));
         return false;
     }
     out.report = ImportReportMessage(report);
-    if (notFinite > 0) {
+    if (refused.notFinite > 0) {
         if (!out.report.empty())
             out.report += "\n";
-        out.report += NotFiniteMessage(notFinite);
+        out.report += NotFiniteMessage(refused.notFinite);
     }
     return true;
 }
@@ -93,7 +95,7 @@ bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
     }
     out.extentsClaimed = true;
     out.scaleClaimed = dxf.LtScaleGiven;
-    return Finish(out, dxf.Report, dxf.NotFiniteRecords);
+    return Finish(out, dxf.Report, dxf.Refused);
 }
 
 bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
@@ -121,7 +123,8 @@ bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
     out.scale = ImportScale(reader.CoordFactor);
     SetArea(out, reader.AreaMin, reader.AreaMax);
     out.layerStates = reader.LayerStates;
-    return Finish(out, reader.Report, reader.NotFiniteRecords);
+    out.currentLayer = reader.WriteLayer;
+    return Finish(out, reader.Report, reader.Refused);
 }
 
 bool ReadJwcDrawing(const std::filesystem::path& file, ForeignDrawing& out)
@@ -134,5 +137,5 @@ bool ReadJwcDrawing(const std::filesystem::path& file, ForeignDrawing& out)
     }
     out.scale = ImportScale(reader.JwcScale);
     SetArea(out, reader.AreaMin, reader.AreaMax);
-    return Finish(out, ImportReport{}, reader.NotFiniteRecords);
+    return Finish(out, ImportReport{}, reader.Refused);
 }

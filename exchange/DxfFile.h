@@ -81,7 +81,7 @@ public:
     int32_t SelectedOnly = 0;  // writer: only entities in state 4
     double LtScale = 0.0;      // $LTSCALE: the drawing's scale denominator
     bool LtScaleGiven = false; // reader: the file gave a usable $LTSCALE (else LtScale is 100)
-    int NotFiniteRecords = 0;  // reader: entities left out for a value that is no finite number
+    ReadRefusals Refused;      // reader: entities left out for their values (not finite, beyond the range)
     double ExtMin[3] = {0.0, 0.0, 0.0};
     double ExtMax[3] = {0.0, 0.0, 0.0};
     double LimMin[3] = {0.0, 0.0, 0.0};

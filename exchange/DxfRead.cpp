@@ -601,7 +601,7 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             EntityHeader h = base;
             h.type = static_cast<int16_t>(pending.code);
             h.subtype = pending.code == EntityType::Arc ? 1 : 0;
-            AddReadRecord(list, NotFiniteRecords, h, 0, std::span<const double>(s, KindOf(h.type).layout.size()));
+            AddReadRecord(list, Refused, h, 0, std::span<const double>(s, KindOf(h.type).layout.size()));
             break;
         }
         case EntityType::Text: {
@@ -627,7 +627,7 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
                 angle = WrapDegrees360(360.0 - angle);
             }
             const double v[] = {x, y, s[2], width, angle};
-            AddReadRecord(list, NotFiniteRecords, h, 0, v, text, DefaultTextFont);
+            AddReadRecord(list, Refused, h, 0, v, text, DefaultTextFont);
             break;
         }
         case EntityType::Ellipse: {
@@ -648,7 +648,7 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             EntityHeader h{EntityType::Ellipse, 1, 0, 0, 5};
             if (full) {
                 const double v[] = {s[0], s[1], major, minor, rotation};
-                AddReadRecord(list, NotFiniteRecords, h, 0, v);
+                AddReadRecord(list, Refused, h, 0, v);
             } else {
                 auto direction = [&](double t) {
                     return WrapDegrees360(rotation + std::atan2(s[4] * std::sin(t), std::cos(t)) * DegPerRad);
@@ -656,7 +656,7 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
                 const double v[] = {s[0], s[1], major, minor, rotation, direction(s[5]), direction(s[6])};
                 h.type = EntityType::EllipticArc;
                 h.count = 7;
-                AddReadRecord(list, NotFiniteRecords, h, 0, v);
+                AddReadRecord(list, Refused, h, 0, v);
             }
             break;
         }
@@ -692,13 +692,12 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
                 const BulgeArcs arcs = ArcsOfBulge(a, b);
                 if (arcs.kind == BulgeArcs::Arcs) {
                     for (int i = 0; i < arcs.count; ++i)
-                        AddReadRecord(list, NotFiniteRecords, {EntityType::Arc, arcs.sense, style, 0, 5}, 0,
-                                      arcs.v[i]);
+                        AddReadRecord(list, Refused, {EntityType::Arc, arcs.sense, style, 0, 5}, 0, arcs.v[i]);
                     return;
                 }
                 if (arcs.kind == BulgeArcs::Refused) Report.Count(DxfStraightBulgeLabel);
                 const double v[] = {a.x, a.y, b.x, b.y};
-                AddReadRecord(list, NotFiniteRecords, {EntityType::Line, 0, style, 0, 4}, 0, v);
+                AddReadRecord(list, Refused, {EntityType::Line, 0, style, 0, 4}, 0, v);
             };
             // The closing segment takes the line type of the one before it.
             auto style = [&](std::size_t i) { return static_cast<int16_t>(Vertices[i].lineType * 100); };
@@ -708,7 +707,7 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             break;
         }
         case -1:  // a value that was no number
-            ++NotFiniteRecords;
+            ++Refused.notFinite;
             break;
         default:
             break;

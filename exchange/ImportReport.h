@@ -16,6 +16,14 @@ inline constexpr const char* JwwBlockLabel = "ブロック";
 inline constexpr const char* OutOfRangeLabel = "座標が扱える範囲を超える図形";
 inline constexpr const char* JwwMergedGroupsLabel = "レイヤグループ 8～15 の要素 (レイヤ 127 にまとめた)";
 
+// Entities a reader left out for their values as it read them, counted by
+// AddReadRecord (ReadRecord.h).
+struct ReadRefusals {
+    int notFinite = 0;   // a value that is no finite number
+    int outOfRange = 0;  // a point, or the reach of a circle, arc, ellipse or
+                         // text, beyond the coordinates a drawing holds
+};
+
 struct ImportReport {
     // Label and count, in the order first seen.
     std::vector<std::pair<std::string, int>> items;

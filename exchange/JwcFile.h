@@ -4,6 +4,7 @@
 // line, arc, text and point records. Read only. Nothing here talks to the
 // user: a failure leaves its message in `message`.
 
+#include "exchange/ImportReport.h"
 #include "model/EntityList.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     double TextHeights[11] = {};
     std::size_t StringOffset = 0;
     std::string message;  // empty, or why the read failed
-    int NotFiniteRecords = 0;  // records left out for a value that is no finite number
+    ReadRefusals Refused;  // records left out for their values (not finite, beyond the range)
 
     // 0 on success; 1 when the file cannot be read (message empty) or after
     // a failure (message set). Entities added before a failure stay.

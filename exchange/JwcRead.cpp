@@ -57,11 +57,6 @@ int16_t LayerOf(uint8_t b)
     return static_cast<int16_t>(std::min<int>(b, 9));
 }
 
-bool InRange(double v)
-{
-    return v >= MinCoordinate && v <= MaxCoordinate;
-}
-
 bool Finite(std::initializer_list<double> values)
 {
     for (double v : values)
@@ -94,8 +89,8 @@ int CJwcReader::ReadJwcLines(std::span<const uint8_t> d, std::size_t offset, lon
         if (offset + 22 > d.size()) return 1;
         const double v[] = {Scaled(FloatAt(d, offset), CoordFactor), Scaled(FloatAt(d, offset + 4), CoordFactor),
                             Scaled(FloatAt(d, offset + 8), CoordFactor), Scaled(FloatAt(d, offset + 12), CoordFactor)};
-        if (!InRange(v[0]) || !InRange(v[1]) || !InRange(v[2]) || !InRange(v[3])) continue;
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Line, 0, StyleOfCode(d[offset + 16]), LayerOf(d[offset + 18]), 4},
+        // A line with any end beyond the range is left out and counted there.
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Line, 0, StyleOfCode(d[offset + 16]), LayerOf(d[offset + 18]), 4},
                       ColourOfCode(d[offset + 17]), v);
     }
     return 0;
@@ -112,19 +107,19 @@ int CJwcReader::ReadJwcArcs(std::span<const uint8_t> d, std::size_t offset, long
         const COLORREF colour = ColourOfCode(d[offset + 27]);
         const int16_t layer = LayerOf(d[offset + 30]);
         if (!Finite({cx, cy, r})) {
-            ++NotFiniteRecords;
+            ++Refused.notFinite;
             continue;
         }
         if (start == 0 && end == 0) {
             const double v[] = {cx, cy, r};
-            AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Circle, 0, style, layer, 3}, colour, v);
+            AddReadRecord(list, Refused, EntityHeader{EntityType::Circle, 0, style, layer, 3}, colour, v);
             continue;
         }
         auto angle = [&](uint32_t a) {
             return (a <= 360 ? static_cast<double>(a) : a / 65536.0) + shift / 65536.0;
         };
         const double v[] = {cx, cy, r, angle(start), angle(end)};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Arc, 1, style, layer, 5}, colour, v);
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Arc, 1, style, layer, 5}, colour, v);
     }
     return 0;
 }
@@ -146,9 +141,12 @@ int CJwcReader::ReadJwcTexts(std::span<const uint8_t> d, std::size_t offset, lon
         const int kind = d[offset + 20] <= 10 ? d[offset + 20] : 0;
         const double height = TextHeights[kind] * CoordFactor;
         const double angle = std::atan2(y2 - y, x2 - x) * 180.0 / std::numbers::pi;
-        if (!Finite({x, y, height, angle})) continue;
+        if (!Finite({x, y, height, angle})) {
+            ++Refused.notFinite;
+            continue;
+        }
         const double v[] = {x, y, height, 1.0, angle};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Text, 0, 0, LayerOf(d[offset + 21]), 5}, 0, v,
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Text, 0, 0, LayerOf(d[offset + 21]), 5}, 0, v,
                        Cp932Fit(text, MaxTextBytes), DefaultTextFont);
     }
     return 0;
@@ -160,8 +158,11 @@ int CJwcReader::ReadJwcPoints(std::span<const uint8_t> d, long long count, CEnti
     for (long long i = 0; i < count; ++i, offset += 12) {
         if (offset + 12 > d.size()) return 1;
         const double v[] = {Scaled(FloatAt(d, offset), CoordFactor), Scaled(FloatAt(d, offset + 4), CoordFactor)};
-        if (!Finite({v[0], v[1]})) continue;
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Point, 0, 0, LayerOf(d[offset + 8]), 2},
+        if (!Finite({v[0], v[1]})) {
+            ++Refused.notFinite;
+            continue;
+        }
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Point, 0, 0, LayerOf(d[offset + 8]), 2},
                       ColourOfCode(d[offset + 9]), v);
     }
     return 0;

@@ -39,8 +39,9 @@ public:
     COLORREF JwwPenColors[10] = {};
     // What stopped the object list early: empty, or the message to show.
     std::string message;
-    // Entities left out for a value that is no finite number.
-    int NotFiniteRecords = 0;
+    // Entities left out for their values: not finite, or beyond the range
+    // of coordinates a drawing holds.
+    ReadRefusals Refused;
     // What was read and dropped: solids, blocks, entities of layer groups
     // 8 to 15 (kept, but on layer 127).
     ImportReport Report;
@@ -51,6 +52,9 @@ public:
     // on, from the file's layer and layer group states: 0 hidden, 1 shown
     // off-colour (display only), 2 shown; -1 where nothing came.
     std::array<int8_t, 128> LayerStates = Filled<int8_t, 128>(-1);
+    // Our layer for the file's write layer (the layer of state 3 in the
+    // group of state 3); -1 when the header marks none.
+    int16_t WriteLayer = -1;
 
     // 0 after the whole header, JwwHeaderNotJww without the magic (or for
     // versions 0 to 10), the version itself when it is below 230. The end

@@ -28,11 +28,6 @@ double Wrap360(double deg)
     return r;
 }
 
-bool InRange(double v)
-{
-    return v >= MinCoordinate && v <= MaxCoordinate;
-}
-
 bool AllFinite(std::initializer_list<double> values)
 {
     for (double v : values)
@@ -97,8 +92,11 @@ int CJwwReader::ReadJwwHeader(ArchiveReader& a)
     PaperCode = a.Dword();             // 4
     a.Dword();                         // 5
     double scale = 1.0;
+    int writeGroup = -1, writeLayer = -1;
     for (int g = 0; g < 16; ++g) {     // 6
         const uint32_t groupState = a.Dword();
+        const bool writing = groupState == 3 && writeGroup < 0;
+        if (writing) writeGroup = g;
         groupStates_[static_cast<std::size_t>(g)] = LayerStateOf(groupState);
         a.Dword();
         const double s = a.Double();
@@ -107,12 +105,17 @@ int CJwwReader::ReadJwwHeader(ArchiveReader& a)
         for (int l = 0; l < 16; ++l) {
             const uint32_t layerState = a.Dword();
             a.Dword();
+            if (writing && layerState == 3 && writeLayer < 0) writeLayer = l;
             // A layer is hidden when it or its group is, shown only when
             // both are at least display only.
             layerStates_[static_cast<std::size_t>(g * 16 + l)] =
                 std::min(LayerStateOf(groupState), LayerStateOf(layerState));
         }
     }
+    // The layer the file's program wrote on last is the one the drawing
+    // opens on: it shows whatever the others hide.
+    if (writeGroup >= 0 && writeLayer >= 0)
+        WriteLayer = static_cast<int16_t>(std::min(writeGroup * 16 + writeLayer, 127));
     a.Skip(21 * 4);                    // 7
     a.Skip(3 * 8 + 2 * 4 + 5 * 8);     // 8
     for (int i = 0; i < 256 + 16 && !a.ended; ++i) a.String();  // 9, 10
@@ -208,10 +211,9 @@ bool CJwwReader::ReadJwwSen(ArchiveReader& a, CEntityList& list)
     const double x1 = a.Double() * CoordFactor, y1 = a.Double() * CoordFactor;
     const double x2 = a.Double() * CoordFactor, y2 = a.Double() * CoordFactor;
     if (a.ended) return false;
-    if (InRange(x1) && InRange(y1) && InRange(x2) && InRange(y2)) {
-        const double v[] = {x1, y1, x2, y2};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Line, 0, p.style, p.layer, 4}, p.colour, v);
-    }
+    // A line with any end beyond the range is left out and counted there.
+    const double v[] = {x1, y1, x2, y2};
+    AddReadRecord(list, Refused, EntityHeader{EntityType::Line, 0, p.style, p.layer, 4}, p.colour, v);
     return true;
 }
 
@@ -225,18 +227,18 @@ bool CJwwReader::ReadJwwEnko(ArchiveReader& a, CEntityList& list)
     const uint32_t full = a.Dword();
     if (a.ended) return false;
     if (!AllFinite({cx, cy, radius, start, sweep, tilt, flatness})) {
-        ++NotFiniteRecords;
+        ++Refused.notFinite;
         return true;
     }
     const int16_t direction = sweep < 0.0 ? -1 : 1;
     if (std::fabs(flatness - 1.0) <= 0.01) {
         if (full == 1) {
             const double v[] = {cx, cy, radius};
-            AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Circle, 0, p.style, p.layer, 3}, p.colour, v);
+            AddReadRecord(list, Refused, EntityHeader{EntityType::Circle, 0, p.style, p.layer, 3}, p.colour, v);
         } else {
             const double v[] = {cx, cy, radius, Wrap360((start + tilt) * RadToDegree),
                                 Wrap360((start + tilt + sweep) * RadToDegree)};
-            AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Arc, direction, p.style, p.layer, 5}, p.colour, v);
+            AddReadRecord(list, Refused, EntityHeader{EntityType::Arc, direction, p.style, p.layer, 5}, p.colour, v);
         }
         return true;
     }
@@ -244,7 +246,7 @@ bool CJwwReader::ReadJwwEnko(ArchiveReader& a, CEntityList& list)
     const double rotation = Wrap360(tilt * RadToDegree);
     if (full == 1) {
         const double v[] = {cx, cy, radius, minor, rotation};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Ellipse, 0, p.style, p.layer, 5}, p.colour, v);
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Ellipse, 0, p.style, p.layer, 5}, p.colour, v);
         return true;
     }
     // Start and sweep are parameters of the unflattened circle, from the tilt.
@@ -252,7 +254,7 @@ bool CJwwReader::ReadJwwEnko(ArchiveReader& a, CEntityList& list)
         return Wrap360((tilt + std::atan2(flatness * std::sin(t), std::cos(t))) * RadToDegree);
     };
     const double v[] = {cx, cy, radius, minor, rotation, directionOf(start), directionOf(start + sweep)};
-    AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::EllipticArc, direction, p.style, p.layer, 7}, p.colour, v);
+    AddReadRecord(list, Refused, EntityHeader{EntityType::EllipticArc, direction, p.style, p.layer, 7}, p.colour, v);
     return true;
 }
 
@@ -288,14 +290,14 @@ bool CJwwReader::ReadJwwTen(ArchiveReader& a, CEntityList& list)
         if (a.ended) return false;
         {
             const double v[] = {x, y, x2, y2};
-            AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Line, 0, p.style, p.layer, 4}, p.colour, v);
+            AddReadRecord(list, Refused, EntityHeader{EntityType::Line, 0, p.style, p.layer, 4}, p.colour, v);
         }
         return true;
     }
     if (a.ended) return false;
     {
         const double v[] = {x, y};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Point, 0, p.style, p.layer, 2}, p.colour, v);
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Point, 0, p.style, p.layer, 2}, p.colour, v);
     }
     return true;
 }
@@ -315,7 +317,7 @@ bool CJwwReader::ReadJwwMoji(ArchiveReader& a, CEntityList& list)
     if (a.ended) return false;
     {
         const double v[] = {x, y, second, first, angle};
-        AddReadRecord(list, NotFiniteRecords, EntityHeader{EntityType::Text, 0, p.style, p.layer, 5}, p.colour, v,
+        AddReadRecord(list, Refused, EntityHeader{EntityType::Text, 0, p.style, p.layer, 5}, p.colour, v,
                        Cp932Fit(text, MaxTextBytes), Cp932Fit(font, MaxFontBytes));
     }
     return true;

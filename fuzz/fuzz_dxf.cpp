@@ -1,8 +1,9 @@
 // Fuzz target of the DXF reader: reads the input as a DXF file. A refused
 // file must add nothing; an accepted one keeps its values finite, and what
-// it gave is written out and read back with as many entities. The input
-// read as a stream in small blocks (their size taken from its first byte)
-// gives the same entities as read from memory.
+// it gave is written out and read back with as many entities, less those
+// the writer left out for lying beyond the coordinates a drawing holds.
+// The input read as a stream in small blocks (their size taken from its
+// first byte) gives the same entities as read from memory.
 
 #include "exchange/DxfFile.h"
 #include "model/EntityList.h"
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (reader.ReadText(out, again) != DxfReadOk) std::abort();
     std::size_t countAgain = 0;
     for (const CEntity* e = again.first; e; e = e->next) ++countAgain;
-    if (countAgain != count) std::abort();
+    if (writer.LeftOutOfRange < 0 || countAgain + static_cast<std::size_t>(writer.LeftOutOfRange) != count)
+        std::abort();
     return 0;
 }

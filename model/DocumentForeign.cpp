@@ -156,13 +156,14 @@ ForeignPlace PlaceOnSheet(const ForeignDrawing& read, const ModelBox& box, doubl
     return {scale, sheet, (box.minX + box.maxX - sheet.width) / 2.0, (box.minY + box.maxY - sheet.height) / 2.0};
 }
 
-// Frees the records of a list read aside that lie outside the range of
-// coordinates a drawing holds once moved by (dx, dy); how many there were.
+// Frees the records of a list read aside that lie or reach outside the
+// range of coordinates a drawing holds once moved by (dx, dy); how many
+// there were.
 int DropOutOfRange(CEntityList& read, double dx, double dy)
 {
     std::vector<CEntity*> out;
     for (CEntity* e = read.first; e; e = e->next)
-        if (!e->owner && !PointsWithinRange(*e, -dx, -dy)) out.push_back(e);
+        if (!e->owner && !(PointsWithinRange(*e, -dx, -dy) && ReachWithinRange(*e, -dx, -dy))) out.push_back(e);
     if (out.empty()) return 0;
     for (CEntity* e : out) read.MarkDeleted(e);
     read.MoveDeletedToUndo(out);
@@ -278,6 +279,13 @@ void COrvikCadDoc::BuildFromForeign(ForeignDrawing& read)
         if (e->layer >= layerCount) layerCount = static_cast<int16_t>(e->layer + 1);
         const int8_t given = read.layerStates[static_cast<std::size_t>(e->layer)];
         layerStates[static_cast<std::size_t>(e->layer)] = given >= 0 && given <= 2 ? static_cast<uint8_t>(given) : 2;
+    }
+    // The layer the file was last written on is current, and so shown
+    // whatever the others hide.
+    if (read.currentLayer >= 0 && read.currentLayer < MaxLayers) {
+        currentLayer = read.currentLayer;
+        if (currentLayer >= layerCount) layerCount = static_cast<int16_t>(currentLayer + 1);
+        layerStates[static_cast<std::size_t>(currentLayer)] = 2;
     }
     FinishImport(read.list, 1, &read.progress);
     read.progress.Finish();

@@ -262,6 +262,14 @@ ModelBox EntityDrawnBox(const CEntity& e)
     return EntityExtentBox(e);
 }
 
+bool ReachWithinRange(const CEntity& e, double dx, double dy)
+{
+    const ModelBox box = EntityDrawnBox(e);
+    if (!box.valid) return true;
+    auto within = [](double v) { return v >= MinCoordinate && v <= MaxCoordinate; };
+    return within(box.minX - dx) && within(box.maxX - dx) && within(box.minY - dy) && within(box.maxY - dy);
+}
+
 ModelBox EntityMarkedBox(const CEntity& e)
 {
     const KindGeometry& g = *KindOf(e.type).geometry;

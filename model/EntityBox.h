@@ -40,6 +40,13 @@ struct FigureArc;
 // (an arc whose ends lie in one whole degree is drawn whole).
 ModelBox ArcDrawnBox(const FigureArc& arc);
 
+// Whether what an entity draws (EntityDrawnBox), less (dx, dy), lies within
+// the range of coordinates the lists and the drawing file hold
+// (MinCoordinate to MaxCoordinate): a circle whose radius carries it beyond
+// does not, though its centre lies within. True for an entity that has no
+// such box.
+bool ReachWithinRange(const CEntity& e, double dx = 0.0, double dy = 0.0);
+
 // What a marked entity adds to the box the transform tool scales, stretches
 // and offsets about: as EntityExtentBox, but a text's box is n × h / 2 long
 // (n characters of height h), as the selection centre takes it.

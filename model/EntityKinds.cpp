@@ -366,15 +366,22 @@ std::vector<ValueRole> ValueRoles(const CEntity& e)
     return ValueRoles(e.type, e.subtype, std::span<const int16_t>(e.codes.data(), e.codes.size()), e.values.size());
 }
 
+bool PointsWithinRange(int16_t type, int16_t subtype, std::span<const int16_t> codes, std::span<const double> values,
+                       double dx, double dy)
+{
+    bool within = true;
+    VisitRoles(type, subtype, codes, values.size(), [&](std::size_t i, ValueRole role) {
+        if (role != ValueRole::X && role != ValueRole::Y) return;
+        const double v = values[i] - (role == ValueRole::X ? dx : dy);
+        if (!(v >= MinCoordinate && v <= MaxCoordinate)) within = false;
+    });
+    return within;
+}
+
 bool PointsWithinRange(const CEntity& e, double dx, double dy)
 {
-    const std::vector<ValueRole> roles = ValueRoles(e);
-    for (std::size_t i = 0; i < roles.size() && i < e.values.size(); ++i) {
-        if (roles[i] != ValueRole::X && roles[i] != ValueRole::Y) continue;
-        const double v = e.values[i] - (roles[i] == ValueRole::X ? dx : dy);
-        if (!(v >= MinCoordinate && v <= MaxCoordinate)) return false;
-    }
-    return true;
+    return PointsWithinRange(e.type, e.subtype, std::span<const int16_t>(e.codes.data(), e.codes.size()),
+                             std::span<const double>(e.values.data(), e.values.size()), dx, dy);
 }
 
 std::optional<std::vector<int16_t>> LayoutCodes(int16_t type, int16_t subtype, std::size_t n)

@@ -213,6 +213,10 @@ std::vector<ValueRole> ValueRoles(const CEntity& e);
 // coordinates the lists and the drawing file hold (MinCoordinate to
 // MaxCoordinate); a value that is not a number fails.
 bool PointsWithinRange(const CEntity& e, double dx = 0.0, double dy = 0.0);
+// The same for a record's values in layout order (its codes as stored for
+// the kinds that keep them), before any record is made of them.
+bool PointsWithinRange(int16_t type, int16_t subtype, std::span<const int16_t> codes, std::span<const double> values,
+                       double dx = 0.0, double dy = 0.0);
 
 // The one shift rule: every point of a record moves by (dx, dy) by the
 // roles of its values; radii, sizes and directions stay. Kinds that are not

@@ -28,6 +28,8 @@ struct ForeignDrawing {
     // The state the file gives each layer that holds something (0 hidden,
     // 1 off-colour, 2 shown); -1 where the file gives none, and the layer
     // then shows what it holds.
+    // The layer the drawing opens on, when the file names one (else -1).
+    int16_t currentLayer = -1;
     std::array<int8_t, 128> layerStates = [] {
         std::array<int8_t, 128> states{};
         states.fill(-1);

@@ -1,6 +1,7 @@
 #include "common/RecordingNotifier.h"
 #include "DxfTestSupport.h"
 
+#include "common/JwcTestSupport.h"
 #include "common/JwwTestSupport.h"
 #include "exchange/DocumentImport.h"
 #include "exchange/ImportReport.h"
@@ -983,6 +984,97 @@ TEST_F(DocumentImportTest, AnEntityBeyondTheCoordinateRangeIsLeftOutAndTold)
                      WriteFile("only.dxf", EntitiesFile({g.begin(), g.begin() + 5}, {{9, "$LTSCALE"}, {40, "1"}}))),
               0);
     EXPECT_EQ(notifier.messages, (std::vector<std::string>{ImportNothingReadMessage(expected)}));
+}
+
+// Whatever kind an entity is, and whichever of its points lies beyond the
+// coordinates a drawing holds, or however far its radius carries it, it is
+// left out and counted in the report, in DXF, JWW and JWC files alike; the
+// drawing's other entity opens on its sheet at the file's scale.
+TEST_F(DocumentImportTest, EveryEntityBeyondTheCoordinateRangeIsCountedAndTheRestOpens)
+{
+    const std::vector<Group> nearLine = {{0, "LINE"}, {10, "10"}, {20, "20"}, {11, "100"}, {21, "50"}};
+    auto dxf = [&](std::vector<Group> far) {
+        far.insert(far.end(), nearLine.begin(), nearLine.end());
+        return EntitiesFile(far, {{9, "$LTSCALE"}, {40, "1"}});
+    };
+    auto jwwLine = [](double x1, double y1, double x2, double y2) {
+        jwwtest::Encoder e;
+        e.Header(600, 3, 1.0, jwwtest::kColours).Count(2).Declare("CDataSen").Line(600, x1, y1, x2, y2);
+        e.ClassRef(1).Line(600, 10, 20, 100, 50);
+        return std::string(e.bytes.begin(), e.bytes.end());
+    };
+    auto jwwCircle = [](double radius) {
+        jwwtest::Encoder e;
+        e.Header(600, 3, 1.0, jwwtest::kColours).Count(2).Declare("CDataSen").Line(600, 10, 20, 100, 50);
+        e.Declare("CDataEnko").Enko(600, 0, 0, radius, 0, 6.283185307179586, 0, 1.0, 1);
+        return std::string(e.bytes.begin(), e.bytes.end());
+    };
+    // At scale 2: the file's values are doubled.
+    auto jwcLine = [](float x1, float y1, float x2, float y2) {
+        jwctest::JwcFile f;
+        f.numbers[0] = "2";
+        f.Line(x1, y1, x2, y2, 0, 0, 0);
+        f.Line(5, 10, 50, 25, 0, 0, 0);
+        const std::vector<uint8_t> bytes = f.Bytes();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Case {
+        const char* what;
+        bool (*read)(const fs::path&, ForeignDrawing&);
+        const char* file;
+        std::string bytes;
+        float scale;
+    };
+    const Case cases[] = {
+        {"DXF LINE from x = 1e12", ReadDxfDrawing, "a.dxf",
+         dxf({{0, "LINE"}, {10, "1e12"}, {20, "0"}, {11, "0"}, {21, "0"}}), 1.0f},
+        {"DXF LINE to x = 1e11", ReadDxfDrawing, "a.dxf",
+         dxf({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1e11"}, {21, "0"}}), 1.0f},
+        {"DXF CIRCLE at x = 5e11", ReadDxfDrawing, "a.dxf",
+         dxf({{0, "CIRCLE"}, {10, "5e11"}, {20, "0"}, {40, "10"}}), 1.0f},
+        {"DXF ARC at x = 5e11", ReadDxfDrawing, "a.dxf",
+         dxf({{0, "ARC"}, {10, "5e11"}, {20, "0"}, {40, "10"}, {50, "0"}, {51, "90"}}), 1.0f},
+        {"DXF POINT at (2e11, 5)", ReadDxfDrawing, "a.dxf", dxf({{0, "POINT"}, {10, "2e11"}, {20, "5"}}), 1.0f},
+        {"DXF TEXT at x = -2e10", ReadDxfDrawing, "a.dxf",
+         dxf({{0, "TEXT"}, {10, "-2e10"}, {20, "0"}, {40, "2.5"}, {1, "AB"}}), 1.0f},
+        {"DXF CIRCLE of radius 1e13", ReadDxfDrawing, "a.dxf",
+         dxf({{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1e13"}}), 1.0f},
+        {"DXF TEXT 1e11 high", ReadDxfDrawing, "a.dxf",
+         dxf({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1e11"}, {1, "AB"}}), 1.0f},
+        {"JWW line from x = 2e11", ReadJwwDrawing, "a.jww", jwwLine(2e11, 0, 0, 0), 1.0f},
+        {"JWW line to y = -2e10", ReadJwwDrawing, "a.jww", jwwLine(0, 0, 0, -2e10), 1.0f},
+        {"JWW circle of radius 1e13", ReadJwwDrawing, "a.jww", jwwCircle(1e13), 1.0f},
+        {"JWC line from x = 2e11", ReadJwcDrawing, "a.jwc", jwcLine(1e11f, 0, 0, 0), 2.0f},
+        {"JWC line to y = -2e10", ReadJwcDrawing, "a.jwc", jwcLine(0, 0, 0, -1e10f), 2.0f},
+    };
+    ImportReport expected;
+    expected.Count(OutOfRangeLabel);
+    // One case at a time: a case that stops leaves the others to run.
+    auto check = [&](const Case& c) {
+        notifier.messages.clear();
+        COrvikCadDoc doc;
+        AddGrid(doc);
+        ASSERT_EQ(Import(doc, c.read, WriteFile(c.file, c.bytes)), 1);
+        EXPECT_EQ(notifier.messages, (std::vector<std::string>{ImportReportMessage(expected)}));
+        EXPECT_EQ(doc.header.scale, c.scale);
+        const auto all = Entities(doc.list);
+        ASSERT_EQ(all.size(), 2u);
+        const CEntity& line = *all[1];
+        ASSERT_EQ(line.type, EntityType::Line);
+        // As long and wide as it was read, and on the sheet.
+        EXPECT_DOUBLE_EQ(line.values[2] - line.values[0], 90.0);
+        EXPECT_DOUBLE_EQ(line.values[3] - line.values[1], 30.0);
+        for (int i = 0; i < 4; i += 2) {
+            EXPECT_GE(line.values[i], doc.ExtentsMin[0]);
+            EXPECT_LE(line.values[i], doc.ExtentsMax[0]);
+            EXPECT_GE(line.values[i + 1], doc.ExtentsMin[1]);
+            EXPECT_LE(line.values[i + 1], doc.ExtentsMax[1]);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
+    }
 }
 
 // No writer writes a record its own reader would pass over: an entity with

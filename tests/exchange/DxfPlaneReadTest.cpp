@@ -174,7 +174,7 @@ TEST(DxfPlaneReadTest, TiltedPlanesAreLeftOutAndCounted)
                            list),
               DxfReadOk);
     EXPECT_EQ(Entities(list).size(), 1u);
-    EXPECT_EQ(dxf.NotFiniteRecords, 1);
+    EXPECT_EQ(dxf.Refused.notFinite, 1);
 }
 
 TEST(DxfPlaneReadTest, BulgedSegmentsBecomeArcsInTheRunOfLines)
@@ -270,5 +270,5 @@ TEST(DxfPlaneReadTest, BulgedSegmentsBecomeArcsInTheRunOfLines)
     ASSERT_EQ(dxf.ReadText(EntitiesFile(Concat(Polyline({{0, 0, NAN}, {10, 0, 0}}, false), kLine)), list),
               DxfReadOk);
     EXPECT_EQ(Entities(list).size(), 1u);
-    EXPECT_EQ(dxf.NotFiniteRecords, 1);
+    EXPECT_EQ(dxf.Refused.notFinite, 1);
 }

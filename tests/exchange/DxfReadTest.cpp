@@ -293,6 +293,7 @@ TEST(DxfReadTest, WhatIsDroppedOrPassedOver)
     struct Case {
         const char* what;
         std::vector<Group> entity;
+        int beyondRange = 0;  // counted as left out for lying or reaching beyond the model
     };
     const Case cases[] = {
         {"name with a trailing blank", {{0, "LINE "}, {10, "1"}, {20, "1"}, {11, "2"}, {21, "2"}}},
@@ -302,7 +303,9 @@ TEST(DxfReadTest, WhatIsDroppedOrPassedOver)
         {"infinite coordinate", {{0, "LINE"}, {10, "inf"}, {20, "1"}, {11, "2"}, {21, "2"}}},
         {"overflowing value", {{0, "CIRCLE"}, {10, "1"}, {20, "1"}, {40, "1e999"}}},
         {"not a number", {{0, "POINT"}, {10, "nan"}, {20, "1"}}},
-        {"coordinate beyond the model", {{0, "POINT"}, {10, "1e300"}, {20, "1"}}},
+        {"coordinate beyond the model", {{0, "POINT"}, {10, "1e300"}, {20, "1"}}, 1},
+        {"second point beyond the model", {{0, "LINE"}, {10, "1"}, {20, "1"}, {11, "1e11"}, {21, "1"}}, 1},
+        {"radius reaching beyond the model", {{0, "CIRCLE"}, {10, "1"}, {20, "1"}, {40, "1e11"}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,6 +315,7 @@ TEST(DxfReadTest, WhatIsDroppedOrPassedOver)
         auto all = Entities(list);
         ASSERT_EQ(all.size(), 1u);
         EXPECT_EQ(all[0]->values[0], 1.5);
+        EXPECT_EQ(dxf.Refused.outOfRange, c.beyondRange);
     }
 
     // Entities in BLOCKS, before ENTITIES, are never read.

@@ -135,9 +135,46 @@ TEST_F(JwwLayerStatesTest, LayersOpenAsTheFileAndItsGroupsMarkThem)
     // The plot leaves out what is hidden or shown for display only.
     int shown = 0;
     for (const Case& c : kCases) shown += c.state == 2 ? 1 : 0;
-    ASSERT_EQ(doc.currentLayer, 0);
+    // The write layer (layer 1 of group 0) is the current one.
+    ASSERT_EQ(doc.currentLayer, 1);
     EXPECT_EQ(PlottedLines(doc, false), shown);
     EXPECT_EQ(PlottedLines(doc, true), static_cast<int>(std::size(kCases)));
+}
+
+// The drawing opens on the file's write layer: a hidden layer 0 stays
+// hidden and out of the plot, as the current layer would show it whatever
+// its state. Without a write layer in the header the drawing opens on 0.
+TEST_F(JwwLayerStatesTest, TheDrawingOpensOnTheFilesWriteLayer)
+{
+    struct Writing {
+        const char* what;
+        uint32_t group2State, layer5State;  // group 2, layer 5 of it
+        int current;
+        int plotted;
+    };
+    const Writing cases[] = {
+        {"layer 5 of group 2 written on", 3, 3, 37, 1},
+        {"no write group", 2, 3, 0, 2},
+        {"a write group without a write layer", 3, 2, 0, 2},
+    };
+    for (const Writing& w : cases) {
+        SCOPED_TRACE(w.what);
+        jwwtest::Encoder e;
+        e.groupStates[0] = 2;
+        e.layerStates[0][0] = 0;  // hidden, and holding a line
+        e.groupStates[2] = w.group2State;
+        e.layerStates[2][5] = w.layer5State;
+        e.Header(420, 3, 1.0, jwwtest::kColours).Count(2).Declare("CDataSen");
+        e.Line(420, 0, 0, 100, 0, 1, 0, 0);
+        e.ClassRef(1);
+        e.Line(420, 0, 10, 100, 10, 1, 5, 2);
+        COrvikCadDoc doc;
+        ASSERT_TRUE(Import(doc, WriteFile("writing.jww", e.bytes)));
+        EXPECT_EQ(doc.currentLayer, w.current);
+        EXPECT_EQ(doc.layerStates[0], 0);
+        EXPECT_EQ(doc.layerStates[37], 2);
+        EXPECT_EQ(PlottedLines(doc, false), w.plotted);
+    }
 }
 
 // Layer 127 holds the last layer of group 7 and every layer of groups 8 to
@@ -195,6 +232,7 @@ TEST_F(JwwLayerStatesTest, OurOwnJwwDrawingsOpenWithEveryLayerShown)
     COrvikCadDoc doc;
     ASSERT_TRUE(Import(doc, file));
     for (int layer : layers) EXPECT_EQ(doc.layerStates[static_cast<std::size_t>(layer)], 2) << layer;
+    EXPECT_EQ(doc.currentLayer, 0);
     EXPECT_EQ(PlottedLines(doc, false), static_cast<int>(std::size(layers)));
 }
 

@@ -297,7 +297,7 @@ TEST(JwwReadTest, ObjectsThatOverflowAreLeftOutAndCounted)
         Read r(e);
         ASSERT_EQ(r.header, JwwHeaderOk) << c.what;
         EXPECT_TRUE(r.reader.message.empty()) << c.what << ": " << r.reader.message;
-        EXPECT_EQ(r.reader.NotFiniteRecords, 1) << c.what;
+        EXPECT_EQ(r.reader.Refused.notFinite, 1) << c.what;
         auto all = Entities(r.list);
         ASSERT_EQ(all.size(), 1u) << c.what;
         EXPECT_EQ(all[0]->type, EntityType::Line) << c.what;
