@@ -101,33 +101,45 @@ CInitPage* CInitialSetDlg::MakePage(int tab)
     return page;
 }
 
-void CInitialSetDlg::ReadBack(CInitPage* page)
+bool CInitialSetDlg::ReadBack(CInitPage* page)
 {
     if (!page)
-        return;
-    page->UpdateData(true);
+        return true;
+    // A page gives its values only when every field was taken: a refused
+    // one stores nothing of the page, and the fields keep what was typed.
+    if (!page->UpdateData(true))
+        return false;
     page->Give(Parameters);
+    return true;
 }
 
 void CInitialSetDlg::OnSelchangeTab(int tab)
 {
     if (tab < 0 || tab >= PageCount || tab == m_nCurrentTab)
         return;
-    // The new page is made before the old one is read back, so a units
-    // choice made on the scale page reaches the labels only of pages made
-    // later.
+    // A page holding a value it refuses is not left: the tab row marks it
+    // again while its message is told over it, and its field has the focus.
+    CInitPage* old = m_pages[std::size_t(m_nCurrentTab)];
+    if (old) {
+        {
+            QSignalBlocker quiet(m_tabs);
+            m_tabs->setCurrentIndex(m_nCurrentTab);
+        }
+        if (!old->UpdateData(true))
+            return;
+    }
+    // The new page is made before the old one gives its values back, so a
+    // units choice made on the scale page reaches the labels only of pages
+    // made later.
     CInitPage* page = MakePage(tab);
     page->Take(Parameters);
     m_pages[std::size_t(tab)] = page;
     page->Create();
-    // It shows once the old page is gone: a value the old page refuses is
-    // told over that page alone, not over both drawn into one another.
     page->hide();
 
-    CInitPage* old = m_pages[std::size_t(m_nCurrentTab)];
-    ReadBack(old);
-    m_pages[std::size_t(m_nCurrentTab)] = nullptr;
     if (old) {
+        old->Give(Parameters);
+        m_pages[std::size_t(m_nCurrentTab)] = nullptr;
         m_pageLayout->removeWidget(old);
         delete old;
     }
@@ -141,7 +153,10 @@ void CInitialSetDlg::OnSelchangeTab(int tab)
 
 void CInitialSetDlg::OnOK()
 {
-    ReadBack(CurrentPage());
+    // Nothing goes back to the opener while a value is refused: the dialog
+    // stays open on the page that holds it.
+    if (!ReadBack(CurrentPage()))
+        return;
     CDialog::OnOK();
 }
 

@@ -2,7 +2,8 @@
 // The settings dialog "初期値設定": ten pages over a copy of the settings
 // record, one shown at a time under a row of tabs, and a button that puts
 // back the factory settings. The opener fills Parameters before DoModal and
-// reads it back after IDOK.
+// reads it back after IDOK. A page that refuses a value (its message told,
+// its field focused) is neither left for another page nor closed by OK.
 
 #include "model/ParameterBlock.h"
 #include "platform/Dialog.h"
@@ -52,8 +53,9 @@ protected:
 
 private:
     CInitPage* MakePage(int tab);
-    // Reads a page back into Parameters (its sensitivity only within 1-5).
-    void ReadBack(CInitPage* page);
+    // Reads a page back into Parameters (its sensitivity only within 1-5);
+    // false, with nothing stored, when the page refused a value.
+    bool ReadBack(CInitPage* page);
 
     QTabBar* m_tabs;
     QWidget* m_pageArea;

@@ -149,6 +149,8 @@ QString CsvRefusal(platform::ReadOutcome outcome, const QString& path)
 {
     const QString name = QDir::toNativeSeparators(path);
     switch (outcome) {
+    case platform::ReadOutcome::Unreadable:
+        return name + QStringLiteral("\nを読み込めません。");
     case platform::ReadOutcome::NotRegular:
         return name + QStringLiteral("\nはファイルではないため読み込めません。");
     default:
@@ -464,8 +466,6 @@ void CListEntyDlg::OnCsvImport()
     // Only a file of bounded size: a device or a pipe would never end.
     std::string text;
     const platform::ReadOutcome outcome = platform::readRegularFile(choice.path, MaxCsvBytes, text);
-    if (outcome == platform::ReadOutcome::Unreadable)
-        return;  // a file that cannot be opened changes nothing, without a word
     if (outcome != platform::ReadOutcome::Ok) {
         platform::messageBox(CsvRefusal(outcome, choice.path), QString(), MB_OK | MB_ICONEXCLAMATION, this);
         return;

@@ -347,7 +347,7 @@ void CSelectTool::OnLButtonDblClk(COrvikCadView* view, unsigned flags, platform:
         }
         // The dialog may replace (and free) the entity: its area is taken
         // before it opens and marked for repainting after an OK.
-        const ModelBox box = EntityScreenBox(*entity);
+        const ModelBox box = view->EntityEraseBox(*entity);
         if (EditEntityProperties(view, entity) == 0)
             view->InvalidateModelBox(box);
     }

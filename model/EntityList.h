@@ -174,8 +174,10 @@ public:
     // come back together with its snap points (snaps may be null for lists
     // without snap points). Leaves state 0 with chain, tail and mark cleared.
     void DiscardUndo(CSnapPointList* snaps);
-    // One toggle of the undo state machine.
-    void UndoRedo();
+    // One toggle of the undo state machine. True when it took entities out
+    // of the list or brought them back (false when nothing was held, or after
+    // one of its error messages).
+    bool UndoRedo();
     // Moves every entity in state -1 out of the list into a new undo chain
     // (their state back to 0); state 1 when any moved, else 0. Walks the
     // whole list.

@@ -101,11 +101,11 @@ void CEntityList::FreeUndoChain(CSnapPointList* snaps)
     undoChain = undoTail = mark = nullptr;
 }
 
-void CEntityList::UndoRedo()
+bool CEntityList::UndoRedo()
 {
     // An empty list can only take back a held chain (state 1).
     if (!last && !(undoState == UndoState::Removed && undoChain))
-        return;
+        return false;
     // Runs cut from the tail or joined to it, told to the observers once the
     // links are made.
     auto unlinkedRun = [this](CEntity* from) {
@@ -149,13 +149,13 @@ void CEntityList::UndoRedo()
         }
         unlinkedRun(cut);
         undoState = UndoState::Removed;
-        break;
+        return true;
     }
     case UndoState::Removed: {
         if (!undoChain) {
             ShowMessage("001:やり直しエラー！");
             undoState = UndoState::Normal;
-            return;
+            return false;
         }
         undoChain->previous = last;
         if (last)
@@ -168,12 +168,12 @@ void CEntityList::UndoRedo()
         last = undoTail = end;
         linkedRun(undoChain);
         undoState = UndoState::Redone;
-        break;
+        return true;
     }
     case UndoState::Redone: {
         CEntity* before = undoChain ? undoChain->previous : nullptr;
         if (!undoChain)
-            return;
+            return false;
         if (before) {
             before->next = nullptr;
             last = before;
@@ -182,18 +182,18 @@ void CEntityList::UndoRedo()
         }
         unlinkedRun(undoChain);
         undoState = UndoState::Removed;
-        break;
+        return true;
     }
     case UndoState::Replaced: {
         if (!mark) {
             ShowMessage("002:やり直しエラー！");
             undoState = UndoState::Normal;
-            return;
+            return false;
         }
         if (!mark->previous) {
             ShowMessage("003:やり直しエラー！");
             undoState = UndoState::Normal;
-            return;
+            return false;
         }
         CEntity* before = mark->previous;
         before->next = nullptr;
@@ -209,7 +209,7 @@ void CEntityList::UndoRedo()
             linkedRun(undoChain);
         }
         undoState = UndoState::ReplaceUndone;
-        break;
+        return true;
     }
     case UndoState::ReplaceUndone: {
         CEntity* before = undoChain ? undoChain->previous : mark->previous;
@@ -224,11 +224,12 @@ void CEntityList::UndoRedo()
         last = end;
         linkedRun(mark);
         undoState = UndoState::Replaced;
-        break;
+        return true;
     }
     default:
         break;
     }
+    return false;
 }
 
 void CEntityList::MoveToUndoChain(CEntity* e)

@@ -141,7 +141,8 @@ void UndoDrawing(COrvikCadDoc& doc, const ToolEdit::EntityAction& erase, const T
         return;
 
     CEntity* held = list.undoState == UndoState::Removed ? static_cast<CEntity*>(list.undoChain) : nullptr;
-    list.UndoRedo();
+    if (list.UndoRedo())
+        doc.SetModifiedFlag(true);
 
     auto out = [&](CEntity* e) {
         if (erase)

@@ -354,7 +354,10 @@ public:
     // (ReplaceSelection). The view's culling index, which must see every
     // change, does follow the journal.
     void InvalidateEntity(const CEntity* entity);
-    // The same for a model box (as EntityScreenBox gives it).
+    // The model box InvalidateEntity repaints: the entity's screen box
+    // together with all that a paint can draw of it.
+    ModelBox EntityEraseBox(const CEntity& entity) const;
+    // The same for a model box (as EntityEraseBox gives it).
     void InvalidateModelBox(const ModelBox& box);
     // Clears the client and draws the whole view on a client DC.
     void RedrawOnClientDc();

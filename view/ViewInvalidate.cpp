@@ -3,6 +3,7 @@
 
 #include "model/EntityBox.h"
 #include "view/OrvikCadView.h"
+#include "model/DimensionMarks.h"
 #include "model/Document.h"
 #include "model/Settings.h"
 
@@ -20,7 +21,24 @@ void COrvikCadView::InvalidateEntity(const CEntity* entity)
         update();
         return;
     }
-    InvalidateModelBox(EntityScreenBox(*entity));
+    InvalidateModelBox(EntityEraseBox(*entity));
+}
+
+ModelBox COrvikCadView::EntityEraseBox(const CEntity& entity) const
+{
+    // The entity's own screen box, and everything a paint can draw of it
+    // (the box the view's culling index files it under): a text is drawn in
+    // cells half as wide as it is high, whatever width it holds, so a text
+    // taller than it is wide reaches past its screen box, and so may a
+    // dimension's zoom-linked terminators.
+    ModelBox box = EntityScreenBox(entity);
+    IndexBox drawn{0, 0, 0, 0};
+    const double markReach = DimArrowScaleMode == 1 ? DimScaledMarkReach * MappingScale() : 0.0;
+    if (EntityIndexBox(entity, markReach, drawn) == IndexReach::Bounded) {
+        box.Add(drawn.x0, drawn.y0);
+        box.Add(drawn.x1, drawn.y1);
+    }
+    return box;
 }
 
 void COrvikCadView::InvalidateModelBox(const ModelBox& box)

@@ -117,6 +117,70 @@ TEST_F(SettingsCommandsTest, DrawingCommandAppliesTheSettingsAndKeepsTheModified
     }
 }
 
+// A value refused on "設定保存" keeps the dialog open on its page, and the
+// file and the drawing as they were; the value typed after it is kept, and
+// once the refused one is mended both are saved.
+TEST_F(SettingsCommandsTest, ARefusedValueSavesNothingUntilMended)
+{
+    StartIn(dir.path());
+    OpenDrawing();
+    const std::vector<char> before = FileBytes(SettingsFile());
+    ASSERT_EQ(before.size(), CParameterBlock::Size);
+    CParameterBlock record;
+    record.FromBytes(reinterpret_cast<const uint8_t*>(before.data()), before.size());
+    ASSERT_NE(record.DimUpperExtension, 55.0f);
+    struct Seen {
+        bool open = false;
+        int tab = -1;
+        QString upper;
+        std::vector<char> file;
+    } afterOk, afterTab;
+    platform::UiScript ui;
+    ui.dialog([&](QDialog& d) {
+        auto& dlg = static_cast<CInitialSetDlg&>(d);
+        // An edit the dialog no longer has reads "(none)" and takes nothing.
+        auto text = [&](int id) {
+            const QLineEdit* e = platform::control<QLineEdit>(&dlg, id);
+            return e ? e->text() : QStringLiteral("(none)");
+        };
+        auto type = [&](int id, const QString& typed) {
+            if (QLineEdit* e = platform::control<QLineEdit>(&dlg, id))
+                e->setText(typed);
+        };
+        auto look = [&](Seen& seen) {
+            seen.open = dlg.isVisible();
+            seen.tab = dlg.CurrentTab();
+            seen.upper = text(CInitDimDlg::IDC_UPPER);
+            seen.file = FileBytes(SettingsFile());
+        };
+        dlg.Tabs()->setCurrentIndex(2);
+        type(CInitDimDlg::IDC_SIZE, QStringLiteral("-5"));
+        type(CInitDimDlg::IDC_UPPER, QStringLiteral("55"));
+        d.accept();
+        look(afterOk);
+        dlg.Tabs()->setCurrentIndex(4);
+        look(afterTab);
+        type(CInitDimDlg::IDC_SIZE, QStringLiteral("3"));
+        d.accept();
+    }).button(IDOK).button(IDOK);
+    ASSERT_TRUE(frame->SendCommand(ID_DOC_INITIAL_SETTINGS));
+    const QString range = QStringLiteral("0.001 から 999999 までの数値を入力してください。");
+    EXPECT_EQ(ui.messages(), (QStringList{range, range}));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+    for (const Seen* seen : {&afterOk, &afterTab}) {
+        EXPECT_TRUE(seen->open);
+        EXPECT_EQ(seen->tab, 2);
+        EXPECT_EQ(seen->upper, QStringLiteral("55"));
+        EXPECT_EQ(seen->file, before);
+    }
+    CParameterBlock expected = record;
+    expected.DimTextSize = 3;
+    expected.DimUpperExtension = 55;
+    const CParameterBlock::Image image = expected.ToBytes();
+    EXPECT_EQ(FileBytes(SettingsFile()), std::vector<char>(image.begin(), image.end()));
+    EXPECT_EQ(doc->Drawing().parameters, expected);
+}
+
 // Cancel, and factory settings followed by Cancel, change neither the file
 // nor the drawing.
 TEST_F(SettingsCommandsTest, CancelChangesNothing)

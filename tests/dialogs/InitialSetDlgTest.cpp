@@ -48,6 +48,13 @@ template <std::size_t N> std::string FieldString(const std::array<char, N>& fiel
     return std::string(field.data(), strnlen(field.data(), N));
 }
 
+// The id of the control that has (or last had) the window's focus.
+int FocusId(QWidget* window)
+{
+    QWidget* focus = window->focusWidget();
+    return focus ? platform::controlId(focus) : -1;
+}
+
 // A dialog shown over record, driven as a user would.
 class SettingsDialog {
 public:
@@ -66,6 +73,12 @@ public:
         return c;
     }
     QLineEdit* Edit(int id) { return Control<QLineEdit>(id); }
+    // What an edit shows; "(none)" when the dialog has no such edit.
+    QString Shown(int id)
+    {
+        const QLineEdit* e = platform::control<QLineEdit>(&dlg, id);
+        return e ? e->text() : QStringLiteral("(none)");
+    }
     void Type(int id, const QString& text)
     {
         if (QLineEdit* e = Edit(id))
@@ -222,8 +235,8 @@ TEST_F(InitialSetDlgTest, EachEditWritesItsFieldAndNothingElse)
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
-// A value typed wrongly gets its message; the change of tab or OK goes on,
-// and the field keeps what it held.
+// A value typed wrongly gets its message; the dialog stays on its page, the
+// field keeps the focus and what was typed, and nothing is stored.
 TEST_F(InitialSetDlgTest, WronglyTypedValuesAreRefusedWithTheirMessages)
 {
     struct Case {
@@ -251,16 +264,21 @@ TEST_F(InitialSetDlgTest, WronglyTypedValuesAreRefusedWithTheirMessages)
         for (bool leaveByTab : {true, false}) {
             SCOPED_TRACE(testing::Message() << "control " << c.id << " typed " << c.typed);
             platform::UiScript script;
-            script.button(IDOK);
+            script.button(IDOK).button(IDOK);
             SettingsDialog d(record);
             d.SelectTab(c.tab);
             d.Type(c.id, QString::fromUtf8(c.typed));
+            QStringList told{QString::fromUtf8(c.message)};
             if (leaveByTab) {
                 d.SelectTab(c.tab == Scale ? Grid : Scale);
-                EXPECT_EQ(d.dlg.CurrentTab(), c.tab == Scale ? Grid : Scale);
+                EXPECT_EQ(d.dlg.CurrentTab(), c.tab);
+                told << told.first();
             }
-            EXPECT_TRUE(d.Ok());
-            EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_FALSE(d.Ok());
+            EXPECT_EQ(d.dlg.CurrentTab(), c.tab);
+            EXPECT_EQ(FocusId(&d.dlg), c.id);
+            EXPECT_EQ(d.Shown(c.id), QString::fromUtf8(c.typed));
+            EXPECT_EQ(script.messages(), told);
             EXPECT_EQ(d.dlg.Parameters.ToBytes(), record.ToBytes());
         }
     }
@@ -351,23 +369,76 @@ TEST_F(InitialSetDlgTest, PagesAndTheRepairShareEachSettingsRange)
     }
 }
 
-// A refused value stops the reading back there: the fields listed before it
-// are taken, the ones after it keep their values.
-TEST_F(InitialSetDlgTest, FieldsBeforeARefusedOneAreTaken)
+// A refused value keeps the dialog on its page, on OK and on a tab change:
+// the field refused has the focus, every field shows what was typed, and
+// nothing of the page is stored until the whole page reads back. Mended,
+// the page gives every value typed.
+TEST_F(InitialSetDlgTest, ARefusedValueKeepsItsPageAndEverythingTyped)
+{
+    const QString range = QStringLiteral("0.001 から 999999 までの数値を入力してください。");
+    for (bool leaveByTab : {false, true}) {
+        SCOPED_TRACE(leaveByTab ? "tab change" : "OK");
+        platform::UiScript script;
+        script.button(IDOK);
+        CParameterBlock record;
+        record.DimTextSize = 2.5f;
+        record.DimUpperExtension = 45;
+        SettingsDialog d(record);
+        d.SelectTab(Dim);
+        d.Type(CInitDimDlg::IDC_SIZE, QStringLiteral("-5"));
+        d.Type(CInitDimDlg::IDC_UPPER, QStringLiteral("55"));
+        if (leaveByTab)
+            d.SelectTab(Text);
+        else
+            EXPECT_FALSE(d.Ok());
+        EXPECT_EQ(script.messages(), QStringList{range});
+        EXPECT_TRUE(d.dlg.isVisible());
+        EXPECT_EQ(d.dlg.CurrentTab(), Dim);
+        EXPECT_EQ(d.dlg.Tabs()->currentIndex(), Dim);
+        ASSERT_NE(d.dlg.Page(Dim), nullptr);
+        EXPECT_TRUE(d.dlg.Page(Dim)->isVisible());
+        EXPECT_EQ(d.dlg.Page(Text), nullptr);
+        EXPECT_EQ(FocusId(&d.dlg), CInitDimDlg::IDC_SIZE);
+        EXPECT_EQ(d.Shown(CInitDimDlg::IDC_SIZE), QStringLiteral("-5"));
+        EXPECT_EQ(d.Shown(CInitDimDlg::IDC_UPPER), QStringLiteral("55"));
+        EXPECT_EQ(d.dlg.Parameters.ToBytes(), record.ToBytes());
+
+        d.Type(CInitDimDlg::IDC_SIZE, QStringLiteral("3"));
+        if (leaveByTab) {
+            d.SelectTab(Text);
+            EXPECT_EQ(d.dlg.CurrentTab(), Text);
+            d.SelectTab(Dim);
+            EXPECT_EQ(d.Shown(CInitDimDlg::IDC_SIZE), QStringLiteral("3"));
+            EXPECT_EQ(d.Shown(CInitDimDlg::IDC_UPPER), QStringLiteral("55"));
+        }
+        ASSERT_TRUE(d.Ok());
+        EXPECT_EQ(script.messages(), QStringList{range});
+        CParameterBlock expected = record;
+        expected.DimTextSize = 3;
+        expected.DimUpperExtension = 55;
+        EXPECT_EQ(d.dlg.Parameters.ToBytes(), expected.ToBytes());
+    }
+}
+
+// A page whose first field is refused gives nothing of itself, not even
+// the fields listed before the refused one.
+TEST_F(InitialSetDlgTest, NoFieldOfARefusedPageIsTaken)
 {
     platform::UiScript script;
-    script.button(IDOK);
+    script.button(IDOK).button(IDCANCEL);
     const CParameterBlock record = OddRecord();
     SettingsDialog d(record);
     d.SelectTab(Pen);
     d.Type(CInitPenDlg::IDC_WIDTH[0], QStringLiteral("0.5"));
     d.Type(CInitPenDlg::IDC_WIDTH[1], QStringLiteral("x"));
     d.Type(CInitPenDlg::IDC_WIDTH[2], QStringLiteral("0.7"));
-    ASSERT_TRUE(d.Ok());
-    EXPECT_EQ(d.dlg.Parameters.PenWidths[0], 0.5f);
-    EXPECT_EQ(d.dlg.Parameters.PenWidths[1], record.PenWidths[1]);
-    EXPECT_EQ(d.dlg.Parameters.PenWidths[2], record.PenWidths[2]);
+    EXPECT_FALSE(d.Ok());
+    EXPECT_EQ(d.dlg.Parameters.ToBytes(), record.ToBytes());
+    EXPECT_EQ(FocusId(&d.dlg), CInitPenDlg::IDC_WIDTH[1]);
     EXPECT_EQ(script.messages().size(), 1);
+    d.Click(IDCANCEL);
+    EXPECT_FALSE(d.dlg.isVisible());
+    EXPECT_EQ(d.dlg.result(), IDCANCEL);
 }
 
 // A prefix keeps at most four bytes, never half a double-byte character.
@@ -467,7 +538,8 @@ TEST_F(InitialSetDlgTest, GridKindsAndLineTypes)
     EXPECT_EQ(d.dlg.Parameters.GridLineType, 4);
 }
 
-// A refused sensitivity leaves the record's own, on a tab change and on OK.
+// A refused sensitivity keeps the grid page and the record's own value, on
+// a tab change and on OK.
 TEST_F(InitialSetDlgTest, SensitivityOutsideItsRangeKeepsThePreviousOne)
 {
     for (bool leaveByTab : {true, false}) {
@@ -480,27 +552,31 @@ TEST_F(InitialSetDlgTest, SensitivityOutsideItsRangeKeepsThePreviousOne)
         d.Type(CInitGridDlg::IDC_SENSITIVITY, QStringLiteral("9"));
         if (leaveByTab) {
             d.SelectTab(Hatch);
-            d.SelectTab(Grid);
-            EXPECT_EQ(d.Edit(CInitGridDlg::IDC_SENSITIVITY)->text(), QStringLiteral("3"));
+            EXPECT_EQ(d.dlg.CurrentTab(), Grid);
+            EXPECT_EQ(d.Shown(CInitGridDlg::IDC_SENSITIVITY), QStringLiteral("9"));
         }
-        ASSERT_TRUE(d.Ok());
+        EXPECT_FALSE(d.Ok());
         EXPECT_EQ(d.dlg.Parameters.GridSensitivity, 3);
+        d.Type(CInitGridDlg::IDC_SENSITIVITY, QStringLiteral("5"));
+        ASSERT_TRUE(d.Ok());
+        EXPECT_EQ(d.dlg.Parameters.GridSensitivity, 5);
     }
 }
 
 // While a refused value is told on a tab change, only the page that holds it
-// is shown; the next page comes up after.
+// is shown, and it stays: the next page is not made.
 TEST_F(InitialSetDlgTest, ARefusedValueIsToldOverItsOwnPageAlone)
 {
     struct PagesAtMessage : platform::UiScript {
-        const QWidget* dialog = nullptr;
-        std::vector<int> shown;
+        const CInitialSetDlg* dialog = nullptr;
+        std::vector<int> shown, tabMarked;
         int messageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) override
         {
             int n = 0;
             for (const CInitPage* page : dialog->findChildren<CInitPage*>())
                 n += page->isVisible() ? 1 : 0;
             shown.push_back(n);
+            tabMarked.push_back(dialog->Tabs()->currentIndex());
             return UiScript::messageBox(parent, text, caption, flags);
         }
     } script;
@@ -513,9 +589,11 @@ TEST_F(InitialSetDlgTest, ARefusedValueIsToldOverItsOwnPageAlone)
     d.Type(CInitGridDlg::IDC_SENSITIVITY, QStringLiteral("9"));
     d.SelectTab(Hatch);
     EXPECT_EQ(script.shown, std::vector<int>{1});
-    ASSERT_NE(d.dlg.Page(Hatch), nullptr);
-    EXPECT_TRUE(d.dlg.Page(Hatch)->isVisible());
-    EXPECT_EQ(d.dlg.Page(Grid), nullptr);
+    EXPECT_EQ(script.tabMarked, std::vector<int>{Grid});
+    EXPECT_EQ(d.dlg.Page(Hatch), nullptr);
+    ASSERT_NE(d.dlg.Page(Grid), nullptr);
+    EXPECT_TRUE(d.dlg.Page(Grid)->isVisible());
+    EXPECT_EQ(d.dlg.findChildren<CInitPage*>().size(), 1);
 }
 
 // Clicking the tab already shown keeps the page and what was typed on it.

@@ -309,12 +309,36 @@ TEST_F(ListEntyDlgTest, CsvImportAppendsAndRowNumbersRunOn)
     const auto choosers = ui.calls(platform::UiKind::OpenFile);
     ASSERT_EQ(choosers.size(), 2u);
     EXPECT_EQ(choosers[0].caption, QStringLiteral("ＣＳＶファイル指定"));
+}
 
-    // A file that cannot be read changes nothing, without a word.
-    ui.path(QString::fromStdString(TempFile("none.csv")));
-    Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
-    EXPECT_EQ(dlg.rows.Count(), 4);
-    EXPECT_TRUE(ui.messages().isEmpty());
+// A file that cannot be read is named in a message and changes nothing:
+// one gone since it was chosen, one behind a path through a plain file, one
+// behind a link to nowhere, and one the user may not read.
+TEST_F(ListEntyDlgTest, CsvImportOfAFileThatCannotBeReadSaysSo)
+{
+    dlg.rows.AddRow(RowKind::Point, {1, 2});
+    const QString plain = dir.filePath(QStringLiteral("plain.csv"));
+    const QString locked = dir.filePath(QStringLiteral("locked.csv"));
+    for (const QString& path : {plain, locked}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("POINT,5,6,\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const QString dangling = dir.filePath(QStringLiteral("dangling.csv"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.csv")), dangling));
+    std::vector<QString> paths{dir.filePath(QStringLiteral("none.csv")), plain + QStringLiteral("/x.csv"), dangling};
+    // Whoever may read every file (the superuser) reads this one too.
+    if (::access(QFile::encodeName(locked).constData(), R_OK) != 0)
+        paths.push_back(locked);
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        ui.clear();
+        ui.path(path).button(IDOK);
+        Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
+        EXPECT_EQ(ui.messages(), QStringList{path + QStringLiteral("\nを読み込めません。")});
+        EXPECT_EQ(Shown(), QStringList{"  1|POINT|1|2|||||"}) << "the rows held are kept";
+    }
 }
 
 TEST_F(ListEntyDlgTest, CsvImportReadsOnlyAFileOfBoundedSizeAndSaysWhyItRefuses)

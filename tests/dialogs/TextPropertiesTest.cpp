@@ -60,6 +60,46 @@ TEST_F(TextPropertiesTest, TextFieldsAreSeededAndTheTextIsRebuiltFromThem)
     EXPECT_EQ(h.Doc().list.last, text);
 }
 
+// A change of a text's height, taken back and brought again: each step
+// repaints all of the text it takes away (a text is drawn half as wide as
+// high, whatever its width value), so the screen is what a fresh redraw
+// shows.
+TEST_F(TextPropertiesTest, UndoAndRedoOfAHeightChangeLeaveNothingOfTheTextTakenAway)
+{
+    const EntityHeader header{EntityType::Text, 0, 0, 0, 5};
+    const int16_t codes[] = {10, 20, 30, 40, 50};
+    const struct {
+        double from, to, angle;
+    } cases[] = {{20, 40, 0}, {20, 40, 30}, {40, 20, 0}, {40, 20, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " at " << c.angle);
+        const double values[] = {60, 100, c.from, 20, c.angle};
+        ASSERT_EQ(h.Doc().list.AddEntity(header, codes, 0, values, "ABCDEFG", DefaultTextFont), 0);
+        CEntity* text = h.Doc().list.last;
+        h.Doc().snaps.AddEntityPoints(text);
+        h.View().RedrawNow();
+        ASSERT_EQ(Edit(text, [&](QDialog& d) {
+                      SetField(d, CChangeTextDlg::IDC_HEIGHT, QString::number(c.to));
+                      Press(d, IDOK);
+                  }),
+                  0);
+        ASSERT_EQ(h.Doc().list.last->values[2], c.to);
+        h.View().RedrawNow();
+
+        for (const double height : {c.from, c.to}) {
+            SCOPED_TRACE(height == c.from ? "undo" : "redo");
+            h.View().OnEditUndo();
+            EXPECT_EQ(h.Doc().list.last->values[2], height);
+            const QImage shown = h.Screen();
+            EXPECT_EQ(ToolHarness::DifferingPixels(shown, h.FreshRedraw()), 0);
+        }
+        h.Doc().list.DiscardUndo(&h.Doc().snaps);
+        h.Doc().list.last->state = EntityState::Deleted;
+        h.Doc().list.MoveDeletedToUndo();
+        h.Doc().list.DiscardUndo(&h.Doc().snaps);
+    }
+}
+
 TEST_F(TextPropertiesTest, StoredTextIsOneLineCutOnACharacterBoundary)
 {
     const QString sixty = QString(60, QChar(0x3042));  // 120 bytes

@@ -5,6 +5,9 @@
 
 #include "app/Components.h"
 #include "dialogs/ChangeLineDlg.h"
+#include "dialogs/ChangeTextDlg.h"
+#include "model/Settings.h"
+#include "resources/Resource.h"
 #include "platform/Controls.h"
 
 #include <QDialog>
@@ -53,6 +56,44 @@ TEST_F(PropertyDoubleClickTest, DoubleClickOnALineChangesItThroughItsDialog)
     EXPECT_EQ(lines, 2);
     EXPECT_TRUE(moved);
     EXPECT_TRUE(h.Ui().problems().isEmpty()) << h.Ui().problems().join("\n").toStdString();
+}
+
+// A text's height changed through its dialog, then taken back and brought
+// again: every step repaints all of the text it takes away (a text is drawn
+// half as wide as high, whatever its width value), so the screen is always
+// what a fresh redraw shows.
+TEST_F(PropertyDoubleClickTest, ATextsHeightChangedUndoneAndRedoneLeavesNothingBehind)
+{
+    const struct {
+        double from, to;
+    } cases[] = {{20, 40}, {40, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        Add(EntityType::Text, {150, 100, c.from, 20, 0}, {10, 20, 30, 40, 50}, 0, nullptr, "ABCDEFG");
+        h.View().RedrawNow();
+        h.Ui().dialog([&](QDialog& d) {
+            auto* height = platform::control<QLineEdit>(&d, CChangeTextDlg::IDC_HEIGHT);
+            ASSERT_NE(height, nullptr);
+            height->setText(QString::number(c.to));
+            platform::control<QPushButton>(&d, IDOK)->click();
+        });
+        h.Click(155, 105);
+        h.DoubleClick(155, 105);
+        ASSERT_EQ(h.Doc().list.last->type, EntityType::Text);
+        ASSERT_EQ(h.Doc().list.last->values[2], c.to);
+        EXPECT_TRUE(h.ScreenIsFreshRedraw()) << "the change";
+        for (double height : {c.from, c.to}) {
+            h.Key(ID_EDIT_UNDO);
+            EXPECT_EQ(h.Doc().list.last->values[2], height);
+            EXPECT_TRUE(h.ScreenIsFreshRedraw()) << (height == c.from ? "undo" : "redo");
+        }
+        // The text goes for the next case.
+        h.Doc().list.DiscardUndo(&h.Doc().snaps);
+        h.Doc().list.last->state = EntityState::Deleted;
+        h.Doc().list.MoveDeletedToUndo();
+        h.Doc().list.DiscardUndo(&h.Doc().snaps);
+        EXPECT_TRUE(h.Ui().problems().isEmpty()) << h.Ui().problems().join("\n").toStdString();
+    }
 }
 
 } // namespace
