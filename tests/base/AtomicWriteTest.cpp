@@ -1,4 +1,5 @@
 #include "base/AtomicWrite.h"
+#include "common/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,8 @@ namespace {
 
 class AtomicWriteTest : public ::testing::Test {
 protected:
-    fs::path folder;
-
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "orvik-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(folder, ec);
-    }
+    ScratchFolder scratch{"orvik-atomic"};
+    const fs::path folder = scratch.path();
 
     static std::string Read(const fs::path& p)
     {

@@ -3,6 +3,7 @@
 // taken for another's.
 
 #include "base/AtomicWrite.h"
+#include "common/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -125,21 +126,8 @@ pid_t DeadProcess()
 
 class SaveRecoveryTest : public ::testing::Test {
 protected:
-    fs::path folder;
-
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "orvik-recovery-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(folder, ec))
-            if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(folder, ec);
-    }
+    ScratchFolder scratch{"orvik-recovery"};
+    const fs::path folder = scratch.path();
 };
 
 } // namespace

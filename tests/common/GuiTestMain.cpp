@@ -58,10 +58,12 @@ int main(int argc, char** argv)
     }
     // Settings, profile and data files go to a private home, also when the
     // executable is started by hand rather than by ctest.
+    std::string ownHome;
     if (!std::getenv("ORVIK_SOURCE_DIR")) {
         char pattern[] = "/tmp/orvik-test-home-XXXXXX";
         if (const char* home = mkdtemp(pattern)) {
             const std::string h(home);
+            ownHome = h;
             setenv("HOME", home, 1);
             setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
@@ -76,20 +78,30 @@ int main(int argc, char** argv)
             if (const char* dir = std::getenv(folder))
                 std::filesystem::remove_all(dir, ec);
     }
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    InstallTools();
-    InstallNumericInputDialogs();
-    ::testing::InitGoogleTest(&argc, argv);
-    auto toolState = std::make_shared<ToolStateSnapshot>();
-    StateListener::Install(StateListener::Seam{
-        [toolState] { *toolState = ToolStateSnapshot::Capture(); },
-        [toolState] {
-            ResetToolsToDefaults();
-            toolState->Restore();
-        }});
-    // Appended after the state listener, so it ends each test before that
-    // one puts the state back: what the check's loop runs cannot spoil it.
-    ::testing::UnitTest::GetInstance()->listeners().Append(new QuitStateCheck);
-    return RUN_ALL_TESTS();
+    int failed = 0;
+    {
+        QApplication app(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        InstallTools();
+        InstallNumericInputDialogs();
+        ::testing::InitGoogleTest(&argc, argv);
+        auto toolState = std::make_shared<ToolStateSnapshot>();
+        StateListener::Install(StateListener::Seam{
+            [toolState] { *toolState = ToolStateSnapshot::Capture(); },
+            [toolState] {
+                ResetToolsToDefaults();
+                toolState->Restore();
+            }});
+        // Appended after the state listener, so it ends each test before that
+        // one puts the state back: what the check's loop runs cannot spoil it.
+        ::testing::UnitTest::GetInstance()->listeners().Append(new QuitStateCheck);
+        failed = RUN_ALL_TESTS();
+    }
+    // The private home made for a run by hand goes with it, once the
+    // application that may still write its settings there is gone.
+    if (!ownHome.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(ownHome, ec);
+    }
+    return failed;
 }

@@ -1,5 +1,6 @@
 #include "common/RecordingNotifier.h"
 #include "DxfTestSupport.h"
+#include "ImportTestFixture.h"
 
 #include "common/JwcTestSupport.h"
 #include "common/JwwTestSupport.h"
@@ -73,33 +74,19 @@ private:
     double saved_;
 };
 
-class DocumentImportTest : public ::testing::Test {
+class DocumentImportTest : public ImportTestFixture {
 protected:
-    fs::path folder;
-    RecordingNotifier notifier;
     RecordingHost host;
-    std::string savedDataFolder;
-    int savedScale = 0;
 
     void SetUp() override
     {
-        folder = TempFolder("orvik-import-" +
-                            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "data");
-        savedDataFolder = DataFolder;
-        savedScale = ScaleDenominator;
-        DataFolder = (folder / "data").string();
-        SetNotifier(&notifier);
+        ImportTestFixture::SetUp();
         TheDocumentHost = &host;
     }
     void TearDown() override
     {
         TheDocumentHost = nullptr;
-        SetNotifier(nullptr);
-        DataFolder = savedDataFolder;
-        ScaleDenominator = savedScale;
-        fs::remove_all(folder);
+        ImportTestFixture::TearDown();
     }
     fs::path WriteFile(const std::string& name, const std::string& text)
     {

@@ -4,6 +4,7 @@
 // an arc counting with what it draws, not with its whole circle.
 
 #include "DxfTestSupport.h"
+#include "ImportTestFixture.h"
 
 #include "common/RecordingNotifier.h"
 #include "exchange/DocumentImport.h"
@@ -69,31 +70,8 @@ double Y(const CEntity& arc, double deg)
     return arc.values[1] + arc.values[2] * std::sin(deg / DegPerRad);
 }
 
-class DxfArcImportTest : public ::testing::Test {
+class DxfArcImportTest : public ImportTestFixture {
 protected:
-    fs::path folder;
-    RecordingNotifier notifier;
-    std::string savedDataFolder;
-    int savedScale = 0;
-
-    void SetUp() override
-    {
-        folder = TempFolder("orvik-arc-import-" +
-                            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "data");
-        savedDataFolder = DataFolder;
-        savedScale = ScaleDenominator;
-        DataFolder = (folder / "data").string();
-        SetNotifier(&notifier);
-    }
-    void TearDown() override
-    {
-        SetNotifier(nullptr);
-        DataFolder = savedDataFolder;
-        ScaleDenominator = savedScale;
-        fs::remove_all(folder);
-    }
     // Opens a DXF text as the shell opens a file; false when it was refused.
     bool Open(COrvikCadDoc& doc, const std::string& text)
     {
