@@ -1,4 +1,5 @@
 #include "base/AtomicWrite.h"
+#include "SaveTestSupport.h"
 #include "common/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace savetest;
 
 namespace {
 
@@ -27,16 +29,6 @@ protected:
     ScratchFolder scratch{"orvik-atomic"};
     const fs::path folder = scratch.path();
 
-    static std::string Read(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void Put(const fs::path& p, const std::string& bytes)
-    {
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
     static struct stat Stat(const fs::path& p)
     {
         struct stat st {};
@@ -57,32 +49,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // A process number that no process has (a child that has been reaped).
-    static pid_t DeadProcess()
-    {
-        pid_t child = ::fork();
-        if (child == 0) ::_exit(0);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return child;
-    }
 };
-
-// Runs body in a child process as an ordinary user (root becomes nobody, to
-// whom folders can be closed) and returns what it returned; -1 when the
-// child could not run it.
-int RunAsOrdinaryUser(const std::function<int()>& body)
-{
-    pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 // Keeps writes beyond `bytes` from succeeding while it lives.
 class FileSizeLimit {

@@ -3,6 +3,7 @@
 // taken for another's.
 
 #include "base/AtomicWrite.h"
+#include "SaveTestSupport.h"
 #include "common/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace savetest;
 
 namespace {
 
@@ -60,18 +62,6 @@ std::string Content(std::size_t n, char seed)
     return s;
 }
 
-std::string Read(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 std::vector<std::string> Names(const fs::path& where)
 {
     std::vector<std::string> names;
@@ -99,30 +89,6 @@ bool SaveKilledAt(std::optional<AtomicWriteStage> stage, const std::function<voi
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-// Runs body in a child process as an ordinary user (root becomes nobody, to
-// whom folders can be closed) and returns what it returned; -1 when the
-// child could not run it.
-int RunAsOrdinaryUser(const std::function<int()>& body)
-{
-    pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-pid_t DeadProcess()
-{
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
 
 class SaveRecoveryTest : public ::testing::Test {
 protected:
