@@ -31,13 +31,6 @@ namespace {
 
 constexpr double DegPerRad = 180.0 / std::numbers::pi;
 
-std::string Number(double v)
-{
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-
 struct Vertex {
     double x, y, bulge;
 };

@@ -31,13 +31,6 @@ std::vector<Group> Concat(std::vector<Group> a, const std::vector<Group>& b)
     return a;
 }
 
-std::string Number(double v)
-{
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-
 struct Vertex {
     double x, y, bulge;
 };

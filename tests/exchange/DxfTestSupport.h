@@ -37,6 +37,14 @@ inline std::string Groups(const std::vector<Group>& groups, const std::string& e
     return out;
 }
 
+// A value as a DXF group holds it, with every digit the double has.
+inline std::string Number(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
 // A file holding only an ENTITIES section with the given entity groups.
 inline std::string EntitiesFile(const std::vector<Group>& entityGroups, const std::vector<Group>& header = {},
                                 const std::string& eol = "\n")
