@@ -9,13 +9,11 @@
 #include "exchange/JwcFile.h"
 #include "exchange/JwwFile.h"
 
-#include "model/EntityBox.h"
 #include "model/EntityKinds.h"
 #include "model/Notify.h"
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 float ImportScale(double scale)
 {
@@ -47,18 +45,10 @@ std::string NotFiniteMessage(int count)
 // values are not finite numbers among them.
 bool Finish(ForeignDrawing& out, ImportReport report, const ReadRefusals& refused)
 {
-    // What lies or reaches beyond the coordinates a drawing holds cannot be
-    // kept: the reader left it out as it read, and whatever came in another
-    // way is left out here; all of it is told with the rest.
-    std::vector<CEntity*> far;
-    for (CEntity* e = out.list.first; e; e = e->next)
-        if (!e->owner && !(PointsWithinRange(*e) && ReachWithinRange(*e))) far.push_back(e);
-    if (!far.empty()) {
-        for (CEntity* e : far) out.list.MarkDeleted(e);
-        out.list.MoveDeletedToUndo(far);
-        out.list.DiscardUndo(nullptr);
-    }
-    report.Count(OutOfRangeLabel, refused.outOfRange + static_cast<int>(far.size()));
+    // What lies or reaches beyond the coordinates a drawing holds was left
+    // out as it was read (every record comes in through AddReadRecord); it
+    // is told with the rest.
+    report.Count(OutOfRangeLabel, refused.outOfRange);
     if (!out.list.first) {
         out.progress.Finish();
         ShowMessage(ImportNothingReadMessage(report));
