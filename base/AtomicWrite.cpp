@@ -150,15 +150,15 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
 
     const fs::path folder = FolderOf(target_);
     const std::string prefix = Prefix(target_);
-    // A save of this file that was cut off is settled first, so that the
-    // file is whole whatever becomes of this one; then what dead saves of it
-    // left goes. One that could not be settled keeps its files; its journal
-    // goes once this save has made the file whole.
-    for (const SaveRecovery& r : RecoverInterruptedSaves(target_))
-        if (r.outcome == SaveRecoveryOutcome::NotRestored && !r.kept.empty()) unsettled_.push_back(r.kept.back());
+    // A save of this file that was cut off, through this name or another,
+    // is settled first, so that the file is whole whatever becomes of this
+    // one; then what dead saves of it left goes. One that cannot be settled
+    // keeps its files, and the next open names them.
+    RecoverInterruptedSaves(target_);
 
     // Another name of the same file would keep the old content after a rename.
     inPlace_ = exists && old.st_nlink > 1;
+    if (inPlace_) MakeRecord(folder, prefix, old);
     if (!OpenTemporary(folder, prefix)) {
         const int error = errno;
         if (!exists || !CannotWriteFolder(error)) {
@@ -170,6 +170,7 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
         inPlace_ = true;
         bool opened = false;
         for (const fs::path& spare : SpareFolders()) {
+            MakeRecord(spare, prefix, old);
             if ((opened = OpenTemporary(spare, prefix))) break;
         }
         if (!opened) {
@@ -180,6 +181,7 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     if (exists && !inPlace_) {
         // The new file takes the old one's owner and group; where the system
         // does not allow that, the file is written in place and keeps both.
+        // (It has this one name, so its leftovers lie beside it.)
         if (::fchown(fd_, old.st_uid, old.st_gid) != 0) inPlace_ = true;
     }
     if (inPlace_) {
@@ -188,6 +190,38 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     } else if (exists) {
         if (::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
     }
+}
+
+void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, const struct stat& file)
+{
+    DropRecord();
+    const std::vector<fs::path> spares = SpareFolders();
+    if (spares.empty()) return;
+    FileRecord r;
+    r.folder = FullFolder(folder);
+    r.prefix = prefix;
+    r.device = static_cast<std::uint64_t>(file.st_dev);
+    r.inode = static_cast<std::uint64_t>(file.st_ino);
+    fs::path made;
+    const int fd = OpenUnique(spares.front(), RecordPrefix(r.device, r.inode) + std::to_string(::getpid()) + "-", made);
+    // Without the record the save is still found through the name it was
+    // made through; only the other names lose sight of it.
+    if (fd < 0) return;
+    const bool written = WriteAll(fd, FormatRecord(r)) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) {
+        ::unlink(made.c_str());
+        return;
+    }
+    SyncFolder(spares.front());
+    record_ = made;
+}
+
+void AtomicWrite::DropRecord()
+{
+    if (record_.empty()) return;
+    ::unlink(record_.c_str());
+    record_.clear();
 }
 
 AtomicWrite::~AtomicWrite()
@@ -253,7 +287,6 @@ AtomicWriteResult AtomicWrite::Commit()
     if (status_ == AtomicWriteResult::Ok && inPlace_) {
         CommitInPlace();
         done_ = true;
-        if (status_ == AtomicWriteResult::Ok) ForgetUnsettled();
         return status_;
     }
     if (status_ == AtomicWriteResult::Ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
@@ -264,7 +297,7 @@ AtomicWriteResult AtomicWrite::Commit()
     done_ = true;
     Reach(AtomicWriteStage::Renamed);
     SyncFolder(FolderOf(target_));
-    ForgetUnsettled();
+    DropRecord();
     return AtomicWriteResult::Ok;
 }
 
@@ -280,7 +313,7 @@ void AtomicWrite::CommitInPlace()
     fs::path backup, journalPath;
     int staged = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
-    int saved = -1, journal = -1;
+    int saved = -1;
     bool keepLeftovers = false;
     Journal j;
     struct stat st {};
@@ -289,7 +322,18 @@ void AtomicWrite::CommitInPlace()
         return false;
     };
     const bool ready = [&] {
-        if (staged < 0 || target < 0 || ::fstat(target, &st) != 0) return fail(errno);
+        if (staged < 0 || target < 0) return fail(errno);
+        // One in-place save of a file at a time, whatever name it goes
+        // through: the lock is the file's own and is held until the journal
+        // is gone. Where the file system keeps no locks, there is nothing
+        // to wait for.
+        while (::flock(target, LOCK_EX) != 0) {
+            if (errno != EINTR) break;
+        }
+        // A save that was cut off while this one waited is settled first,
+        // so that the backup below is a whole content.
+        RecoverInterruptedSavesLocked(target_);
+        if (::fstat(target, &st) != 0) return fail(errno);
         j.target = Identity(target_);
         j.device = static_cast<std::uint64_t>(st.st_dev);
         j.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -306,11 +350,12 @@ void AtomicWrite::CommitInPlace()
         if (::fstat(saved, &st) != 0) return fail(errno);
         j.oldSize = static_cast<std::uint64_t>(st.st_size);
         Reach(AtomicWriteStage::BackupMade);
-        // The journal is locked while this process lives: a journal that
-        // another process can lock belongs to a save that is over.
-        if ((journal = OpenUnique(folder, prefix + "journal-" + process, journalPath)) < 0) return fail(errno);
-        if (::flock(journal, LOCK_EX) != 0 || !WriteAll(journal, FormatJournal(j)) || ::fsync(journal) != 0)
-            return fail(errno);
+        const int journal = OpenUnique(folder, prefix + "journal-" + process, journalPath);
+        if (journal < 0) return fail(errno);
+        const bool written = WriteAll(journal, FormatJournal(j)) && ::fsync(journal) == 0;
+        const int error = errno;
+        ::close(journal);
+        if (!written) return fail(error);
         SyncFolder(folder);
         return true;
     }();
@@ -332,18 +377,12 @@ void AtomicWrite::CommitInPlace()
         }
         if (!backup.empty()) ::unlink(backup.c_str());
         ::unlink(temporary_.c_str());
+        DropRecord();
     }
-    for (int fd : {staged, saved, journal})
+    for (int fd : {staged, saved})
         if (fd >= 0) ::close(fd);
+    // Closing the file lets the next save of it in.
     if (target >= 0 && ::close(target) != 0) Fail(errno);
-}
-
-void AtomicWrite::ForgetUnsettled()
-{
-    // The file is whole again: the journal of a save that could not be put
-    // back says nothing true any more. The files it named stay as they were.
-    for (const fs::path& journal : unsettled_) ::unlink(journal.c_str());
-    unsettled_.clear();
 }
 
 void AtomicWrite::Discard()
@@ -353,6 +392,7 @@ void AtomicWrite::Discard()
         fd_ = -1;
     }
     if (!done_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!done_) DropRecord();
     if (!done_ && status_ == AtomicWriteResult::Ok) status_ = AtomicWriteResult::Failed;
     done_ = true;
 }

@@ -33,12 +33,17 @@
 //   overwritten, cut to its new length and put on the disk; the journal goes
 //   first, then the backup and the temporary. A write that fails half-way
 //   puts the old content back.
+// - In-place saves of one file exclude each other: each holds a lock on the
+//   file itself from before its backup is made until its journal is gone.
 // - A save killed while the file was written in place leaves its journal.
-//   RecoverInterruptedSaves(), called when a file is opened (and by the next
-//   save of it), finds it and puts a whole content back: the new one when
-//   the temporary is whole, as the user asked for that save, else the old
-//   one from the backup; it says which, and the caller tells the user. When
-//   neither is whole, nothing is removed and the files are named.
+//   RecoverInterruptedSaves(), called when a file is opened through any of
+//   its names (and by the next save of it), finds it and, when the file
+//   holds what that overwrite can have left, puts a whole content back: the
+//   new one when the temporary is whole, as the user asked for that save,
+//   else the old one from the backup; it says which, and the caller tells
+//   the user. A file changed since, a journal that cannot be read, copies
+//   that are not whole: nothing is written or removed, and the files are
+//   named.
 // - A new file in a folder we may not write cannot be made: the save fails
 //   with the system's EACCES.
 // - A file that exists and may not be written (no write permission for us,
@@ -58,6 +63,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct stat;
 
 enum class AtomicWriteResult {
     Ok,
@@ -100,7 +107,8 @@ private:
     void Fail(int error);
     bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix);
     void CommitInPlace();
-    void ForgetUnsettled();
+    void MakeRecord(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
+    void DropRecord();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
@@ -112,8 +120,8 @@ private:
     AtomicWriteResult status_ = AtomicWriteResult::Ok;
     bool done_ = false;
     bool inPlace_ = false;
-    // Journals of earlier saves of the file that could not be settled.
-    std::vector<std::filesystem::path> unsettled_;
+    // The record by which the other names of the file find this save.
+    std::filesystem::path record_;
 };
 
 // Replaces the content of target with bytes as described above.
@@ -137,26 +145,38 @@ void SetAtomicWriteSpareFolder(const std::filesystem::path& folder);
 
 // What the recovery of a save that did not finish did to its file.
 enum class SaveRecoveryOutcome {
-    RestoredNew, // the content of the interrupted save, whole
-    RestoredOld, // the content before it, from the backup
-    NotRestored, // neither could be put back; the files in `kept` stay
+    RestoredNew,  // the content of the interrupted save, whole
+    RestoredOld,  // the content before it, from the backup
+    NotRestored,  // neither could be put back; the files in `kept` stay
+    ChangedSince, // the file was changed (or replaced) after the save was
+                  // cut off: it is left as it is, the files in `kept` stay
+    Unreadable,   // the save's journal cannot be read: the file is left as
+                  // it is, the files in `kept` stay
 };
 
 struct SaveRecovery {
     std::filesystem::path file; // the file put back (the one opened, when given)
     SaveRecoveryOutcome outcome = SaveRecoveryOutcome::NotRestored;
+    // What the save left and what stays, journal last.
     std::vector<std::filesystem::path> kept;
+    // Among them, the whole copies of the content before the save and of
+    // the content it was to write (empty when there is none).
+    std::filesystem::path oldCopy, newCopy;
 };
 
-// Finds the saves of file (under any of its names in its folder) that were
-// cut off while it was written in place, in its folder and in the spare
-// folders, puts a whole content back and removes what they left; then
+// Finds the saves of file that were cut off while it was written in place,
+// through any of its names: in its folder, in the spare folders, and where
+// the record of a save of another name says. A journal is applied only where
+// the file holds what a cut-off overwrite of that very save can have left;
+// then a whole content is put back and what the save left is removed. Then
 // removes the leftovers of file's saves whose process is gone. Returns what
 // was done, one entry per interrupted save (none when there was none).
+// Nothing that an entry names as kept is ever removed here.
 std::vector<SaveRecovery> RecoverInterruptedSaves(const std::filesystem::path& file);
 // The same for every interrupted save whose journal lies in folder (the
-// spare folder at start-up), whatever file it wrote; a file that is not
-// there (a drive not mounted) is left for its next open.
+// spare folder at start-up), whatever file it wrote; a file that is not there
+// (a drive not mounted) is left for its next open, and so is a journal that
+// cannot be read. The records there of saves that are settled go.
 std::vector<SaveRecovery> RecoverInterruptedSavesIn(const std::filesystem::path& folder);
 
 // Test seam: the stages of a commit, announced to a hook that a test sets

@@ -27,6 +27,7 @@ constexpr std::string_view Tag = ".orvik-";
 constexpr std::size_t HashDigits = 16;
 constexpr std::size_t RandomLength = 6;
 constexpr std::string_view JournalMagic = "orvik-save-journal 1\n";
+constexpr std::string_view RecordMagic = "orvik-save-record 1\n";
 
 std::atomic<AtomicWriteStageHook> StageHook{nullptr};
 
@@ -193,9 +194,8 @@ bool ParseLeftover(std::string_view name, Leftover& out)
     return process > 0;
 }
 
-std::string Identity(const fs::path& target)
+std::string FullFolder(const fs::path& folder)
 {
-    const fs::path folder = FolderOf(target);
     std::string full;
     if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
         full = resolved;
@@ -204,6 +204,13 @@ std::string Identity(const fs::path& target)
         std::error_code ec;
         full = fs::absolute(folder, ec).lexically_normal().native();
     }
+    while (full.size() > 1 && full.back() == '/') full.pop_back();
+    return full;
+}
+
+std::string Identity(const fs::path& target)
+{
+    std::string full = FullFolder(FolderOf(target));
     if (full.empty() || full.back() != '/') full += '/';
     return full + target.filename().native();
 }
@@ -256,6 +263,68 @@ bool ParseJournal(std::string_view bytes, Journal& out)
     if (j.target.empty() || j.target.front() != '/' || !PlainName(j.temporary) || !PlainName(j.backup)) return false;
     out = std::move(j);
     return true;
+}
+
+std::string FormatRecord(const FileRecord& r)
+{
+    std::string out(RecordMagic);
+    Field(out, "folder", r.folder);
+    Field(out, "prefix", r.prefix);
+    Field(out, "device", std::to_string(r.device));
+    Field(out, "inode", std::to_string(r.inode));
+    ContentHash check;
+    check.Add(out.data(), out.size());
+    Field(out, "end", Hex(check.Value()));
+    return out;
+}
+
+bool ParseRecord(std::string_view bytes, FileRecord& out)
+{
+    if (bytes.substr(0, RecordMagic.size()) != RecordMagic) return false;
+    std::string_view in = bytes.substr(RecordMagic.size());
+    FileRecord r;
+    std::uint64_t end = 0;
+    if (!TakeField(in, "folder", r.folder) || !TakeField(in, "prefix", r.prefix) ||
+        !TakeNumber(in, "device", r.device) || !TakeNumber(in, "inode", r.inode))
+        return false;
+    ContentHash check;
+    check.Add(bytes.data(), bytes.size() - in.size());
+    if (!TakeHash(in, "end", end) || !in.empty() || end != check.Value()) return false;
+    // The prefix must be one a save makes: a name in the folder cannot be
+    // passed off as a leftover through it.
+    Leftover l;
+    if (r.folder.empty() || r.folder.front() != '/' || r.folder.find('\0') != std::string::npos ||
+        !ParseLeftover(r.prefix + "1-ABCDEF", l) || l.prefixLength != r.prefix.size())
+        return false;
+    out = std::move(r);
+    return true;
+}
+
+std::string RecordPrefix(std::uint64_t device, std::uint64_t inode)
+{
+    return std::string(Tag) + "inode-" + std::to_string(device) + "-" + std::to_string(inode) + "-";
+}
+
+long RecordProcess(std::string_view name, std::string& recordPrefix)
+{
+    // ".orvik-inode-<device>-<inode>-<process>-<random>", read from the end.
+    if (name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return 0;
+    name.remove_suffix(RandomLength + 1);
+    std::uint64_t numbers[3] = {};
+    for (int i = 2; i >= 0; --i) {
+        std::size_t digits = 0;
+        while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')
+            ++digits;
+        if (!ParseNumber(name.substr(name.size() - digits), numbers[i])) return 0;
+        name.remove_suffix(digits);
+        if (i > 0) {
+            if (name.empty() || name.back() != '-') return 0;
+            name.remove_suffix(1);
+        }
+    }
+    if (name != std::string(Tag) + "inode-" || numbers[2] == 0 || numbers[2] > 999'999'999) return 0;
+    recordPrefix = RecordPrefix(numbers[0], numbers[1]);
+    return static_cast<long>(numbers[2]);
 }
 
 bool CopyOver(int from, int to, ContentHash* hash, bool stages)

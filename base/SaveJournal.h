@@ -14,9 +14,19 @@
 //
 // The journal names the target (its full path, device and inode), the new
 // content and the backup beside it with their sizes and hashes. While it
-// exists, the target is neither surely old nor surely new; its writer holds
-// a lock on it for as long as it runs, so a journal that can be locked was
-// left by a save that did not finish.
+// exists, the target is neither surely old nor surely new. The save holds a
+// lock on the target itself (which every name of the file shares) from
+// before the backup is made until the journal is gone, so a journal whose
+// file can be locked was left by a save that did not finish.
+//
+// An in-place save also leaves a small record in the first spare folder,
+// named after the file's device and inode:
+//
+//     .orvik-inode-<device>-<inode>-<process>-<random>
+//
+// It says in which folder the save makes its files and under which name, so
+// that the open or save of the file through any of its names, in any
+// folder, finds what a save cut off left.
 
 #include "base/AtomicWrite.h"
 
@@ -42,6 +52,8 @@ struct Leftover {
 // Parses a file name as one of the leftovers above; false for any other name.
 bool ParseLeftover(std::string_view name, Leftover& out);
 
+// The full path of folder, its links resolved.
+std::string FullFolder(const std::filesystem::path& folder);
 // The full path that identifies target: its folder with every link resolved
 // and its own name (the name itself is not followed).
 std::string Identity(const std::filesystem::path& target);
@@ -61,6 +73,23 @@ struct Journal {
 std::string FormatJournal(const Journal& journal);
 // False for anything that is not a whole journal.
 bool ParseJournal(std::string_view bytes, Journal& out);
+
+struct FileRecord {
+    std::string folder; // full path of the folder that holds the save's files
+    std::string prefix; // the identity part of their names
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+std::string FormatRecord(const FileRecord& record);
+// False for anything that is not a whole record.
+bool ParseRecord(std::string_view bytes, FileRecord& out);
+// ".orvik-inode-<device>-<inode>-": the start of the names of the records
+// of one file.
+std::string RecordPrefix(std::uint64_t device, std::uint64_t inode);
+// The process that wrote the record named name, and the record prefix the
+// name starts with; 0 when the name is not a record's.
+long RecordProcess(std::string_view name, std::string& recordPrefix);
 
 // A hash of a content, fed in pieces of any size.
 class ContentHash {
@@ -97,8 +126,8 @@ void Reach(AtomicWriteStage stage);
 // the system's temporary folder (those that exist and differ).
 std::vector<std::filesystem::path> SpareFolders();
 
-// Removes from folder the temporaries and backups of prefix's target whose
-// process is gone, except those that a journal in folder still names.
-void RemoveStaleLeftovers(const std::filesystem::path& folder, const std::string& prefix);
+// RecoverInterruptedSaves() for a save that holds the lock on file already
+// (it settles what an earlier save left before it makes its backup).
+std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const std::filesystem::path& file);
 
 } // namespace savejournal

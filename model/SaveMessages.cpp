@@ -17,9 +17,18 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery)
     case SaveRecoveryOutcome::RestoredOld:
         return text + "保存しようとした内容が残っていなかったため、図面を、中断された保存の前の内容に戻しました。";
     case SaveRecoveryOutcome::NotRestored:
+        text += "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。";
+        break;
+    case SaveRecoveryOutcome::ChangedSince:
+        text += "図面はその後に変更されているため、元に戻していません。";
+        break;
+    case SaveRecoveryOutcome::Unreadable:
+        text += "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。";
         break;
     }
-    text += "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。";
+    // Where a whole content of the drawing is, before and after the save.
+    if (!recovery.newCopy.empty()) text += "\n保存しようとした内容は、次のファイルに残っています。\n" + recovery.newCopy.string();
+    if (!recovery.oldCopy.empty()) text += "\n保存の前の内容は、次のファイルに残っています。\n" + recovery.oldCopy.string();
     if (!recovery.kept.empty()) {
         text += "\n保存の途中で作られた次のファイルを、そのまま残してあります。";
         for (const std::filesystem::path& kept : recovery.kept) text += "\n" + kept.string();
@@ -33,7 +42,9 @@ int Tell(const std::vector<SaveRecovery>& done)
 {
     for (const SaveRecovery& r : done)
         ShowMessage(InterruptedSaveMessage(r),
-                    MB_OK | (r.outcome == SaveRecoveryOutcome::NotRestored ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+                    MB_OK | (r.outcome == SaveRecoveryOutcome::RestoredNew || r.outcome == SaveRecoveryOutcome::RestoredOld
+                                 ? MB_ICONINFORMATION
+                                 : MB_ICONEXCLAMATION));
     return static_cast<int>(done.size());
 }
 

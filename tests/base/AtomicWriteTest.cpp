@@ -41,14 +41,6 @@ protected:
         EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
         return st.st_mode & 07777;
     }
-    // Every name in folder, hidden ones included.
-    std::vector<std::string> Names(const fs::path& where) const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(where)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 // Keeps writes beyond `bytes` from succeeding while it lives.

@@ -28,68 +28,6 @@ using namespace savetest;
 
 namespace {
 
-// The stage at which the child that saves stops, as a kill would stop it.
-std::optional<AtomicWriteStage> StopAt;
-
-void StopHere(AtomicWriteStage stage)
-{
-    if (StopAt && *StopAt == stage) ::kill(::getpid(), SIGKILL);
-}
-
-const char* NameOf(AtomicWriteStage stage)
-{
-    switch (stage) {
-    case AtomicWriteStage::Committing: return "Committing";
-    case AtomicWriteStage::Renamed: return "Renamed";
-    case AtomicWriteStage::BackupMade: return "BackupMade";
-    case AtomicWriteStage::JournalWritten: return "JournalWritten";
-    case AtomicWriteStage::Overwriting: return "Overwriting";
-    case AtomicWriteStage::Overwritten: return "Overwritten";
-    case AtomicWriteStage::Truncated: return "Truncated";
-    case AtomicWriteStage::JournalRemoved: return "JournalRemoved";
-    }
-    return "?";
-}
-
-// A content of n bytes that differs from every other seed's at every line,
-// so that a mixture of two is never taken for either.
-std::string Content(std::size_t n, char seed)
-{
-    std::string s;
-    s.reserve(n);
-    for (std::size_t i = 0; s.size() < n; ++i) s += seed + std::to_string(i) + "\n";
-    s.resize(n);
-    return s;
-}
-
-std::vector<std::string> Names(const fs::path& where)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(where)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Runs save in a child process that the stage hook kills at stage (or that
-// is killed after save returns, when it is not reached); true when the child
-// died by the kill.
-bool SaveKilledAt(std::optional<AtomicWriteStage> stage, const std::function<void()>& save)
-{
-    pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        StopAt = stage;
-        SetAtomicWriteStageHook(StopHere);
-        save();
-        if (!stage) ::kill(::getpid(), SIGKILL);
-        ::_exit(0); // the stage was never reached
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return false;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-
 class SaveRecoveryTest : public ::testing::Test {
 protected:
     ScratchFolder scratch{"orvik-recovery"};
@@ -194,14 +132,17 @@ TEST_F(SaveRecoveryTest, OldContentComesBackWhenTheNewIsNotWholeAndNothingIsLost
         }));
         const std::string mixed = Read(plan);
         ASSERT_TRUE(mixed != old && mixed != fresh) << "the kill came too early or too late";
-        // Cut the leftovers short, as a damaged disk or a careless hand would.
+        // Cut the leftovers short, as a damaged disk or a careless hand would:
+        // the new content after the part the kill had written, the old one
+        // within it.
         std::vector<std::string> leftovers;
         for (const std::string& name : Names(folder)) {
             if (name.rfind(prefix, 0) != 0) continue;
             leftovers.push_back(name);
             const bool journal = name.find("-journal-") != std::string::npos;
             const bool backup = name.find("-backup-") != std::string::npos;
-            if (!journal && (!backup || damage == Damage::Both)) fs::resize_file(folder / name, 1000);
+            if (!journal && !backup) fs::resize_file(folder / name, 2'000'000);
+            if (backup && damage == Damage::Both) fs::resize_file(folder / name, 1000);
         }
         ASSERT_EQ(leftovers.size(), 3u);
 
@@ -219,15 +160,17 @@ TEST_F(SaveRecoveryTest, OldContentComesBackWhenTheNewIsNotWholeAndNothingIsLost
             EXPECT_TRUE(Read(plan) == mixed);
             EXPECT_EQ(Names(folder).size(), 5u);
             EXPECT_EQ(RecoverInterruptedSaves(other).size(), 1u) << "told again at the next open";
-            // A save of the file then makes it whole: its journal goes, what
-            // it named stays until the next open.
+            // A save of the file then makes it whole; what the message named
+            // stays, and the next open says the file has changed since.
             EXPECT_EQ(WriteFileAtomically(plan, std::string_view("saved again")), AtomicWriteResult::Ok);
             EXPECT_EQ(Read(other), "saved again");
-            EXPECT_TRUE(fs::exists(done[0].kept[0]));
-            EXPECT_TRUE(fs::exists(done[0].kept[1]));
-            EXPECT_FALSE(fs::exists(done[0].kept[2]));
-            EXPECT_TRUE(RecoverInterruptedSaves(other).empty());
-            EXPECT_EQ(Names(folder), (std::vector<std::string>{"other.orv", "plan.orv"}));
+            for (const fs::path& kept : done[0].kept) EXPECT_TRUE(fs::exists(kept)) << kept;
+            const std::vector<SaveRecovery> after = RecoverInterruptedSaves(other);
+            ASSERT_EQ(after.size(), 1u);
+            EXPECT_EQ(after[0].outcome, SaveRecoveryOutcome::ChangedSince);
+            EXPECT_EQ(after[0].kept, done[0].kept);
+            EXPECT_EQ(Read(other), "saved again");
+            for (const fs::path& kept : done[0].kept) fs::remove(kept);
         }
     }
 }
@@ -303,7 +246,8 @@ TEST_F(SaveRecoveryTest, LeftoversInTheSpareFolderBelongToOneFolderOnly)
                        keptForB.end());
         int result = 0;
         if (WriteFileAtomically(planA, std::string_view("a, saved")) == AtomicWriteResult::Ok) result |= SavedA;
-        if (Names(spare) == keptForB && keptForB.size() == 5) result |= BKept;
+        // B's temporary, backup, journal and record, and A's two leftovers.
+        if (Names(spare) == keptForB && keptForB.size() == 6) result |= BKept;
         const std::vector<SaveRecovery> done = RecoverInterruptedSaves(planB);
         if (done.size() == 1 && done[0].outcome == SaveRecoveryOutcome::RestoredNew && Read(planB) == freshB)
             result |= BRestored;
@@ -345,7 +289,8 @@ TEST_F(SaveRecoveryTest, StartUpPutsBackWhatTheSpareFolderHoldsForFilesThatAreTh
         return result;
     });
     ASSERT_EQ(outcome, Killed);
-    ASSERT_EQ(Names(spare).size(), 6u);
+    // Each save's temporary, backup, journal and record.
+    ASSERT_EQ(Names(spare).size(), 8u);
     // The drive that holds gone.orv is not there at this start.
     ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
     fs::rename(gone, folder / "elsewhere.orv");
@@ -355,7 +300,7 @@ TEST_F(SaveRecoveryTest, StartUpPutsBackWhatTheSpareFolderHoldsForFilesThatAreTh
         int result = 0;
         if (done.size() == 1 && done[0].file == here && done[0].outcome == SaveRecoveryOutcome::RestoredNew)
             result |= OneRestored;
-        if (Names(spare).size() == 3) result |= GoneKept;
+        if (Names(spare).size() == 4) result |= GoneKept;
         return result;
     });
     EXPECT_EQ(found, OneRestored | GoneKept);

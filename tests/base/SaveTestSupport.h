@@ -1,12 +1,19 @@
 #pragma once
 // What the tests of saving share: whole files read and written, a process
-// number no process has, and work run as an ordinary user.
+// number no process has, work run as an ordinary user, and saves run in a
+// child process that is killed, or held, at a stage of its commit.
 
+#include "base/AtomicWrite.h"
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -50,6 +57,67 @@ inline int RunAsOrdinaryUser(const std::function<int()>& body)
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+inline const char* NameOf(AtomicWriteStage stage)
+{
+    switch (stage) {
+    case AtomicWriteStage::Committing: return "Committing";
+    case AtomicWriteStage::Renamed: return "Renamed";
+    case AtomicWriteStage::BackupMade: return "BackupMade";
+    case AtomicWriteStage::JournalWritten: return "JournalWritten";
+    case AtomicWriteStage::Overwriting: return "Overwriting";
+    case AtomicWriteStage::Overwritten: return "Overwritten";
+    case AtomicWriteStage::Truncated: return "Truncated";
+    case AtomicWriteStage::JournalRemoved: return "JournalRemoved";
+    }
+    return "?";
+}
+
+// A content of n bytes that differs from every other seed's at every line,
+// so that a mixture of two is never taken for either.
+inline std::string Content(std::size_t n, char seed)
+{
+    std::string s;
+    s.reserve(n);
+    for (std::size_t i = 0; s.size() < n; ++i) s += seed + std::to_string(i) + "\n";
+    s.resize(n);
+    return s;
+}
+
+inline std::vector<std::string> Names(const std::filesystem::path& where)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(where)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The stage at which the child that saves stops, as a kill would stop it.
+inline std::optional<AtomicWriteStage> StopAt;
+
+inline void StopHere(AtomicWriteStage stage)
+{
+    if (StopAt && *StopAt == stage) ::kill(::getpid(), SIGKILL);
+}
+
+// Runs save in a child process that the stage hook kills at stage (or that
+// is killed after save returns, when it is not reached); true when the child
+// died by the kill.
+inline bool SaveKilledAt(std::optional<AtomicWriteStage> stage, const std::function<void()>& save)
+{
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        StopAt = stage;
+        SetAtomicWriteStageHook(StopHere);
+        save();
+        if (!stage) ::kill(::getpid(), SIGKILL);
+        ::_exit(0); // the stage was never reached
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 } // namespace savetest

@@ -96,7 +96,7 @@ TEST_F(DocumentRecoveryTest, DrawingWhoseSaveWasKilledOpensWholeWithAWord)
                 const std::string name = e.path().filename().string();
                 if (name.rfind(prefix, 0) == 0 && name.find("-backup-") == std::string::npos &&
                     name.find("-journal-") == std::string::npos)
-                    fs::resize_file(e.path(), 100);
+                    fs::resize_file(e.path(), fs::file_size(e.path()) - 1); // its last byte lost
             }
         }
         notifier.messages.clear();
@@ -121,13 +121,36 @@ TEST_F(DocumentRecoveryTest, DrawingWhoseSaveWasKilledOpensWholeWithAWord)
 
 TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
 {
-    SaveRecovery r;
-    r.file = folder / "plan.orv";
-    r.outcome = SaveRecoveryOutcome::NotRestored;
-    r.kept = {folder / ".plan.orv.orvik-0123456789abcdef-backup-12-ABCDEF"};
-    EXPECT_EQ(InterruptedSaveMessage(r), r.file.string() +
-                                             "\nの前回の保存は、途中で中断されていました。\n"
-                                             "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。\n"
-                                             "保存の途中で作られた次のファイルを、そのまま残してあります。\n" +
-                                             r.kept[0].string());
+    const fs::path temporary = folder / ".plan.orv.orvik-0123456789abcdef-12-ABCDEF",
+                   backup = folder / ".plan.orv.orvik-0123456789abcdef-backup-12-ABCDEF",
+                   journal = folder / ".plan.orv.orvik-0123456789abcdef-journal-12-ABCDEF";
+    const std::string said = (folder / "plan.orv").string() + "\nの前回の保存は、途中で中断されていました。\n";
+    const std::string kept = "\n保存の途中で作られた次のファイルを、そのまま残してあります。\n" + temporary.string() +
+                             "\n" + backup.string() + "\n" + journal.string();
+    struct Case {
+        SaveRecoveryOutcome outcome;
+        bool whole; // both copies
+        std::string text;
+    };
+    const Case cases[] = {
+        {SaveRecoveryOutcome::NotRestored, false,
+         said + "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。" + kept},
+        {SaveRecoveryOutcome::ChangedSince, true,
+         said + "図面はその後に変更されているため、元に戻していません。\n"
+                "保存しようとした内容は、次のファイルに残っています。\n" +
+             temporary.string() + "\n保存の前の内容は、次のファイルに残っています。\n" + backup.string() + kept},
+        {SaveRecoveryOutcome::Unreadable, false,
+         said + "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。" + kept},
+    };
+    for (const Case& c : cases) {
+        SaveRecovery r;
+        r.file = folder / "plan.orv";
+        r.outcome = c.outcome;
+        r.kept = {temporary, backup, journal};
+        if (c.whole) {
+            r.newCopy = temporary;
+            r.oldCopy = backup;
+        }
+        EXPECT_EQ(InterruptedSaveMessage(r), c.text);
+    }
 }

@@ -1,0 +1,466 @@
+// An interrupted save is put back only where that save left the file, from
+// any of its names; a later save, a second saver or a damaged journal never
+// turns it against the user, and nothing named to the user is removed.
+
+#include "base/AtomicWrite.h"
+#include "base/SaveJournal.h"
+#include "SaveTestSupport.h"
+#include "common/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace savetest;
+
+namespace {
+
+// A save in a child process that stops at a stage and waits there until it
+// is let go, as a slow disk would hold it.
+int HoldIn = -1, HoldOut = -1;
+std::optional<AtomicWriteStage> HoldAt;
+
+void HoldHere(AtomicWriteStage stage)
+{
+    if (!HoldAt || *HoldAt != stage) return;
+    char c = 'x';
+    if (::write(HoldOut, &c, 1) != 1 || ::read(HoldIn, &c, 1) != 1) ::_exit(3);
+}
+
+class HeldSave {
+public:
+    // save returns true when its commit succeeded.
+    HeldSave(std::optional<AtomicWriteStage> stage, const std::function<bool()>& save)
+    {
+        // The way down is a socket, so that letting go a child that has
+        // ended already raises no signal.
+        int up[2], down[2];
+        if (::pipe(up) != 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, down) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            HoldOut = up[1];
+            HoldIn = down[0];
+            HoldAt = stage;
+            SetAtomicWriteStageHook(HoldHere);
+            ::_exit(save() ? 0 : 1);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        fromChild_ = up[0];
+        toChild_ = down[1];
+    }
+    ~HeldSave()
+    {
+        Release();
+        Finish();
+        if (fromChild_ >= 0) ::close(fromChild_);
+    }
+    pid_t Pid() const { return pid_; }
+    // Waits until the save reaches its stage; false when it ended first.
+    bool Reached()
+    {
+        char c;
+        return pid_ > 0 && ::read(fromChild_, &c, 1) == 1;
+    }
+    void Release()
+    {
+        // A byte, not the end of the pipe: a child forked since holds the
+        // other end's copy.
+        char c = 'x';
+        if (toChild_ >= 0) {
+            ::send(toChild_, &c, 1, MSG_NOSIGNAL);
+            ::close(toChild_);
+        }
+        toChild_ = -1;
+    }
+    // True when the save ended without waiting.
+    bool Ended()
+    {
+        int status = 0;
+        if (pid_ <= 0 || exit_) return true;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+    // The child's exit: 0 when its commit succeeded.
+    int Finish()
+    {
+        if (pid_ > 0 && !exit_) {
+            int status = 0;
+            exit_ = ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return exit_.value_or(-1);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fromChild_ = -1, toChild_ = -1;
+    std::optional<int> exit_;
+};
+
+// True when process waits for a file lock (the system lists its waiters).
+bool WaitsForALock(pid_t process)
+{
+    std::ifstream locks("/proc/locks");
+    const std::string who = " " + std::to_string(process) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(who) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> LeftoversOf(const fs::path& folder, const fs::path& file)
+{
+    std::vector<std::string> found;
+    const std::string prefix = AtomicWriteTemporaryPrefix(file);
+    for (const std::string& name : Names(folder))
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    return found;
+}
+
+fs::path LeftoverOf(const fs::path& folder, const fs::path& file, const std::string& kind)
+{
+    for (const std::string& name : LeftoversOf(folder, file)) {
+        const bool journal = name.find("-journal-") != std::string::npos;
+        const bool backup = name.find("-backup-") != std::string::npos;
+        if ((kind == "journal" && journal) || (kind == "backup" && backup) ||
+            (kind == "temporary" && !journal && !backup))
+            return folder / name;
+    }
+    return {};
+}
+
+class SaveRecoveryEdgesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(data);
+        SetAtomicWriteSpareFolder(data);
+    }
+    void TearDown() override { SetAtomicWriteSpareFolder({}); }
+
+    // plan.orv holding old, with a second name; a save of fresh through
+    // plan.orv killed at stage.
+    void KilledSave(const fs::path& plan, const fs::path& other, AtomicWriteStage stage)
+    {
+        fs::remove(plan);
+        fs::remove(other);
+        Put(plan, old);
+        fs::create_hard_link(plan, other);
+        ASSERT_TRUE(SaveKilledAt(stage, [&] {
+            AtomicWrite w(plan);
+            w.Write(fresh);
+            w.Commit();
+        }));
+    }
+
+    ScratchFolder scratch{"orvik-recovery-edges"};
+    const fs::path folder = scratch.path();
+    const fs::path data = folder / "data";
+    const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n');
+};
+
+} // namespace
+
+TEST_F(SaveRecoveryEdgesTest, AnInterruptedSaveIsFoundFromANameInAnotherFolder)
+{
+    const fs::path a = folder / "a", b = folder / "b";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    const fs::path plan = a / "plan.orv", plan2 = b / "plan2.orv";
+    for (AtomicWriteStage stage : {AtomicWriteStage::JournalWritten, AtomicWriteStage::Overwriting,
+                                   AtomicWriteStage::Overwritten, AtomicWriteStage::Truncated}) {
+        // Opened through the other folder's name...
+        KilledSave(plan, plan2, stage);
+        std::vector<SaveRecovery> done = RecoverInterruptedSaves(plan2);
+        ASSERT_EQ(done.size(), 1u) << NameOf(stage);
+        EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew) << NameOf(stage);
+        EXPECT_EQ(done[0].file, plan2);
+        EXPECT_TRUE(Read(plan2) == fresh) << NameOf(stage);
+        EXPECT_EQ(Names(a), std::vector<std::string>{"plan.orv"}) << NameOf(stage);
+        EXPECT_TRUE(Names(data).empty()) << NameOf(stage) << ": the record stayed";
+
+        // ...or saved through it: the save settles it first.
+        KilledSave(plan, plan2, stage);
+        EXPECT_EQ(WriteFileAtomically(plan2, std::string_view("later")), AtomicWriteResult::Ok);
+        EXPECT_EQ(fs::hard_link_count(plan), 2u);
+        EXPECT_TRUE(RecoverInterruptedSaves(plan).empty()) << NameOf(stage);
+        EXPECT_EQ(Read(plan), "later") << NameOf(stage);
+        EXPECT_EQ(Names(a), std::vector<std::string>{"plan.orv"}) << NameOf(stage);
+        EXPECT_EQ(Names(b), std::vector<std::string>{"plan2.orv"}) << NameOf(stage);
+        EXPECT_TRUE(Names(data).empty()) << NameOf(stage);
+    }
+}
+
+TEST_F(SaveRecoveryEdgesTest, AStaleJournalNeverUndoesALaterSave)
+{
+    // The record that leads other names to the save is lost (a data folder
+    // that could not take it): the later save through the other folder does
+    // not see the journal, and the open of the first name must not undo it.
+    const fs::path a = folder / "a", b = folder / "b";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    const fs::path plan = a / "plan.orv", plan2 = b / "plan2.orv";
+    for (AtomicWriteStage stage : {AtomicWriteStage::JournalWritten, AtomicWriteStage::Overwriting}) {
+        KilledSave(plan, plan2, stage);
+        for (const std::string& name : Names(data)) fs::remove(data / name);
+        const std::string later = Content(2'800'000, 'L');
+        ASSERT_EQ(WriteFileAtomically(plan2, later), AtomicWriteResult::Ok);
+        const std::vector<std::string> left = LeftoversOf(a, plan);
+        ASSERT_EQ(left.size(), 3u);
+
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(plan);
+        ASSERT_EQ(done.size(), 1u) << NameOf(stage);
+        EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::ChangedSince) << NameOf(stage);
+        EXPECT_TRUE(Read(plan) == later) << NameOf(stage) << ": the later save was undone";
+        EXPECT_EQ(LeftoversOf(a, plan), left);
+        ASSERT_EQ(done[0].kept.size(), 3u);
+        EXPECT_TRUE(Read(done[0].newCopy) == fresh);
+        EXPECT_TRUE(Read(done[0].oldCopy) == old);
+        for (const std::string& name : left) fs::remove(a / name);
+    }
+}
+
+TEST_F(SaveRecoveryEdgesTest, InPlaceSavesOfOneFileWaitForEachOther)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    Put(plan, old);
+    fs::create_hard_link(plan, other);
+    const std::string first = Content(3'000'000, 'A'), second = Content(3'000'000, 'B');
+    HeldSave a(AtomicWriteStage::Overwriting, [&] { return WriteFileAtomically(plan, first) == AtomicWriteResult::Ok; });
+    ASSERT_TRUE(a.Reached());
+    HeldSave b(std::nullopt, [&] { return WriteFileAtomically(other, second) == AtomicWriteResult::Ok; });
+    // The second save must wait for the lock the first holds.
+    bool waiting = false;
+    for (int i = 0; i < 3000 && !waiting && !b.Ended(); ++i) {
+        waiting = WaitsForALock(b.Pid());
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(waiting) << "the second save ran while the first wrote the file";
+    a.Release();
+    EXPECT_EQ(a.Finish(), 0);
+    EXPECT_EQ(b.Finish(), 0);
+    EXPECT_TRUE(Read(plan) == second) << "the file is a mixture";
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"data", "other.orv", "plan.orv"}));
+}
+
+TEST_F(SaveRecoveryEdgesTest, AnOpenDuringALiveSaveLeavesItAlone)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    for (AtomicWriteStage stage : {AtomicWriteStage::JournalWritten, AtomicWriteStage::Overwriting,
+                                   AtomicWriteStage::Overwritten, AtomicWriteStage::Truncated}) {
+        fs::remove(plan);
+        fs::remove(other);
+        Put(plan, old);
+        fs::create_hard_link(plan, other);
+        HeldSave save(stage, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+        ASSERT_TRUE(save.Reached()) << NameOf(stage);
+        const std::vector<std::string> during = Names(folder);
+        EXPECT_TRUE(RecoverInterruptedSaves(other).empty()) << NameOf(stage) << ": a live save was taken for a dead one";
+        EXPECT_EQ(Names(folder), during) << NameOf(stage);
+        save.Release();
+        EXPECT_EQ(save.Finish(), 0) << NameOf(stage);
+        EXPECT_TRUE(Read(other) == fresh) << NameOf(stage);
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"data", "other.orv", "plan.orv"})) << NameOf(stage);
+    }
+}
+
+TEST_F(SaveRecoveryEdgesTest, ACopyDamagedWithoutChangingItsSizeIsNeverPutBack)
+{
+    // The kill comes after the first mebibyte of the new content is written:
+    // beyond it the file still holds the old content.
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& temporary, const fs::path& backup)> damage;
+        SaveRecoveryOutcome outcome;
+        bool fileIsOld; // else left as the kill left it
+    };
+    auto flip = [](const fs::path& p, std::uintmax_t at) {
+        std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(static_cast<std::streamoff>(at));
+        char c = 0;
+        f.get(c);
+        f.seekp(static_cast<std::streamoff>(at));
+        f.put(static_cast<char>(c ^ 0x20));
+    };
+    const Case cases[] = {
+        {"new copy damaged where the file is still old",
+         [&](const fs::path& t, const fs::path&) { flip(t, 2'000'000); }, SaveRecoveryOutcome::RestoredOld, true},
+        {"both copies damaged, the old one where the file is new",
+         [&](const fs::path& t, const fs::path& b) {
+             fs::resize_file(t, 2'000'000);
+             flip(b, 100);
+         },
+         SaveRecoveryOutcome::NotRestored, false},
+    };
+    for (const Case& c : cases) {
+        KilledSave(plan, other, AtomicWriteStage::Overwriting);
+        const std::string mixed = Read(plan);
+        ASSERT_TRUE(mixed != old && mixed != fresh);
+        c.damage(LeftoverOf(folder, plan, "temporary"), LeftoverOf(folder, plan, "backup"));
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+        ASSERT_EQ(done.size(), 1u) << c.label;
+        EXPECT_EQ(done[0].outcome, c.outcome) << c.label;
+        EXPECT_TRUE(Read(plan) == (c.fileIsOld ? old : mixed)) << c.label;
+        if (c.outcome == SaveRecoveryOutcome::NotRestored) {
+            EXPECT_EQ(done[0].kept.size(), 3u) << c.label;
+            EXPECT_TRUE(done[0].oldCopy.empty() && done[0].newCopy.empty()) << c.label;
+        }
+        for (const std::string& name : LeftoversOf(folder, plan)) fs::remove(folder / name);
+    }
+}
+
+TEST_F(SaveRecoveryEdgesTest, AJournalThatCannotBeReadKeepsEveryCopyAndIsNamed)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv", precious = folder / "precious.orv";
+    Put(precious, "the user's own file");
+    auto rewritten = [&](const fs::path& journal, const std::function<void(savejournal::Journal&)>& change) {
+        savejournal::Journal j;
+        EXPECT_TRUE(savejournal::ParseJournal(Read(journal), j));
+        change(j);
+        Put(journal, savejournal::FormatJournal(j));
+    };
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& journal)> damage;
+    };
+    const Case cases[] = {
+        {"a byte flipped",
+         [](const fs::path& p) {
+             std::string s = Read(p);
+             s[s.size() / 2] ^= 0x01;
+             Put(p, s);
+         }},
+        {"cut short", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+        {"a wrong checksum",
+         [](const fs::path& p) {
+             std::string s = Read(p);
+             s[s.size() - 2] = s[s.size() - 2] == '0' ? '1' : '0';
+             Put(p, s);
+         }},
+        {"over 64 KiB", [](const fs::path& p) { Put(p, Read(p) + std::string(70'000, '\n')); }},
+        {"a name with ..", [&](const fs::path& p) { rewritten(p, [](savejournal::Journal& j) { j.temporary = ".."; }); }},
+        // Whole, with a good checksum, but naming a file that no save made:
+        // recovery would copy from it and then remove it.
+        {"a backup that is the user's file",
+         [&](const fs::path& p) {
+             rewritten(p, [&](savejournal::Journal& j) {
+                 fs::remove(folder / j.temporary);
+                 j.backup = "precious.orv";
+                 j.oldSize = 19;
+                 int fd = ::open(precious.c_str(), O_RDONLY);
+                 savejournal::HashOf(fd, j.oldSize, j.oldHash);
+                 ::close(fd);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        KilledSave(plan, other, AtomicWriteStage::Overwriting);
+        const std::string mixed = Read(plan);
+        c.damage(LeftoverOf(folder, plan, "journal"));
+        const std::vector<std::string> before = Names(folder);
+        for (int open = 0; open < 2; ++open) {
+            const std::vector<SaveRecovery> done = RecoverInterruptedSaves(open == 0 ? other : plan);
+            ASSERT_EQ(done.size(), 1u) << c.label;
+            EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::Unreadable) << c.label;
+            std::vector<fs::path> expected;
+            for (const std::string& name : LeftoversOf(folder, plan)) expected.push_back(folder / name);
+            std::vector<fs::path> kept = done[0].kept;
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(kept, expected) << c.label;
+        }
+        // Nor does the start-up scan take anything.
+        EXPECT_TRUE(RecoverInterruptedSavesIn(folder).empty()) << c.label;
+        EXPECT_EQ(Names(folder), before) << c.label;
+        EXPECT_TRUE(Read(plan) == mixed) << c.label;
+        EXPECT_EQ(Read(precious), "the user's own file") << c.label;
+        for (const std::string& name : LeftoversOf(folder, plan)) fs::remove(folder / name);
+    }
+}
+
+TEST_F(SaveRecoveryEdgesTest, FilesAMessageNamedStayUntilTheUserRemovesThem)
+{
+    // After the kill, another program replaces the file by renaming.
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    KilledSave(plan, other, AtomicWriteStage::Overwriting);
+    Put(folder / "replacement", "written by another program");
+    fs::rename(folder / "replacement", plan);
+    const std::vector<std::string> left = LeftoversOf(folder, plan);
+    ASSERT_EQ(left.size(), 3u);
+
+    std::vector<SaveRecovery> done = RecoverInterruptedSaves(plan);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::ChangedSince);
+    EXPECT_EQ(done[0].kept.size(), 3u);
+    EXPECT_TRUE(Read(done[0].newCopy) == fresh);
+    EXPECT_TRUE(Read(done[0].oldCopy) == old);
+    EXPECT_EQ(Read(plan), "written by another program");
+
+    // Saves and opens after it keep them, and keep naming them.
+    EXPECT_EQ(WriteFileAtomically(plan, std::string_view("saved")), AtomicWriteResult::Ok);
+    done = RecoverInterruptedSaves(plan);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::ChangedSince);
+    EXPECT_EQ(LeftoversOf(folder, plan), left);
+    EXPECT_EQ(Read(plan), "saved");
+
+    // Once the user has removed the copies, nothing more is said.
+    fs::remove(done[0].newCopy);
+    fs::remove(done[0].oldCopy);
+    EXPECT_TRUE(RecoverInterruptedSaves(plan).empty());
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+}
+
+TEST_F(SaveRecoveryEdgesTest, TheDataFolderIsClearedAtTheOpenThroughAnyName)
+{
+    // A file in a folder the user may not write, with a second name: its
+    // saves are made in the data folder.
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const fs::path locked = folder / "locked", spare = folder / "spare";
+    fs::create_directories(locked);
+    fs::create_directories(spare);
+    ASSERT_EQ(::chmod(spare.c_str(), 0777), 0);
+    const fs::path plan = locked / "plan.orv", other = locked / "other.orv";
+    Put(plan, old);
+    ASSERT_EQ(::chmod(plan.c_str(), 0666), 0);
+    fs::create_hard_link(plan, other);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    for (AtomicWriteStage stage : {AtomicWriteStage::Committing, AtomicWriteStage::BackupMade,
+                                   AtomicWriteStage::JournalRemoved}) {
+        enum : int { Killed = 1, LeftThere = 2, Cleared = 4, Whole = 8 };
+        const int outcome = RunAsOrdinaryUser([&] {
+            SetAtomicWriteSpareFolder(spare);
+            int result = 0;
+            if (SaveKilledAt(stage, [&] {
+                    AtomicWrite w(plan);
+                    w.Write(fresh);
+                    w.Commit();
+                }))
+                result |= Killed;
+            if (!fs::is_empty(spare)) result |= LeftThere;
+            if (RecoverInterruptedSaves(other).empty() && fs::is_empty(spare)) result |= Cleared;
+            const std::string now = Read(other);
+            if (now == old || now == fresh) result |= Whole;
+            return result;
+        });
+        EXPECT_EQ(outcome, Killed | LeftThere | Cleared | Whole) << NameOf(stage);
+    }
+}
