@@ -7,6 +7,7 @@
 #include <QLineF>
 #include <QList>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPageLayout>
 #include <QPainterPath>
 #include <QPrinter>
@@ -61,6 +62,20 @@ QImage HatchTexture(HatchStyle hatch, COLORREF color, bool opaque, COLORREF back
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) tex.setPixel(x, y, HatchBit(hatch, x, y) ? on : off);
     return tex;
+}
+
+// An engine that takes the painter's state as changes (a printer's, a PDF
+// file's) keeps the transform, pen and brush its last job ended with, and a
+// new painter sends only what differs from its own defaults: the first
+// outlines of a page would stand where the last job's last text stood, in
+// its pen. Each is sent once, so nothing of an earlier job places this one.
+void RestateEngine(QPainter& p)
+{
+    p.resetTransform();
+    p.setPen(Qt::NoPen);
+    p.setPen(QPen());
+    p.setBrush(Qt::SolidPattern);
+    p.setBrush(Qt::NoBrush);
 }
 
 std::vector<Point> BoxCorners(const Rect& r)
@@ -198,6 +213,8 @@ QPainter& PainterDc::Painter()
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, false);
         painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (const QPaintEngine* engine = painter_->paintEngine(); engine && !engine->isExtended())
+            RestateEngine(*painter_);
     }
     return *painter_;
 }

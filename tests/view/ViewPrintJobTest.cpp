@@ -1,7 +1,8 @@
 // The drawing on paper: the printer's mapping at true scale and fitted to
-// the page, the printer's paper, a job through the print dialog, and the
-// screen left exactly as it was.
+// the page, the printer's paper, a job through the print dialog (with the
+// paper chosen in its properties), and the screen left exactly as it was.
 
+#include "common/PdfContent.h"
 #include "common/ToolHarness.h"
 
 #include "model/Document.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,6 +48,15 @@ protected:
         const int16_t codes[] = {10, 20, 11, 22};
         EntityHeader eh{EntityType::Line, 0, 0, 0, 4};
         ASSERT_EQ(h->Doc().list.AddEntity(eh, codes, 0, v, {}), 0);
+    }
+    // A text whose lower-left corner stands at (x, y), in "ＭＳゴシック".
+    void AddText(double x, double y, double height, const std::string& text)
+    {
+        double v[] = {x, y, height, height, 0};
+        const int16_t codes[] = {10, 20, 30, 40, 50};
+        EntityHeader eh{EntityType::Text, 0, 0, 0, 5};
+        ASSERT_EQ(h->Doc().list.AddEntity(eh, codes, 0, v, text, "\x82\x6c\x82\x72\x83\x53\x83\x56\x83\x62\x83\x4e"),
+                  0);
     }
     // Everything of the screen's mapping a page could disturb.
     struct Screen {
@@ -179,6 +191,120 @@ TEST_F(ViewPrintJobTest, PrintDialogJobWritesOnePageAndLeavesTheScreen)
     h->Ui().dialog(IDCANCEL);
     h->Key(ID_FILE_PRINT);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Presses the print dialog's properties button and, in the properties that
+// open modal over it, chooses the paper and the orientation and presses OK.
+void ChoosePaperInProperties(QDialog& printDialog, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+{
+    auto* properties = printDialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_TRUE(properties);
+    bool chosen = false;
+    // Answered from inside the loop the properties run.
+    QMetaObject::invokeMethod(
+        &printDialog,
+        [&] {
+            auto* page = printDialog.findChild<QDialog*>();
+            auto* sizes = page ? page->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")) : nullptr;
+            auto* turn = page ? page->findChild<QRadioButton*>(orientation == QPageLayout::Portrait
+                                                                   ? QStringLiteral("portrait")
+                                                                   : QStringLiteral("landscape"))
+                              : nullptr;
+            if (!sizes || !turn) {
+                if (page)
+                    page->reject();
+                return;
+            }
+            for (int i = 0; i < sizes->count(); ++i)
+                if (sizes->itemData(i).value<QPageSize>().id() == paper)
+                    sizes->setCurrentIndex(i);
+            turn->click();
+            chosen = sizes->currentData().value<QPageSize>().id() == paper;
+            page->accept();
+        },
+        Qt::QueuedConnection);
+    properties->click();
+    // Had the properties not opened, the answer must not outlive this call.
+    QCoreApplication::sendPostedEvents(&printDialog, QEvent::MetaCall);
+    EXPECT_TRUE(chosen) << QPageSize(paper).name().toStdString();
+}
+
+// Whatever paper and orientation the print dialog's properties give the
+// printer, after a page printed before (as a user prints on A4 first): the
+// page comes out on that paper turned as the drawing is, and a line and a
+// text that touch on the drawing touch on paper, both where the preview of
+// that page puts them.
+TEST_F(ViewPrintJobTest, PaperChosenInThePrintDialogKeepsLinesWithTheirTexts)
+{
+    h->Doc().header.scale = 1;
+    V().printFit = 0;
+    AddLine(100, 100, 200, 100);
+    AddText(100, 100, 10, "ABC");
+    const QString preview = dir.filePath(QStringLiteral("preview.pdf"));
+    constexpr double Mm = 72 / 25.4;  // points
+
+    struct {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation chosen;
+        uint16_t drawing;  // 0 landscape, 1 portrait
+    } cases[] = {
+        {QPageSize::A3, QPageLayout::Portrait, 1},  {QPageSize::A3, QPageLayout::Landscape, 0},
+        {QPageSize::A3, QPageLayout::Landscape, 1}, {QPageSize::A3, QPageLayout::Portrait, 0},
+        {QPageSize::A2, QPageLayout::Portrait, 1},  {QPageSize::A2, QPageLayout::Landscape, 0},
+        {QPageSize::A2, QPageLayout::Landscape, 1}, {QPageSize::A2, QPageLayout::Portrait, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string name = QPageSize(c.paper).name().toStdString() + (c.chosen ? " landscape" : " portrait") +
+                                 " chosen, drawing " + (c.drawing ? "portrait" : "landscape");
+        h->Doc().header.orientation = c.drawing;
+        platform::applicationPrinter().setPageSize(QPageSize(QPageSize::A4));
+        h->Ui().dialog(IDOK);
+        h->Key(ID_FILE_PRINT);
+        h->Ui().dialog([&](QDialog& d) {
+            ChoosePaperInProperties(d, c.paper, c.chosen);
+            d.accept();
+        });
+        h->Key(ID_FILE_PRINT);
+        EXPECT_TRUE(h->Ui().problems().isEmpty()) << name;
+        const PdfMarks printed = PdfPageMarks(pdf);
+
+        QSizeF sheet = QPageSize(c.paper).size(QPageSize::Point);
+        if (c.drawing == 0)
+            sheet.transpose();
+        EXPECT_NEAR(printed.page.width(), sheet.width(), 1) << name;
+        EXPECT_NEAR(printed.page.height(), sheet.height(), 1) << name;
+
+        // The line from the text's corner to the right, and the text's first glyph.
+        ASSERT_FALSE(printed.texts.empty()) << name;
+        const PdfMarks::Line* line = nullptr;
+        for (const PdfMarks::Line& l : printed.lines)
+            if (std::abs(l.line.dy()) < 0.01 && std::abs(std::abs(l.line.dx()) - 100 * Mm) < 0.5)
+                line = &l;
+        ASSERT_TRUE(line) << name;
+        const QPointF corner = line->line.dx() > 0 ? line->line.p1() : line->line.p2();
+        const QPointF glyph = printed.texts.front().origin;
+        // On its baseline, above the corner by the depth below the baseline.
+        EXPECT_NEAR(glyph.x(), corner.x(), 0.5 * Mm) << name;
+        EXPECT_GT(glyph.y(), corner.y()) << name;
+        EXPECT_LT(glyph.y() - corner.y(), 3 * Mm) << name;
+
+        // The preview draws the page through the same path on a printer of
+        // its own: a printer that never printed, with this page, shows them
+        // at the same places.
+        QPrinter shown(QPrinter::HighResolution);
+        shown.setOutputFormat(QPrinter::PdfFormat);
+        shown.setOutputFileName(preview);
+        shown.setPageLayout(platform::applicationPrinter().pageLayout());
+        V().PrintPage(shown);
+        const PdfMarks previewed = PdfPageMarks(preview);
+        ASSERT_FALSE(previewed.texts.empty()) << name;
+        bool lineShown = false;
+        for (const PdfMarks::Line& l : previewed.lines)
+            lineShown = lineShown || (QLineF(l.line.p1(), line->line.p1()).length() < 0.1 * Mm &&
+                                      QLineF(l.line.p2(), line->line.p2()).length() < 0.1 * Mm);
+        EXPECT_TRUE(lineShown) << name;
+        EXPECT_LT(QLineF(previewed.texts.front().origin, glyph).length(), 0.1 * Mm) << name;
+    }
 }
 
 TEST_F(ViewPrintJobTest, PrintWithoutADialogNeedsAPrinter)
