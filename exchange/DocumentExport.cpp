@@ -10,8 +10,10 @@
 #include "model/Notify.h"
 #include "model/PaperSizes.h"
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 std::string LeftOutOfRangeMessage(int count, std::string_view format)
 {
@@ -53,6 +55,11 @@ bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
     writer.OriginX = drawing.ExtentsMin[0] + drawing.DrawingOrigin[0];
     writer.OriginY = drawing.ExtentsMin[1] + drawing.DrawingOrigin[1];
     writer.Scale = drawing.header.scale;
+    // The file opens as the drawing shows now: its hidden layers hidden and
+    // on its current layer.
+    static_assert(std::tuple_size_v<decltype(writer.LayerStates)> == COrvikCadDoc::MaxLayers);
+    writer.LayerStates = drawing.layerStates;
+    writer.CurrentLayer = drawing.currentLayer;
     const bool written = WriteJwwFile(file, writer, drawing.list.first);
     const int beyond = writer.CountBeyondRange(drawing.list.first);
     if (!written) ShowMessage(JwwWriteOpenErrorMessage);

@@ -155,6 +155,9 @@ public:
     // A model coordinate less the origin (OriginX or OriginY), kept to the
     // digits the arithmetic of the origin can vouch for.
     static double FromOrigin(double model, double origin);
+    // Appends the group of a model coordinate counted from the origin: the
+    // code, then the text of FromOrigin(model, origin), which it returns.
+    static double CoordinateGroup(std::string& out, int code, double model, double origin);
     // v printed with the given number of significant digits (1 to 17, the
     // last one rounded half to even) and read back; an infinity of v's sign
     // when the rounding leaves the range of doubles.

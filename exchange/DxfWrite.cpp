@@ -378,7 +378,16 @@ OutValue ShortestFromOrigin(double model, double origin)
     // Seventeen digits give v itself, whether it comes back or not.
     if (!any) return {v};
     OutValue out{found};
-    if (high <= 15 && digits.Exact() && found != 0.0) {
+    // The decimal is the double's own text only below 2^53. From there on
+    // the doubles are whole numbers at least 2 apart, and the 15 digits
+    // padded with zeros name a whole number that need not be one of them
+    // (37717646879227900 for the double 37717646879227904): it reads back
+    // to the double only through the reader's rounding. Such a value goes
+    // out as std::to_chars gives it, as every other real does. (None
+    // reaches a file: an entity with a coordinate that large is taken back
+    // out for its range, but only after its text has been made.)
+    constexpr double ExactWholeNumbers = 0x1p53;
+    if (high <= 15 && digits.Exact() && found != 0.0 && std::fabs(found) < ExactWholeNumbers) {
         digits.Rounded(high, out.digits, out.scale);
         out.decimal = true;
     }
@@ -429,10 +438,17 @@ double CDxfFile::FromOrigin(double model, double origin)
     return ShortestFromOrigin(model, origin).value;
 }
 
+double CDxfFile::CoordinateGroup(std::string& out, int code, double model, double origin)
+{
+    const OutValue written = ShortestFromOrigin(model, origin);
+    if (written.decimal) Decimal(out, code, written.value < 0.0, written.digits, written.scale);
+    else Real(out, code, written.value);
+    return written.value;
+}
+
 double CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) const
 {
-    const OutValue written = ShortestFromOrigin(model, isX ? OriginX : OriginY);
-    const double v = written.value;
+    const double v = CoordinateGroup(out, code, model, isX ? OriginX : OriginY);
     if (!(v >= MinCoordinate && v <= MaxCoordinate)) entityBeyondRange_ = true;
     if (isX) {
         xs_.first = std::min(xs_.first, v);
@@ -441,8 +457,6 @@ double CDxfFile::Coordinate(std::string& out, int code, double model, bool isX) 
         ys_.first = std::min(ys_.first, v);
         ys_.second = std::max(ys_.second, v);
     }
-    if (written.decimal) Decimal(out, code, v < 0.0, written.digits, written.scale);
-    else Real(out, code, v);
     return v;
 }
 

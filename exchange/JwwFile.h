@@ -4,8 +4,9 @@
 // the scale, the paper and the ten pen colours from the header and makes
 // lines, circles, arcs, ellipses, points and texts (dimension members as
 // plain lines, texts and points); solids, blocks and lists are read and
-// dropped. The writer saves a drawing at format version 230. Nothing here
-// talks to the user: messages go back to the caller.
+// dropped. The writer saves a drawing at format version 230, its hidden
+// layers hidden and its current layer the one the file is written on.
+// Nothing here talks to the user: messages go back to the caller.
 
 #include "exchange/ImportReport.h"
 #include "exchange/JwwArchive.h"
@@ -110,6 +111,14 @@ public:
     double OriginY = 0.0;
     double Scale = 1.0;
     COLORREF ColorTable[32] = {};
+    // The drawing's layers as the file is to show them. A layer of state 0
+    // (hidden) is written hidden and every other one shown, in its own
+    // colours; CurrentLayer is written as the file's write layer, in its
+    // group written as the write group, and so shown: the drawing opens on
+    // it, here and in the file's program, with the same layers hidden.
+    // Every layer shown, and layer 0 current, unless the caller says more.
+    std::array<uint8_t, 128> LayerStates = ShownLayers();
+    int16_t CurrentLayer = 0;
 
     // The whole file from the chain that starts at first.
     void WriteJwwFile(ArchiveWriter& archive, const CEntity* first);
@@ -139,6 +148,12 @@ public:
     int CountBeyondRange(const CEntity* first) const;
 
 private:
+    static std::array<uint8_t, 128> ShownLayers()
+    {
+        std::array<uint8_t, 128> states{};
+        states.fill(2);
+        return states;
+    }
     bool Skipped(const CEntity& e) const;
     bool BeyondRange(const CEntity& e) const;
     void Prefix(ArchiveWriter& a, const CEntity& e) const;

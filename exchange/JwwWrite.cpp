@@ -164,13 +164,30 @@ void CJwwWriter::WriteJwwHeader(ArchiveWriter& a)
     a.String("");
     a.Dword(static_cast<uint32_t>(PaperCode));
     a.Dword(0);
+    // The group and layer state words: 0 hidden, 2 editable, 3 the layer a
+    // group is written on (its own write layer) and the write group, whose
+    // write layer a reader opens the drawing on: our current layer. Our
+    // layer n is layer n % 16 of group n / 16 (as Prefix writes it), so
+    // groups 8 to 15 hold none of ours. Another group is written on its
+    // layer 0, or, when that is hidden here, on its first layer that is not.
+    // A layer hidden here is hidden in the file and its group left editable,
+    // even when all sixteen are hidden: a reader hides a layer when it or
+    // its group is, and under a group written hidden a layer shown again
+    // there would stay out of sight.
+    const int layers = static_cast<int>(LayerStates.size());
+    const int current = CurrentLayer >= 0 && CurrentLayer < layers ? CurrentLayer : 0;
+    auto hidden = [&](int ours) { return ours < layers && LayerStates[static_cast<std::size_t>(ours)] == 0; };
     for (int g = 0; g < 16; ++g) {
-        a.Dword(g == 0 ? 3 : 2);
+        int writtenOn = g == current / 16 ? current : -1;
+        for (int l = 0; l < 16 && writtenOn < 0; ++l)
+            if (!hidden(g * 16 + l)) writtenOn = g * 16 + l;
+        a.Dword(g == current / 16 ? 3 : 2);
         a.Dword(0);
         a.Double(Scale);
         a.Dword(0);
         for (int l = 0; l < 16; ++l) {
-            a.Dword(l == 0 ? 3 : 2);
+            const int ours = g * 16 + l;
+            a.Dword(ours == writtenOn ? 3 : hidden(ours) ? 0 : 2);
             a.Dword(0);
         }
     }

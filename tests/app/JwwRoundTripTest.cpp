@@ -1,6 +1,6 @@
 // JWW drawings through the application's commands: a DXF drawing saved as
 // JWW opens again on its sheet, and a JWW drawing's hidden layers stay
-// hidden and out of the plot.
+// hidden and out of the plot, also once saved as JWW again.
 
 #include "AppFixture.h"
 #include "common/JwwTestSupport.h"
@@ -8,14 +8,19 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "dialogs/PopLayer.h"
+#include "model/Settings.h"
 #include "resources/Resource.h"
 #include "view/DrawingDocument.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -122,4 +127,92 @@ TEST_F(AppTest, HiddenJwwLayersStayHiddenAndOutOfThePlot)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray hpgl = written.readAll();
     EXPECT_EQ(hpgl.count("PD"), 1) << hpgl.toStdString();
+}
+
+// "JWW形式で保存..." writes the layers as the drawing shows them: a JWW
+// drawing opened on layer 0 of group 4 (our layer 64) with hidden layers
+// opens again from its copy just so; and a layer the user hides and a
+// layer made current in the layer list come back hidden and current.
+TEST_F(AppTest, AJwwDrawingSavedAsJwwKeepsItsHiddenLayersAndItsCurrentLayer)
+{
+    // The layer list works on the process-wide layer table.
+    struct Table {
+        int16_t count = LayerCount, current = CurrentLayer;
+        std::array<uint8_t, MaxLayers> states = LayerStates;
+        ~Table()
+        {
+            LayerCount = count;
+            CurrentLayer = current;
+            LayerStates = states;
+        }
+    } kept;
+    Start();
+    QTemporaryDir dir;
+    jwwtest::Encoder e;
+    e.groupStates[0] = 2;
+    e.layerStates[0][3] = 0;  // hidden
+    e.groupStates[1] = 0;     // a hidden group
+    e.groupStates[4] = 3;     // the write group, and in it
+    e.layerStates[4][0] = 3;  // the write layer
+    const std::pair<uint16_t, uint16_t> lines[] = {{0, 1}, {0, 3}, {1, 2}, {4, 0}, {4, 7}};  // group, layer
+    e.Header(600, 3, 1.0, jwwtest::kColours).Count(static_cast<uint32_t>(std::size(lines))).Declare("CDataSen");
+    double y = 0.0;
+    for (const auto& [group, layer] : lines) {
+        if (y > 0.0) e.ClassRef(1);
+        e.Line(600, -100, y, 100, y, 1, layer, group);
+        y += 20.0;
+    }
+    const QString jww = dir.filePath(QStringLiteral("layers.jww"));
+    WriteBytes(jww, QByteArray(reinterpret_cast<const char*>(e.bytes.data()), static_cast<qsizetype>(e.bytes.size())));
+
+    struct Expected {
+        int current;
+        std::vector<std::pair<int, int>> states;  // our layer, its state
+    };
+    auto check = [&](CDrawingDocument* doc, const Expected& x) {
+        ASSERT_NE(doc, nullptr);
+        const COrvikCadDoc& d = doc->Drawing();
+        EXPECT_EQ(d.currentLayer, x.current);
+        EXPECT_EQ(CurrentLayer, x.current);  // the layer list follows the drawing
+        for (const auto& [layer, state] : x.states)
+            EXPECT_EQ(d.layerStates[static_cast<std::size_t>(layer)], state) << "layer " << layer;
+    };
+    auto saveAsJww = [&](const QString& path) {
+        platform::UiScript ui;
+        ui.path(path);
+        ASSERT_TRUE(frame->SendCommand(ID_FILE_SAVE_JWW));
+        EXPECT_TRUE(ui.messages().isEmpty());
+    };
+    const Expected asOpened{64, {{1, 2}, {3, 0}, {18, 0}, {64, 2}, {71, 2}}};
+    CDrawingDocument* opened = OpenWith(frame, &COrvikCadApp::OnFileOpenJww, jww);
+    {
+        SCOPED_TRACE("opened");
+        check(opened, asOpened);
+    }
+    const QString copy = dir.filePath(QStringLiteral("copy.jww"));
+    saveAsJww(copy);
+    CDrawingDocument* again = OpenWith(frame, &COrvikCadApp::OnFileOpenJww, copy);
+    ASSERT_NE(again, opened);
+    {
+        SCOPED_TRACE("saved as JWW and opened again");
+        check(again, asOpened);
+    }
+
+    // In the layer list: layer 71 hidden, then layer 1 made current.
+    if (!frame->LayerList()) frame->SendCommand(ID_VIEW_LAYER_LIST);
+    ASSERT_NE(frame->LayerList(), nullptr);
+    frame->LayerList()->LayerList()->setCurrentRow(71);
+    ASSERT_EQ(CurrentLayer, 71);
+    frame->SendCommand(ID_LAYER_HIDDEN);
+    frame->LayerList()->LayerList()->setCurrentRow(1);
+    ASSERT_EQ(CurrentLayer, 1);
+    const Expected changed{1, {{1, 2}, {3, 0}, {18, 0}, {64, 2}, {71, 0}}};
+    {
+        SCOPED_TRACE("changed in the layer list");
+        check(again, changed);
+    }
+    const QString changedCopy = dir.filePath(QStringLiteral("changed.jww"));
+    saveAsJww(changedCopy);
+    SCOPED_TRACE("changed in the layer list, saved as JWW and opened again");
+    check(OpenWith(frame, &COrvikCadApp::OnFileOpenJww, changedCopy), changed);
 }

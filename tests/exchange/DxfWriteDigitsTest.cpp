@@ -205,3 +205,35 @@ TEST(DxfWriteDigitsTest, CoordinateLinesAreWrittenAsBefore)
         EXPECT_EQ(differences, 0);
     }
 }
+
+// From 2^53 on the doubles are whole numbers at least 2 apart: a coordinate
+// there goes out with the double's own digits (37717646879227904, not the
+// 37717646879227900 that reads back to it only by rounding), and below it
+// as before. Each line reads back as the value written.
+TEST(DxfWriteDigitsTest, CoordinatesFromTwoToThe53OnGoOutWithTheirOwnDigits)
+{
+    const double twoTo53 = 9007199254740992.0;
+    const double values[] = {37717646879227904.0, -37717646879227904.0, twoTo53, -twoTo53,
+                             std::nextafter(twoTo53, 0.0), twoTo53 - 2.0, twoTo53 + 8.0, 1e17};
+    for (double value : values) {
+        for (double origin : {1.0, 0.5, 42050.0, -148.25, 0.0}) {
+            const double model = value + origin;
+            SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "model " << model << " origin " << origin);
+            std::string out;
+            const double written = CDxfFile::CoordinateGroup(out, 10, model, origin);
+            const double expected = ReferenceFromOrigin(model, origin);
+            EXPECT_EQ(Bits(written), Bits(expected));
+            EXPECT_EQ(out, " 10\r\n" + RealText(written) + "\r\n");
+            ASSERT_GT(out.size(), 7u);
+            const std::string_view text = std::string_view(out).substr(5, out.size() - 7);
+            EXPECT_EQ(Bits(DxfRealValue(text)), Bits(written)) << text;
+            double read = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), read);
+            EXPECT_EQ(Bits(read), Bits(written)) << text;
+        }
+    }
+    // Fifteen digits would come back to this model value; they do not go out.
+    std::string out;
+    EXPECT_EQ(CDxfFile::CoordinateGroup(out, 10, 37717646879227904.0 + 1.0, 1.0), 37717646879227904.0);
+    EXPECT_EQ(out, " 10\r\n37717646879227904\r\n");
+}

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -259,5 +260,100 @@ TEST_F(JwwLayerStatesTest, AnyStateWordOpensWithAStateOfOurs)
             const int expected = groupWord == 0 || layerWord == 0 ? 0 : groupWord == 1 || layerWord == 1 ? 1 : 2;
             EXPECT_EQ(doc.layerStates[static_cast<std::size_t>(l)], expected) << groupWord << " " << layerWord;
         }
+    }
+}
+
+// A JWW drawing saved as JWW opens again as it was opened: the same layers
+// hidden, on the same current layer, the file's write layer (here layer 0
+// of group 4, outside group 0). Layers shown, in their own colours or not,
+// come back shown in them; layer 127 takes the state its entities gave it.
+TEST_F(JwwLayerStatesTest, AJwwDrawingSavedAsJwwKeepsItsHiddenLayersAndItsCurrentLayer)
+{
+    struct Placed {
+        uint16_t group, layer;
+        int ours;
+        int opened;  // the state of our layer on opening the first file
+    };
+    const Placed lines[] = {
+        {0, 0, 0, 2},    // the layer a new drawing writes on
+        {0, 3, 3, 0},    // hidden
+        {0, 5, 5, 1},    // display only
+        {1, 2, 18, 0},   // in a hidden group
+        {2, 9, 41, 0},   // hidden in a group for display only
+        {2, 10, 42, 1},
+        {4, 0, 64, 2},   // the write layer
+        {4, 7, 71, 2},
+        {6, 0, 96, 0},   // in a group all of whose layers are hidden
+        {7, 15, 127, 0}, // hidden, and the layer groups 8 to 15 share
+        {9, 4, 127, 0},  // in a hidden group
+    };
+    jwwtest::Encoder e;
+    e.groupStates[0] = 2;
+    e.layerStates[0][3] = 0;
+    e.layerStates[0][5] = 1;
+    e.groupStates[1] = 0;
+    e.groupStates[2] = 1;
+    e.layerStates[2][9] = 0;
+    e.groupStates[4] = 3;
+    e.layerStates[4][0] = 3;
+    for (uint32_t& state : e.layerStates[6]) state = 0;
+    e.layerStates[7][15] = 0;
+    e.groupStates[9] = 0;
+    e.Header(600, 3, 1.0, jwwtest::kColours).Count(static_cast<uint32_t>(std::size(lines))).Declare("CDataSen");
+    double y = 0.0;
+    for (const Placed& p : lines) {
+        if (y > 0.0) e.ClassRef(1);
+        e.Line(600, -100, y, 100, y, 1, p.layer, p.group);
+        y += 10.0;
+    }
+    COrvikCadDoc opened;
+    ASSERT_TRUE(Import(opened, WriteFile("layers.jww", e.bytes)));
+    ASSERT_EQ(opened.currentLayer, 64);
+    for (const Placed& p : lines)
+        ASSERT_EQ(opened.layerStates[static_cast<std::size_t>(p.ours)], p.opened) << p.ours;
+
+    const fs::path again = folder / "again.jww";
+    ASSERT_TRUE(ExportJww(opened, again));
+    COrvikCadDoc reopened;
+    ASSERT_TRUE(Import(reopened, again));
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(reopened.currentLayer, 64);
+    std::vector<int> layers;
+    for (const CEntity* x = reopened.list.first; x; x = x->next)
+        if (x->type == EntityType::Line) layers.push_back(x->layer);
+    std::vector<int> expected;
+    for (const Placed& p : lines) expected.push_back(p.ours);
+    EXPECT_EQ(layers, expected);
+    for (const Placed& p : lines)
+        EXPECT_EQ(reopened.layerStates[static_cast<std::size_t>(p.ours)], p.opened == 0 ? 0 : 2) << p.ours;
+    int shown = 0;
+    for (const Placed& p : lines) shown += p.opened == 0 ? 0 : 1;
+    EXPECT_EQ(PlottedLines(reopened, false), shown);
+}
+
+// Our own new drawings (every layer off-colour, layer 0 current) write the
+// state words they always have: group 0 the write group, every group
+// written on its layer 0, every other group and layer editable.
+TEST_F(JwwLayerStatesTest, NewDrawingsWriteTheStateWordsTheyAlwaysHave)
+{
+    COrvikCadDoc made;
+    const int16_t codes[] = {10, 20, 11, 22};
+    for (int layer : {0, 3, 64, 127}) {
+        const double values[] = {10.0 * layer, 0, 10.0 * layer + 5, 5};
+        made.list.AddEntity(EntityHeader{EntityType::Line, 0, 0, static_cast<int16_t>(layer), 4}, codes, 0, values);
+    }
+    const fs::path file = folder / "new.jww";
+    ASSERT_TRUE(ExportJww(made, file));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(b.size(), 21u + 16u * 148u);
+    auto dword = [&](std::size_t at) {
+        return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+    };
+    for (std::size_t g = 0; g < 16; ++g) {
+        const std::size_t group = 21 + 148 * g;
+        EXPECT_EQ(dword(group), g == 0 ? 3u : 2u) << "group " << g;
+        for (std::size_t l = 0; l < 16; ++l)
+            EXPECT_EQ(dword(group + 20 + 8 * l), l == 0 ? 3u : 2u) << "group " << g << " layer " << l;
     }
 }

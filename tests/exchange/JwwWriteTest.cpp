@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -314,4 +315,65 @@ TEST(JwwWriteTest, FilesGoThroughATemporary)
     EXPECT_EQ(ReadJwwFile(folder / "taken.jww", reader, list), -1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     fs::remove_all(folder);
+}
+
+// The group and layer state words of the header. A drawing with nothing
+// hidden and layer 0 current gives the words of before: group 0 the write
+// group, each group written on its layer 0 (state 3), everything else
+// editable (2). A layer hidden here is written hidden (its group is not),
+// the current layer is the write group's write layer, which our reader
+// takes back, and a group whose layer 0 is hidden is written on its first
+// layer that is not.
+TEST(JwwWriteTest, StateWordsHideTheHiddenLayersAndMarkTheCurrentOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> hidden, offColour;  // our layers in states 0 and 1
+        int current;
+        int writeLayer;                                // the write layer written, as our layer
+        std::vector<std::pair<int, uint32_t>> changed;  // the layer words that differ from before
+    };
+    std::vector<int> group2;
+    std::vector<std::pair<int, uint32_t>> group2Hidden = {{32, 0}};
+    for (int l = 32; l < 48; ++l) group2.push_back(l);
+    for (int l = 33; l < 48; ++l) group2Hidden.push_back({l, 0});
+    group2Hidden.insert(group2Hidden.end(), {{0, 2}, {1, 3}});
+    const Case cases[] = {
+        {"as the writer's defaults", {}, {}, 0, 0, {}},
+        {"layers off-colour", {}, {0, 5, 17, 64}, 0, 0, {}},
+        {"hidden layers in several groups", {3, 18, 100, 127}, {5, 64}, 70, 70,
+         {{3, 0}, {18, 0}, {100, 0}, {127, 0}, {64, 2}, {70, 3}}},
+        {"a group's layer 0 hidden, and the next", {16, 17, 40}, {}, 0, 0, {{16, 0}, {17, 0}, {18, 3}, {40, 0}}},
+        {"a group all of whose layers are hidden", group2, {}, 1, 1, group2Hidden},
+        {"the current layer hidden", {20, 21}, {}, 20, 20, {{16, 2}, {20, 3}, {21, 0}}},
+        {"the current layer 0 hidden", {0}, {}, 0, 0, {}},
+        {"the last layer current", {126}, {}, 127, 127, {{112, 2}, {126, 0}, {127, 3}}},
+        {"a current layer beyond ours", {7}, {}, 300, 0, {{7, 0}}},
+        {"a current layer below 0", {7}, {}, -1, 0, {{7, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CJwwWriter writer;
+        for (int l : c.hidden) writer.LayerStates[static_cast<std::size_t>(l)] = 0;
+        for (int l : c.offColour) writer.LayerStates[static_cast<std::size_t>(l)] = 1;
+        writer.CurrentLayer = static_cast<int16_t>(c.current);
+        Chain chain;
+        const std::vector<uint8_t> b = Write(writer, chain);
+        ASSERT_EQ(b.size(), kHeaderSize + 4);
+        for (int g = 0; g < 16; ++g) {
+            const std::size_t group = 21 + 148 * static_cast<std::size_t>(g);
+            EXPECT_EQ(DwordAt(b, group), g == c.writeLayer / 16 ? 3u : 2u) << "group " << g;
+            for (int l = 0; l < 16; ++l) {
+                const int ours = g * 16 + l;
+                uint32_t expected = l == 0 ? 3 : 2;
+                for (const auto& [layer, word] : c.changed)
+                    if (layer == ours) expected = word;
+                EXPECT_EQ(DwordAt(b, group + 20 + 8 * static_cast<std::size_t>(l)), expected) << "layer " << ours;
+            }
+        }
+        ArchiveReader a(b);
+        CJwwReader reader;
+        ASSERT_EQ(reader.ReadJwwHeader(a), JwwHeaderOk);
+        EXPECT_EQ(reader.WriteLayer, c.writeLayer);
+    }
 }
