@@ -307,7 +307,9 @@ std::string RecordPrefix(std::uint64_t device, std::uint64_t inode)
 
 long RecordProcess(std::string_view name, std::string& recordPrefix)
 {
-    // ".orvik-inode-<device>-<inode>-<process>-<random>", read from the end.
+    // ".orvik-inode-<device>-<inode>-<process>-<random>", read from the end,
+    // each number written as a save writes it (no leading zeros).
+    const std::string_view whole = name;
     if (name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return 0;
     name.remove_suffix(RandomLength + 1);
     std::uint64_t numbers[3] = {};
@@ -323,7 +325,9 @@ long RecordProcess(std::string_view name, std::string& recordPrefix)
         }
     }
     if (name != std::string(Tag) + "inode-" || numbers[2] == 0 || numbers[2] > 999'999'999) return 0;
-    recordPrefix = RecordPrefix(numbers[0], numbers[1]);
+    std::string prefix = RecordPrefix(numbers[0], numbers[1]);
+    if (whole.substr(0, whole.size() - RandomLength) != prefix + std::to_string(numbers[2]) + "-") return 0;
+    recordPrefix = std::move(prefix);
     return static_cast<long>(numbers[2]);
 }
 
