@@ -41,7 +41,7 @@ void EntityRenderer::Fill(const CEntity& fill)
     const COLORREF colour = GetStateColor(drawState, e->colour);
     // Erasing takes the outline away too.
     const COLORREF outlineColour = drawState == -1 ? colour : FillOutlineColour(fill);
-    const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, outlineColour));
+    const platform::Pen oldPen = SelectDrawerPen(platform::Pen::Make(platform::PenStyle::Solid, 1, outlineColour));
     const platform::Brush oldBrush = dc.SelectBrush(FillBrush(e->style / 100, colour));
     if (outline.circle) {
         const platform::Point a = ToPixel(outline.cx - outline.r, outline.cy + outline.r);

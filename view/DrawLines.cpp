@@ -140,10 +140,16 @@ void EntityRenderer::ScreenPolyline(const std::vector<platform::Point>& pts)
     }
 }
 
+platform::Pen EntityRenderer::SelectDrawerPen(const platform::Pen& pen)
+{
+    if (!dc.IsPrinting())
+        dc.SetBkMode(platform::BkMode::Transparent);
+    return dc.SelectPen(pen);
+}
+
 platform::Pen EntityRenderer::SelectScreenPen(const Look& look, PenStyle style)
 {
-    dc.SetBkMode(platform::BkMode::Transparent);
-    return dc.SelectPen(platform::Pen::Make(style, look.width, look.colour));
+    return SelectDrawerPen(platform::Pen::Make(style, look.width, look.colour));
 }
 
 void EntityRenderer::DrawLine(const CEntity* e, int state)
@@ -251,7 +257,7 @@ void EntityRenderer::Polyline(std::span<const double> xy, bool freehand)
         dc.SelectBrush(oldBrush);
         dc.SelectPen(oldPen);
     } else {
-        const platform::Pen old = dc.SelectPen(platform::Pen::Make(look.style, width, look.colour));
+        const platform::Pen old = SelectDrawerPen(platform::Pen::Make(look.style, width, look.colour));
         if (look.printing) {
             dc.MoveTo(points[0].x, points[0].y);
             for (std::size_t i = 1; i < n; ++i)

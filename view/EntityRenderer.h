@@ -198,8 +198,13 @@ private:
     // off-screen are cut first.
     void ScreenPolyline(const std::vector<platform::Point>& pts);
     static const double NearPixels;
-    // Selects a screen pen (and the transparent background) for a drawer;
-    // returns the pen it replaced.
+    // Selects a drawer's pen, on the screen with the transparent background
+    // every drawer relies on: the gaps of dashed pens and hatched brushes
+    // show what lies beneath, whatever was drawn on the DC before (a
+    // paint's grid, or nothing on a client DC fresh from the view). A page
+    // keeps the background its printing set up. Returns the pen it replaced.
+    platform::Pen SelectDrawerPen(const platform::Pen& pen);
+    // The screen pen of a look, in a style.
     platform::Pen SelectScreenPen(const Look& look, platform::PenStyle style);
 
     // Plain lines of one look met one after another in a pass are drawn

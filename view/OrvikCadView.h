@@ -22,6 +22,7 @@ class QPrinter;
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,12 @@ public:
     void StrokePathWithPen(platform::Dc& dc, COLORREF colour, int width);
     // Hook of the display commands: the drawing-range frame and origin mark.
     virtual void DrawRangeAndOrigin(platform::Dc& dc);
+    // The frame and mark as a paint draws them over the entities, on the
+    // part of the screen an entity in the box may have drawn on (all of it
+    // without a box): what is drawn on the screen between paints looks as
+    // a paint would draw it. Nothing on a DC that draws elsewhere than into
+    // the view's back buffer, or that inverts.
+    void DrawSheetMarksOver(platform::Dc& dc, const ModelBox* box);
     // The entity index DrawAll culls with and picks search must be rebuilt
     // after entity geometry was changed in place (additions and relinks are
     // noticed).
@@ -397,6 +404,19 @@ private:
     int NearestWithin(int xd, int yd, double& x, double& y, const CEntity* except);
     bool WithinSnapPixels(double x, double y, int xd, int yd) const;
     void PrepareDc(platform::Dc& dc) const;
+    // Where the drawing-range frame and the origin mark stand (logical
+    // pixels): two corners of the frame and the mark's centre.
+    struct SheetMarks {
+        platform::Point frameLow, frameHigh, origin;
+    };
+    SheetMarks SheetMarksAt() const;
+    // The frame (when shown) and the mark (when shown and not being
+    // switched off).
+    void DrawSheetMarks(platform::Dc& dc);
+    // What the entity and, for a dimension or group head, its members may
+    // have drawn on; no box for the grid and infinite lines, which reach
+    // across the view.
+    std::optional<ModelBox> DrawnArea(const CEntity* entity, bool chain) const;
     void SetupWidget();
     void ApplyPrinterPaper(COrvikCadDoc& doc);
     void PaintRoutine(platform::Dc& dc, bool erase);

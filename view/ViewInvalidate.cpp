@@ -97,24 +97,42 @@ void FrameSide(platform::Dc& dc, int x0, int y0, int x1, int y1, int w, int h)
 
 void COrvikCadView::DrawRangeAndOrigin(platform::Dc& dc)
 {
-    COrvikCadDoc* doc = GetDrawing();
-    if (!doc)
+    if (!GetDrawing())
         return;
+    DrawSheetMarks(dc);
+    if (ShowOriginMark == 2) {
+        // Switching off: only the mark's square is drawn again.
+        platform::Point q = SheetMarksAt().origin;
+        LogicalToDevice(q.x, q.y);
+        Buffer().Invalidate({q.x - 15, q.y - 15, q.x + 15, q.y + 15}, true);
+        update();
+    }
+}
+
+COrvikCadView::SheetMarks COrvikCadView::SheetMarksAt() const
+{
     // The frame runs round the sheet (its lower left corner and twice the
     // origin's offset from a sheet at zero); the mark stands at the origin.
+    const COrvikCadDoc* doc = GetDrawing();
     const double ox = doc->DrawingOrigin[0], oy = doc->DrawingOrigin[1];
     const double cx = ox + doc->ExtentsMin[0], cy = oy + doc->ExtentsMin[1];
+    return {ToPixel(cx - ox, cy - oy), ToPixel(cx + ox, cy + oy), ToPixel(ox, oy)};
+}
+
+void COrvikCadView::DrawSheetMarks(platform::Dc& dc)
+{
+    const COrvikCadDoc* doc = GetDrawing();
+    const SheetMarks at = SheetMarksAt();
     const COLORREF rangeColour = doc->DrawingSettingsBlock.DisplayColor(6);
+    // Dots over whatever lies beneath, the gaps left as they are.
+    const platform::BkMode oldMode = dc.SetBkMode(platform::BkMode::Transparent);
 
     // Switching the frame off (2) redraws the whole client from a cleared
     // background, so the frame is simply not drawn: painting it over in the
     // background colour would cut whatever lies under it.
     if (ShowDrawingRange == 1) {
-        const platform::Pen pen = platform::Pen::Make(platform::PenStyle::Dot, 0, rangeColour);
-        const platform::Pen old = dc.SelectPen(pen);
-        const platform::BkMode oldMode = dc.SetBkMode(platform::BkMode::Transparent);
-        const platform::Point a = ToPixel(cx - ox, cy - oy);
-        const platform::Point b = ToPixel(cx + ox, cy + oy);
+        const platform::Pen old = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Dot, 0, rangeColour));
+        const platform::Point a = at.frameLow, b = at.frameHigh;
         // Sides in the order of one walk round the frame; a cut side starts
         // afresh, as GDI lets each LineTo start its own pattern.
         const int w = Buffer().Width() + FrameScrollX(), hgt = Buffer().Height() + FrameScrollY();
@@ -122,24 +140,55 @@ void COrvikCadView::DrawRangeAndOrigin(platform::Dc& dc)
         FrameSide(dc, b.x, a.y, b.x, b.y, w, hgt);
         FrameSide(dc, b.x, b.y, a.x, b.y, w, hgt);
         FrameSide(dc, a.x, b.y, a.x, a.y, w, hgt);
-        dc.SetBkMode(oldMode);
         dc.SelectPen(old);
     }
-    if (ShowOriginMark) {
-        const platform::Point p = ToPixel(ox, oy);
-        if (ShowOriginMark == 2) {
-            // Switching off: only the mark's square is drawn again.
-            platform::Point q = p;
-            LogicalToDevice(q.x, q.y);
-            Buffer().Invalidate({q.x - 15, q.y - 15, q.x + 15, q.y + 15}, true);
-            update();
-        } else {
-            const platform::Pen old = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Dot, 0, rangeColour));
-            dc.MoveTo(p.x - 10, p.y);
-            dc.LineTo(p.x + 10, p.y);
-            dc.MoveTo(p.x, p.y - 10);
-            dc.LineTo(p.x, p.y + 10);
-            dc.SelectPen(old);
-        }
+    if (ShowOriginMark && ShowOriginMark != 2) {
+        const platform::Point p = at.origin;
+        const platform::Pen old = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Dot, 0, rangeColour));
+        dc.MoveTo(p.x - 10, p.y);
+        dc.LineTo(p.x + 10, p.y);
+        dc.MoveTo(p.x, p.y - 10);
+        dc.LineTo(p.x, p.y + 10);
+        dc.SelectPen(old);
     }
+    dc.SetBkMode(oldMode);
+}
+
+void COrvikCadView::DrawSheetMarksOver(platform::Dc& dc, const ModelBox* box)
+{
+    // Only on the view's own screen, which a paint would draw, and only over
+    // what stays: an inverted figure drawn twice vanishes, marks drawn over
+    // it would stay behind.
+    if (!GetDrawing() || dc.Image() != &Buffer().Image() || dc.GetRop2() != platform::Rop2::CopyPen)
+        return;
+    const bool frame = ShowDrawingRange == 1, mark = ShowOriginMark && ShowOriginMark != 2;
+    if (!frame && !mark)
+        return;
+    if (!box) {
+        DrawSheetMarks(dc);
+        return;
+    }
+    if (!box->valid)
+        return;
+    // The area the entity may have drawn on, as InvalidateModelBox takes
+    // it, in logical pixels.
+    const int ax = XToDevice(box->minX), ay = YToDevice(box->minY);
+    const int bx = XToDevice(box->maxX), by = YToDevice(box->maxY);
+    const platform::Rect r{std::min(ax, bx) - 10, std::min(ay, by) - 10, std::max(ax, bx) + 10,
+                           std::max(ay, by) + 10};
+    const SheetMarks at = SheetMarksAt();
+    const platform::Rect f{std::min(at.frameLow.x, at.frameHigh.x), std::min(at.frameLow.y, at.frameHigh.y),
+                           std::max(at.frameLow.x, at.frameHigh.x), std::max(at.frameLow.y, at.frameHigh.y)};
+    const bool meetsFrame = frame && r.left <= f.right && r.right >= f.left && r.top <= f.bottom &&
+                            r.bottom >= f.top &&
+                            !(r.left > f.left && r.right < f.right && r.top > f.top && r.bottom < f.bottom);
+    const platform::Point o = at.origin;
+    const bool meetsMark =
+        mark && r.left <= o.x + 10 && r.right >= o.x - 10 && r.top <= o.y + 10 && r.bottom >= o.y - 10;
+    if (!meetsFrame && !meetsMark)
+        return;
+    dc.SaveDc();
+    dc.IntersectClipRect(r.left, r.top, r.right + 1, r.bottom + 1);
+    DrawSheetMarks(dc);
+    dc.RestoreDc();
 }

@@ -107,12 +107,19 @@ void COrvikCadView::DrawAll(platform::Dc& dc, int pass)
     renderer.DrawPass(visibleScratch, pass);
 }
 
+// One entity or chain drawn on the screen between paints looks as a paint
+// draws it: its drawer sets up the DC as in a paint (SelectDrawerPen), and
+// the frame and origin mark, which a paint draws over the entities, come
+// back over what was drawn.
+
 void COrvikCadView::DrawEntity(platform::Dc& dc, CEntity* entity, int state)
 {
     if (!entity)
         return;
     ComputeVisibleRect();
     Renderer(dc).DrawEntity(entity, state);
+    const std::optional<ModelBox> area = DrawnArea(entity, false);
+    DrawSheetMarksOver(dc, area ? &*area : nullptr);
 }
 
 CEntity* COrvikCadView::DrawEntityChain(platform::Dc& dc, CEntity* head)
@@ -120,7 +127,24 @@ CEntity* COrvikCadView::DrawEntityChain(platform::Dc& dc, CEntity* head)
     if (!head)
         return nullptr;
     ComputeVisibleRect();
-    return Renderer(dc).DrawChain(head);
+    Renderer(dc).DrawChain(head);
+    const std::optional<ModelBox> area = DrawnArea(head, true);
+    DrawSheetMarksOver(dc, area ? &*area : nullptr);
+    return head;
+}
+
+std::optional<ModelBox> COrvikCadView::DrawnArea(const CEntity* entity, bool chain) const
+{
+    ModelBox box;
+    for (const CEntity* e = entity; e && (e == entity || (chain && e->owner == entity)); e = e->next) {
+        if (e->type == EntityType::Grid || e->type == EntityType::HorizontalInfiniteLine ||
+            e->type == EntityType::VerticalInfiniteLine || e->type == EntityType::InfiniteLine)
+            return std::nullopt;
+        const ModelBox drawn = EntityEraseBox(*e);
+        if (drawn.valid)
+            box.Add(drawn);
+    }
+    return box;
 }
 
 // ---- the drawers, forwarded ----
