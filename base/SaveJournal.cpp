@@ -59,7 +59,8 @@ bool IsHex(std::string_view s)
 
 bool ParseNumber(std::string_view s, std::uint64_t& out)
 {
-    if (s.empty() || s.size() > 20) return false;
+    // Written as we write numbers: no sign, no leading zeros.
+    if (s.empty() || s.size() > 20 || (s.size() > 1 && s[0] == '0')) return false;
     std::uint64_t v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return false;

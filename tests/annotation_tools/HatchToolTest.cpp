@@ -86,9 +86,10 @@ TEST_F(HatchToolTest, ARectangleOfFourLinesIsHatchedAsTheViewDrawsIt)
 
 TEST_F(HatchToolTest, TheNewHatchIsOnScreenAtOnce)
 {
-    // Off the grid's lines, which a full redraw draws over the entities.
-    AddRectangle(2.5, 2.5, 62.5, 32.5);
-    ASSERT_TRUE(Region(0, {{30, 2.5}, {62.5, 20}, {30, 32.5}, {2.5, 20}, {30, 2.5}}));
+    // On the grid's lines: the hatch drawn at once lets them show through
+    // as a full redraw does.
+    AddRectangle(0, 0, 60, 30);
+    ASSERT_TRUE(Region(0, {{30, 0}, {60, 15}, {30, 30}, {0, 15}, {30, 0}}));
     EXPECT_TRUE(h.ScreenIsFreshRedraw());
 }
 
