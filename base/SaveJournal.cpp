@@ -110,6 +110,24 @@ bool TakeHash(std::string_view& in, std::string_view key, std::uint64_t& value)
     return true;
 }
 
+// Closes a journal or record with the checksum of all before it.
+void Seal(std::string& out)
+{
+    ContentHash check;
+    check.Add(out.data(), out.size());
+    Field(out, "end", Hex(check.Value()));
+}
+
+// True when what is left of bytes after its fields (in) is the checksum of
+// all before it, and nothing more.
+bool Sealed(std::string_view bytes, std::string_view in)
+{
+    ContentHash check;
+    check.Add(bytes.data(), bytes.size() - in.size());
+    std::uint64_t end = 0;
+    return TakeHash(in, "end", end) && in.empty() && end == check.Value();
+}
+
 // A plain name of a file beside the journal: no folder, nothing hidden in it.
 bool PlainName(const std::string& name)
 {
@@ -240,9 +258,7 @@ std::string FormatJournal(const Journal& j)
     Field(out, "backup", j.backup);
     Field(out, "old-size", std::to_string(j.oldSize));
     Field(out, "old-hash", Hex(j.oldHash));
-    ContentHash check;
-    check.Add(out.data(), out.size());
-    Field(out, "end", Hex(check.Value()));
+    Seal(out);
     return out;
 }
 
@@ -251,16 +267,12 @@ bool ParseJournal(std::string_view bytes, Journal& out)
     if (bytes.substr(0, JournalMagic.size()) != JournalMagic) return false;
     std::string_view in = bytes.substr(JournalMagic.size());
     Journal j;
-    std::uint64_t end = 0;
     if (!TakeField(in, "target", j.target) || !TakeNumber(in, "device", j.device) ||
         !TakeNumber(in, "inode", j.inode) || !TakeField(in, "temporary", j.temporary) ||
         !TakeNumber(in, "new-size", j.newSize) || !TakeHash(in, "new-hash", j.newHash) ||
         !TakeField(in, "backup", j.backup) || !TakeNumber(in, "old-size", j.oldSize) ||
-        !TakeHash(in, "old-hash", j.oldHash))
+        !TakeHash(in, "old-hash", j.oldHash) || !Sealed(bytes, in))
         return false;
-    ContentHash check;
-    check.Add(bytes.data(), bytes.size() - in.size());
-    if (!TakeHash(in, "end", end) || !in.empty() || end != check.Value()) return false;
     if (j.target.empty() || j.target.front() != '/' || !PlainName(j.temporary) || !PlainName(j.backup)) return false;
     out = std::move(j);
     return true;
@@ -273,9 +285,7 @@ std::string FormatRecord(const FileRecord& r)
     Field(out, "prefix", r.prefix);
     Field(out, "device", std::to_string(r.device));
     Field(out, "inode", std::to_string(r.inode));
-    ContentHash check;
-    check.Add(out.data(), out.size());
-    Field(out, "end", Hex(check.Value()));
+    Seal(out);
     return out;
 }
 
@@ -284,13 +294,9 @@ bool ParseRecord(std::string_view bytes, FileRecord& out)
     if (bytes.substr(0, RecordMagic.size()) != RecordMagic) return false;
     std::string_view in = bytes.substr(RecordMagic.size());
     FileRecord r;
-    std::uint64_t end = 0;
     if (!TakeField(in, "folder", r.folder) || !TakeField(in, "prefix", r.prefix) ||
-        !TakeNumber(in, "device", r.device) || !TakeNumber(in, "inode", r.inode))
+        !TakeNumber(in, "device", r.device) || !TakeNumber(in, "inode", r.inode) || !Sealed(bytes, in))
         return false;
-    ContentHash check;
-    check.Add(bytes.data(), bytes.size() - in.size());
-    if (!TakeHash(in, "end", end) || !in.empty() || end != check.Value()) return false;
     // The prefix must be one a save makes: a name in the folder cannot be
     // passed off as a leftover through it.
     Leftover l;
