@@ -94,6 +94,12 @@ std::vector<fs::path> SpareFolders()
     return folders;
 }
 
+fs::path RecordFolder()
+{
+    std::error_code ec;
+    return !SpareFolder().empty() && fs::is_directory(SpareFolder(), ec) ? SpareFolder() : fs::path();
+}
+
 } // namespace savejournal
 
 bool IsWriteProtectedFile(const fs::path& path)
@@ -195,15 +201,15 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
 void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, const struct stat& file)
 {
     DropRecord();
-    const std::vector<fs::path> spares = SpareFolders();
-    if (spares.empty()) return;
+    const fs::path records = RecordFolder();
+    if (records.empty()) return;
     FileRecord r;
     r.folder = FullFolder(folder);
     r.prefix = prefix;
     r.device = static_cast<std::uint64_t>(file.st_dev);
     r.inode = static_cast<std::uint64_t>(file.st_ino);
     fs::path made;
-    const int fd = OpenUnique(spares.front(), RecordPrefix(r.device, r.inode) + std::to_string(::getpid()) + "-", made);
+    const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(::getpid()) + "-", made);
     // Without the record the save is still found through the name it was
     // made through; only the other names lose sight of it.
     if (fd < 0) return;
@@ -213,7 +219,7 @@ void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, 
         ::unlink(made.c_str());
         return;
     }
-    SyncFolder(spares.front());
+    SyncFolder(records);
     record_ = made;
 }
 

@@ -19,8 +19,9 @@
 // before the backup is made until the journal is gone, so a journal whose
 // file can be locked was left by a save that did not finish.
 //
-// An in-place save also leaves a small record in the first spare folder,
-// named after the file's device and inode:
+// An in-place save also leaves a small record in the program's data folder
+// (the spare folder set at start-up), named after the file's device and
+// inode:
 //
 //     .orvik-inode-<device>-<inode>-<process>-<random>
 //
@@ -125,6 +126,10 @@ void Reach(AtomicWriteStage stage);
 // The spare folders in the order they serve: the one set at start-up, then
 // the system's temporary folder (those that exist and differ).
 std::vector<std::filesystem::path> SpareFolders();
+// The folder that holds the records of in-place saves: the spare folder set
+// at start-up (the program's data folder); empty when none is set, and then
+// no record is kept.
+std::filesystem::path RecordFolder();
 
 // RecoverInterruptedSaves() for a save that holds the lock on file already
 // (it settles what an earlier save left before it makes its backup).

@@ -416,11 +416,17 @@ std::vector<DeadRecord> DeadRecordsIn(const fs::path& folder, const std::string&
     return found;
 }
 
-// Removes a dead save's record once its folder holds no journal of it.
+// Removes a dead save's record once its folder holds no journal of it, or
+// is gone with whatever the save left in it.
 void DropRecordIfSettled(const DeadRecord& d)
 {
     const std::optional<std::vector<std::string>> names = Names(d.record.folder);
-    if (!names) return; // a folder not there now may hold a journal still
+    if (!names) {
+        // A folder that cannot be read now may hold a journal still.
+        std::error_code ec;
+        if (!fs::exists(d.record.folder, ec) && !ec) ::unlink(d.path.c_str());
+        return;
+    }
     for (const std::string& name : *names) {
         Leftover l;
         if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && l.process == d.process &&
@@ -451,12 +457,9 @@ std::vector<SaveRecovery> Recover(const fs::path& file, bool lockHeld)
     const std::vector<fs::path> spares = SpareFolders();
     for (const fs::path& spare : spares) AddFolder(folders, spare);
     std::vector<DeadRecord> records;
-    if (exists) {
-        const std::string recordPrefix =
-            RecordPrefix(static_cast<std::uint64_t>(same.st_dev), static_cast<std::uint64_t>(same.st_ino));
-        for (const fs::path& spare : spares)
-            for (DeadRecord& d : DeadRecordsIn(spare, recordPrefix)) records.push_back(std::move(d));
-    }
+    if (const fs::path recordFolder = RecordFolder(); exists && !recordFolder.empty())
+        records = DeadRecordsIn(recordFolder, RecordPrefix(static_cast<std::uint64_t>(same.st_dev),
+                                                           static_cast<std::uint64_t>(same.st_ino)));
     for (const DeadRecord& d : records) AddFolder(folders, d.record.folder);
 
     std::vector<SaveRecovery> done;

@@ -10,7 +10,10 @@ std::string WriteProtectedFileMessage(const std::filesystem::path& file)
 
 std::string InterruptedSaveMessage(const SaveRecovery& recovery)
 {
-    std::string text = recovery.file.string() + "\nの前回の保存は、途中で中断されていました。\n";
+    // A file changed since may have been saved again since: the save cut off
+    // was an earlier one, not always the last.
+    const bool changed = recovery.outcome == SaveRecoveryOutcome::ChangedSince;
+    std::string text = recovery.file.string() + (changed ? "\nの以前の保存は" : "\nの前回の保存は") + "、途中で中断されていました。\n";
     switch (recovery.outcome) {
     case SaveRecoveryOutcome::RestoredNew:
         return text + "図面を、中断された保存の後の内容（保存しようとした内容）に戻しました。";
@@ -26,13 +29,19 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery)
         text += "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。";
         break;
     }
-    // Where a whole content of the drawing is, before and after the save.
+    // Where a whole content of the drawing is, before and after the save;
+    // then the rest of what the save left.
     if (!recovery.newCopy.empty()) text += "\n保存しようとした内容は、次のファイルに残っています。\n" + recovery.newCopy.string();
     if (!recovery.oldCopy.empty()) text += "\n保存の前の内容は、次のファイルに残っています。\n" + recovery.oldCopy.string();
-    if (!recovery.kept.empty()) {
-        text += "\n保存の途中で作られた次のファイルを、そのまま残してあります。";
-        for (const std::filesystem::path& kept : recovery.kept) text += "\n" + kept.string();
-    }
+    const bool copies = !recovery.newCopy.empty() || !recovery.oldCopy.empty();
+    std::string rest;
+    for (const std::filesystem::path& kept : recovery.kept)
+        if (kept != recovery.newCopy && kept != recovery.oldCopy) rest += "\n" + kept.string();
+    if (!rest.empty())
+        text += (copies ? "\n保存の途中で作られた次のファイルも、そのまま残してあります。"
+                        : "\n保存の途中で作られた次のファイルを、そのまま残してあります。") +
+                rest;
+    if (!recovery.kept.empty()) text += "\nこれらのファイルを削除するまで、図面を開くたびにこのことをお知らせします。";
     return text;
 }
 

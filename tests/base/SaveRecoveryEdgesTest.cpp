@@ -464,3 +464,25 @@ TEST_F(SaveRecoveryEdgesTest, TheDataFolderIsClearedAtTheOpenThroughAnyName)
         EXPECT_EQ(outcome, Killed | LeftThere | Cleared | Whole) << NameOf(stage);
     }
 }
+
+TEST_F(SaveRecoveryEdgesTest, ARecordWhoseFolderIsGoneGoesToo)
+{
+    // The folder the save went through is removed with all the save left in
+    // it; the file lives on under its other name.
+    const fs::path a = folder / "a", b = folder / "b";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    const fs::path plan = a / "plan.orv", plan2 = b / "plan2.orv";
+    for (bool atStart : {false, true}) {
+        fs::create_directories(a);
+        KilledSave(plan, plan2, AtomicWriteStage::Overwriting);
+        ASSERT_EQ(Names(data).size(), 1u);
+        fs::remove_all(a);
+        if (atStart)
+            EXPECT_TRUE(RecoverInterruptedSavesIn(data).empty());
+        else
+            EXPECT_TRUE(RecoverInterruptedSaves(plan2).empty());
+        EXPECT_TRUE(Names(data).empty()) << (atStart ? "at start" : "at the open");
+        fs::remove(plan2);
+    }
+}

@@ -124,9 +124,9 @@ TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
     const fs::path temporary = folder / ".plan.orv.orvik-0123456789abcdef-12-ABCDEF",
                    backup = folder / ".plan.orv.orvik-0123456789abcdef-backup-12-ABCDEF",
                    journal = folder / ".plan.orv.orvik-0123456789abcdef-journal-12-ABCDEF";
-    const std::string said = (folder / "plan.orv").string() + "\nの前回の保存は、途中で中断されていました。\n";
-    const std::string kept = "\n保存の途中で作られた次のファイルを、そのまま残してあります。\n" + temporary.string() +
-                             "\n" + backup.string() + "\n" + journal.string();
+    const std::string file = (folder / "plan.orv").string();
+    const std::string cut = "、途中で中断されていました。\n";
+    const std::string untilRemoved = "\nこれらのファイルを削除するまで、図面を開くたびにこのことをお知らせします。";
     struct Case {
         SaveRecoveryOutcome outcome;
         bool whole; // both copies
@@ -134,13 +134,18 @@ TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
     };
     const Case cases[] = {
         {SaveRecoveryOutcome::NotRestored, false,
-         said + "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。" + kept},
+         file + "\nの前回の保存は" + cut + "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。" +
+             "\n保存の途中で作られた次のファイルを、そのまま残してあります。\n" + temporary.string() + "\n" +
+             backup.string() + "\n" + journal.string() + untilRemoved},
         {SaveRecoveryOutcome::ChangedSince, true,
-         said + "図面はその後に変更されているため、元に戻していません。\n"
-                "保存しようとした内容は、次のファイルに残っています。\n" +
-             temporary.string() + "\n保存の前の内容は、次のファイルに残っています。\n" + backup.string() + kept},
+         file + "\nの以前の保存は" + cut + "図面はその後に変更されているため、元に戻していません。\n" +
+             "保存しようとした内容は、次のファイルに残っています。\n" + temporary.string() +
+             "\n保存の前の内容は、次のファイルに残っています。\n" + backup.string() +
+             "\n保存の途中で作られた次のファイルも、そのまま残してあります。\n" + journal.string() + untilRemoved},
         {SaveRecoveryOutcome::Unreadable, false,
-         said + "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。" + kept},
+         file + "\nの前回の保存は" + cut + "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。" +
+             "\n保存の途中で作られた次のファイルを、そのまま残してあります。\n" + temporary.string() + "\n" +
+             backup.string() + "\n" + journal.string() + untilRemoved},
     };
     for (const Case& c : cases) {
         SaveRecovery r;
