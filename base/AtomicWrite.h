@@ -54,7 +54,8 @@
 //   one folder's plan.orv are never taken for another's. The temporaries and
 //   backups of the same target left by a save that was killed (their process
 //   no longer runs) are removed when the file is opened or saved next,
-//   except those an unfinished save's journal still names.
+//   through any of its names, except those of a save whose journal is still
+//   there, readable or not.
 
 #include <cstddef>
 #include <cstdint>
