@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,7 @@ struct SaveOf {
     std::string prefix;
     long process = 0;
     bool operator<(const SaveOf& o) const { return std::tie(prefix, process) < std::tie(o.prefix, o.process); }
+    bool operator==(const SaveOf& o) const = default;
 };
 
 SaveOf SaveOfName(const std::string& name, const Leftover& l)
@@ -112,8 +114,7 @@ std::optional<Journal> WholeJournal(int fd, const std::string& name, const Lefto
     const SaveOf save = SaveOfName(name, l);
     auto ofThisSave = [&](const std::string& n, LeftoverKind kind) {
         Leftover o;
-        return ParseLeftover(n, o) && o.kind == kind && SaveOfName(n, o).prefix == save.prefix &&
-               o.process == save.process;
+        return ParseLeftover(n, o) && o.kind == kind && SaveOfName(n, o) == save;
     };
     if (!ofThisSave(j.temporary, LeftoverKind::Temporary) || !ofThisSave(j.backup, LeftoverKind::Backup) ||
         Prefix(j.target) != save.prefix)
@@ -188,7 +189,7 @@ SaveRecovery Unreadable(const fs::path& folder, const std::string& journal, cons
     for (const std::string& name : Names(folder).value_or(std::vector<std::string>{})) {
         Leftover o;
         if (name != journal && ParseLeftover(name, o) && o.kind != LeftoverKind::Journal &&
-            !(SaveOfName(name, o) < save) && !(save < SaveOfName(name, o)))
+            SaveOfName(name, o) == save)
             r.kept.push_back(folder / name);
     }
     r.kept.push_back(folder / journal);
@@ -242,13 +243,15 @@ struct Copy {
 
 void OpenCopy(Copy& c, const fs::path& path, std::uint64_t size, std::uint64_t hash)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    c.fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat st {};
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !OursAndRegular(st)) return;
+    if (!c.fd.ok() || ::fstat(c.fd.get(), &st) != 0 || !OursAndRegular(st)) {
+        c.fd.reset(-1);
+        return;
+    }
     std::uint64_t hadSize = 0, hadHash = 0;
-    c.whole = static_cast<std::uint64_t>(st.st_size) == size && HashOf(fd.get(), hadSize, hadHash) && hadSize == size &&
-              hadHash == hash;
-    c.fd.reset(::dup(fd.get()));
+    c.whole = static_cast<std::uint64_t>(st.st_size) == size && HashOf(c.fd.get(), hadSize, hadHash) &&
+              hadSize == size && hadHash == hash;
 }
 
 // Takes the lock on the file that every in-place save of it holds, so that

@@ -175,11 +175,11 @@ public:
     // Hook of the display commands: the drawing-range frame and origin mark.
     virtual void DrawRangeAndOrigin(platform::Dc& dc);
     // The frame and mark as a paint draws them over the entities, on the
-    // part of the screen an entity in the box may have drawn on (all of it
-    // without a box): what is drawn on the screen between paints looks as
-    // a paint would draw it. Nothing on a DC that draws elsewhere than into
-    // the view's back buffer, or that inverts.
-    void DrawSheetMarksOver(platform::Dc& dc, const ModelBox* box);
+    // part of the screen the entity (with its members, for a chain) may have
+    // drawn on: what is drawn on the screen between paints looks as a paint
+    // would draw it. Nothing on a DC that draws elsewhere than into the
+    // view's back buffer, or that inverts.
+    void DrawSheetMarksOver(platform::Dc& dc, const CEntity* entity, bool chain);
     // The entity index DrawAll culls with and picks search must be rebuilt
     // after entity geometry was changed in place (additions and relinks are
     // noticed).

@@ -154,7 +154,7 @@ void COrvikCadView::DrawSheetMarks(platform::Dc& dc)
     dc.SetBkMode(oldMode);
 }
 
-void COrvikCadView::DrawSheetMarksOver(platform::Dc& dc, const ModelBox* box)
+void COrvikCadView::DrawSheetMarksOver(platform::Dc& dc, const CEntity* entity, bool chain)
 {
     // Only on the view's own screen, which a paint would draw, and only over
     // what stays: an inverted figure drawn twice vanishes, marks drawn over
@@ -164,6 +164,7 @@ void COrvikCadView::DrawSheetMarksOver(platform::Dc& dc, const ModelBox* box)
     const bool frame = ShowDrawingRange == 1, mark = ShowOriginMark && ShowOriginMark != 2;
     if (!frame && !mark)
         return;
+    const std::optional<ModelBox> box = DrawnArea(entity, chain);
     if (!box) {
         DrawSheetMarks(dc);
         return;

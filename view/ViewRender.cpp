@@ -118,8 +118,7 @@ void COrvikCadView::DrawEntity(platform::Dc& dc, CEntity* entity, int state)
         return;
     ComputeVisibleRect();
     Renderer(dc).DrawEntity(entity, state);
-    const std::optional<ModelBox> area = DrawnArea(entity, false);
-    DrawSheetMarksOver(dc, area ? &*area : nullptr);
+    DrawSheetMarksOver(dc, entity, false);
 }
 
 CEntity* COrvikCadView::DrawEntityChain(platform::Dc& dc, CEntity* head)
@@ -128,8 +127,7 @@ CEntity* COrvikCadView::DrawEntityChain(platform::Dc& dc, CEntity* head)
         return nullptr;
     ComputeVisibleRect();
     Renderer(dc).DrawChain(head);
-    const std::optional<ModelBox> area = DrawnArea(head, true);
-    DrawSheetMarksOver(dc, area ? &*area : nullptr);
+    DrawSheetMarksOver(dc, head, true);
     return head;
 }
 
