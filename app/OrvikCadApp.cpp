@@ -147,6 +147,8 @@ bool COrvikCadApp::InitInstance(const QStringList& args)
     // A file saved in place, in a folder the user may not write, is made and
     // backed up here first.
     SetAtomicWriteSpareFolder(DataFolder);
+    // A save whose record cannot be kept there tells the user once.
+    InstallSaveNotices();
 
     RecentFiles().SetSize(4);
     RecentFiles().Load();
@@ -371,8 +373,11 @@ CChildFrame* COrvikCadApp::ImportDocumentFile(const QString& file, ImportKind ki
         return nullptr;
     }
     const std::filesystem::path source(QFile::encodeName(info.absoluteFilePath()).toStdString());
-    // A save of this file that was cut off is settled before it is read.
-    RecoverInterruptedSavesOf(source);
+    // A save of this file that was cut off is settled before it is read;
+    // a file another program holds is not read now (the user was told).
+    if (!RecoverInterruptedSavesOf(source)) {
+        return nullptr;
+    }
     // Read aside first: a refused file opens no window and leaves no name
     // a later save could write beside the user's file.
     ForeignDrawing read;

@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <fcntl.h>
@@ -17,26 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace savejournal;
-
-constexpr std::size_t RandomLength = 6;
-
-std::string RandomPart()
-{
-    static std::atomic<unsigned long long> counter{0};
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned long long seed = static_cast<unsigned long long>(
-                                  std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
-                              (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
-                              (static_cast<unsigned long long>(::getpid()) << 32);
-    std::string out;
-    for (std::size_t i = 0; i < RandomLength; ++i) {
-        seed ^= seed >> 33;
-        seed *= 0xFF51AFD7ED558CCDull;
-        seed ^= seed >> 29;
-        out += digits[seed % (sizeof digits - 1)];
-    }
-    return out;
-}
 
 fs::path& SpareFolder()
 {
@@ -53,7 +34,7 @@ bool CannotWriteFolder(int error)
 int OpenUnique(const fs::path& folder, const std::string& stem, fs::path& made)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder / (stem + RandomPart());
+        made = folder / (stem + RandomName());
         int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -102,6 +83,31 @@ fs::path RecordFolder()
 
 } // namespace savejournal
 
+namespace {
+
+std::atomic<AtomicWriteRecordLostHook> RecordLostHook{nullptr};
+
+// Tells the user once a run, for each file, that a save of it left no record.
+void TellRecordLost(const fs::path& file)
+{
+    static std::mutex told;
+    static std::set<std::string> files;
+    const AtomicWriteRecordLostHook hook = RecordLostHook.load();
+    if (!hook) return;
+    {
+        std::lock_guard<std::mutex> hold(told);
+        if (!files.insert(Identity(file)).second) return;
+    }
+    hook(file, SpareFolder());
+}
+
+} // namespace
+
+void SetAtomicWriteRecordLostHook(AtomicWriteRecordLostHook hook)
+{
+    RecordLostHook.store(hook);
+}
+
 bool IsWriteProtectedFile(const fs::path& path)
 {
     struct stat st {};
@@ -125,7 +131,7 @@ bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefi
 {
     const std::string owner = prefix + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = folder / (owner + RandomPart());
+        fs::path candidate = folder / (owner + RandomName());
         // A new file gets 0666 less the umask; a replaced one its old bits below.
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -153,19 +159,15 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
         done_ = true;
         return;
     }
+    if (exists) oldMode_ = static_cast<unsigned>(old.st_mode & 07777);
 
     const fs::path folder = FolderOf(target_);
     const std::string prefix = Prefix(target_);
-    // A save of this file that was cut off, through this name or another,
-    // is settled first, so that the file is whole whatever becomes of this
-    // one; then what dead saves of it left goes. One that cannot be settled
-    // keeps its files, and the next open names them.
-    RecoverInterruptedSaves(target_);
-
     // Another name of the same file would keep the old content after a rename.
     inPlace_ = exists && old.st_nlink > 1;
     if (inPlace_) MakeRecord(folder, prefix, old);
-    if (!OpenTemporary(folder, prefix)) {
+    beside_ = OpenTemporary(folder, prefix);
+    if (!beside_) {
         const int error = errno;
         if (!exists || !CannotWriteFolder(error)) {
             Fail(error);
@@ -196,22 +198,36 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     } else if (exists) {
         if (::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
     }
+    // A save of this file that was cut off, through this name or another,
+    // is settled first, so that the file is whole whatever becomes of this
+    // one; then what dead saves of it left goes. One that cannot be settled
+    // keeps its files, and the next open names them. A save in place does
+    // this once, under the file's lock, at its commit.
+    if (!inPlace_ && status_ == AtomicWriteResult::Ok) RecoverInterruptedSaves(target_);
 }
 
 void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, const struct stat& file)
 {
     DropRecord();
+    recordDevice_ = static_cast<std::uint64_t>(file.st_dev);
+    recordInode_ = static_cast<std::uint64_t>(file.st_ino);
+    // Without the record the save is still found through the name it was
+    // made through; only the other names lose sight of it, and the user is
+    // told so once the save is done.
+    recordLost_ = true;
     const fs::path records = RecordFolder();
-    if (records.empty()) return;
+    if (records.empty()) {
+        // No data folder set (a tool, a test): no record is kept anywhere.
+        recordLost_ = !SpareFolder().empty();
+        return;
+    }
     FileRecord r;
     r.folder = FullFolder(folder);
     r.prefix = prefix;
-    r.device = static_cast<std::uint64_t>(file.st_dev);
-    r.inode = static_cast<std::uint64_t>(file.st_ino);
+    r.device = recordDevice_;
+    r.inode = recordInode_;
     fs::path made;
     const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(::getpid()) + "-", made);
-    // Without the record the save is still found through the name it was
-    // made through; only the other names lose sight of it.
     if (fd < 0) return;
     const bool written = WriteAll(fd, FormatRecord(r)) && ::fsync(fd) == 0;
     ::close(fd);
@@ -221,6 +237,7 @@ void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, 
     }
     SyncFolder(records);
     record_ = made;
+    recordLost_ = false;
 }
 
 void AtomicWrite::DropRecord()
@@ -290,9 +307,9 @@ AtomicWriteResult AtomicWrite::Commit()
     if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
     if (status_ == AtomicWriteResult::Ok) Reach(AtomicWriteStage::Committing);
-    if (status_ == AtomicWriteResult::Ok && inPlace_) {
-        CommitInPlace();
+    if (status_ == AtomicWriteResult::Ok && inPlace_ && CommitInPlace()) {
         done_ = true;
+        if (status_ == AtomicWriteResult::Ok && recordLost_) TellRecordLost(target_);
         return status_;
     }
     if (status_ == AtomicWriteResult::Ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
@@ -307,7 +324,66 @@ AtomicWriteResult AtomicWrite::Commit()
     return AtomicWriteResult::Ok;
 }
 
-void AtomicWrite::CommitInPlace()
+int AtomicWrite::LockTarget(struct stat& st)
+{
+    const fs::path folder = FolderOf(temporary_);
+    for (int attempt = 0;; ++attempt) {
+        const int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+        if (target < 0) {
+            const int error = errno;
+            // Gone meanwhile: the new content takes the name, when it can,
+            // with the mode the file had.
+            if (error == ENOENT && beside_ && ::chmod(temporary_.c_str(), oldMode_) == 0) return RenameInstead;
+            if ((error == EACCES || error == EPERM) && IsWriteProtectedFile(target_)) {
+                status_ = AtomicWriteResult::WriteProtected;
+                error_ = EACCES;
+            } else {
+                Fail(error);
+            }
+            return -1;
+        }
+        if (TakeLock(target, LOCK_EX, true) == LockTaken::Busy) {
+            ::close(target);
+            status_ = AtomicWriteResult::Busy;
+            error_ = EWOULDBLOCK;
+            return -1;
+        }
+        // The name may have been given to another file (another program's
+        // save by rename) while this one waited: the content goes where the
+        // user saved it, not into a file that has lost that name.
+        struct stat named {};
+        if (::fstat(target, &st) != 0) {
+            Fail(errno);
+            ::close(target);
+            return -1;
+        }
+        const bool stillNamed = ::stat(target_.c_str(), &named) == 0;
+        if (stillNamed && named.st_dev == st.st_dev && named.st_ino == st.st_ino) return target;
+        ::close(target);
+        if (attempt >= 8) {
+            // The name changes hands faster than a save can follow.
+            Fail(EAGAIN);
+            return -1;
+        }
+        if (!stillNamed) {
+            if (errno == ENOENT && beside_ && ::chmod(temporary_.c_str(), oldMode_) == 0) return RenameInstead;
+            continue;
+        }
+        if (!S_ISREG(named.st_mode)) {
+            Fail(S_ISDIR(named.st_mode) ? EISDIR : EINVAL);
+            return -1;
+        }
+        // Decided afresh for the file now at the name: one name, ours to
+        // replace, goes by rename; else in place, with a record of its own.
+        if (beside_ && named.st_nlink <= 1 && ::chown(temporary_.c_str(), named.st_uid, named.st_gid) == 0 &&
+            ::chmod(temporary_.c_str(), named.st_mode & 07777) == 0)
+            return RenameInstead;
+        if (named.st_nlink > 1 || !beside_ || !record_.empty() || recordLost_)
+            MakeRecord(folder, Prefix(target_), named);
+    }
+}
+
+bool AtomicWrite::CommitInPlace()
 {
     // Every step below either leaves the file untouched, or runs while a
     // journal on the disk names a whole new content (the temporary) and a
@@ -317,28 +393,26 @@ void AtomicWrite::CommitInPlace()
     const std::string prefix = Prefix(target_);
     const std::string process = std::to_string(::getpid()) + "-";
     fs::path backup, journalPath;
-    int staged = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-    int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    // One in-place save of a file at a time, whatever name it goes through:
+    // the lock is the file's own and is held until the journal is gone.
+    const int target = LockTarget(st);
+    if (target == RenameInstead) return false;
+    int staged = target >= 0 ? ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     int saved = -1;
     bool keepLeftovers = false;
+    std::vector<SaveRecovery> earlier;
     Journal j;
-    struct stat st {};
     auto fail = [this](int error) {
         Fail(error);
         return false;
     };
     const bool ready = [&] {
-        if (staged < 0 || target < 0) return fail(errno);
-        // One in-place save of a file at a time, whatever name it goes
-        // through: the lock is the file's own and is held until the journal
-        // is gone. Where the file system keeps no locks, there is nothing
-        // to wait for.
-        while (::flock(target, LOCK_EX) != 0) {
-            if (errno != EINTR) break;
-        }
-        // A save that was cut off while this one waited is settled first,
-        // so that the backup below is a whole content.
-        RecoverInterruptedSavesLocked(target_);
+        if (target < 0) return false;
+        if (staged < 0) return fail(errno);
+        // Under the lock no save of this file runs: whatever a save of it
+        // left is settled now, so that the backup below is a whole content.
+        earlier = RecoverInterruptedSavesLocked(target_);
         if (::fstat(target, &st) != 0) return fail(errno);
         j.target = Identity(target_);
         j.device = static_cast<std::uint64_t>(st.st_dev);
@@ -356,13 +430,12 @@ void AtomicWrite::CommitInPlace()
         if (::fstat(saved, &st) != 0) return fail(errno);
         j.oldSize = static_cast<std::uint64_t>(st.st_size);
         Reach(AtomicWriteStage::BackupMade);
-        const int journal = OpenUnique(folder, prefix + "journal-" + process, journalPath);
-        if (journal < 0) return fail(errno);
-        const bool written = WriteAll(journal, FormatJournal(j)) && ::fsync(journal) == 0;
-        const int error = errno;
-        ::close(journal);
-        if (!written) return fail(error);
-        SyncFolder(folder);
+        journalPath = folder / (prefix + "journal-" + process + RandomName());
+        if (!PutJournal(journalPath, j, false, true)) {
+            const int error = errno;
+            journalPath.clear();
+            return fail(error);
+        }
         return true;
     }();
     if (ready) {
@@ -385,10 +458,17 @@ void AtomicWrite::CommitInPlace()
         ::unlink(temporary_.c_str());
         DropRecord();
     }
+    // The file is whole again and newer than what an earlier save that
+    // could not be settled left: that journal only keeps its copies now.
+    if (status_ == AtomicWriteResult::Ok) {
+        for (const SaveRecovery& r : earlier)
+            if (r.outcome == SaveRecoveryOutcome::NotRestored && !r.kept.empty()) MarkSuperseded(r.kept.back());
+    }
     for (int fd : {staged, saved})
         if (fd >= 0) ::close(fd);
     // Closing the file lets the next save of it in.
     if (target >= 0 && ::close(target) != 0) Fail(errno);
+    return true;
 }
 
 void AtomicWrite::Discard()

@@ -35,6 +35,12 @@
 //   puts the old content back.
 // - In-place saves of one file exclude each other: each holds a lock on the
 //   file itself from before its backup is made until its journal is gone.
+//   The lock is waited for a few seconds at most (another program may hold
+//   it as long as it likes): then the save ends as Busy and the file is
+//   untouched. With the lock held, the save makes sure its name still names
+//   the file it locked; a file replaced meanwhile is decided for afresh.
+// - The journal is made under another name and renamed into place once it
+//   is on the disk: a journal is whole or not there.
 // - A save killed while the file was written in place leaves its journal.
 //   RecoverInterruptedSaves(), called when a file is opened through any of
 //   its names (and by the next save of it), finds it and, when the file
@@ -57,6 +63,7 @@
 //   through any of its names, except those of a save whose journal is still
 //   there, readable or not.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -71,6 +78,7 @@ enum class AtomicWriteResult {
     Ok,
     WriteProtected, // the file exists and may not be written; left as it was
     Failed,         // the data could not be written in full; the target is as it was
+    Busy,           // another program held the file's lock past the deadline; left as it was
 };
 
 class AtomicWrite {
@@ -107,7 +115,13 @@ public:
 private:
     void Fail(int error);
     bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix);
-    void CommitInPlace();
+    // True when the commit was settled in place (done, failed or busy);
+    // false when the name now holds a file the temporary replaces by rename.
+    bool CommitInPlace();
+    // The file at the target's name, open and locked (its stat in st);
+    // RenameInstead, or -1 with the status set.
+    static constexpr int RenameInstead = -2;
+    int LockTarget(struct stat& st);
     void MakeRecord(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
     void DropRecord();
 
@@ -121,8 +135,16 @@ private:
     AtomicWriteResult status_ = AtomicWriteResult::Ok;
     bool done_ = false;
     bool inPlace_ = false;
-    // The record by which the other names of the file find this save.
+    // The temporary lies beside the target (it can be renamed over it).
+    bool beside_ = false;
+    // The file's permission bits when the save began.
+    unsigned oldMode_ = 0;
+    // The record by which the other names of the file find this save, and
+    // the file it was made for.
     std::filesystem::path record_;
+    std::uint64_t recordDevice_ = 0, recordInode_ = 0;
+    // The record could not be made where it belongs.
+    bool recordLost_ = false;
 };
 
 // Replaces the content of target with bytes as described above.
@@ -144,6 +166,29 @@ bool IsWriteProtectedFile(const std::filesystem::path& path);
 void SetAtomicWriteSpareFolder(const std::filesystem::path& folder);
 
 
+// How long a save, an open or a read waits at most for a file's lock that
+// another holds (some seconds; tests make it short).
+void SetAtomicWriteLockWait(std::chrono::milliseconds wait);
+std::chrono::milliseconds AtomicWriteLockWait();
+// Told when a wait for a file's lock starts (true) and ends (false), so that
+// the user sees the program is busy.
+using AtomicWriteWaitHook = void (*)(bool waiting);
+void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook);
+// Told after an in-place save of file whose record could not be written in
+// the data folder: were that save cut off, the opens of the file's other
+// names would not find it.
+using AtomicWriteRecordLostHook = void (*)(const std::filesystem::path& file, const std::filesystem::path& folder);
+void SetAtomicWriteRecordLostHook(AtomicWriteRecordLostHook hook);
+
+// What a file a save left beside its target holds, by its name.
+enum class SaveLeftoverKind {
+    None,       // not a save's leftover
+    NewContent, // the content the save was to write
+    OldContent, // the content before the save
+    Journal,    // the save's journal
+};
+SaveLeftoverKind SaveLeftoverKindOf(const std::filesystem::path& path);
+
 // What the recovery of a save that did not finish did to its file.
 enum class SaveRecoveryOutcome {
     RestoredNew,  // the content of the interrupted save, whole
@@ -153,6 +198,8 @@ enum class SaveRecoveryOutcome {
                   // cut off: it is left as it is, the files in `kept` stay
     Unreadable,   // the save's journal cannot be read: the file is left as
                   // it is, the files in `kept` stay
+    Busy,         // another program held the file's lock past the deadline:
+                  // nothing was done; the file must not be read now
 };
 
 struct SaveRecovery {
@@ -172,12 +219,15 @@ struct SaveRecovery {
 // then a whole content is put back and what the save left is removed. Then
 // removes the leftovers of file's saves whose process is gone. Returns what
 // was done, one entry per interrupted save (none when there was none).
-// Nothing that an entry names as kept is ever removed here.
+// Nothing that an entry names as kept is ever removed here. Where the lock a
+// dead save's file must be settled under is held by another program past
+// the deadline, the entry says Busy and the file is best not read now.
 std::vector<SaveRecovery> RecoverInterruptedSaves(const std::filesystem::path& file);
 // The same for every interrupted save whose journal lies in folder (the
 // spare folder at start-up), whatever file it wrote; a file that is not there
 // (a drive not mounted) is left for its next open, and so is a journal that
-// cannot be read. The records there of saves that are settled go.
+// cannot be read and one whose file's lock another holds (nothing waits).
+// The records there of saves that are settled go.
 std::vector<SaveRecovery> RecoverInterruptedSavesIn(const std::filesystem::path& folder);
 
 // Test seam: the stages of a commit, announced to a hook that a test sets
@@ -186,6 +236,7 @@ enum class AtomicWriteStage {
     Committing,     // the temporary is whole and on the disk
     Renamed,        // renamed over the target, the folder not yet synced
     BackupMade,     // in place: the backup is whole, no journal yet
+    JournalStarted, // in place: the journal's file is made, nothing in it yet
     JournalWritten, // in place: the journal is on the disk, the file untouched
     Overwriting,    // in place: the first part of the new content is written
     Overwritten,    // in place: all of it is written, the file not yet cut

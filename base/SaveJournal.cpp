@@ -1,15 +1,21 @@
 #include "base/SaveJournal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +36,8 @@ constexpr std::string_view JournalMagic = "orvik-save-journal 1\n";
 constexpr std::string_view RecordMagic = "orvik-save-record 1\n";
 
 std::atomic<AtomicWriteStageHook> StageHook{nullptr};
+std::atomic<AtomicWriteWaitHook> WaitHook{nullptr};
+std::atomic<long long> LockWaitMilliseconds{5000};
 
 std::uint64_t PathHash(std::string_view path)
 {
@@ -136,6 +144,24 @@ bool PlainName(const std::string& name)
 }
 
 } // namespace
+
+std::string RandomName()
+{
+    static std::atomic<unsigned long long> counter{0};
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned long long seed = static_cast<unsigned long long>(
+                                  std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+                              (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
+                              (static_cast<unsigned long long>(::getpid()) << 32);
+    std::string out;
+    for (std::size_t i = 0; i < RandomLength; ++i) {
+        seed ^= seed >> 33;
+        seed *= 0xFF51AFD7ED558CCDull;
+        seed ^= seed >> 29;
+        out += digits[seed % (sizeof digits - 1)];
+    }
+    return out;
+}
 
 void ContentHash::Mix(std::uint64_t word)
 {
@@ -258,6 +284,7 @@ std::string FormatJournal(const Journal& j)
     Field(out, "backup", j.backup);
     Field(out, "old-size", std::to_string(j.oldSize));
     Field(out, "old-hash", Hex(j.oldHash));
+    if (j.superseded) Field(out, "superseded", "1");
     Seal(out);
     return out;
 }
@@ -271,8 +298,14 @@ bool ParseJournal(std::string_view bytes, Journal& out)
         !TakeNumber(in, "inode", j.inode) || !TakeField(in, "temporary", j.temporary) ||
         !TakeNumber(in, "new-size", j.newSize) || !TakeHash(in, "new-hash", j.newHash) ||
         !TakeField(in, "backup", j.backup) || !TakeNumber(in, "old-size", j.oldSize) ||
-        !TakeHash(in, "old-hash", j.oldHash) || !Sealed(bytes, in))
+        !TakeHash(in, "old-hash", j.oldHash))
         return false;
+    if (in.substr(0, 11) == "superseded ") {
+        std::string mark;
+        if (!TakeField(in, "superseded", mark) || mark != "1") return false;
+        j.superseded = true;
+    }
+    if (!Sealed(bytes, in)) return false;
     if (j.target.empty() || j.target.front() != '/' || !PlainName(j.temporary) || !PlainName(j.backup)) return false;
     out = std::move(j);
     return true;
@@ -415,10 +448,134 @@ fs::path FolderOf(const fs::path& path)
     return folder.empty() ? fs::path(".") : folder;
 }
 
+bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool stages)
+{
+    const fs::path folder = FolderOf(path);
+    Leftover l;
+    if (!ParseLeftover(path.filename().native(), l) || l.kind != LeftoverKind::Journal) {
+        errno = EINVAL;
+        return false;
+    }
+    // Staged under the name of one of the save's temporaries: until the
+    // rename it is only a leftover of a save that never began.
+    const std::string stem =
+        path.filename().native().substr(0, l.prefixLength) + std::to_string(l.process) + "-";
+    fs::path staged;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        staged = folder / (stem + RandomName());
+        fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    if (stages) Reach(AtomicWriteStage::JournalStarted);
+    const std::string bytes = FormatJournal(journal);
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            written = false;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (written && ::fsync(fd) != 0) written = false;
+    int error = errno;
+    ::close(fd);
+    if (written) {
+        if (replace) {
+            written = ::rename(staged.c_str(), path.c_str()) == 0;
+        } else {
+            // Never over another journal; where the file system cannot say
+            // so, the name (process and random part) is ours alone anyway.
+            written = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+            if (!written && errno == EINVAL) written = ::rename(staged.c_str(), path.c_str()) == 0;
+        }
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(staged.c_str());
+        errno = error;
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+void MarkSuperseded(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    std::string bytes(std::size_t(1) << 16, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        if (got == bytes.size()) break;
+    }
+    ::close(fd);
+    bytes.resize(got);
+    Journal j;
+    if (!ParseJournal(bytes, j) || j.superseded) return;
+    j.superseded = true;
+    // Where it cannot be marked, it is judged again at the next open.
+    PutJournal(path, j, true);
+}
+
+LockTaken TakeLock(int fd, int operation, bool wait)
+{
+    auto attempt = [&]() -> std::optional<LockTaken> {
+        if (::flock(fd, operation | LOCK_NB) == 0) return LockTaken::Taken;
+        if (errno == EINTR) return std::nullopt;
+        if (errno != EWOULDBLOCK) return LockTaken::NoLocks;
+        return std::nullopt;
+    };
+    if (std::optional<LockTaken> now = attempt()) return *now;
+    if (!wait) return LockTaken::Busy;
+    // Another program may hold the lock for as long as it likes: the wait
+    // has a deadline, and the user sees that it waits.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMilliseconds.load());
+    const AtomicWriteWaitHook hook = WaitHook.load();
+    if (hook) hook(true);
+    LockTaken result = LockTaken::Busy;
+    std::chrono::milliseconds pause(2);
+    for (;;) {
+        if (std::optional<LockTaken> now = attempt()) {
+            result = *now;
+            break;
+        }
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) break;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, left));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    if (hook) hook(false);
+    return result;
+}
+
 bool ProcessGone(long process)
 {
     if (process <= 0 || process == static_cast<long>(::getpid())) return false;
-    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+    if (::kill(static_cast<pid_t>(process), 0) != 0) return errno == ESRCH;
+    // A process killed and not yet reaped by its parent still answers, but
+    // runs no more (and holds no lock).
+    const std::string stat = "/proc/" + std::to_string(process) + "/stat";
+    const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[512];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    buffer[n] = '\0';
+    // "<pid> (<name>) <state> ...": the name may hold anything, the state
+    // follows its last ')'.
+    const char* end = std::strrchr(buffer, ')');
+    return end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X');
 }
 
 void Reach(AtomicWriteStage stage)
@@ -431,4 +588,34 @@ void Reach(AtomicWriteStage stage)
 void SetAtomicWriteStageHook(AtomicWriteStageHook hook)
 {
     savejournal::StageHook.store(hook);
+}
+
+void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook)
+{
+    savejournal::WaitHook.store(hook);
+}
+
+void SetAtomicWriteLockWait(std::chrono::milliseconds wait)
+{
+    savejournal::LockWaitMilliseconds.store(wait.count() < 0 ? 0 : static_cast<long long>(wait.count()));
+}
+
+std::chrono::milliseconds AtomicWriteLockWait()
+{
+    return std::chrono::milliseconds(savejournal::LockWaitMilliseconds.load());
+}
+
+SaveLeftoverKind SaveLeftoverKindOf(const std::filesystem::path& path)
+{
+    savejournal::Leftover l;
+    if (!savejournal::ParseLeftover(path.filename().native(), l)) return SaveLeftoverKind::None;
+    switch (l.kind) {
+    case savejournal::LeftoverKind::Temporary:
+        return SaveLeftoverKind::NewContent;
+    case savejournal::LeftoverKind::Backup:
+        return SaveLeftoverKind::OldContent;
+    case savejournal::LeftoverKind::Journal:
+        return SaveLeftoverKind::Journal;
+    }
+    return SaveLeftoverKind::None;
 }

@@ -69,6 +69,10 @@ struct Journal {
     std::string backup;
     std::uint64_t newSize = 0, newHash = 0;
     std::uint64_t oldSize = 0, oldHash = 0;
+    // Judged already: the file was changed after the save was cut off, or
+    // saved whole again since. The journal only keeps the copies named; it
+    // never puts anything back.
+    bool superseded = false;
 };
 
 std::string FormatJournal(const Journal& journal);
@@ -117,8 +121,12 @@ void SyncFolder(const std::filesystem::path& folder);
 // Follows symbolic links until a path that is not one (or does not exist).
 std::filesystem::path FollowLinks(std::filesystem::path path);
 std::filesystem::path FolderOf(const std::filesystem::path& path);
-// True when no process of that number runs (ours never counts as gone).
+// True when no process of that number runs (ours never counts as gone; one
+// killed and not yet reaped by its parent does).
 bool ProcessGone(long process);
+
+// The random part of a leftover's name.
+std::string RandomName();
 
 // Announces a stage of a save to the test hook, if one is set.
 void Reach(AtomicWriteStage stage);
@@ -130,6 +138,26 @@ std::vector<std::filesystem::path> SpareFolders();
 // at start-up (the program's data folder); empty when none is set, and then
 // no record is kept.
 std::filesystem::path RecordFolder();
+
+// Writes the journal to path whole or not at all: it is made under a name of
+// a temporary of the same save (prefix and process), put on the disk, and
+// renamed into place; with replace, over a journal that is there. A kill at
+// any moment leaves either no journal or a whole one. False on failure, with
+// errno set.
+bool PutJournal(const std::filesystem::path& path, const Journal& journal, bool replace, bool stages = false);
+// Marks the journal at path superseded (see Journal), when it is whole.
+void MarkSuperseded(const std::filesystem::path& path);
+
+// How a wait for a file's lock came out.
+enum class LockTaken {
+    Taken,   // held now
+    NoLocks, // the file system keeps no locks: there is nothing to hold
+    Busy,    // another holds it still at the deadline (or, without wait, now)
+};
+// Takes the lock on the file open as fd (LOCK_EX or LOCK_SH), waiting up to
+// the deadline set by SetAtomicWriteLockWait() when wait is true; the wait
+// hook hears when a wait starts and ends.
+LockTaken TakeLock(int fd, int operation, bool wait);
 
 // RecoverInterruptedSaves() for a save that holds the lock on file already
 // (it settles what an earlier save left before it makes its backup).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,17 +48,45 @@ private:
     int fd_;
 };
 
-// The names in folder; nothing when it cannot be read.
-std::optional<std::vector<std::string>> Names(const fs::path& folder)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return std::nullopt;
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+// One open's, save's or start's look at the folders: each is listed once,
+// in the order the system gives, and what the look removes is struck off.
+class Scan {
+public:
+    // The names in folder, less those removed since; null when it cannot
+    // be read.
+    const std::vector<std::string>* Names(const fs::path& folder)
+    {
+        Listing& l = Of(folder);
+        return l.readable ? &l.names : nullptr;
+    }
+    bool Removed(const fs::path& folder, const std::string& name) { return Of(folder).removed.count(name) > 0; }
+    void Unlink(const fs::path& folder, const std::string& name)
+    {
+        ::unlink((folder / name).c_str());
+        Of(folder).removed.insert(name);
+    }
+
+private:
+    struct Listing {
+        bool readable = false;
+        std::vector<std::string> names;
+        std::set<std::string> removed;
+    };
+    Listing& Of(const fs::path& folder)
+    {
+        const std::string key = FullFolder(folder);
+        auto found = folders_.find(key);
+        if (found != folders_.end()) return found->second;
+        Listing& l = folders_[key];
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            l.readable = true;
+            while (dirent* entry = ::readdir(dir)) l.names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        }
+        return l;
+    }
+    std::map<std::string, Listing> folders_;
+};
 
 // A regular file of ours (a journal, record, temporary or backup is never
 // anyone else's: one planted by another user is not trusted).
@@ -151,25 +180,27 @@ struct Owner {
 // that belong to no journal there: those of the owner's file (any, when
 // owner is null). A journal keeps every leftover of its own save, even when
 // it cannot be read.
-void RemoveStale(const fs::path& folder, const Owner* owner)
+void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner)
 {
-    const std::optional<std::vector<std::string>> names = Names(folder);
+    const std::vector<std::string>* names = scan.Names(folder);
     if (!names) return;
     std::set<SaveOf> journaled;
     for (const std::string& name : *names) {
         Leftover l;
-        if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal) journaled.insert(SaveOfName(name, l));
+        if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && !scan.Removed(folder, name))
+            journaled.insert(SaveOfName(name, l));
     }
+    std::vector<std::string> stale;
     for (const std::string& name : *names) {
         Leftover l;
-        if (!ParseLeftover(name, l) || l.kind == LeftoverKind::Journal) continue;
+        if (!ParseLeftover(name, l) || l.kind == LeftoverKind::Journal || scan.Removed(folder, name)) continue;
         if (owner && !owner->Owns(folder, name, l)) continue;
         if (journaled.count(SaveOfName(name, l)) || !ProcessGone(l.process)) continue;
-        const fs::path stale = folder / name;
         struct stat st {};
-        if (::lstat(stale.c_str(), &st) != 0 || !OursAndRegular(st)) continue;
-        ::unlink(stale.c_str());
+        if (::lstat((folder / name).c_str(), &st) != 0 || !OursAndRegular(st)) continue;
+        stale.push_back(name);
     }
+    for (const std::string& name : stale) scan.Unlink(folder, name);
 }
 
 void AddIfThere(std::vector<fs::path>& out, const fs::path& path)
@@ -179,19 +210,25 @@ void AddIfThere(std::vector<fs::path>& out, const fs::path& path)
 }
 
 // What a save whose journal cannot be read left: every leftover of that
-// save, kept as it is.
-SaveRecovery Unreadable(const fs::path& folder, const std::string& journal, const Leftover& l, const fs::path& file)
+// save, kept as it is (what each holds is told by its name), journal last.
+SaveRecovery Unreadable(Scan& scan, const fs::path& folder, const std::string& journal, const Leftover& l,
+                        const fs::path& file)
 {
     SaveRecovery r;
     r.file = file;
     r.outcome = SaveRecoveryOutcome::Unreadable;
     const SaveOf save = SaveOfName(journal, l);
-    for (const std::string& name : Names(folder).value_or(std::vector<std::string>{})) {
-        Leftover o;
-        if (name != journal && ParseLeftover(name, o) && o.kind != LeftoverKind::Journal &&
-            SaveOfName(name, o) == save)
-            r.kept.push_back(folder / name);
+    std::vector<std::string> kept;
+    if (const std::vector<std::string>* names = scan.Names(folder)) {
+        for (const std::string& name : *names) {
+            Leftover o;
+            if (name != journal && ParseLeftover(name, o) && o.kind != LeftoverKind::Journal &&
+                SaveOfName(name, o) == save && !scan.Removed(folder, name))
+                kept.push_back(name);
+        }
     }
+    std::sort(kept.begin(), kept.end());
+    for (const std::string& name : kept) r.kept.push_back(folder / name);
     r.kept.push_back(folder / journal);
     return r;
 }
@@ -254,30 +291,53 @@ void OpenCopy(Copy& c, const fs::path& path, std::uint64_t size, std::uint64_t h
               hadSize == size && hadHash == hash;
 }
 
-// Takes the lock on the file that every in-place save of it holds, so that
-// no live save is taken for a dead one and two recoveries do not meet. The
-// journal was left by process; when the lock is busy and that process is
-// gone, the holder is another recovery or a later save of the file: it is
-// waited for, and has then settled the journal. False when a save runs.
-bool LockFile(int fd, long process)
+// How a recovery may come by the lock that every in-place save of the file
+// holds (so that no live save is taken for a dead one and two recoveries do
+// not meet).
+enum class Locking {
+    Held,   // a save holds it already: any journal of the file is over
+    Wait,   // an open: a dead save's file is waited for, up to the deadline
+    NoWait, // the start: a file whose lock another holds waits for its open
+};
+
+enum class Lock { Have, LiveSave, Busy };
+
+// The journal was left by process. When the lock is busy and that process
+// runs, its save is taken to run still and is left alone (the read that
+// follows waits for it); when it is gone, the holder is another program, a
+// recovery or a later save: it is waited for, and has then settled the
+// journal, or the open gives up.
+Lock LockFor(int fd, long process, Locking locking)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) {
+    if (locking == Locking::Held) return Lock::Have;
+    switch (TakeLock(fd, LOCK_EX, false)) {
+    case LockTaken::Taken:
+        return Lock::Have;
+    case LockTaken::NoLocks:
         // A file system without locks: the process is all there is to go by.
-        return ProcessGone(process);
+        return ProcessGone(process) ? Lock::Have : Lock::LiveSave;
+    case LockTaken::Busy:
+        break;
     }
-    if (!ProcessGone(process)) return false;
-    while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) return false;
-    return true;
+    if (!ProcessGone(process) || locking == Locking::NoWait) return Lock::LiveSave;
+    return TakeLock(fd, LOCK_EX, true) == LockTaken::Busy ? Lock::Busy : Lock::Have;
+}
+
+// True when the file open as fd holds the whole content before the journal's
+// save or the whole content it was to write.
+bool WholeOldOrNew(int fd, const Journal& j)
+{
+    std::uint64_t size = 0, hash = 0;
+    return HashOf(fd, size, hash) &&
+           ((size == j.oldSize && hash == j.oldHash) || (size == j.newSize && hash == j.newHash));
 }
 
 // Settles the save whose journal is folder/name, when that save is over and
 // it wrote `opened` (when given; else whatever file it names, when that is
 // there). owner says whether a journal that cannot be read is the opened
-// file's; lockHeld, that the caller holds the file's lock already.
-std::optional<SaveRecovery> Resolve(const fs::path& folder, const std::string& name, const Leftover& l,
-                                    const fs::path* opened, const Owner* owner, bool lockHeld)
+// file's.
+std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const std::string& name, const Leftover& l,
+                                    const fs::path* opened, const Owner* owner, Locking locking)
 {
     const fs::path journalPath = folder / name;
     Descriptor fd(::open(journalPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -285,10 +345,12 @@ std::optional<SaveRecovery> Resolve(const fs::path& folder, const std::string& n
     if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !OursAndRegular(st)) return std::nullopt;
     const std::optional<Journal> j = WholeJournal(fd.get(), name, l);
     if (!j) {
-        // Damaged, cut short, or not yet written by a save that runs: it is
-        // left with every file of its save, and the file's open names them.
-        if (!opened || !owner || !ProcessGone(l.process) || !owner->Owns(folder, name, l)) return std::nullopt;
-        return Unreadable(folder, name, l, *opened);
+        // A journal is renamed into place whole, so this one was damaged
+        // since: it is left with every file of its save, and the file's
+        // open names them.
+        if (!opened || !owner || !owner->Owns(folder, name, l)) return std::nullopt;
+        if (locking != Locking::Held && !ProcessGone(l.process)) return std::nullopt;
+        return Unreadable(scan, folder, name, l, *opened);
     }
 
     struct stat now {};
@@ -319,7 +381,15 @@ std::optional<SaveRecovery> Resolve(const fs::path& folder, const std::string& n
     // A file we may only read can still be judged (and the user told).
     if (!file.ok()) file.reset(::open(r.file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.ok()) return std::nullopt;
-    if (!lockHeld && !LockFile(file.get(), l.process)) return std::nullopt;
+    switch (LockFor(file.get(), l.process, locking)) {
+    case Lock::Have:
+        break;
+    case Lock::LiveSave:
+        return std::nullopt;
+    case Lock::Busy:
+        r.outcome = SaveRecoveryOutcome::Busy;
+        return r;
+    }
     // Settled meanwhile by whoever held the lock.
     if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) return std::nullopt;
     if (::fstat(file.get(), &now) != 0) return std::nullopt;
@@ -328,6 +398,13 @@ std::optional<SaveRecovery> Resolve(const fs::path& folder, const std::string& n
     Copy fresh, old;
     OpenCopy(fresh, temporary, j->newSize, j->newHash);
     OpenCopy(old, backup, j->oldSize, j->oldHash);
+    auto forget = [&]() -> std::optional<SaveRecovery> {
+        // Nothing is left to prove or put back, and the file is whole:
+        // the journal only repeats what no longer matters.
+        scan.Unlink(folder, name);
+        SyncFolder(folder);
+        return std::nullopt;
+    };
     auto keep = [&](SaveRecoveryOutcome outcome) -> std::optional<SaveRecovery> {
         r.outcome = outcome;
         AddIfThere(r.kept, temporary);
@@ -335,16 +412,21 @@ std::optional<SaveRecovery> Resolve(const fs::path& folder, const std::string& n
         if (fresh.whole) r.newCopy = temporary;
         if (old.whole) r.oldCopy = backup;
         if (r.kept.empty()) {
-            // Nothing is left to put back; the journal only repeats that.
-            // (Of a file changed since, nothing is left to say either: the
-            // user has removed the copies the last message named.)
-            ::unlink(journalPath.c_str());
-            if (outcome == SaveRecoveryOutcome::ChangedSince) return std::nullopt;
-        } else {
-            r.kept.push_back(journalPath);
+            // The copies are gone (the user removed those a message named).
+            // A file changed since is the later save's; one that may be
+            // broken is said so once more.
+            if (outcome == SaveRecoveryOutcome::ChangedSince) return forget();
+            scan.Unlink(folder, name);
+            SyncFolder(folder);
+            return r;
         }
+        // The verdict stands: whatever the file holds later is newer still.
+        if (outcome == SaveRecoveryOutcome::ChangedSince && !j->superseded) MarkSuperseded(journalPath);
+        r.kept.push_back(journalPath);
         return r;
     };
+    // Judged before: the file was changed after the save was cut off.
+    if (j->superseded) return keep(SaveRecoveryOutcome::ChangedSince);
     // A file replaced since (another program saved it by renaming) is not
     // written into; what the save left stays for the user.
     if (static_cast<std::uint64_t>(now.st_dev) != j->device || static_cast<std::uint64_t>(now.st_ino) != j->inode)
@@ -357,86 +439,113 @@ std::optional<SaveRecovery> Resolve(const fs::path& folder, const std::string& n
         return keep(SaveRecoveryOutcome::ChangedSince);
     case Left::NotBySave:
         // With both copies whole, the file cannot be what the save left: it
-        // was written since. Otherwise a damaged copy may be the cause.
-        return keep(fresh.whole && old.whole ? SaveRecoveryOutcome::ChangedSince : SaveRecoveryOutcome::NotRestored);
+        // was written since. With neither there, a file that is one whole
+        // content needs nothing. Otherwise a damaged copy may be the cause.
+        if (fresh.whole && old.whole) return keep(SaveRecoveryOutcome::ChangedSince);
+        if (!fresh.fd.ok() && !old.fd.ok() && WholeOldOrNew(file.get(), *j)) return forget();
+        return keep(SaveRecoveryOutcome::NotRestored);
     }
     // The new content when it is whole (the user asked for that save), else
     // the old one.
     const Copy* source = fresh.whole ? &fresh : old.whole ? &old : nullptr;
-    if (!source) return keep(SaveRecoveryOutcome::NotRestored);
+    if (!source) {
+        if (!fresh.fd.ok() && !old.fd.ok() && WholeOldOrNew(file.get(), *j)) return forget();
+        return keep(SaveRecoveryOutcome::NotRestored);
+    }
     r.outcome = fresh.whole ? SaveRecoveryOutcome::RestoredNew : SaveRecoveryOutcome::RestoredOld;
     if (!CopyOver(source->fd.get(), file.get())) return keep(SaveRecoveryOutcome::NotRestored);
     // The journal goes first: without it, what is left is only a copy.
-    ::unlink(journalPath.c_str());
+    scan.Unlink(folder, name);
     SyncFolder(folder);
-    ::unlink(temporary.c_str());
-    ::unlink(backup.c_str());
+    scan.Unlink(folder, j->temporary);
+    scan.Unlink(folder, j->backup);
     return r;
 }
 
-std::vector<SaveRecovery> ResolveIn(const fs::path& folder, const fs::path* opened, const Owner* owner,
-                                    bool lockHeld)
+std::vector<SaveRecovery> ResolveIn(Scan& scan, const fs::path& folder, const fs::path* opened, const Owner* owner,
+                                    Locking locking)
 {
+    std::vector<std::string> journals;
+    if (const std::vector<std::string>* names = scan.Names(folder)) {
+        for (const std::string& name : *names) {
+            Leftover l;
+            if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && !scan.Removed(folder, name))
+                journals.push_back(name);
+        }
+    }
+    // The few found are settled, and told, in a steady order.
+    std::sort(journals.begin(), journals.end());
     std::vector<SaveRecovery> done;
-    for (const std::string& name : Names(folder).value_or(std::vector<std::string>{})) {
+    for (const std::string& name : journals) {
         Leftover l;
-        if (!ParseLeftover(name, l) || l.kind != LeftoverKind::Journal) continue;
-        if (std::optional<SaveRecovery> r = Resolve(folder, name, l, opened, owner, lockHeld))
+        ParseLeftover(name, l);
+        if (std::optional<SaveRecovery> r = Resolve(scan, folder, name, l, opened, owner, locking))
             done.push_back(std::move(*r));
     }
     return done;
 }
 
-// A record of an in-place save whose process is gone.
-struct DeadRecord {
+// A record of an in-place save.
+struct FoundRecord {
     fs::path path;
     FileRecord record;
     long process = 0;
+    bool gone = false; // its process runs no more
 };
 
 // The records in folder of saves of the file whose records' names start
-// with recordPrefix (of any file, for ".orvik-inode-") whose process is
-// gone; a record that cannot be read goes.
-std::vector<DeadRecord> DeadRecordsIn(const fs::path& folder, const std::string& recordPrefix)
+// with recordPrefix (of any file, for ".orvik-inode-"), whatever their
+// process; a record of a save that is over and cannot be read goes.
+std::vector<FoundRecord> RecordsIn(Scan& scan, const fs::path& folder, const std::string& recordPrefix)
 {
-    std::vector<DeadRecord> found;
-    for (const std::string& name : Names(folder).value_or(std::vector<std::string>{})) {
+    std::vector<FoundRecord> found;
+    const std::vector<std::string>* names = scan.Names(folder);
+    if (!names) return found;
+    std::vector<std::string> unreadable;
+    for (const std::string& name : *names) {
         std::string own;
         const long process = RecordProcess(name, own);
-        if (process <= 0 || own.compare(0, recordPrefix.size(), recordPrefix) != 0 || !ProcessGone(process)) continue;
-        DeadRecord d{folder / name, {}, process};
+        if (process <= 0 || own.compare(0, recordPrefix.size(), recordPrefix) != 0) continue;
+        FoundRecord d{folder / name, {}, process, ProcessGone(process)};
         Descriptor fd(::open(d.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat st {};
         std::string bytes;
         if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !OursAndRegular(st)) continue;
         if (!ReadSmall(fd.get(), LargestRecord, bytes) || !ParseRecord(bytes, d.record) ||
             own != RecordPrefix(d.record.device, d.record.inode)) {
-            ::unlink(d.path.c_str());
+            // A live save may be writing it still.
+            if (d.gone) unreadable.push_back(name);
             continue;
         }
         found.push_back(std::move(d));
     }
+    for (const std::string& name : unreadable) scan.Unlink(folder, name);
     return found;
 }
 
-// Removes a dead save's record once its folder holds no journal of it, or
-// is gone with whatever the save left in it.
-void DropRecordIfSettled(const DeadRecord& d)
+// Removes the record of a save that is over once its folder holds no
+// journal of it, or is gone with whatever the save left in it.
+void DropRecordIfSettled(Scan& scan, const FoundRecord& d)
 {
-    const std::optional<std::vector<std::string>> names = Names(d.record.folder);
+    if (!d.gone) return;
+    const fs::path folder(d.record.folder);
+    const std::vector<std::string>* names = scan.Names(folder);
+    const fs::path recordFolder = FolderOf(d.path);
+    const std::string recordName = d.path.filename().native();
     if (!names) {
         // A folder that cannot be read now may hold a journal still.
         std::error_code ec;
-        if (!fs::exists(d.record.folder, ec) && !ec) ::unlink(d.path.c_str());
+        if (!fs::exists(folder, ec) && !ec) scan.Unlink(recordFolder, recordName);
         return;
     }
     for (const std::string& name : *names) {
         Leftover l;
         if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && l.process == d.process &&
-            name.compare(0, l.prefixLength, d.record.prefix) == 0 && l.prefixLength == d.record.prefix.size())
+            l.prefixLength == d.record.prefix.size() && name.compare(0, l.prefixLength, d.record.prefix) == 0 &&
+            !scan.Removed(folder, name))
             return;
     }
-    ::unlink(d.path.c_str());
+    scan.Unlink(recordFolder, recordName);
 }
 
 void AddFolder(std::vector<fs::path>& folders, const fs::path& folder)
@@ -447,36 +556,38 @@ void AddFolder(std::vector<fs::path>& folders, const fs::path& folder)
     folders.push_back(folder);
 }
 
-std::vector<SaveRecovery> Recover(const fs::path& file, bool lockHeld)
+std::vector<SaveRecovery> Recover(const fs::path& file, Locking locking)
 {
     const fs::path real = FollowLinks(file);
     const std::string prefix = Prefix(real);
     struct stat same {};
     const bool exists = ::stat(real.c_str(), &same) == 0;
+    Scan scan;
 
     // Where the file's saves leave their files: its own folder, the spare
-    // folders, and whatever folder a record of a save of another name says.
+    // folders, and whatever folder a record of a save of another name says
+    // (whatever its process: under the lock, or with it taken below, a save
+    // that runs no longer is told from one that does).
     std::vector<fs::path> folders{FolderOf(real)};
-    const std::vector<fs::path> spares = SpareFolders();
-    for (const fs::path& spare : spares) AddFolder(folders, spare);
-    std::vector<DeadRecord> records;
+    for (const fs::path& spare : SpareFolders()) AddFolder(folders, spare);
+    std::vector<FoundRecord> records;
     if (const fs::path recordFolder = RecordFolder(); exists && !recordFolder.empty())
-        records = DeadRecordsIn(recordFolder, RecordPrefix(static_cast<std::uint64_t>(same.st_dev),
-                                                           static_cast<std::uint64_t>(same.st_ino)));
-    for (const DeadRecord& d : records) AddFolder(folders, d.record.folder);
+        records = RecordsIn(scan, recordFolder,
+                            RecordPrefix(static_cast<std::uint64_t>(same.st_dev), static_cast<std::uint64_t>(same.st_ino)));
+    for (const FoundRecord& d : records) AddFolder(folders, d.record.folder);
 
     std::vector<SaveRecovery> done;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         Owner owner;
         owner.prefixes.insert(prefix);
         std::error_code ec;
-        for (const DeadRecord& d : records)
+        for (const FoundRecord& d : records)
             if (fs::equivalent(folders[i], d.record.folder, ec)) owner.prefixes.insert(d.record.prefix);
         if (i == 0 && exists && same.st_nlink > 1) owner.same = &same;
-        for (SaveRecovery& r : ResolveIn(folders[i], &file, &owner, lockHeld)) done.push_back(std::move(r));
-        RemoveStale(folders[i], &owner);
+        for (SaveRecovery& r : ResolveIn(scan, folders[i], &file, &owner, locking)) done.push_back(std::move(r));
+        RemoveStale(scan, folders[i], &owner);
     }
-    for (const DeadRecord& d : records) DropRecordIfSettled(d);
+    for (const FoundRecord& d : records) DropRecordIfSettled(scan, d);
     return done;
 }
 
@@ -486,31 +597,33 @@ namespace savejournal {
 
 std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const fs::path& file)
 {
-    return Recover(file, true);
+    return Recover(file, Locking::Held);
 }
 
 } // namespace savejournal
 
 std::vector<SaveRecovery> RecoverInterruptedSaves(const fs::path& file)
 {
-    return Recover(file, false);
+    return Recover(file, Locking::Wait);
 }
 
 std::vector<SaveRecovery> RecoverInterruptedSavesIn(const fs::path& folder)
 {
-    std::vector<SaveRecovery> done = ResolveIn(folder, nullptr, nullptr, false);
+    Scan scan;
+    std::vector<SaveRecovery> done = ResolveIn(scan, folder, nullptr, nullptr, Locking::NoWait);
     // What no journal names was made before its save touched the file or
     // after the file was whole again: nothing needs it.
-    RemoveStale(folder, nullptr);
+    RemoveStale(scan, folder, nullptr);
     // A record of a save through another folder: that save is settled when
     // its file is opened; once it is, only the leftovers of it that no
     // journal keeps, and the record, remain to go.
-    for (const DeadRecord& d : DeadRecordsIn(folder, std::string(".orvik-inode-"))) {
+    for (const FoundRecord& d : RecordsIn(scan, folder, std::string(".orvik-inode-"))) {
+        if (!d.gone) continue;
         Owner owner;
         owner.prefixes.insert(d.record.prefix);
         std::error_code ec;
-        if (!fs::equivalent(folder, d.record.folder, ec)) RemoveStale(d.record.folder, &owner);
-        DropRecordIfSettled(d);
+        if (!fs::equivalent(folder, d.record.folder, ec)) RemoveStale(scan, d.record.folder, &owner);
+        DropRecordIfSettled(scan, d);
     }
     return done;
 }

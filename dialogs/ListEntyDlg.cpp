@@ -2,6 +2,7 @@
 
 #include "dialogs/QuantizeDlg.h"
 #include "model/Entity.h"
+#include "model/SaveMessages.h"
 #include "platform/ByteLimit.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -451,7 +453,13 @@ void CListEntyDlg::OnCsvExport()
         return;
     // Written beside the target and put in its place only when whole, so a
     // file that cannot be written leaves any file of that name as it was.
-    if (!platform::saveFileAtomically(choice.path, WriteEntityCsv(rows)))
+    bool busy = false;
+    if (platform::saveFileAtomically(choice.path, WriteEntityCsv(rows), &busy))
+        return;
+    if (busy)
+        platform::messageBox(QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(choice.path).toStdString())),
+                             QString(), MB_OK | MB_ICONEXCLAMATION, this);
+    else
         platform::messageBox(QStringLiteral("CSV WriteOpen ERROR!"), QString(), MB_OK, this);
 }
 

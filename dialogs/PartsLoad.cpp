@@ -13,7 +13,7 @@
 
 namespace {
 
-PartLoadResult Failed(CEntityList& list, const char* message, bool box = false)
+PartLoadResult Failed(CEntityList& list, const std::string& message, bool box = false)
 {
     list.RemoveAll();
     PartLoadResult r;
@@ -42,8 +42,9 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
 {
     PartLoadResult ok;
     ok.loaded = true;
-    // A save of the part that was cut off is settled before it is read.
-    RecoverInterruptedSavesOf(path);
+    // A save of the part that was cut off is settled before it is read;
+    // a part another program holds is not read now (the user was told).
+    if (!RecoverInterruptedSavesOf(path)) return Failed(list, "");
     switch (kind) {
     case 1: {
         CDxfFile dxf;
@@ -53,8 +54,9 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
     }
     case 2: {
         DrawingFileImage bytes;
-        if (ReadDrawingFileImage(path, bytes) != DrawingFileOk)
-            return Failed(list, PartsReadFailedMessage);
+        if (const int read = ReadDrawingFileImage(path, bytes); read != DrawingFileOk)
+            return Failed(list, read == DrawingFileBusy ? FileBeingSavedMessage(path) : PartsReadFailedMessage,
+                          read == DrawingFileBusy);
         CDrawingFile file;
         if (file.ReadParts(bytes, list) != DrawingFileOk)
             return Failed(list, PartsReadFailedMessage);

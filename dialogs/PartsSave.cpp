@@ -4,6 +4,7 @@
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
 #include "model/Document.h"
+#include "model/SaveMessages.h"
 #include "view/PartsRegistration.h"
 
 namespace {
@@ -15,6 +16,8 @@ PartSaveResult NativeMessage(int result, const std::filesystem::path& path)
         return {true, {}};
     case DrawingFileWriteProtected:
         return {false, path.string() + "\nは書き込みが禁止されているため、保存できません。"};
+    case DrawingFileBusy:
+        return {false, FileInUseSaveMessage(path)};
     case DrawingFileNotFinite:
         return {false, "図面に数値として扱えない値（無限大または非数）があるため、保存できません。"};
     case DrawingFileBeyondRange:
@@ -52,15 +55,16 @@ PartSaveResult SaveDxf(const COrvikCadDoc& doc, const std::filesystem::path& pat
     CDxfFile dxf;
     dxf.SelectedOnly = 1;
     dxf.LtScale = scale;
-    if (dxf.Write(path, doc.list.first) != DxfWriteOk)
-        return {false, DxfWriteOpenErrorMessage};
+    if (const int result = dxf.Write(path, doc.list.first); result != DxfWriteOk)
+        return {false, result == DxfWriteBusy ? FileInUseSaveMessage(path) : DxfWriteOpenErrorMessage};
     return {true, {}};
 }
 
 PartSaveResult SaveJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale)
 {
-    if (!WritePartsJww(doc, path, scale))
-        return {false, JwwWriteOpenErrorMessage};
+    bool busy = false;
+    if (!WritePartsJww(doc, path, scale, &busy))
+        return {false, busy ? FileInUseSaveMessage(path) : JwwWriteOpenErrorMessage};
     return {true, {}};
 }
 

@@ -9,6 +9,7 @@
 #include "model/Document.h"
 #include "model/Notify.h"
 #include "model/PaperSizes.h"
+#include "model/SaveMessages.h"
 
 #include <array>
 #include <string>
@@ -35,8 +36,10 @@ bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
     }
     dxf.OriginX = drawing.DrawingOrigin[0];
     dxf.OriginY = drawing.DrawingOrigin[1];
-    const bool written = dxf.Write(file, drawing.list.first) == DxfWriteOk;
-    if (!written) ShowMessage(DxfWriteOpenErrorMessage);
+    const int result = dxf.Write(file, drawing.list.first);
+    const bool written = result == DxfWriteOk;
+    if (result == DxfWriteBusy) ShowMessage(FileInUseSaveMessage(file), MB_OK | MB_ICONEXCLAMATION);
+    else if (!written) ShowMessage(DxfWriteOpenErrorMessage);
     else if (dxf.LeftOutOfRange > 0) ShowMessage(LeftOutOfRangeMessage(dxf.LeftOutOfRange, "ＤＸＦ"));
     drawing.SetModifiedFlag(true);
     return written;
@@ -60,9 +63,11 @@ bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
     static_assert(std::tuple_size_v<decltype(writer.LayerStates)> == COrvikCadDoc::MaxLayers);
     writer.LayerStates = drawing.layerStates;
     writer.CurrentLayer = drawing.currentLayer;
-    const bool written = WriteJwwFile(file, writer, drawing.list.first);
+    bool busy = false;
+    const bool written = WriteJwwFile(file, writer, drawing.list.first, &busy);
     const int beyond = writer.CountBeyondRange(drawing.list.first);
-    if (!written) ShowMessage(JwwWriteOpenErrorMessage);
+    if (busy) ShowMessage(FileInUseSaveMessage(file), MB_OK | MB_ICONEXCLAMATION);
+    else if (!written) ShowMessage(JwwWriteOpenErrorMessage);
     else if (beyond > 0) ShowMessage(LeftOutOfRangeMessage(beyond, "ＪＷＷ"));
     drawing.SetModifiedFlag(true);
     return written;

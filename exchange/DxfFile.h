@@ -33,6 +33,7 @@ inline constexpr int DxfReadFailed = 1;  // cannot be read, or no ENTITIES line
 // Write results.
 inline constexpr int DxfWriteOk = 0;
 inline constexpr int DxfWriteFailed = 1;  // the file could not be created or written
+inline constexpr int DxfWriteBusy = 2;    // another program held the file past the deadline; it is as it was
 
 // Shown by the caller when a write fails.
 inline constexpr const char* DxfWriteOpenErrorMessage = "ＤＸＦファイルの書き込みオープンエラー！";

@@ -749,5 +749,12 @@ int CDxfFile::Write(const std::filesystem::path& path, const CEntity* first)
     AtomicWrite file(path);
     file.Write(head);
     file.Write(entities);
-    return file.Commit() == AtomicWriteResult::Ok ? DxfWriteOk : DxfWriteFailed;
+    switch (file.Commit()) {
+    case AtomicWriteResult::Ok:
+        return DxfWriteOk;
+    case AtomicWriteResult::Busy:
+        return DxfWriteBusy;
+    default:
+        return DxfWriteFailed;
+    }
 }

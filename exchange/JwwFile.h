@@ -176,7 +176,10 @@ private:
 int ReadJwwFile(const std::filesystem::path& path, CJwwReader& reader, CEntityList& list);
 // Writes the chain to path through a temporary file; false when the file
 // could not be created or written (an existing file then stays as it was).
-bool WriteJwwFile(const std::filesystem::path& path, CJwwWriter& writer, const CEntity* first);
+// busy, when given, tells whether that was because another program held the
+// file past the deadline.
+bool WriteJwwFile(const std::filesystem::path& path, CJwwWriter& writer, const CEntity* first,
+                  bool* busy = nullptr);
 
 // The JWW paper code of a drawing's paper index: JWW knows no A5, A6 or B
 // sizes, so those take the nearest A size it has; an unknown index A3.

@@ -451,9 +451,11 @@ int JwwPaperCode(int paperIndex)
     return paperIndex >= 0 && paperIndex < PaperSizeCount ? codes[paperIndex] : 3;
 }
 
-bool WriteJwwFile(const std::filesystem::path& path, CJwwWriter& writer, const CEntity* first)
+bool WriteJwwFile(const std::filesystem::path& path, CJwwWriter& writer, const CEntity* first, bool* busy)
 {
     ArchiveWriter archive;
     writer.WriteJwwFile(archive, first);
-    return WriteFileAtomically(path, std::span<const uint8_t>(archive.out)) == AtomicWriteResult::Ok;
+    const AtomicWriteResult written = WriteFileAtomically(path, std::span<const uint8_t>(archive.out));
+    if (busy) *busy = written == AtomicWriteResult::Busy;
+    return written == AtomicWriteResult::Ok;
 }

@@ -46,6 +46,7 @@ std::string OpenFailedMessage(const std::filesystem::path& file, int result)
 {
     if (result == DrawingFileNotRegular) return file.string() + "\nはファイルではないため開けません。";
     if (result == DrawingFileUnreadable) return file.string() + "\nを読み込めません。";
+    if (result == DrawingFileBusy) return FileBeingSavedMessage(file);
     return ReadFailedMessage;
 }
 
@@ -292,14 +293,17 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
         ShowMessage(BeyondRangeMessage);
         return SaveResult::Failed;
     }
-    const AtomicWriteResult written = stored == DrawingFileOk               ? AtomicWriteResult::Ok
-                                      : stored == DrawingFileWriteProtected ? AtomicWriteResult::WriteProtected
-                                                                            : AtomicWriteResult::Failed;
-    if (written == AtomicWriteResult::WriteProtected) {
+    if (stored == DrawingFileWriteProtected) {
         return ShowMessage(WriteProtectedFileMessage(file), MB_YESNO | MB_ICONEXCLAMATION) == IDYES ? SaveResult::SaveAs
                                                                                                  : SaveResult::Failed;
     }
-    if (written != AtomicWriteResult::Ok) {
+    if (stored == DrawingFileBusy) {
+        // Another program holds the file: it is as it was, the drawing stays
+        // modified, and the user may try again.
+        ShowMessage(FileInUseSaveMessage(file), MB_OK | MB_ICONEXCLAMATION);
+        return SaveResult::Failed;
+    }
+    if (stored != DrawingFileOk) {
         ShowMessage(WriteFailedMessage);
         return SaveResult::Failed;
     }
@@ -414,8 +418,12 @@ void COrvikCadDoc::ApplyLoadedDrawing()
 OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
 {
     // A save of this file that was cut off is settled first, and the user
-    // told what the file now holds.
-    RecoverInterruptedSavesOf(file);
+    // told what the file now holds. Where another program holds the file so
+    // that it cannot be settled, nothing is read (the user has been told).
+    if (!RecoverInterruptedSavesOf(file)) {
+        if (loaded == 0) loaded = -1;
+        return OpenResult::Failed;
+    }
     ClearUpperVectorState();
     // Only a regular file whose header and announced sizes fit is read
     // whole; the reader then adds nothing and changes no field unless the

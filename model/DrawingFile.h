@@ -34,6 +34,8 @@ enum DrawingFileResult : int {
     DrawingFileNotFinite = 7,   // writing: an entity or extent holds an infinite or not-a-number value
     DrawingFileWriteProtected = 8, // writing to disk: the file exists and may not be written
     DrawingFileBeyondRange = 9, // writing: an entity has a coordinate the reader would pass over (nothing written)
+    DrawingFileBusy = 10,       // on disk: another program held the file's lock past the deadline (a save of it
+                                // runs, or the file is in use); nothing read or written
 };
 
 // Reads a drawing or part file from disk into out, for ReadDrawing or
@@ -41,7 +43,8 @@ enum DrawingFileResult : int {
 // layer records and entity records it announces are checked against the
 // file's size before the rest is read, so a file that is not a drawing is
 // refused after a few hundred bytes; nothing past the size the file had when
-// it was opened is read.
+// it was opened is read. The file's lock is held shared while it is read, so
+// an in-place save of it by another instance is never read half-way.
 // A large image is mapped on its own, backed by large pages where the system
 // offers them, and freeing it gives its memory back at once.
 using DrawingFileImage = LargeTable<uint8_t>;

@@ -3,11 +3,12 @@
 
 #include "model/DrawingFile.h"
 
+#include "base/LockedRead.h"
+
 #include "model/DrawingFileLayout.h"
 #include "model/LittleEndian.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -16,21 +17,15 @@ using namespace DrawingFileLayout;
 namespace {
 
 // Reads at absolute offsets of an open file, never past the size it had
-// when opened.
+// when opened, while no save writes it in place.
 class FileWindow {
 public:
-    explicit FileWindow(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
-    bool Open() const { return static_cast<bool>(in_); }
-    bool Read(uint64_t offset, std::size_t length, uint8_t* to)
-    {
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-        in_.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(length));
-        return static_cast<std::size_t>(in_.gcount()) == length;
-    }
+    LockedRead::Status Open(const std::filesystem::path& path) { return file_.Open(path); }
+    uint64_t Size() const { return file_.Size(); }
+    bool Read(uint64_t offset, std::size_t length, uint8_t* to) { return file_.Read(offset, length, to); }
 
 private:
-    std::ifstream in_;
+    LockedRead file_;
 };
 
 // The layout the header and the blocks announce fits a file of `size` bytes.
@@ -66,15 +61,20 @@ int CheckAnnouncedLayout(FileWindow& file, uint64_t size)
 int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out)
 {
     out.clear();
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return DrawingFileUnreadable;
-    if (!std::filesystem::is_regular_file(status)) return DrawingFileNotRegular;
-    const uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec) return DrawingFileUnreadable;
     try {
-        FileWindow file(path);
-        if (!file.Open()) return DrawingFileUnreadable;
+        FileWindow file;
+        switch (file.Open(path)) {
+        case LockedRead::Status::Ok:
+            break;
+        case LockedRead::Status::NotRegular:
+            return DrawingFileNotRegular;
+        case LockedRead::Status::Busy:
+            return DrawingFileBusy;
+        case LockedRead::Status::Missing:
+        case LockedRead::Status::Unreadable:
+            return DrawingFileUnreadable;
+        }
+        const uint64_t size = file.Size();
         if (int rc = CheckAnnouncedLayout(file, size); rc != DrawingFileOk) return rc;
         if (size > std::numeric_limits<std::size_t>::max()) return DrawingFileUnreadable;
         out.resize(static_cast<std::size_t>(size));
@@ -90,4 +90,3 @@ int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& ou
     }
     return DrawingFileOk;
 }
-

@@ -427,6 +427,8 @@ int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* 
         return rc;
     case AtomicWriteResult::WriteProtected:
         return DrawingFileWriteProtected;
+    case AtomicWriteResult::Busy:
+        return DrawingFileBusy;
     default:
         return DrawingFileWriteError;
     }

@@ -8,8 +8,34 @@ std::string WriteProtectedFileMessage(const std::filesystem::path& file)
     return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
 }
 
+std::string FileInUseSaveMessage(const std::filesystem::path& file)
+{
+    return file.string() + "\nは、ほかのプログラムが使用しているため、保存できませんでした。ファイルは変更していません。\n"
+                           "しばらく待ってから、もう一度保存して下さい。";
+}
+
+std::string FileInUseOpenMessage(const std::filesystem::path& file)
+{
+    return file.string() + "\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
+                           "しばらく待ってから、もう一度開いて下さい。";
+}
+
+std::string FileBeingSavedMessage(const std::filesystem::path& file)
+{
+    return file.string() + "\nは、ほかのプログラムが保存している途中のため、開けませんでした。\n"
+                           "しばらく待ってから、もう一度開いて下さい。";
+}
+
+std::string SaveRecordLostMessage(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    return file.string() + "\nは保存しましたが、保存の記録をデータフォルダー\n" + folder.string() +
+           "\nに書き込めませんでした。\nこのファイルの保存が途中で中断されたとき、このファイルを別の名前（リンク）で開いても、"
+           "中断されたことが分からないことがあります。";
+}
+
 std::string InterruptedSaveMessage(const SaveRecovery& recovery)
 {
+    if (recovery.outcome == SaveRecoveryOutcome::Busy) return FileInUseOpenMessage(recovery.file);
     // A file changed since may have been saved again since: the save cut off
     // was an earlier one, not always the last.
     const bool changed = recovery.outcome == SaveRecoveryOutcome::ChangedSince;
@@ -28,43 +54,80 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery)
     case SaveRecoveryOutcome::Unreadable:
         text += "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。";
         break;
+    case SaveRecoveryOutcome::Busy:
+        break;
     }
     // Where a whole content of the drawing is, before and after the save;
-    // then the rest of what the save left.
+    // then the rest of what the save left, each with what it holds.
     if (!recovery.newCopy.empty()) text += "\n保存しようとした内容は、次のファイルに残っています。\n" + recovery.newCopy.string();
     if (!recovery.oldCopy.empty()) text += "\n保存の前の内容は、次のファイルに残っています。\n" + recovery.oldCopy.string();
     const bool copies = !recovery.newCopy.empty() || !recovery.oldCopy.empty();
     std::string rest;
-    for (const std::filesystem::path& kept : recovery.kept)
-        if (kept != recovery.newCopy && kept != recovery.oldCopy) rest += "\n" + kept.string();
+    for (const std::filesystem::path& kept : recovery.kept) {
+        if (kept == recovery.newCopy || kept == recovery.oldCopy) continue;
+        rest += "\n" + kept.string();
+        switch (SaveLeftoverKindOf(kept)) {
+        case SaveLeftoverKind::NewContent:
+            rest += "\n（保存しようとした内容。完全とは限りません）";
+            break;
+        case SaveLeftoverKind::OldContent:
+            rest += "\n（保存の前の内容。完全とは限りません）";
+            break;
+        case SaveLeftoverKind::Journal:
+            rest += "\n（保存の記録）";
+            break;
+        case SaveLeftoverKind::None:
+            break;
+        }
+    }
     if (!rest.empty())
         text += (copies ? "\n保存の途中で作られた次のファイルも、そのまま残してあります。"
                         : "\n保存の途中で作られた次のファイルを、そのまま残してあります。") +
                 rest;
-    if (!recovery.kept.empty()) text += "\nこれらのファイルを削除するまで、図面を開くたびにこのことをお知らせします。";
+    if (!recovery.kept.empty()) {
+        // Every file a save leaves is hidden; the user is told where to look.
+        text += "\nこれらは名前が「.」で始まる隠しファイルで、フォルダー\n" + recovery.kept.back().parent_path().string() +
+                "\nにあります。";
+        text += "\nこれらのファイルを削除するまで、図面を開くたびにこのことをお知らせします。";
+    }
     return text;
 }
 
 namespace {
 
-int Tell(const std::vector<SaveRecovery>& done)
+// Tells each outcome; false when one was Busy (the open must not go on).
+bool Tell(const std::vector<SaveRecovery>& done)
 {
-    for (const SaveRecovery& r : done)
-        ShowMessage(InterruptedSaveMessage(r),
-                    MB_OK | (r.outcome == SaveRecoveryOutcome::RestoredNew || r.outcome == SaveRecoveryOutcome::RestoredOld
-                                 ? MB_ICONINFORMATION
-                                 : MB_ICONEXCLAMATION));
-    return static_cast<int>(done.size());
+    bool goOn = true;
+    for (const SaveRecovery& r : done) {
+        const bool restored =
+            r.outcome == SaveRecoveryOutcome::RestoredNew || r.outcome == SaveRecoveryOutcome::RestoredOld;
+        ShowMessage(InterruptedSaveMessage(r), MB_OK | (restored ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+        if (r.outcome == SaveRecoveryOutcome::Busy) goOn = false;
+    }
+    return goOn;
+}
+
+void TellRecordLost(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    ShowMessage(SaveRecordLostMessage(file, folder), MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
 
-int RecoverInterruptedSavesOf(const std::filesystem::path& file)
+bool RecoverInterruptedSavesOf(const std::filesystem::path& file)
 {
     return Tell(RecoverInterruptedSaves(file));
 }
 
 int RecoverInterruptedSavesInFolder(const std::filesystem::path& folder)
 {
-    return Tell(RecoverInterruptedSavesIn(folder));
+    const std::vector<SaveRecovery> done = RecoverInterruptedSavesIn(folder);
+    Tell(done);
+    return static_cast<int>(done.size());
+}
+
+void InstallSaveNotices()
+{
+    SetAtomicWriteRecordLostHook(TellRecordLost);
 }

@@ -12,14 +12,32 @@ struct SaveRecovery;
 // save under another name.
 std::string WriteProtectedFileMessage(const std::filesystem::path& file);
 
+// Said when a save could not have the file's lock in time: another program
+// (or another instance saving it) holds it. The file is as it was.
+std::string FileInUseSaveMessage(const std::filesystem::path& file);
+// Said when the open of a file whose save was cut off could not have the
+// file's lock to settle it: nothing is opened; the next open settles it.
+std::string FileInUseOpenMessage(const std::filesystem::path& file);
+// Said when a file could not be read because another program was saving it
+// (its lock held past the deadline).
+std::string FileBeingSavedMessage(const std::filesystem::path& file);
+// Said once a run for a file whose in-place save left no record in the data
+// folder.
+std::string SaveRecordLostMessage(const std::filesystem::path& file, const std::filesystem::path& folder);
+
 // Said after a save that was cut off (the program killed, the machine
 // stopped) was found and its file put back, or could not be.
 std::string InterruptedSaveMessage(const SaveRecovery& recovery);
 
 // Before a file the user chose is read: settles the saves of it that were
 // cut off and tells the user, one message each, what became of the file.
-// Returns how many there were.
-int RecoverInterruptedSavesOf(const std::filesystem::path& file);
+// False when the file is in use by another program and must not be read now
+// (the user has been told).
+bool RecoverInterruptedSavesOf(const std::filesystem::path& file);
 // At start-up: the same for every save whose leftovers lie in folder (the
 // spare folder of the saves written in place).
 int RecoverInterruptedSavesInFolder(const std::filesystem::path& folder);
+
+// At start-up: has the saves tell the user when a save's record could not
+// be kept (SaveRecordLostMessage).
+void InstallSaveNotices();

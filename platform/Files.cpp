@@ -234,6 +234,11 @@ bool AtomicFile::writeProtected() const
     return write_->Status() == AtomicWriteResult::WriteProtected;
 }
 
+bool AtomicFile::busy() const
+{
+    return write_->Status() == AtomicWriteResult::Busy;
+}
+
 bool AtomicFile::commit()
 {
     if (done_ || !file_.isOpen()) {
@@ -260,14 +265,17 @@ void AtomicFile::discard()
     write_->Discard();
 }
 
-bool saveFileAtomically(const QString& path, std::string_view bytes)
+bool saveFileAtomically(const QString& path, std::string_view bytes, bool* busy)
 {
+    if (busy) *busy = false;
     AtomicFile f(path);
     if (!f.isOpen()) {
         return false;
     }
     f.write(bytes);
-    return f.commit();
+    const bool saved = f.commit();
+    if (busy) *busy = f.busy();
+    return saved;
 }
 
 bool readWholeFile(const QString& path, std::string& out)

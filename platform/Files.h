@@ -100,6 +100,9 @@ public:
     bool commit();
     void discard();
     bool writeProtected() const;
+    // After a failed commit: another program held the file past the
+    // deadline (the file is as it was; the user may try again).
+    bool busy() const;
 
     const QString& target() const { return target_; }
     const QString& temporaryPath() const { return tempPath_; }
@@ -112,8 +115,9 @@ private:
     bool done_ = false;
 };
 
-// Replaces path's content with bytes, atomically as above.
-bool saveFileAtomically(const QString& path, std::string_view bytes);
+// Replaces path's content with bytes, atomically as above; busy, when
+// given, tells whether a failure was another program holding the file.
+bool saveFileAtomically(const QString& path, std::string_view bytes, bool* busy = nullptr);
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const QString& path, std::string& out);
 

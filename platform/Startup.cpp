@@ -1,5 +1,6 @@
 #include "platform/Startup.h"
 
+#include "base/AtomicWrite.h"
 #include "exchange/TextEncoding.h"
 #include "model/Cp932Text.h"
 #include "platform/Encoding.h"
@@ -8,7 +9,9 @@
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -42,6 +45,17 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// While a save, an open or a read waits for a file that another program
+// holds, the user sees that the program is busy, not hung.
+void ShowBusyWhileFilesWait(bool waiting)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
 } // namespace
 
 std::unique_ptr<QTranslator> loadQtTranslations()
@@ -64,6 +78,7 @@ void startPlatformServices(const QString& profileKey)
     }
     installFontSubstitutions();
     installUiNotifier();
+    SetAtomicWriteWaitHook(ShowBusyWhileFilesWait);
     setProfileKey(profileKey);
     SetNativePathDecoder([](std::string_view cp932) {
         return std::filesystem::path(QFile::encodeName(FromCp932(cp932)).toStdString());

@@ -7,7 +7,7 @@
 
 std::function<bool(COrvikCadView*)> RegisterPartsCommand;
 
-bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale)
+bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale, bool* busy)
 {
     CJwwWriter writer;
     writer.SelectedOnly = 1;
@@ -15,7 +15,7 @@ bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, d
     writer.OriginX = 0.0;
     writer.OriginY = 0.0;
     writer.Scale = scale > 0.0 ? scale : 1.0;
-    return WriteJwwFile(path, writer, doc.list.first);
+    return WriteJwwFile(path, writer, doc.list.first, busy);
 }
 
 void COrvikCadView::OnRegisterParts()

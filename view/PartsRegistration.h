@@ -15,5 +15,6 @@ extern std::function<bool(COrvikCadView*)> RegisterPartsCommand;
 
 // Writes the entities of doc marked for a part (state 4) as a JWW file
 // measured from (0, 0) at the drawing scale `scale`, through the JWW
-// writer's marked-only path. False when the file could not be written.
-bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale);
+// writer's marked-only path. False when the file could not be written;
+// busy, when given, says whether another program held it past the deadline.
+bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale, bool* busy = nullptr);

@@ -7,6 +7,7 @@
 #include "view/FrameHost.h"
 #include "view/OrvikCadView.h"
 #include "view/ViewDispatch.h"
+#include "model/SaveMessages.h"
 #include "model/Settings.h"
 #include "platform/Clipboard.h"
 #include "platform/EmfDc.h"
@@ -16,6 +17,7 @@
 #include "platform/Ui.h"
 #include "resources/Resource.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -199,8 +201,12 @@ bool COrvikCadView::OnSaveEmf()
     if (!choice)
         return false;
     const QByteArray emf = DrawingAsEmf();
-    if (!platform::saveFileAtomically(choice.path, std::string_view(emf.constData(), static_cast<size_t>(emf.size())))) {
-        platform::messageBox(QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(choice.path).fileName()));
+    bool busy = false;
+    if (!platform::saveFileAtomically(choice.path, std::string_view(emf.constData(), static_cast<size_t>(emf.size())),
+                                      &busy)) {
+        platform::messageBox(busy ? QString::fromStdString(
+                                        FileInUseSaveMessage(QFile::encodeName(choice.path).toStdString()))
+                                  : QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(choice.path).fileName()));
         return false;
     }
     return true;

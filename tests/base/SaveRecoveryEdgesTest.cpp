@@ -31,101 +31,6 @@ using namespace savetest;
 
 namespace {
 
-// A save in a child process that stops at a stage and waits there until it
-// is let go, as a slow disk would hold it.
-int HoldIn = -1, HoldOut = -1;
-std::optional<AtomicWriteStage> HoldAt;
-
-void HoldHere(AtomicWriteStage stage)
-{
-    if (!HoldAt || *HoldAt != stage) return;
-    char c = 'x';
-    if (::write(HoldOut, &c, 1) != 1 || ::read(HoldIn, &c, 1) != 1) ::_exit(3);
-}
-
-class HeldSave {
-public:
-    // save returns true when its commit succeeded.
-    HeldSave(std::optional<AtomicWriteStage> stage, const std::function<bool()>& save)
-    {
-        // The way down is a socket, so that letting go a child that has
-        // ended already raises no signal.
-        int up[2], down[2];
-        if (::pipe(up) != 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, down) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(up[0]);
-            ::close(down[1]);
-            HoldOut = up[1];
-            HoldIn = down[0];
-            HoldAt = stage;
-            SetAtomicWriteStageHook(HoldHere);
-            ::_exit(save() ? 0 : 1);
-        }
-        ::close(up[1]);
-        ::close(down[0]);
-        fromChild_ = up[0];
-        toChild_ = down[1];
-    }
-    ~HeldSave()
-    {
-        Release();
-        Finish();
-        if (fromChild_ >= 0) ::close(fromChild_);
-    }
-    pid_t Pid() const { return pid_; }
-    // Waits until the save reaches its stage; false when it ended first.
-    bool Reached()
-    {
-        char c;
-        return pid_ > 0 && ::read(fromChild_, &c, 1) == 1;
-    }
-    void Release()
-    {
-        // A byte, not the end of the pipe: a child forked since holds the
-        // other end's copy.
-        char c = 'x';
-        if (toChild_ >= 0) {
-            ::send(toChild_, &c, 1, MSG_NOSIGNAL);
-            ::close(toChild_);
-        }
-        toChild_ = -1;
-    }
-    // True when the save ended without waiting.
-    bool Ended()
-    {
-        int status = 0;
-        if (pid_ <= 0 || exit_) return true;
-        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
-        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return true;
-    }
-    // The child's exit: 0 when its commit succeeded.
-    int Finish()
-    {
-        if (pid_ > 0 && !exit_) {
-            int status = 0;
-            exit_ = ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return exit_.value_or(-1);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fromChild_ = -1, toChild_ = -1;
-    std::optional<int> exit_;
-};
-
-// True when process waits for a file lock (the system lists its waiters).
-bool WaitsForALock(pid_t process)
-{
-    std::ifstream locks("/proc/locks");
-    const std::string who = " " + std::to_string(process) + " ";
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos && line.find(who) != std::string::npos) return true;
-    return false;
-}
-
 std::vector<std::string> LeftoversOf(const fs::path& folder, const fs::path& file)
 {
     std::vector<std::string> found;
@@ -247,13 +152,10 @@ TEST_F(SaveRecoveryEdgesTest, InPlaceSavesOfOneFileWaitForEachOther)
     HeldSave a(AtomicWriteStage::Overwriting, [&] { return WriteFileAtomically(plan, first) == AtomicWriteResult::Ok; });
     ASSERT_TRUE(a.Reached());
     HeldSave b(std::nullopt, [&] { return WriteFileAtomically(other, second) == AtomicWriteResult::Ok; });
-    // The second save must wait for the lock the first holds.
-    bool waiting = false;
-    for (int i = 0; i < 3000 && !waiting && !b.Ended(); ++i) {
-        waiting = WaitsForALock(b.Pid());
-        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(waiting) << "the second save ran while the first wrote the file";
+    // The second save must wait for the lock the first holds (well within
+    // its deadline).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(b.Ended()) << "the second save ran while the first wrote the file";
     a.Release();
     EXPECT_EQ(a.Finish(), 0);
     EXPECT_EQ(b.Finish(), 0);

@@ -48,7 +48,7 @@ TEST_F(SaveRecoveryTest, InPlaceSaveKilledAtAnyStageIsWholeOrPutBackAtTheOpen)
     };
     const Case cases[] = {
         {AtomicWriteStage::Committing, false, false},    {AtomicWriteStage::BackupMade, false, false},
-        {AtomicWriteStage::JournalWritten, true, true},  {AtomicWriteStage::Overwriting, true, true},
+        {AtomicWriteStage::JournalStarted, false, false},  {AtomicWriteStage::JournalWritten, true, true},  {AtomicWriteStage::Overwriting, true, true},
         {AtomicWriteStage::Overwritten, true, true},     {AtomicWriteStage::Truncated, true, true},
         {AtomicWriteStage::JournalRemoved, false, true},
     };
@@ -194,11 +194,9 @@ TEST_F(SaveRecoveryTest, NextSaveSettlesAnInterruptedSaveBeforeItRemovesLeftover
     EXPECT_EQ(WriteFileAtomically(third, std::string_view("third, saved")), AtomicWriteResult::Ok);
     EXPECT_EQ(Names(folder), leftBehind);
 
-    // The next save of the file itself first makes it whole (its own save
-    // may fail), then writes over it.
+    // The next save of the file itself settles it under the file's lock,
+    // before it makes its own backup, then writes over it.
     AtomicWrite w(other);
-    EXPECT_TRUE(Read(plan) == fresh);
-    EXPECT_EQ(Names(folder).size(), 4u);
     w.Write(std::string_view("newest"));
     ASSERT_EQ(w.Commit(), AtomicWriteResult::Ok);
     EXPECT_EQ(Read(plan), "newest");

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +68,7 @@ inline const char* NameOf(AtomicWriteStage stage)
     case AtomicWriteStage::Committing: return "Committing";
     case AtomicWriteStage::Renamed: return "Renamed";
     case AtomicWriteStage::BackupMade: return "BackupMade";
+    case AtomicWriteStage::JournalStarted: return "JournalStarted";
     case AtomicWriteStage::JournalWritten: return "JournalWritten";
     case AtomicWriteStage::Overwriting: return "Overwriting";
     case AtomicWriteStage::Overwritten: return "Overwritten";
@@ -119,5 +123,139 @@ inline bool SaveKilledAt(std::optional<AtomicWriteStage> stage, const std::funct
     if (::waitpid(child, &status, 0) != child) return false;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
+
+// A save in a child process that stops at a stage and waits there until it
+// is let go, as a slow disk would hold it.
+inline int HoldIn = -1, HoldOut = -1;
+inline std::optional<AtomicWriteStage> HoldAt;
+
+inline void HoldHere(AtomicWriteStage stage)
+{
+    if (!HoldAt || *HoldAt != stage) return;
+    char c = 'x';
+    if (::write(HoldOut, &c, 1) != 1 || ::read(HoldIn, &c, 1) != 1) ::_exit(3);
+}
+
+class HeldSave {
+public:
+    // save returns true when its commit succeeded.
+    HeldSave(std::optional<AtomicWriteStage> stage, const std::function<bool()>& save)
+    {
+        // The way down is a socket, so that letting go a child that has
+        // ended already raises no signal.
+        int up[2], down[2];
+        if (::pipe(up) != 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, down) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            HoldOut = up[1];
+            HoldIn = down[0];
+            HoldAt = stage;
+            SetAtomicWriteStageHook(HoldHere);
+            ::_exit(save() ? 0 : 1);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        fromChild_ = up[0];
+        toChild_ = down[1];
+    }
+    ~HeldSave()
+    {
+        Release();
+        Finish();
+        if (fromChild_ >= 0) ::close(fromChild_);
+    }
+    pid_t Pid() const { return pid_; }
+    // Waits until the save reaches its stage; false when it ended first.
+    bool Reached()
+    {
+        char c;
+        return pid_ > 0 && ::read(fromChild_, &c, 1) == 1;
+    }
+    void Release()
+    {
+        // A byte, not the end of the pipe: a child forked since holds the
+        // other end's copy.
+        char c = 'x';
+        if (toChild_ >= 0) {
+            ::send(toChild_, &c, 1, MSG_NOSIGNAL);
+            ::close(toChild_);
+        }
+        toChild_ = -1;
+    }
+    // True when the save ended without waiting.
+    bool Ended()
+    {
+        int status = 0;
+        if (pid_ <= 0 || exit_) return true;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+    // The child's exit: 0 when its commit succeeded.
+    int Finish()
+    {
+        if (pid_ > 0 && !exit_) {
+            int status = 0;
+            exit_ = ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return exit_.value_or(-1);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fromChild_ = -1, toChild_ = -1;
+    std::optional<int> exit_;
+};
+
+// Another program that holds the file's lock until it is let go (or, so
+// that a save that waits without end still ends, for a few seconds).
+class Holder {
+public:
+    Holder(const std::filesystem::path& file, int operation)
+    {
+        int up[2], down[2];
+        if (::pipe(up) != 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, down) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            char c = fd >= 0 && ::flock(fd, operation) == 0 ? 'y' : 'n';
+            if (::write(up[1], &c, 1) != 1) ::_exit(1);
+            ::alarm(4);
+            if (::read(down[0], &c, 1) < 0) ::_exit(1);
+            ::_exit(0);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        char c = 0;
+        holding_ = ::read(up[0], &c, 1) == 1 && c == 'y';
+        ::close(up[0]);
+        toChild_ = down[1];
+    }
+    ~Holder() { Release(); }
+    bool Holding() const { return holding_; }
+    void Release()
+    {
+        if (toChild_ >= 0) {
+            char c = 'x';
+            ::send(toChild_, &c, 1, MSG_NOSIGNAL);
+            ::close(toChild_);
+            toChild_ = -1;
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    bool holding_ = false;
+};
 
 } // namespace savetest

@@ -2,6 +2,7 @@
 // whole, and the user is told which content it holds.
 
 #include "base/AtomicWrite.h"
+#include "base/SaveTestSupport.h"
 #include "common/RecordingNotifier.h"
 #include "common/ScratchFolder.h"
 #include "model/Document.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -132,30 +134,98 @@ TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
         bool whole; // both copies
         std::string text;
     };
+    // Each file is named with what it holds, and where the hidden files are.
+    const std::string roles = "\n" + temporary.string() + "\n（保存しようとした内容。完全とは限りません）\n" +
+                              backup.string() + "\n（保存の前の内容。完全とは限りません）\n" + journal.string() +
+                              "\n（保存の記録）";
+    const std::string hidden = "\nこれらは名前が「.」で始まる隠しファイルで、フォルダー\n" + folder.string() + "\nにあります。";
     const Case cases[] = {
         {SaveRecoveryOutcome::NotRestored, false,
          file + "\nの前回の保存は" + cut + "保存の前の内容も後の内容も元に戻せなかったため、図面が壊れている可能性があります。" +
-             "\n保存の途中で作られた次のファイルを、そのまま残してあります。\n" + temporary.string() + "\n" +
-             backup.string() + "\n" + journal.string() + untilRemoved},
+             "\n保存の途中で作られた次のファイルを、そのまま残してあります。" + roles + hidden + untilRemoved},
         {SaveRecoveryOutcome::ChangedSince, true,
          file + "\nの以前の保存は" + cut + "図面はその後に変更されているため、元に戻していません。\n" +
              "保存しようとした内容は、次のファイルに残っています。\n" + temporary.string() +
              "\n保存の前の内容は、次のファイルに残っています。\n" + backup.string() +
-             "\n保存の途中で作られた次のファイルも、そのまま残してあります。\n" + journal.string() + untilRemoved},
+             "\n保存の途中で作られた次のファイルも、そのまま残してあります。\n" + journal.string() + "\n（保存の記録）" +
+             hidden + untilRemoved},
         {SaveRecoveryOutcome::Unreadable, false,
          file + "\nの前回の保存は" + cut + "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。" +
-             "\n保存の途中で作られた次のファイルを、そのまま残してあります。\n" + temporary.string() + "\n" +
-             backup.string() + "\n" + journal.string() + untilRemoved},
+             "\n保存の途中で作られた次のファイルを、そのまま残してあります。" + roles + hidden + untilRemoved},
+        {SaveRecoveryOutcome::Busy, false, FileInUseOpenMessage(folder / "plan.orv")},
     };
     for (const Case& c : cases) {
         SaveRecovery r;
         r.file = folder / "plan.orv";
         r.outcome = c.outcome;
-        r.kept = {temporary, backup, journal};
+        if (c.outcome != SaveRecoveryOutcome::Busy) r.kept = {temporary, backup, journal};
         if (c.whole) {
             r.newCopy = temporary;
             r.oldCopy = backup;
         }
         EXPECT_EQ(InterruptedSaveMessage(r), c.text);
     }
+}
+
+TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawingOrNothing)
+{
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    {
+        COrvikCadDoc doc;
+        AddLines(doc, 20000, 0);
+        ASSERT_TRUE(doc.OnSaveDocument(plan));
+    }
+    fs::create_hard_link(plan, other);
+    {
+        // The other instance is half-way through writing a larger drawing.
+        savetest::HeldSave save(AtomicWriteStage::Overwriting, [&] {
+            COrvikCadDoc doc;
+            AddLines(doc, 30000, 0);
+            return doc.OnSaveDocument(plan);
+        });
+        ASSERT_TRUE(save.Reached());
+        notifier.messages.clear();
+        COrvikCadDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Failed);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{FileBeingSavedMessage(other)});
+        EXPECT_EQ(Count(doc), 0);
+        save.Release();
+        EXPECT_EQ(save.Finish(), 0);
+    }
+    COrvikCadDoc doc;
+    ASSERT_EQ(doc.OnOpenDocument(other), OpenResult::Ok);
+    EXPECT_EQ(Count(doc), 30000);
+    SetAtomicWriteLockWait(wait);
+}
+
+TEST_F(DocumentRecoveryTest, ASaveOfADrawingAnotherProgramHoldsSaysSoAndKeepsTheEdits)
+{
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    COrvikCadDoc doc;
+    AddLines(doc, 10, 0);
+    ASSERT_TRUE(doc.OnSaveDocument(plan));
+    fs::create_hard_link(plan, other);
+    const std::string before = savetest::Read(plan);
+    AddLines(doc, 1, 5);
+    ASSERT_TRUE(doc.modified);
+    {
+        savetest::Holder holder(plan, LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        notifier.messages.clear();
+        EXPECT_FALSE(doc.OnSaveDocument(plan));
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{FileInUseSaveMessage(plan)});
+        EXPECT_TRUE(doc.modified);
+        EXPECT_TRUE(savetest::Read(plan) == before);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"data", "other.orv", "plan.orv"}));
+    }
+    EXPECT_TRUE(doc.OnSaveDocument(plan));
+    EXPECT_FALSE(doc.modified);
+    SetAtomicWriteLockWait(wait);
 }

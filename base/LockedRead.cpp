@@ -1,0 +1,58 @@
+#include "base/LockedRead.h"
+
+#include "base/SaveJournal.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+LockedRead::~LockedRead()
+{
+    // Closing the file lets its lock go.
+    if (fd_ >= 0) ::close(fd_);
+}
+
+LockedRead::Status LockedRead::Open(const std::filesystem::path& path)
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Status::Missing;
+    if (!S_ISREG(st.st_mode)) return Status::NotRegular;
+    // Not blocking: a FIFO put at the name meanwhile does not hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Status::Missing;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Status::NotRegular;
+    }
+    if (savejournal::TakeLock(fd, LOCK_SH, true) == savejournal::LockTaken::Busy) {
+        ::close(fd);
+        return Status::Busy;
+    }
+    // The size once no save of it runs.
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return Status::Unreadable;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return Status::Ok;
+}
+
+bool LockedRead::Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const
+{
+    if (fd_ < 0) return false;
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd_, to + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}

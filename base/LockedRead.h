@@ -1,0 +1,38 @@
+#pragma once
+// Reading a file while no save of it writes it in place.
+//
+// An in-place save holds the file's own lock from before it touches the
+// file until the file is whole again (base/AtomicWrite.h). A read that
+// holds the same lock shared sees the file before such a save or after it,
+// never half-way. Another program may hold the lock as long as it likes, so
+// the wait has the save's deadline.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+class LockedRead {
+public:
+    enum class Status {
+        Ok,
+        Missing,    // no such file, or no permission to open it
+        NotRegular, // a folder, device, FIFO or socket
+        Unreadable, // a read error
+        Busy,       // a save (or another program) held the lock past the deadline
+    };
+
+    LockedRead() = default;
+    ~LockedRead();
+    LockedRead(const LockedRead&) = delete;
+    LockedRead& operator=(const LockedRead&) = delete;
+
+    // Opens path and takes its lock shared; the size is the file's then.
+    Status Open(const std::filesystem::path& path);
+    std::uint64_t Size() const { return size_; }
+    // Reads length bytes at offset; false when fewer are there.
+    bool Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};

@@ -1,0 +1,373 @@
+// A save, an open and a read never wait without end for a file another
+// program holds, never take a live save's half-written file for a drawing,
+// follow the name to the file now there, and say nothing untrue about a save
+// that was cut off.
+
+#include "base/AtomicWrite.h"
+#include "base/LockedRead.h"
+#include "base/SaveJournal.h"
+#include "SaveTestSupport.h"
+#include "common/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace savetest;
+
+namespace {
+
+std::vector<bool> Waits;
+std::atomic<bool> Waiting{false};
+
+void NoteWait(bool waiting)
+{
+    Waits.push_back(waiting);
+    Waiting = waiting;
+}
+
+std::vector<fs::path> Told;
+
+void NoteRecordLost(const fs::path& file, const fs::path&)
+{
+    Told.push_back(file);
+}
+
+std::vector<std::string> LeftoversOf(const fs::path& folder, const fs::path& file)
+{
+    std::vector<std::string> found;
+    const std::string prefix = AtomicWriteTemporaryPrefix(file);
+    for (const std::string& name : Names(folder))
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    return found;
+}
+
+fs::path JournalOf(const fs::path& folder, const fs::path& file)
+{
+    for (const std::string& name : LeftoversOf(folder, file))
+        if (SaveLeftoverKindOf(name) == SaveLeftoverKind::Journal) return folder / name;
+    return {};
+}
+
+class SaveLockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(data);
+        SetAtomicWriteSpareFolder(data);
+        wait = AtomicWriteLockWait();
+        SetAtomicWriteLockWait(std::chrono::milliseconds(300));
+        Waits.clear();
+        Waiting = false;
+        SetAtomicWriteWaitHook(NoteWait);
+    }
+    void TearDown() override
+    {
+        SetAtomicWriteSpareFolder({});
+        SetAtomicWriteLockWait(wait);
+        SetAtomicWriteWaitHook(nullptr);
+        SetAtomicWriteRecordLostHook(nullptr);
+    }
+
+    // plan holding old with a second name, other; a save of fresh through
+    // plan killed at stage.
+    void KilledSave(const fs::path& plan, const fs::path& other, AtomicWriteStage stage)
+    {
+        fs::remove(plan);
+        fs::remove(other);
+        Put(plan, old);
+        fs::create_hard_link(plan, other);
+        ASSERT_TRUE(SaveKilledAt(stage, [&] {
+            AtomicWrite w(plan);
+            w.Write(fresh);
+            w.Commit();
+        }));
+    }
+
+    ScratchFolder scratch{"orvik-save-lock"};
+    const fs::path folder = scratch.path();
+    const fs::path data = folder / "data";
+    const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n');
+    std::chrono::milliseconds wait{};
+};
+
+} // namespace
+
+TEST_F(SaveLockTest, ASaveOfAFileAnotherProgramHoldsEndsAsBusy)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    Put(plan, old);
+    fs::create_hard_link(plan, other);
+    for (int operation : {LOCK_SH, LOCK_EX}) {
+        Holder holder(plan, operation);
+        ASSERT_TRUE(holder.Holding());
+        Waits.clear();
+        AtomicWrite w(other);
+        ASSERT_TRUE(w.InPlace());
+        w.Write(fresh);
+        EXPECT_EQ(w.Commit(), AtomicWriteResult::Busy) << "the save waited past the deadline";
+        EXPECT_EQ(Waits, (std::vector<bool>{true, false})) << "the user was not shown the wait";
+        // Untouched, and nothing left behind: not the temporary, not the record.
+        EXPECT_TRUE(Read(plan) == old);
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"data", "other.orv", "plan.orv"}));
+        EXPECT_TRUE(Names(data).empty());
+    }
+    // Once it is let go, the same save goes through.
+    EXPECT_EQ(WriteFileAtomically(other, fresh), AtomicWriteResult::Ok);
+    EXPECT_TRUE(Read(plan) == fresh);
+}
+
+TEST_F(SaveLockTest, AnOpenThatCannotSettleAKilledSaveSaysBusyAndTheStartDoesNotWait)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    KilledSave(plan, other, AtomicWriteStage::Overwriting);
+    const std::string mixed = Read(plan);
+    const std::vector<std::string> left = LeftoversOf(folder, plan);
+    ASSERT_EQ(left.size(), 3u);
+    {
+        Holder holder(plan, LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::Busy);
+        EXPECT_EQ(done[0].file, other);
+        Waits.clear();
+        EXPECT_TRUE(RecoverInterruptedSavesIn(folder).empty());
+        EXPECT_TRUE(Waits.empty()) << "the start waited";
+        EXPECT_TRUE(Read(plan) == mixed);
+        EXPECT_EQ(LeftoversOf(folder, plan), left);
+    }
+    const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+    EXPECT_TRUE(Read(plan) == fresh);
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+}
+
+TEST_F(SaveLockTest, AReadNeverSeesALiveSaveHalfWay)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    Put(plan, old);
+    fs::create_hard_link(plan, other);
+    auto readAll = [](const fs::path& p, std::string& out) {
+        LockedRead r;
+        const LockedRead::Status status = r.Open(p);
+        out.assign(static_cast<std::size_t>(r.Size()), '\0');
+        if (status == LockedRead::Status::Ok && !r.Read(0, out.size(), reinterpret_cast<std::uint8_t*>(out.data())))
+            return LockedRead::Status::Unreadable;
+        return status;
+    };
+    std::string got;
+    {
+        HeldSave save(AtomicWriteStage::Overwriting, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+        ASSERT_TRUE(save.Reached());
+        EXPECT_EQ(readAll(other, got), LockedRead::Status::Busy) << "a half-written file was read";
+        save.Release();
+        EXPECT_EQ(save.Finish(), 0);
+    }
+    ASSERT_EQ(readAll(other, got), LockedRead::Status::Ok);
+    EXPECT_TRUE(got == fresh);
+    // Another program that only reads it does not keep it from us.
+    Holder reader(plan, LOCK_SH);
+    ASSERT_EQ(readAll(plan, got), LockedRead::Status::Ok);
+    EXPECT_TRUE(got == fresh);
+    // Nor is anything but a regular file opened.
+    EXPECT_EQ(readAll(folder, got), LockedRead::Status::NotRegular);
+    EXPECT_EQ(readAll(folder / "none", got), LockedRead::Status::Missing);
+}
+
+TEST_F(SaveLockTest, ASaveFollowsTheNameToTheFileNowThere)
+{
+    // Another program replaces the file by renaming while our save waits for
+    // the lock: the content goes where the user saved it.
+    SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv", third = folder / "third.orv";
+    for (bool replacementHasTwoNames : {false, true}) {
+        for (const fs::path& p : {plan, other, third}) fs::remove(p);
+        Put(plan, old);
+        fs::create_hard_link(plan, other);
+        Holder holder(plan, LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        Waiting = false;
+        AtomicWriteResult result = AtomicWriteResult::Failed;
+        std::thread save([&] { result = WriteFileAtomically(plan, fresh); });
+        while (!Waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Put(folder / "replacement", "written by another program");
+        if (replacementHasTwoNames) fs::create_hard_link(folder / "replacement", third);
+        fs::rename(folder / "replacement", plan);
+        holder.Release();
+        save.join();
+        const std::string label = replacementHasTwoNames ? "two names" : "one name";
+        EXPECT_EQ(result, AtomicWriteResult::Ok) << label;
+        EXPECT_TRUE(Read(plan) == fresh) << label << ": the save went elsewhere";
+        EXPECT_TRUE(Read(other) == old) << label << ": the file that lost the name was written";
+        if (replacementHasTwoNames) {
+            EXPECT_TRUE(Read(third) == fresh) << label;
+            EXPECT_EQ(fs::hard_link_count(plan), 2u) << label;
+        }
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty()) << label;
+        EXPECT_TRUE(Names(data).empty()) << label;
+    }
+}
+
+TEST_F(SaveLockTest, AKillBeforeTheJournalIsWholeLeavesNothingToSay)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    KilledSave(plan, other, AtomicWriteStage::JournalStarted);
+    // No journal is there to be read half-written.
+    EXPECT_TRUE(JournalOf(folder, plan).empty());
+    EXPECT_TRUE(RecoverInterruptedSaves(other).empty());
+    EXPECT_TRUE(RecoverInterruptedSaves(plan).empty());
+    EXPECT_TRUE(Read(plan) == old);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"data", "other.orv", "plan.orv"}));
+    EXPECT_TRUE(Names(data).empty());
+}
+
+TEST_F(SaveLockTest, AJournalKeepsItsVerdictOnceTheFileChangedSince)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    const std::string later = Content(2'800'000, 'L');
+    // Another program writes the file in place after the kill.
+    auto overwrite = [&](const std::string& bytes) {
+        std::ofstream out(plan, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+        out << bytes;
+    };
+
+    // The user removes the copies the message named: nothing more is said
+    // of a file that is the later whole save.
+    KilledSave(plan, other, AtomicWriteStage::Overwriting);
+    overwrite(later);
+    std::vector<SaveRecovery> done = RecoverInterruptedSaves(plan);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::ChangedSince);
+    fs::remove(done[0].newCopy);
+    fs::remove(done[0].oldCopy);
+    EXPECT_TRUE(RecoverInterruptedSaves(other).empty()) << "a whole drawing was said to be broken";
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+    EXPECT_TRUE(Read(plan) == later);
+
+    // The file written once more, now with the bytes it held before the
+    // save: that later save is never undone.
+    KilledSave(plan, other, AtomicWriteStage::Overwriting);
+    overwrite(later);
+    ASSERT_EQ(RecoverInterruptedSaves(plan).size(), 1u);
+    overwrite(old);
+    done = RecoverInterruptedSaves(other);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::ChangedSince);
+    EXPECT_TRUE(Read(plan) == old) << "the later save was undone";
+    EXPECT_EQ(LeftoversOf(folder, plan).size(), 3u);
+}
+
+TEST_F(SaveLockTest, AKilledSaveNotYetReapedIsSettledByTheNextSave)
+{
+    const fs::path a = folder / "a", b = folder / "b";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    const fs::path plan = a / "plan.orv", plan2 = b / "plan2.orv";
+    Put(plan, old);
+    fs::create_hard_link(plan, plan2);
+    // Killed mid-overwrite, and not yet reaped: the process still answers.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        StopAt = AtomicWriteStage::Overwriting;
+        SetAtomicWriteStageHook(StopHere);
+        WriteFileAtomically(plan, fresh);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    bool zombie = false;
+    for (int i = 0; i < 5000 && !zombie; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t end = line.rfind(')');
+        zombie = end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
+        if (!zombie) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(zombie);
+    ASSERT_EQ(::kill(child, 0), 0);
+    // The user undid the edits and saved through the other folder's name.
+    EXPECT_EQ(WriteFileAtomically(plan2, old), AtomicWriteResult::Ok);
+    EXPECT_EQ(Names(a), std::vector<std::string>{"plan.orv"}) << "the killed save was left unsettled";
+    EXPECT_TRUE(RecoverInterruptedSaves(plan).empty());
+    EXPECT_TRUE(Read(plan) == old) << "the later save was undone";
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(Names(data).empty());
+}
+
+TEST_F(SaveLockTest, ARecordThatCannotBeKeptIsToldOncePerFile)
+{
+    SetAtomicWriteRecordLostHook(NoteRecordLost);
+    Told.clear();
+    // The data folder is missing.
+    SetAtomicWriteSpareFolder(folder / "gone");
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv", single = folder / "single.orv";
+    Put(plan, old);
+    fs::create_hard_link(plan, other);
+    Put(single, old);
+    EXPECT_EQ(WriteFileAtomically(plan, "one"), AtomicWriteResult::Ok);
+    EXPECT_EQ(WriteFileAtomically(other, "two"), AtomicWriteResult::Ok);
+    EXPECT_EQ(WriteFileAtomically(plan, "three"), AtomicWriteResult::Ok);
+    // A file of one name needs no record.
+    EXPECT_EQ(WriteFileAtomically(single, "four"), AtomicWriteResult::Ok);
+    EXPECT_EQ(Told, (std::vector<fs::path>{plan, other}));
+    EXPECT_EQ(Read(plan), "three");
+}
+
+TEST_F(SaveLockTest, AJournalIsTakenOnlyForTheFileItWasMadeFor)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv", precious = folder / "precious.orv";
+    KilledSave(plan, other, AtomicWriteStage::Overwriting);
+    Put(precious, "the user's own file");
+    const fs::path journal = JournalOf(folder, plan);
+    ASSERT_FALSE(journal.empty());
+    const std::string kept = Read(journal);
+    savejournal::Journal j;
+    ASSERT_TRUE(savejournal::ParseJournal(kept, j));
+    struct stat st {};
+    ASSERT_EQ(::stat(precious.c_str(), &st), 0);
+    const struct Case {
+        const char* label;
+        std::function<void(savejournal::Journal&)> change;
+    } cases[] = {
+        // The inode the journal names is another file's now (a number
+        // reused), while the journal's own name holds the file it wrote.
+        {"a reused inode",
+         [&](savejournal::Journal& k) {
+             k.device = static_cast<std::uint64_t>(st.st_dev);
+             k.inode = static_cast<std::uint64_t>(st.st_ino);
+         }},
+        // A whole journal, named for plan.orv, that says it wrote another.
+        {"another target", [&](savejournal::Journal& k) { k.target = fs::canonical(precious).string(); }},
+    };
+    for (const Case& c : cases) {
+        savejournal::Journal k = j;
+        c.change(k);
+        Put(journal, savejournal::FormatJournal(k));
+        EXPECT_TRUE(RecoverInterruptedSaves(precious).empty()) << c.label;
+        EXPECT_EQ(Read(precious), "the user's own file") << c.label;
+        EXPECT_EQ(Read(journal), savejournal::FormatJournal(k)) << c.label << ": the journal was changed";
+    }
+    Put(journal, kept);
+    const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+}
