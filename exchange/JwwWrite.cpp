@@ -163,7 +163,6 @@ void CJwwWriter::WriteJwwHeader(ArchiveWriter& a)
     a.Dword(230);
     a.String("");
     a.Dword(static_cast<uint32_t>(PaperCode));
-    a.Dword(0);
     // The group and layer state words: 0 hidden, 2 editable, 3 the layer a
     // group is written on (its own write layer) and the write group, whose
     // write layer a reader opens the drawing on: our current layer. Our
@@ -174,15 +173,20 @@ void CJwwWriter::WriteJwwHeader(ArchiveWriter& a)
     // even when all sixteen are hidden: a reader hides a layer when it or
     // its group is, and under a group written hidden a layer shown again
     // there would stay out of sight.
+    // The write-group word and each group's write-layer word name the group
+    // and layers marked 3, so a reader that takes the words opens the
+    // drawing where one that takes the states does; a group with all its
+    // layers hidden names its layer 0.
     const int layers = static_cast<int>(LayerStates.size());
     const int current = CurrentLayer >= 0 && CurrentLayer < layers ? CurrentLayer : 0;
     auto hidden = [&](int ours) { return ours < layers && LayerStates[static_cast<std::size_t>(ours)] == 0; };
+    a.Dword(static_cast<uint32_t>(current / 16));
     for (int g = 0; g < 16; ++g) {
         int writtenOn = g == current / 16 ? current : -1;
         for (int l = 0; l < 16 && writtenOn < 0; ++l)
             if (!hidden(g * 16 + l)) writtenOn = g * 16 + l;
         a.Dword(g == current / 16 ? 3 : 2);
-        a.Dword(0);
+        a.Dword(writtenOn >= 0 ? static_cast<uint32_t>(writtenOn % 16) : 0);
         a.Double(Scale);
         a.Dword(0);
         for (int l = 0; l < 16; ++l) {

@@ -1043,8 +1043,14 @@ void PainterDc::TextOut(int x, int y, const QString& text)
     else if (align & textalign::Bottom) baseline = -rf.descent;
     p.translate(d.x, d.y);
     if (state_.font.escapement != 0) p.rotate(-state_.font.escapement / 10.0);
+    // The box behind an opaque text is filled here. The painter keeps the
+    // mode the last outline left it in, and a printer or PDF engine fills
+    // the painter's background behind a text in opaque mode: text is drawn
+    // in transparent mode whatever the context's.
     if (state_.bkMode == BkMode::Opaque)
         p.fillRect(QRectF(dx, baseline - rf.ascent, width, rf.ascent + rf.descent), ToQColor(state_.bkColor));
+    if (p.backgroundMode() != Qt::TransparentMode)
+        p.setBackgroundMode(Qt::TransparentMode);
     p.setPen(ToQColor(state_.textColor));
     p.drawText(QPointF(dx, baseline), text);
     p.resetTransform();

@@ -8,6 +8,7 @@
 #include <QLineF>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
@@ -64,12 +65,16 @@ inline QByteArray PdfPageContent(const QString& path)
 
 // What a page draws, in PDF points from the page's lower-left corner, as
 // far as the tests look: the straight pieces of its paths with the stroke
-// colour, and where each string of glyphs shown starts with the fill
-// colour.
+// colour, the rectangles it fills with the fill colour, and where each
+// string of glyphs shown starts with the fill colour.
 struct PdfMarks {
     QSizeF page;  // the page's media box
     struct Line {
         QLineF line;
+        QColor colour;
+    };
+    struct Fill {
+        QRectF rect;
         QColor colour;
     };
     struct Text {
@@ -77,6 +82,7 @@ struct PdfMarks {
         QColor colour;
     };
     std::vector<Line> lines;
+    std::vector<Fill> fills;
     std::vector<Text> texts;
 };
 
@@ -107,6 +113,7 @@ inline PdfMarks PdfPageMarks(const QString& path)
     State s;
     QTransform tm, tlm;
     QPointF at, start;
+    std::vector<QRectF> rects;  // of the path being built
     std::vector<double> args;
     const auto colour = [&] { return QColor::fromRgbF(float(args[0]), float(args[1]), float(args[2])); };
     const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
@@ -159,6 +166,15 @@ inline PdfMarks PdfPageMarks(const QString& path)
             if (at != start)
                 marks.lines.push_back({QLineF(at, start), s.stroke});
             at = start;
+        } else if (word == "re" && n >= 4) {
+            rects.push_back(s.ctm.mapRect(QRectF(a(4), a(3), a(2), a(1)).normalized()));
+        } else if (word == "f" || word == "f*" || word == "F" || word == "B" || word == "B*" || word == "b" ||
+                   word == "b*") {
+            for (const QRectF& r : rects)
+                marks.fills.push_back({r, s.fill});
+            rects.clear();
+        } else if (word == "S" || word == "s" || word == "n") {
+            rects.clear();
         } else if (word == "BT") {
             tm = tlm = QTransform();
         } else if (word == "Tm" && n >= 6) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -331,29 +333,95 @@ TEST_F(JwwLayerStatesTest, AJwwDrawingSavedAsJwwKeepsItsHiddenLayersAndItsCurren
     EXPECT_EQ(PlottedLines(reopened, false), shown);
 }
 
-// Our own new drawings (every layer off-colour, layer 0 current) write the
-// state words they always have: group 0 the write group, every group
-// written on its layer 0, every other group and layer editable.
-TEST_F(JwwLayerStatesTest, NewDrawingsWriteTheStateWordsTheyAlwaysHave)
+
+namespace {
+
+// The state and write words of a written header.
+struct HeaderWords {
+    uint32_t writeGroup = 0;
+    uint32_t groupState[16] = {};
+    uint32_t writeLayer[16] = {};
+    uint32_t layerState[16][16] = {};
+};
+
+HeaderWords ReadHeaderWords(const fs::path& file)
 {
-    COrvikCadDoc made;
-    const int16_t codes[] = {10, 20, 11, 22};
-    for (int layer : {0, 3, 64, 127}) {
-        const double values[] = {10.0 * layer, 0, 10.0 * layer + 5, 5};
-        made.list.AddEntity(EntityHeader{EntityType::Line, 0, 0, static_cast<int16_t>(layer), 4}, codes, 0, values);
-    }
-    const fs::path file = folder / "new.jww";
-    ASSERT_TRUE(ExportJww(made, file));
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(b.size(), 21u + 16u * 148u);
+    HeaderWords w;
+    // "JwwData.", the version, the empty string and the paper code; then the
+    // write group and the sixteen group records of 148 bytes each.
+    EXPECT_GT(b.size(), 21u + 16u * 148u);
+    if (b.size() <= 21u + 16u * 148u) return w;
     auto dword = [&](std::size_t at) {
         return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
     };
+    w.writeGroup = dword(17);
     for (std::size_t g = 0; g < 16; ++g) {
         const std::size_t group = 21 + 148 * g;
-        EXPECT_EQ(dword(group), g == 0 ? 3u : 2u) << "group " << g;
-        for (std::size_t l = 0; l < 16; ++l)
-            EXPECT_EQ(dword(group + 20 + 8 * l), l == 0 ? 3u : 2u) << "group " << g << " layer " << l;
+        w.groupState[g] = dword(group);
+        w.writeLayer[g] = dword(group + 4);
+        for (std::size_t l = 0; l < 16; ++l) w.layerState[g][l] = dword(group + 20 + 8 * l);
+    }
+    return w;
+}
+
+} // namespace
+
+// The header agrees with itself: the write-group word names the one group
+// marked 3 and each group's write-layer word the one layer marked 3 in it,
+// or layer 0 in a group whose layers are all hidden and which marks none.
+// A new drawing writes what it always has: group 0 the write group, every
+// group written on its layer 0, every other group and layer editable.
+TEST_F(JwwLayerStatesTest, TheWriteWordsNameTheGroupAndLayersMarkedAsWrittenOn)
+{
+    std::vector<int> group6;
+    for (int l = 96; l < 112; ++l) group6.push_back(l);
+    struct Drawing {
+        const char* what;
+        int current;
+        std::vector<int> hidden;  // our layers
+        uint32_t writeGroup;
+        std::array<uint32_t, 16> writeLayer;  // of each group
+        int unmarkedGroup;                    // with no layer marked 3, or -1
+    };
+    std::vector<int> hidden = {0, 1, 32, 33, 34, 35, 36, 37};
+    hidden.insert(hidden.end(), group6.begin(), group6.end());
+    const Drawing drawings[] = {
+        {"a new drawing", 0, {}, 0, {}, -1},
+        {"layer 5 of group 4 current, the first layers of groups 0 and 2 hidden, all of group 6's",
+         69, hidden, 4, {2, 0, 6, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 6},
+        {"the hidden layer 127 current", 127, {127}, 7, {0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
+    };
+    for (const Drawing& d : drawings) {
+        SCOPED_TRACE(d.what);
+        COrvikCadDoc made;
+        const int16_t codes[] = {10, 20, 11, 22};
+        for (int layer : {0, 3, 38, 64, 69, 96, 127}) {
+            const double values[] = {10.0 * layer, 0, 10.0 * layer + 5, 5};
+            made.list.AddEntity(EntityHeader{EntityType::Line, 0, 0, static_cast<int16_t>(layer), 4}, codes, 0, values);
+        }
+        for (int layer : d.hidden) made.layerStates[static_cast<std::size_t>(layer)] = 0;
+        made.currentLayer = static_cast<int16_t>(d.current);
+        const fs::path file = folder / "words.jww";
+        ASSERT_TRUE(ExportJww(made, file));
+        const HeaderWords w = ReadHeaderWords(file);
+
+        EXPECT_EQ(w.writeGroup, d.writeGroup);
+        for (std::size_t g = 0; g < 16; ++g) {
+            EXPECT_EQ(w.groupState[g], g == d.writeGroup ? 3u : 2u) << "group " << g;
+            EXPECT_EQ(w.writeLayer[g], d.writeLayer[g]) << "group " << g;
+            for (std::size_t l = 0; l < 16; ++l) {
+                const int ours = static_cast<int>(g * 16 + l);
+                const bool isHidden = std::find(d.hidden.begin(), d.hidden.end(), ours) != d.hidden.end();
+                const bool marked = static_cast<int>(g) != d.unmarkedGroup && l == d.writeLayer[g];
+                EXPECT_EQ(w.layerState[g][l], marked ? 3u : isHidden ? 0u : 2u) << "group " << g << " layer " << l;
+            }
+        }
+
+        // Opened again on the layer the words name.
+        COrvikCadDoc opened;
+        ASSERT_TRUE(Import(opened, file));
+        EXPECT_EQ(opened.currentLayer, static_cast<int>(d.writeGroup * 16 + d.writeLayer[d.writeGroup]));
     }
 }

@@ -102,4 +102,48 @@ TEST(DcPrinterJobs, AJobPrintsAsOnAPrinterThatNeverPrinted)
     }
 }
 
+// A text on paper leaves what lies under it whole unless the context is
+// opaque, whatever mode the figures drawn before it were in: an opaque
+// text has one box of the background colour behind it, a transparent one
+// none.
+TEST(DcPrinterJobs, OnlyAnOpaqueTextHasABoxBehindIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr COLORREF Yellow = Rgb(255, 255, 0);
+    struct {
+        const char* name;
+        BkMode lineMode, textMode;
+        std::size_t boxes;
+    } cases[] = {
+        {"an opaque line, a transparent text", BkMode::Opaque, BkMode::Transparent, 0},
+        {"a transparent line, a transparent text", BkMode::Transparent, BkMode::Transparent, 0},
+        {"an opaque line, an opaque text", BkMode::Opaque, BkMode::Opaque, 1},
+        {"a transparent line, an opaque text", BkMode::Transparent, BkMode::Opaque, 1},
+    };
+    for (const auto& c : cases) {
+        const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(pdf);
+        PrintJob(printer, [&](Dc& dc) {
+            dc.SetBkColor(Yellow);
+            dc.SetBkMode(c.lineMode);
+            Line(dc);
+            Font f;
+            f.height = 200;
+            dc.SelectFont(f);
+            dc.SetTextColor(Black);
+            dc.SetBkMode(c.textMode);
+            dc.TextOut(600, 600, QStringLiteral("ABC"));
+        });
+        const PdfMarks page = PdfPageMarks(pdf);
+        ASSERT_FALSE(page.texts.empty()) << c.name;
+        EXPECT_EQ(page.fills.size(), c.boxes) << c.name;
+        for (const PdfMarks::Fill& box : page.fills)
+            EXPECT_EQ(box.colour, QColor(Qt::yellow)) << c.name << ": " << box.colour.name().toStdString();
+    }
+}
+
 } // namespace

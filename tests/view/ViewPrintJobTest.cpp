@@ -307,6 +307,48 @@ TEST_F(ViewPrintJobTest, PaperChosenInThePrintDialogKeepsLinesWithTheirTexts)
     }
 }
 
+// Texts print and preview with nothing behind them, as on the screen: a box
+// with a text over its lower-left corner prints its sides whole, with no
+// filled rectangle over them.
+TEST_F(ViewPrintJobTest, PrintedTextsLeaveTheLinesUnderThemWhole)
+{
+    h->Doc().header.scale = 1;
+    V().printFit = 0;
+    AddLine(100, 100, 200, 100);
+    AddLine(200, 100, 200, 150);
+    AddLine(200, 150, 100, 150);
+    AddLine(100, 150, 100, 100);
+    AddText(100, 100, 10, "ABC");
+    AddText(150, 150, 10, "DEF");
+    constexpr double Mm = 72 / 25.4;  // points
+
+    h->Ui().dialog(IDOK);
+    h->Key(ID_FILE_PRINT);
+    EXPECT_TRUE(h->Ui().problems().isEmpty());
+    const QString preview = dir.filePath(QStringLiteral("preview.pdf"));
+    QPrinter shown(QPrinter::HighResolution);
+    shown.setOutputFormat(QPrinter::PdfFormat);
+    shown.setOutputFileName(preview);
+    shown.setPageLayout(platform::applicationPrinter().pageLayout());
+    V().PrintPage(shown);
+
+    for (const QString& file : {pdf, preview}) {
+        SCOPED_TRACE(file.toStdString());
+        const PdfMarks page = PdfPageMarks(file);
+        EXPECT_GE(page.texts.size(), 2u);
+        EXPECT_TRUE(page.fills.empty()) << page.fills.size() << " filled, the first "
+                                        << page.fills.front().rect.width() / Mm << " mm wide";
+        // The sides, each whole.
+        int sides = 0;
+        for (const PdfMarks::Line& l : page.lines) {
+            const double length = l.line.length() / Mm;
+            if (std::abs(length - 100) < 0.1 || std::abs(length - 50) < 0.1)
+                ++sides;
+        }
+        EXPECT_EQ(sides, 4);
+    }
+}
+
 TEST_F(ViewPrintJobTest, PrintWithoutADialogNeedsAPrinter)
 {
     AddLine(10, 20, 110, 70);
