@@ -1,6 +1,7 @@
 #include "model/Document.h"
 
 #include "base/AtomicWrite.h"
+#include "base/FileStamp.h"
 #include "model/SaveMessages.h"
 #include "base/SideBySide.h"
 #include "base/VectorState.h"
@@ -31,6 +32,10 @@ const char* const WriteProtectedMessage = "この図面は、書きこみ禁止�
 const char* const PasswordProtectedMessage = "この図面は、パスワードによって保護されています。";
 const char* const WriteFailedMessage = "ファイルの書き込みに失敗しました。";
 const char* const ReadFailedMessage = "ファイルの読み込みに失敗しました。";
+// Follows the file's path.
+const char* const ChangedSinceReadMessage =
+    "\nは、この図面を開いた後（または保存した後）に、ほかのプログラムによって変更されています。\n"
+    "上書き保存すると、その変更は失われます。上書き保存しますか？";
 const char* const NotFiniteMessage =
     "図面に数値として扱えない値（無限大または非数）があるため、保存できません。";
 const char* const BeyondRangeMessage =
@@ -270,9 +275,27 @@ int COrvikCadDoc::StoreDrawingImage(std::vector<uint8_t>& out) const
     return DrawingFileOf().WriteDrawing(out, list.first);
 }
 
+bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file) const
+{
+    if (!seenStamp || path.empty()) return true;
+    // A file that is gone holds nothing to lose.
+    const std::optional<FileStamp> now = ReadFileStamp(file);
+    if (!now) return true;
+    // The drawing's own file under this name or another one (a link).
+    if (file != path) {
+        const std::optional<FileStamp> own = ReadFileStamp(path);
+        if (!own || !own->SameFile(*now)) return true;
+    }
+    if (*now == *seenStamp) return true;
+    return ShowMessage(file.string() + ChangedSinceReadMessage, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
 SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
 {
     ClearUpperVectorState();
+    // Another program's save of the file since this drawing saw it is not
+    // lost without a word.
+    if (!MayOverwrite(file)) return SaveResult::Failed;
     // The file is made and written piece by piece, straight to the disk.
     const CEntity* image = nullptr;
     const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image);
@@ -308,6 +331,7 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
         return SaveResult::Failed;
     }
     path = file;
+    seenStamp = ReadFileStamp(file);
     SetModifiedFlag(false);
     return SaveResult::Ok;
 }
@@ -437,6 +461,7 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
         return OpenResult::Failed;
     }
     path = file;
+    seenStamp = ReadFileStamp(file);
     SetModifiedFlag(false);
     return OpenResult::Ok;
 }

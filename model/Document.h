@@ -3,6 +3,7 @@
 // colours and its own copy of the settings record. Windows and dialogs are
 // reached through DocumentHost, which the application implements.
 
+#include "base/FileStamp.h"
 #include "model/DrawingHeader.h"
 #include "model/EntityList.h"
 #include "model/ParameterBlock.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -89,7 +91,7 @@ enum class OpenResult { Ok, Failed };
 // Result of saving a native drawing.
 enum class SaveResult {
     Ok,
-    Failed,   // not written (the user was told); the file is as it was
+    Failed,   // not written (the user was told, or chose to keep the file); the file is as it was
     SaveAs,   // the file is write-protected and the user asked to save under another name
 };
 
@@ -147,7 +149,10 @@ public:
     // "ファイルの書き込みに失敗しました。" (or why the drawing cannot be
     // stored), leaves the target as it was and keeps the document modified.
     // A write-protected file is not replaced: the user is told and asked
-    // whether to save under another name (SaveAs when yes).
+    // whether to save under another name (SaveAs when yes). The drawing's own
+    // file changed since it was read or last saved here (another program
+    // saved it) is replaced only when the user says so; else nothing is
+    // written and nothing more is said (Failed).
     SaveResult SaveDocument(const std::filesystem::path& file);
     bool OnSaveDocument(const std::filesystem::path& file) { return SaveDocument(file) == SaveResult::Ok; }
     // The file image of the drawing; false when there is nothing to write
@@ -226,6 +231,13 @@ public:
     void SetTitle(const std::string& cp932Title);
 
 private:
+    // The stamp of `path` as this drawing last read or wrote it; nothing
+    // while it has no file (or the file could not be looked at).
+    std::optional<FileStamp> seenStamp;
+    // False when file is the drawing's own file, another program changed it
+    // since it was read or saved here, and the user chose to keep it.
+    bool MayOverwrite(const std::filesystem::path& file) const;
+
     // LoadDrawing; `owner`, when given, holds `data` and is emptied once read.
     int LoadDrawingBytes(std::span<const uint8_t> data, LargeTable<uint8_t>* owner);
     void ApplyLoadedDrawing();
