@@ -252,7 +252,10 @@ void PainterDc::Touch(const Rect& device)
     const Rect r = device.Normalized();
     const Rect grown{r.left - w, r.top - w, r.right + w + 1, r.bottom + w + 1};
     touched_ = touched_.United(grown);
-    tally_ = tally_.United(grown);
+    // Never empty itself; the tally is kept on every figure, so inline.
+    tally_ = tally_.IsEmpty() ? grown
+                              : Rect{std::min(tally_.left, grown.left), std::min(tally_.top, grown.top),
+                                     std::max(tally_.right, grown.right), std::max(tally_.bottom, grown.bottom)};
 }
 
 void PainterDc::TouchPoints(const std::vector<Point>& device)
