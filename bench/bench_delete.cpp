@@ -9,6 +9,9 @@
 // on the same drawing: a window over the 100,000 lines across y = 0, a
 // click on one of them, and the release of a move drag of those 100,000
 // with the full redraw after it, and its undo.
+// SelectAll: Ctrl+A with the selection tool, every line drawn selected one
+// by one on the screen (the 100,000 across y = 0 cross the sheet's frame).
+// The tenth-size rows are for counting instructions under a profiler.
 #include "BenchScene.h"
 #include "GuiBenchMain.h"
 
@@ -85,7 +88,11 @@ void CrossingDeleteUndo(benchmark::State& state) { UndoWithRedraw<CrossDeleteOnc
 void AreaDelete(benchmark::State& state) { DeleteWithRedraw<AreaDeleteOnce>(state); }
 void AreaDeleteUndo(benchmark::State& state) { UndoWithRedraw<AreaDeleteOnce>(state); }
 BENCHMARK(CrossingDelete)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CrossingDeleteUndo)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CrossingDeleteUndo)
+    ->Args({1000000, 100000})
+    ->Args({100000, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(AreaDelete)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AreaDeleteUndo)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -167,6 +174,27 @@ void WindowSelect(benchmark::State& state)
     state.counters["selected"] = selected;
 }
 BENCHMARK(WindowSelect)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SelectAll(benchmark::State& state)
+{
+    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CurrentToolId = ToolId::Select;
+    ToolSubMode = 0;
+    CSelectTool& tool = bench::ToolOf<CSelectTool>();
+    int selected = 0;
+    for (auto _ : state) {
+        tool.SelectAll(s.view.get());
+        state.PauseTiming();
+        selected = 0;
+        for (const CEntity* e = s.doc->list.first; e; e = e->next)
+            selected += e->state == EntityState::Selected;
+        ClearSelection(s);
+        s.view->RedrawNow();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = selected;
+}
+BENCHMARK(SelectAll)->Args({1000000, 100000})->Args({100000, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Each iteration toggles one line on or off.
 void ClickSelect(benchmark::State& state)

@@ -1,7 +1,8 @@
 // The move tool's engine at scale: a drawing of 1,000,000 lines of which
 // 100,000 are marked (or selected); one move, copy, paste or quarter turn of
 // those 100,000 with the full redraw after it, and its undo with the redraw;
-// the same for the mirror move, mirror copy and flip.
+// the same for the mirror move, mirror copy and flip. MoveUndo has a
+// tenth-size row for counting instructions under a profiler.
 #include "BenchScene.h"
 #include "GuiBenchMain.h"
 
@@ -203,7 +204,7 @@ void DragOneLine(benchmark::State& state)
     benchmark::DoNotOptimize(line);
 }
 BENCHMARK(Move)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(MoveUndo)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MoveUndo)->Args({1000000, 100000})->Args({100000, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Copy)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CopyUndo)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Paste)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -11,8 +11,31 @@ ClientDc::ClientDc(BackBuffer& buffer) : PainterDc(buffer.Image()), buffer_(buff
 
 ClientDc::~ClientDc()
 {
+    if (settle_) {
+        const SettleHook hook = std::move(settle_);
+        settle_ = nullptr;
+        hook(*this, true);
+    }
     Flush();
     Show();
+}
+
+Rop2 ClientDc::SetRop2(Rop2 rop)
+{
+    if (settle_ && rop != Rop2::CopyPen && GetRop2() == Rop2::CopyPen)
+        settle_(*this, false);
+    return PainterDc::SetRop2(rop);
+}
+
+bool ClientDc::RestoreDc(int level)
+{
+    const bool copying = GetRop2() == Rop2::CopyPen;
+    if (!PainterDc::RestoreDc(level))
+        return false;
+    // The state comes back before anything is drawn in it.
+    if (settle_ && copying && GetRop2() != Rop2::CopyPen)
+        settle_(*this, false);
+    return true;
 }
 
 void ClientDc::Show()

@@ -38,8 +38,19 @@ public:
     // Schedules what was drawn so far for the screen.
     void Show();
 
+    // Runs before the context goes from copying the pen to another raster
+    // mix (released false), and as it is released (released true): whoever
+    // drew on it in copy mode can still finish what belongs over that
+    // drawing before inverted figures land on it or the context is gone.
+    using SettleHook = std::function<void(ClientDc& dc, bool released)>;
+    void SetSettleHook(SettleHook hook) { settle_ = std::move(hook); }
+
+    Rop2 SetRop2(Rop2 rop) override;
+    bool RestoreDc(int level = -1) override;
+
 private:
     BackBuffer& buffer_;
+    SettleHook settle_;
 };
 
 class BackBuffer {

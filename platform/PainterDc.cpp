@@ -250,7 +250,12 @@ void PainterDc::Touch(const Rect& device)
     // Grown by the pen on every side; right and bottom are exclusive.
     const int w = state_.pen.IsCosmetic() ? 1 : LengthToDevice(state_.pen.width) / 2 + 2;
     const Rect r = device.Normalized();
-    touched_ = touched_.United({r.left - w, r.top - w, r.right + w + 1, r.bottom + w + 1});
+    const Rect grown{r.left - w, r.top - w, r.right + w + 1, r.bottom + w + 1};
+    touched_ = touched_.United(grown);
+    // Never empty itself; the tally is kept on every figure, so inline.
+    tally_ = tally_.IsEmpty() ? grown
+                              : Rect{std::min(tally_.left, grown.left), std::min(tally_.top, grown.top),
+                                     std::max(tally_.right, grown.right), std::max(tally_.bottom, grown.bottom)};
 }
 
 void PainterDc::TouchPoints(const std::vector<Point>& device)

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QPaintDevice;
 class QPainterPath;
@@ -72,6 +73,10 @@ public:
     // by at most the pen width), cut to the device.
     Rect Touched() const { return touched_.Intersected(DeviceRect()); }
     void ResetTouched() { touched_ = {}; }
+    // The same account kept a second time, for a reader that wants what one
+    // stretch of drawing covered whatever the first is used for meanwhile:
+    // the pixels touched since the last take (not cut to the device).
+    Rect TakeTally() { return std::exchange(tally_, Rect{}); }
 
 private:
     // The painter set up to stroke with the pen (no brush).
@@ -167,6 +172,7 @@ private:
 
     QImage* image_ = nullptr;
     Rect touched_;
+    Rect tally_;
     QPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     std::optional<QRect> appliedClip_;  // the clip last given to painter_

@@ -6,6 +6,7 @@
 // hooks for the tool dispatch.
 
 #include "view/EntityRenderer.h"
+#include "view/MarkCoverage.h"
 #include "model/EntityIndex.h"
 #include "model/EntityPicker.h"
 #include "view/View.h"
@@ -174,12 +175,9 @@ public:
     void StrokePathWithPen(platform::Dc& dc, COLORREF colour, int width);
     // Hook of the display commands: the drawing-range frame and origin mark.
     virtual void DrawRangeAndOrigin(platform::Dc& dc);
-    // The frame and mark as a paint draws them over the entities, on the
-    // part of the screen the entity (with its members, for a chain) may have
-    // drawn on: what is drawn on the screen between paints looks as a paint
-    // would draw it. Nothing on a DC that draws elsewhere than into the
-    // view's back buffer, or that inverts.
-    void DrawSheetMarksOver(platform::Dc& dc, const CEntity* entity, bool chain);
+    // Draws the frame and mark owed over entities drawn on the screen
+    // between paints (see DrawEntity), now rather than when their DC goes.
+    void SettleSheetMarks();
     // The entity index DrawAll culls with and picks search must be rebuilt
     // after entity geometry was changed in place (additions and relinks are
     // noticed).
@@ -408,15 +406,38 @@ private:
     // pixels): two corners of the frame and the mark's centre.
     struct SheetMarks {
         platform::Point frameLow, frameHigh, origin;
+        bool operator==(const SheetMarks&) const = default;
     };
     SheetMarks SheetMarksAt() const;
     // The frame (when shown) and the mark (when shown and not being
     // switched off).
     void DrawSheetMarks(platform::Dc& dc);
-    // What the entity and, for a dimension or group head, its members may
-    // have drawn on; no box for the grid and infinite lines, which reach
-    // across the view.
-    std::optional<ModelBox> DrawnArea(const CEntity* entity, bool chain) const;
+    // Entities drawn on the screen between paints come under the frame and
+    // mark as a paint draws them over the entities. Each drawn entity notes
+    // the box its drawing touched against the marks; the marks are drawn
+    // once for a run of entities, clipped to the stretches of them the run
+    // went over, before the DC draws inverted figures, before another DC
+    // of the view is handed out or a paint runs, and as the DC goes. A DC
+    // the view did not hand out settles after each entity.
+    //
+    // The DC's drawing when marks may be owed over it: it draws into the
+    // back buffer by copying the pen, and a mark is shown.
+    platform::PainterDc* SheetMarksScreen(platform::Dc& dc);
+    // Notes the box one entity's drawing touched (device pixels).
+    void OweSheetMarks(platform::PainterDc& dc, const platform::Rect& touched);
+    void SettleSheetMarks(platform::ClientDc& dc, bool released);
+    // The marks' lines in device pixels of the DC, cut to the buffer.
+    std::vector<MarkCoverage::Mark> SheetMarkLines(const platform::Dc& dc) const;
+    struct OwedSheetMarks {
+        platform::PainterDc* dc = nullptr;
+        SheetMarks at;
+        int shown = 0;  // 1 frame, 2 mark
+        MarkCoverage covered;
+    };
+    OwedSheetMarks owedMarks;
+    // The client DCs handed out and not yet gone.
+    std::vector<platform::ClientDc*> liveClientDcs;
+    int ShownSheetMarks() const;
     void SetupWidget();
     void ApplyPrinterPaper(COrvikCadDoc& doc);
     void PaintRoutine(platform::Dc& dc, bool erase);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QScrollBar>
@@ -87,6 +88,8 @@ void COrvikCadView::PrepareDc(platform::Dc& dc) const
 
 void COrvikCadView::PaintRoutine(platform::Dc& dc, bool erase)
 {
+    // The paint draws the tools' inverted figures again over its area.
+    SettleSheetMarks();
     PrepareDc(dc);
     if (awaitingBaseView) {
         const COrvikCadDoc* doc = GetDrawing();
@@ -104,8 +107,16 @@ std::unique_ptr<platform::ClientDc> COrvikCadView::GetClientDc()
 {
     // The frame's scroll offset is the viewport origin, as on the paint DC:
     // whoever draws takes the view's logical pixels either way.
+    // Marks owed on another DC are drawn first: this one may draw inverted
+    // figures over them.
+    SettleSheetMarks();
     auto dc = backBuffer.GetClientDc();
     PrepareDc(*dc);
+    liveClientDcs.push_back(dc.get());
+    dc->SetSettleHook([view = QPointer<COrvikCadView>(this)](platform::ClientDc& d, bool released) {
+        if (view)
+            view->SettleSheetMarks(d, released);
+    });
     return dc;
 }
 

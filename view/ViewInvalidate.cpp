@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void COrvikCadView::InvalidateEntity(const CEntity* entity)
 {
@@ -154,42 +155,92 @@ void COrvikCadView::DrawSheetMarks(platform::Dc& dc)
     dc.SetBkMode(oldMode);
 }
 
-void COrvikCadView::DrawSheetMarksOver(platform::Dc& dc, const CEntity* entity, bool chain)
+int COrvikCadView::ShownSheetMarks() const
+{
+    return (ShowDrawingRange == 1 ? 1 : 0) | (ShowOriginMark && ShowOriginMark != 2 ? 2 : 0);
+}
+
+platform::PainterDc* COrvikCadView::SheetMarksScreen(platform::Dc& dc)
 {
     // Only on the view's own screen, which a paint would draw, and only over
     // what stays: an inverted figure drawn twice vanishes, marks drawn over
     // it would stay behind.
-    if (!GetDrawing() || dc.Image() != &Buffer().Image() || dc.GetRop2() != platform::Rop2::CopyPen)
-        return;
-    const bool frame = ShowDrawingRange == 1, mark = ShowOriginMark && ShowOriginMark != 2;
-    if (!frame && !mark)
-        return;
-    const std::optional<ModelBox> box = DrawnArea(entity, chain);
-    if (!box) {
-        DrawSheetMarks(dc);
-        return;
-    }
-    if (!box->valid)
-        return;
-    // The area the entity may have drawn on, as InvalidateModelBox takes
-    // it, in logical pixels.
-    const int ax = XToDevice(box->minX), ay = YToDevice(box->minY);
-    const int bx = XToDevice(box->maxX), by = YToDevice(box->maxY);
-    const platform::Rect r{std::min(ax, bx) - 10, std::min(ay, by) - 10, std::max(ax, bx) + 10,
-                           std::max(ay, by) + 10};
+    if (dc.GetRop2() != platform::Rop2::CopyPen || !ShownSheetMarks() || !GetDrawing())
+        return nullptr;
+    if (&dc == owedMarks.dc)
+        return owedMarks.dc;
+    for (platform::ClientDc* live : liveClientDcs)
+        if (live == &dc)
+            return live;
+    if (dc.Image() != &Buffer().Image())
+        return nullptr;
+    return dynamic_cast<platform::PainterDc*>(&dc);
+}
+
+std::vector<MarkCoverage::Mark> COrvikCadView::SheetMarkLines(const platform::Dc& dc) const
+{
     const SheetMarks at = SheetMarksAt();
-    const platform::Rect f{std::min(at.frameLow.x, at.frameHigh.x), std::min(at.frameLow.y, at.frameHigh.y),
-                           std::max(at.frameLow.x, at.frameHigh.x), std::max(at.frameLow.y, at.frameHigh.y)};
-    const bool meetsFrame = frame && r.left <= f.right && r.right >= f.left && r.top <= f.bottom &&
-                            r.bottom >= f.top &&
-                            !(r.left > f.left && r.right < f.right && r.top > f.top && r.bottom < f.bottom);
-    const platform::Point o = at.origin;
-    const bool meetsMark =
-        mark && r.left <= o.x + 10 && r.right >= o.x - 10 && r.top <= o.y + 10 && r.bottom >= o.y - 10;
-    if (!meetsFrame && !meetsMark)
+    const int shown = ShownSheetMarks();
+    std::vector<MarkCoverage::Mark> lines;
+    if (shown & 1) {
+        const platform::Point a = dc.LPtoDP(at.frameLow), b = dc.LPtoDP(at.frameHigh);
+        lines.push_back({true, a.y, a.x, b.x});
+        lines.push_back({true, b.y, a.x, b.x});
+        lines.push_back({false, a.x, a.y, b.y});
+        lines.push_back({false, b.x, a.y, b.y});
+    }
+    if (shown & 2) {
+        const platform::Point o = dc.LPtoDP(at.origin);
+        lines.push_back({true, o.y, o.x - 10, o.x + 10});
+        lines.push_back({false, o.x, o.y - 10, o.y + 10});
+    }
+    return lines;
+}
+
+void COrvikCadView::OweSheetMarks(platform::PainterDc& dc, const platform::Rect& touched)
+{
+    if (touched.IsEmpty())
         return;
-    dc.SaveDc();
-    dc.IntersectClipRect(r.left, r.top, r.right + 1, r.bottom + 1);
-    DrawSheetMarks(dc);
-    dc.RestoreDc();
+    if (owedMarks.dc != &dc) {
+        SettleSheetMarks();
+        owedMarks.dc = &dc;
+        owedMarks.at = SheetMarksAt();
+        owedMarks.shown = ShownSheetMarks();
+        owedMarks.covered.Start(SheetMarkLines(dc), dc.DeviceRect());
+    }
+    owedMarks.covered.Cover(touched);
+    // Nothing says when a DC the view did not hand out goes.
+    if (std::find(liveClientDcs.begin(), liveClientDcs.end(), &dc) == liveClientDcs.end())
+        SettleSheetMarks();
+}
+
+void COrvikCadView::SettleSheetMarks()
+{
+    platform::PainterDc* dc = std::exchange(owedMarks.dc, nullptr);
+    if (!dc)
+        return;
+    const std::vector<platform::Rect> stretches = owedMarks.covered.Take();
+    // Marks that have moved since (a scroll, a zoom, the frame switched)
+    // come with a paint of the whole view.
+    if (stretches.empty() || !GetDrawing() || owedMarks.shown != ShownSheetMarks() ||
+        !(owedMarks.at == SheetMarksAt()))
+        return;
+    dc->SaveDc();
+    dc->SetRop2(platform::Rop2::CopyPen);
+    for (const platform::Rect& r : stretches) {
+        const platform::Point a = dc->DPtoLP({r.left, r.top}), b = dc->DPtoLP({r.right, r.bottom});
+        dc->SaveDc();
+        dc->IntersectClipRect(a.x, a.y, b.x, b.y);
+        DrawSheetMarks(*dc);
+        dc->RestoreDc();
+    }
+    dc->RestoreDc();
+}
+
+void COrvikCadView::SettleSheetMarks(platform::ClientDc& dc, bool released)
+{
+    if (owedMarks.dc == &dc)
+        SettleSheetMarks();
+    if (released)
+        std::erase(liveClientDcs, &dc);
 }

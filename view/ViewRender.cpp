@@ -110,15 +110,19 @@ void COrvikCadView::DrawAll(platform::Dc& dc, int pass)
 // One entity or chain drawn on the screen between paints looks as a paint
 // draws it: its drawer sets up the DC as in a paint (SelectDrawerPen), and
 // the frame and origin mark, which a paint draws over the entities, come
-// back over what was drawn.
+// back over what was drawn (OweSheetMarks).
 
 void COrvikCadView::DrawEntity(platform::Dc& dc, CEntity* entity, int state)
 {
     if (!entity)
         return;
     ComputeVisibleRect();
+    platform::PainterDc* screen = SheetMarksScreen(dc);
+    if (screen)
+        screen->TakeTally();
     Renderer(dc).DrawEntity(entity, state);
-    DrawSheetMarksOver(dc, entity, false);
+    if (screen)
+        OweSheetMarks(*screen, screen->TakeTally());
 }
 
 CEntity* COrvikCadView::DrawEntityChain(platform::Dc& dc, CEntity* head)
@@ -126,23 +130,13 @@ CEntity* COrvikCadView::DrawEntityChain(platform::Dc& dc, CEntity* head)
     if (!head)
         return nullptr;
     ComputeVisibleRect();
+    platform::PainterDc* screen = SheetMarksScreen(dc);
+    if (screen)
+        screen->TakeTally();
     Renderer(dc).DrawChain(head);
-    DrawSheetMarksOver(dc, head, true);
+    if (screen)
+        OweSheetMarks(*screen, screen->TakeTally());
     return head;
-}
-
-std::optional<ModelBox> COrvikCadView::DrawnArea(const CEntity* entity, bool chain) const
-{
-    ModelBox box;
-    for (const CEntity* e = entity; e && (e == entity || (chain && e->owner == entity)); e = e->next) {
-        if (e->type == EntityType::Grid || e->type == EntityType::HorizontalInfiniteLine ||
-            e->type == EntityType::VerticalInfiniteLine || e->type == EntityType::InfiniteLine)
-            return std::nullopt;
-        const ModelBox drawn = EntityEraseBox(*e);
-        if (drawn.valid)
-            box.Add(drawn);
-    }
-    return box;
 }
 
 // ---- the drawers, forwarded ----

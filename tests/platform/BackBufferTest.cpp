@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -135,4 +138,83 @@ TEST(BackBuffer, ClientDcReportsWhatItTouched)
     EXPECT_GE(t.right, 30);
     EXPECT_GE(t.bottom, 25);
     EXPECT_LT(t.Width(), 30);
+}
+
+TEST(BackBuffer, TallyCountsOnPastShowUntilTaken)
+{
+    BackBuffer buffer;
+    buffer.Resize(100, 100);
+    ClientDc dc(buffer);
+    dc.MoveTo(10, 20);
+    dc.LineTo(30, 25);
+    dc.Show();  // clears Touched, not the tally
+    EXPECT_TRUE(dc.Touched().IsEmpty());
+    const Rect first = dc.TakeTally();
+    EXPECT_LE(first.left, 10);
+    EXPECT_GE(first.right, 30);
+    EXPECT_TRUE(dc.TakeTally().IsEmpty());
+    dc.MoveTo(70, 70);
+    dc.LineTo(80, 72);
+    const Rect second = dc.TakeTally();
+    EXPECT_GE(second.left, 60);
+    EXPECT_LE(second.left, 70);
+    EXPECT_GE(second.right, 80);
+}
+
+// The settle hook runs where the context leaves copying the pen for another
+// raster mix, by SetRop2 or by RestoreDc, and as the context goes.
+TEST(BackBuffer, ClientDcSettlesBeforeAnotherMixAndAsItGoes)
+{
+    struct Step {
+        const char* what;
+        std::function<void(ClientDc&)> act;
+        std::vector<bool> calls;  // the released argument of each call
+    };
+    const Step steps[] = {
+        {"copy to not-XOR", [](ClientDc& dc) { dc.SetRop2(Rop2::NotXorPen); }, {false}},
+        {"copy to copy", [](ClientDc& dc) { dc.SetRop2(Rop2::CopyPen); }, {}},
+        {"not-XOR to XOR",
+         [](ClientDc& dc) {
+             dc.SetRop2(Rop2::NotXorPen);
+             dc.SetRop2(Rop2::XorPen);
+         },
+         {false}},
+        {"back to copy and away again",
+         [](ClientDc& dc) {
+             dc.SetRop2(Rop2::NotXorPen);
+             dc.SetRop2(Rop2::CopyPen);
+             dc.SetRop2(Rop2::NotXorPen);
+         },
+         {false, false}},
+        {"restored into not-XOR",
+         [](ClientDc& dc) {
+             dc.SetRop2(Rop2::NotXorPen);
+             dc.SaveDc();
+             dc.SetRop2(Rop2::CopyPen);
+             dc.RestoreDc();
+         },
+         {false, false}},
+        {"restored into copy",
+         [](ClientDc& dc) {
+             dc.SaveDc();
+             dc.SetRop2(Rop2::CopyPen);
+             dc.RestoreDc();
+         },
+         {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        BackBuffer buffer;
+        buffer.Resize(50, 50);
+        std::vector<bool> calls;
+        {
+            ClientDc dc(buffer);
+            dc.SetSettleHook([&](ClientDc&, bool released) { calls.push_back(released); });
+            s.act(dc);
+            EXPECT_EQ(calls, s.calls);
+        }
+        std::vector<bool> all = s.calls;
+        all.push_back(true);
+        EXPECT_EQ(calls, all);
+    }
 }

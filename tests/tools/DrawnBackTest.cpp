@@ -114,3 +114,143 @@ TEST(DrawnBackTest, WhatAToolAddsIsDrawnAsAPaintDrawsIt)
         EXPECT_EQ(ToolHarness::DifferingPixels(h.Screen(), h.FreshRedraw()), 0);
     }
 }
+
+namespace {
+
+CEntity* AddLine(ToolHarness& h, double x1, double y1, double x2, double y2, int16_t style = 0)
+{
+    CEntity* e = h.AddValues(EntityType::Line, {x1, y1, x2, y2}, {10, 20, 11, 22});
+    e->style = style;
+    return e;
+}
+
+// Lines across every side of the frame and through the origin mark, in all
+// five line types.
+void AddLinesAcrossTheMarks(ToolHarness& h)
+{
+    for (int i = 0; i < 40; ++i) {
+        const double x = 5 + 7 * i;
+        const auto style = static_cast<int16_t>(i % 5 * 100);
+        AddLine(h, x, -4, x + 3, 4, style);
+        AddLine(h, x, 206, x, 214, style);
+    }
+    for (int i = 0; i < 25; ++i) {
+        const double y = 5 + 8 * i;
+        AddLine(h, -4, y, 4, y + 2, static_cast<int16_t>(i % 5 * 100));
+        AddLine(h, 293, y, 301, y);
+    }
+    AddLine(h, 140, 100, 157, 110);
+    AddLine(h, 148.5, 95, 148.5, 115, 100);
+}
+
+// Takes every line out of the drawing as a delete does, the screen painted
+// afresh without them.
+void DeleteAll(ToolHarness& h)
+{
+    for (CEntity* e = h.Doc().list.first; e; e = e->next)
+        if (e->type == EntityType::Line)
+            e->state = EntityState::Deleted;
+    h.Doc().list.MoveDeletedToUndo();
+    h.View().InvalidateDrawIndex();
+    h.View().RedrawNow();
+}
+
+// A not-XOR stroke along the frame's lower side between two model x; drawn
+// twice it leaves nothing.
+void InvertAlongLowerSide(ToolHarness& h, platform::Dc& dc, double x0, double x1)
+{
+    const platform::Rop2 kept = dc.SetRop2(platform::Rop2::NotXorPen);
+    const platform::Pen old = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, platform::Rgb(200, 0, 0)));
+    const int y = h.View().YToDevice(0);
+    dc.MoveTo(h.View().XToDevice(x0), y);
+    dc.LineTo(h.View().XToDevice(x1), y);
+    dc.SelectPen(old);
+    dc.SetRop2(kept);
+}
+
+void InvertAlongLowerSide(ToolHarness& h, double x0, double x1)
+{
+    auto dc = h.View().GetClientDc();
+    InvertAlongLowerSide(h, *dc, x0, x1);
+}
+
+} // namespace
+
+// Many entities drawn on the screen at once between paints (an undo, the
+// selection of all, its clearing) end up under the frame and mark as a
+// full paint draws them.
+TEST(DrawnBackTest, ARunOfEntitiesLiesUnderTheMarksAsAPaintDrawsIt)
+{
+    const struct {
+        const char* what;
+        void (*act)(ToolHarness& h);
+    } cases[] = {
+        {"undo of their delete",
+         [](ToolHarness& h) {
+             DeleteAll(h);
+             h.Key(ID_EDIT_UNDO);
+         }},
+        {"select all", [](ToolHarness& h) { h.Key(ID_SELECT_ALL); }},
+        {"select all, then Esc",
+         [](ToolHarness& h) {
+             h.Key(ID_SELECT_ALL);
+             h.View().RedrawNow();
+             h.Key(ID_ESCAPE_KEY);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolHarness h;
+        Stage(h, Shapes[0]);
+        AddLinesAcrossTheMarks(h);
+        h.View().RedrawNow();
+        c.act(h);
+        EXPECT_EQ(ToolHarness::DifferingPixels(h.Screen(), h.FreshRedraw()), 0);
+    }
+}
+
+// The marks come back only where the entities were drawn: an inverted
+// figure on the frame beside them, or between them, is not drawn over and
+// goes when it is drawn again.
+TEST(DrawnBackTest, AnInvertedFigureBesideTheDrawnEntitiesStaysWhole)
+{
+    ToolHarness h;
+    Stage(h, Shapes[0]);
+    AddLine(h, 100, -5, 100, 5);
+    AddLine(h, 200, -5, 200, 5);
+    h.View().RedrawNow();
+    DeleteAll(h);
+    const double px = 100.0 / (h.View().XToDevice(200) - h.View().XToDevice(100));  // one pixel in mm
+    // A few pixels beside the first line, and between the two.
+    InvertAlongLowerSide(h, 100 + 4 * px, 100 + 9 * px);
+    InvertAlongLowerSide(h, 140, 160);
+
+    h.Key(ID_EDIT_UNDO);
+    ASSERT_EQ(h.Entities().size(), 2u);
+    InvertAlongLowerSide(h, 100 + 4 * px, 100 + 9 * px);
+    InvertAlongLowerSide(h, 140, 160);
+    EXPECT_EQ(ToolHarness::DifferingPixels(h.Screen(), h.FreshRedraw()), 0);
+}
+
+// Marks owed over an entity are drawn before an inverted figure comes over
+// them, on the entity's DC or on another DC of the view.
+TEST(DrawnBackTest, MarksOwedComeBeforeAnInvertedFigure)
+{
+    for (const bool sameDc : {true, false}) {
+        SCOPED_TRACE(sameDc ? "same DC" : "another DC");
+        ToolHarness h;
+        Stage(h, Shapes[0]);
+        // In the drawing, not yet on the screen.
+        CEntity* line = AddLine(h, 150, -5, 150, 5);
+        {
+            auto dc = h.View().GetClientDc();
+            h.View().DrawEntity(*dc, line, EntityState::Normal);
+            if (sameDc)
+                InvertAlongLowerSide(h, *dc, 140, 160);
+            else
+                InvertAlongLowerSide(h, 140, 160);
+        }
+        InvertAlongLowerSide(h, 140, 160);
+        EXPECT_EQ(ToolHarness::DifferingPixels(h.Screen(), h.FreshRedraw()), 0);
+    }
+}
