@@ -49,15 +49,6 @@ void NoteRecordLost(const fs::path& file, const fs::path&)
     Told.push_back(file);
 }
 
-std::vector<std::string> LeftoversOf(const fs::path& folder, const fs::path& file)
-{
-    std::vector<std::string> found;
-    const std::string prefix = AtomicWriteTemporaryPrefix(file);
-    for (const std::string& name : Names(folder))
-        if (name.rfind(prefix, 0) == 0) found.push_back(name);
-    return found;
-}
-
 fs::path JournalOf(const fs::path& folder, const fs::path& file)
 {
     for (const std::string& name : LeftoversOf(folder, file))
@@ -85,19 +76,9 @@ protected:
         SetAtomicWriteRecordLostHook(nullptr);
     }
 
-    // plan holding old with a second name, other; a save of fresh through
-    // plan killed at stage.
     void KilledSave(const fs::path& plan, const fs::path& other, AtomicWriteStage stage)
     {
-        fs::remove(plan);
-        fs::remove(other);
-        Put(plan, old);
-        fs::create_hard_link(plan, other);
-        ASSERT_TRUE(SaveKilledAt(stage, [&] {
-            AtomicWrite w(plan);
-            w.Write(fresh);
-            w.Commit();
-        }));
+        ASSERT_TRUE(KilledSaveOfLinked(plan, other, old, fresh, stage));
     }
 
     ScratchFolder scratch{"orvik-save-lock"};

@@ -31,15 +31,6 @@ using namespace savetest;
 
 namespace {
 
-std::vector<std::string> LeftoversOf(const fs::path& folder, const fs::path& file)
-{
-    std::vector<std::string> found;
-    const std::string prefix = AtomicWriteTemporaryPrefix(file);
-    for (const std::string& name : Names(folder))
-        if (name.rfind(prefix, 0) == 0) found.push_back(name);
-    return found;
-}
-
 fs::path LeftoverOf(const fs::path& folder, const fs::path& file, const std::string& kind)
 {
     for (const std::string& name : LeftoversOf(folder, file)) {
@@ -61,19 +52,9 @@ protected:
     }
     void TearDown() override { SetAtomicWriteSpareFolder({}); }
 
-    // plan.orv holding old, with a second name; a save of fresh through
-    // plan.orv killed at stage.
     void KilledSave(const fs::path& plan, const fs::path& other, AtomicWriteStage stage)
     {
-        fs::remove(plan);
-        fs::remove(other);
-        Put(plan, old);
-        fs::create_hard_link(plan, other);
-        ASSERT_TRUE(SaveKilledAt(stage, [&] {
-            AtomicWrite w(plan);
-            w.Write(fresh);
-            w.Commit();
-        }));
+        ASSERT_TRUE(KilledSaveOfLinked(plan, other, old, fresh, stage));
     }
 
     ScratchFolder scratch{"orvik-recovery-edges"};

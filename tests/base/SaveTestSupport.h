@@ -97,6 +97,16 @@ inline std::vector<std::string> Names(const std::filesystem::path& where)
     return names;
 }
 
+// The names in folder of what the saves of file left there.
+inline std::vector<std::string> LeftoversOf(const std::filesystem::path& folder, const std::filesystem::path& file)
+{
+    std::vector<std::string> found;
+    const std::string prefix = AtomicWriteTemporaryPrefix(file);
+    for (const std::string& name : Names(folder))
+        if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    return found;
+}
+
 // The stage at which the child that saves stops, as a kill would stop it.
 inline std::optional<AtomicWriteStage> StopAt;
 
@@ -122,6 +132,22 @@ inline bool SaveKilledAt(std::optional<AtomicWriteStage> stage, const std::funct
     int status = 0;
     if (::waitpid(child, &status, 0) != child) return false;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// plan holding old, with a second name other; a save of fresh through plan
+// killed at stage. True when the kill came.
+inline bool KilledSaveOfLinked(const std::filesystem::path& plan, const std::filesystem::path& other,
+                               const std::string& old, const std::string& fresh, AtomicWriteStage stage)
+{
+    std::filesystem::remove(plan);
+    std::filesystem::remove(other);
+    Put(plan, old);
+    std::filesystem::create_hard_link(plan, other);
+    return SaveKilledAt(stage, [&] {
+        AtomicWrite w(plan);
+        w.Write(fresh);
+        w.Commit();
+    });
 }
 
 // A save in a child process that stops at a stage and waits there until it
