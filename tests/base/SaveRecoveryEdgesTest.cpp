@@ -49,8 +49,13 @@ protected:
     {
         fs::create_directories(data);
         SetAtomicWriteSpareFolder(data);
+        wait = AtomicWriteLockWait();
     }
-    void TearDown() override { SetAtomicWriteSpareFolder({}); }
+    void TearDown() override
+    {
+        SetAtomicWriteSpareFolder({});
+        SetAtomicWriteLockWait(wait);
+    }
 
     void KilledSave(const fs::path& plan, const fs::path& other, AtomicWriteStage stage)
     {
@@ -61,6 +66,7 @@ protected:
     const fs::path folder = scratch.path();
     const fs::path data = folder / "data";
     const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n');
+    std::chrono::milliseconds wait{};
 };
 
 } // namespace
@@ -126,6 +132,8 @@ TEST_F(SaveRecoveryEdgesTest, AStaleJournalNeverUndoesALaterSave)
 
 TEST_F(SaveRecoveryEdgesTest, InPlaceSavesOfOneFileWaitForEachOther)
 {
+    // However slow the disk, the second save outwaits the first.
+    SetAtomicWriteLockWait(std::chrono::seconds(60));
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
     Put(plan, old);
     fs::create_hard_link(plan, other);

@@ -43,8 +43,14 @@ protected:
         fs::create_directories(DataFolder);
         SettingsLoaded = 0;
         SetNotifier(&notifier);
+        wait = AtomicWriteLockWait();
     }
-    void TearDown() override { SetNotifier(nullptr); }
+    void TearDown() override
+    {
+        SetNotifier(nullptr);
+        SetAtomicWriteLockWait(wait);
+    }
+    std::chrono::milliseconds wait{};
 
     static void AddLines(COrvikCadDoc& doc, int count, double y)
     {
@@ -169,7 +175,6 @@ TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
 
 TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawingOrNothing)
 {
-    const std::chrono::milliseconds wait = AtomicWriteLockWait();
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
     {
@@ -197,12 +202,10 @@ TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawing
     COrvikCadDoc doc;
     ASSERT_EQ(doc.OnOpenDocument(other), OpenResult::Ok);
     EXPECT_EQ(Count(doc), 30000);
-    SetAtomicWriteLockWait(wait);
 }
 
 TEST_F(DocumentRecoveryTest, ASaveOfADrawingAnotherProgramHoldsSaysSoAndKeepsTheEdits)
 {
-    const std::chrono::milliseconds wait = AtomicWriteLockWait();
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
     COrvikCadDoc doc;
@@ -227,5 +230,4 @@ TEST_F(DocumentRecoveryTest, ASaveOfADrawingAnotherProgramHoldsSaysSoAndKeepsThe
     }
     EXPECT_TRUE(doc.OnSaveDocument(plan));
     EXPECT_FALSE(doc.modified);
-    SetAtomicWriteLockWait(wait);
 }
