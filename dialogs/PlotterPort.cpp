@@ -70,6 +70,7 @@ bool CPlotterPort::Close()
     if (ToFile) {
         if (!file_) return false;
         const bool kept = file_->commit();
+        busy_ = !kept && file_->busy();
         file_.reset();
         return kept;
     }

@@ -38,6 +38,7 @@ public:
     bool Open(int port, int baud, int dataBits, int parity, int stopBits, unsigned flow) override;
     bool WriteLine(std::string_view text) override;
     bool Close() override;
+    bool Busy() const override { return busy_; }
 
     // Milliseconds a port may take nothing before the plot gives up.
     int TimeoutMs = 1000;
@@ -45,5 +46,6 @@ public:
 private:
     platform::Port port_;
     std::unique_ptr<platform::AtomicFile> file_;
+    bool busy_ = false;
     bool waitForDsr_ = false;
 };

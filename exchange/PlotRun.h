@@ -22,6 +22,8 @@ public:
     virtual bool WriteLine(std::string_view text) = 0;
     // False when what was written could not be kept (a file not saved).
     virtual bool Close() = 0;
+    // After a Close that kept nothing: another program held the file.
+    virtual bool Busy() const { return false; }
 };
 
 // What a run needs to know of the drawing and the settings.
@@ -58,6 +60,7 @@ inline constexpr int OpenFailed = 3;    // the port could not be opened
 inline constexpr int NothingToPlot = 4; // the drawing holds no entity
 inline constexpr int Stalled = 5;       // the port took nothing for its time-out
 inline constexpr int FileFailed = 6;    // the file could not be created or saved
+inline constexpr int FileBusy = 7;      // another program held the file; it is as it was
 } // namespace PlotError
 
 // The message of an error code (UTF-8); empty for None.

@@ -32,7 +32,33 @@ private:
     int limit_;
 };
 
+// A file channel whose file another program holds when it is put in place.
+class HeldFileChannel : public PlotTextChannel {
+public:
+    HeldFileChannel() : PlotTextChannel(true) {}
+    bool Close() override
+    {
+        PlotTextChannel::Close();
+        return false;
+    }
+    bool Busy() const override { return true; }
+};
+
 } // namespace
+
+TEST(PlotRun, AFileAnotherProgramHoldsIsSaidToBeInUse)
+{
+    Chain chain;
+    chain.Add(Make(EntityType::Line, 3, {0, 0, 1000, 0}));
+    PlotJob job = LineJob(chain);
+    job.ToFile = 1;
+    HeldFileChannel file;
+    int error = -1;
+    RunToEnd(job, file, &error);
+    EXPECT_EQ(error, PlotError::FileBusy);
+    EXPECT_EQ(PlotErrorMessage(error), "ＨＰＧＬファイルは、ほかのプログラムが使用しているため、保存できませんでした。"
+                                       "ファイルは変更していません。\nしばらく待ってから、もう一度保存して下さい。");
+}
 
 TEST(PlotRun, OneLineAtOneHundredthInFileAndPortForm)
 {
