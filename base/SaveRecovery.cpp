@@ -48,6 +48,20 @@ private:
     int fd_;
 };
 
+// The identity part and the process of a leftover's name: the save it
+// belongs to.
+struct SaveOf {
+    std::string prefix;
+    long process = 0;
+    bool operator<(const SaveOf& o) const { return std::tie(prefix, process) < std::tie(o.prefix, o.process); }
+    bool operator==(const SaveOf& o) const = default;
+};
+
+SaveOf SaveOfName(const std::string& name, const Leftover& l)
+{
+    return {name.substr(0, l.prefixLength), l.process};
+}
+
 // One open's, save's or start's look at the folders: each is listed once,
 // in the order the system gives, and what the look removes is struck off.
 class Scan {
@@ -59,11 +73,28 @@ public:
         Listing& l = Of(folder);
         return l.readable ? &l.names : nullptr;
     }
+    // The saves whose journals are in folder now.
+    const std::set<SaveOf>& Journals(const fs::path& folder)
+    {
+        Listing& l = Of(folder);
+        if (!l.journalsKnown) {
+            for (const std::string& name : l.names) {
+                Leftover o;
+                if (ParseLeftover(name, o) && o.kind == LeftoverKind::Journal && !l.removed.count(name))
+                    l.journals.insert(SaveOfName(name, o));
+            }
+            l.journalsKnown = true;
+        }
+        return l.journals;
+    }
     bool Removed(const fs::path& folder, const std::string& name) { return Of(folder).removed.count(name) > 0; }
     void Unlink(const fs::path& folder, const std::string& name)
     {
         ::unlink((folder / name).c_str());
-        Of(folder).removed.insert(name);
+        Listing& l = Of(folder);
+        l.removed.insert(name);
+        Leftover o;
+        if (ParseLeftover(name, o) && o.kind == LeftoverKind::Journal) l.journals.erase(SaveOfName(name, o));
     }
 
 private:
@@ -71,21 +102,32 @@ private:
         bool readable = false;
         std::vector<std::string> names;
         std::set<std::string> removed;
+        bool journalsKnown = false;
+        std::set<SaveOf> journals;
     };
     Listing& Of(const fs::path& folder)
     {
+        // Asked of one folder many times in a row: its full path is worked
+        // out once.
+        if (last_ && folder == lastPath_) return *last_;
         const std::string key = FullFolder(folder);
         auto found = folders_.find(key);
-        if (found != folders_.end()) return found->second;
-        Listing& l = folders_[key];
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            l.readable = true;
-            while (dirent* entry = ::readdir(dir)) l.names.emplace_back(entry->d_name);
-            ::closedir(dir);
+        Listing* l = found != folders_.end() ? &found->second : nullptr;
+        if (!l) {
+            l = &folders_[key];
+            if (DIR* dir = ::opendir(folder.c_str())) {
+                l->readable = true;
+                while (dirent* entry = ::readdir(dir)) l->names.emplace_back(entry->d_name);
+                ::closedir(dir);
+            }
         }
-        return l;
+        lastPath_ = folder;
+        last_ = l;
+        return *l;
     }
     std::map<std::string, Listing> folders_;
+    fs::path lastPath_;
+    Listing* last_ = nullptr;
 };
 
 // A regular file of ours (a journal, record, temporary or backup is never
@@ -119,19 +161,6 @@ bool ReadSmall(int fd, std::size_t largest, std::string& out)
     return true;
 }
 
-// The identity part and the process of a leftover's name: the save it
-// belongs to.
-struct SaveOf {
-    std::string prefix;
-    long process = 0;
-    bool operator<(const SaveOf& o) const { return std::tie(prefix, process) < std::tie(o.prefix, o.process); }
-    bool operator==(const SaveOf& o) const = default;
-};
-
-SaveOf SaveOfName(const std::string& name, const Leftover& l)
-{
-    return {name.substr(0, l.prefixLength), l.process};
-}
 
 // The journal open as fd, named name, when it is whole and names only the
 // files its own save made beside it, for the file its name is made for.
@@ -184,12 +213,7 @@ void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner)
 {
     const std::vector<std::string>* names = scan.Names(folder);
     if (!names) return;
-    std::set<SaveOf> journaled;
-    for (const std::string& name : *names) {
-        Leftover l;
-        if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && !scan.Removed(folder, name))
-            journaled.insert(SaveOfName(name, l));
-    }
+    const std::set<SaveOf>& journaled = scan.Journals(folder);
     std::vector<std::string> stale;
     for (const std::string& name : *names) {
         Leftover l;
@@ -538,13 +562,7 @@ void DropRecordIfSettled(Scan& scan, const FoundRecord& d)
         if (!fs::exists(folder, ec) && !ec) scan.Unlink(recordFolder, recordName);
         return;
     }
-    for (const std::string& name : *names) {
-        Leftover l;
-        if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && l.process == d.process &&
-            l.prefixLength == d.record.prefix.size() && name.compare(0, l.prefixLength, d.record.prefix) == 0 &&
-            !scan.Removed(folder, name))
-            return;
-    }
+    if (scan.Journals(folder).count(SaveOf{d.record.prefix, d.process})) return;
     scan.Unlink(recordFolder, recordName);
 }
 
