@@ -30,33 +30,6 @@ bool CannotWriteFolder(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// A new file of a unique name starting with stem in folder, for our eyes only.
-int OpenUnique(const fs::path& folder, const std::string& stem, fs::path& made)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder / (stem + RandomName());
-        int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 namespace savejournal {

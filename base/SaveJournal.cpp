@@ -448,6 +448,32 @@ fs::path FolderOf(const fs::path& path)
     return folder.empty() ? fs::path(".") : folder;
 }
 
+int OpenUnique(const fs::path& folder, const std::string& stem, fs::path& made)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = folder / (stem + RandomName());
+        int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool stages)
 {
     const fs::path folder = FolderOf(path);
@@ -461,26 +487,10 @@ bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool
     const std::string stem =
         path.filename().native().substr(0, l.prefixLength) + std::to_string(l.process) + "-";
     fs::path staged;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        staged = folder / (stem + RandomName());
-        fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
+    const int fd = OpenUnique(folder, stem, staged);
     if (fd < 0) return false;
     if (stages) Reach(AtomicWriteStage::JournalStarted);
-    const std::string bytes = FormatJournal(journal);
-    bool written = true;
-    for (std::size_t done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            written = false;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    bool written = WriteAll(fd, FormatJournal(journal));
     if (written && ::fsync(fd) != 0) written = false;
     int error = errno;
     ::close(fd);

@@ -139,6 +139,12 @@ std::vector<std::filesystem::path> SpareFolders();
 // no record is kept.
 std::filesystem::path RecordFolder();
 
+// A new file of a unique name starting with stem in folder, for our eyes
+// only (mode 0600); its descriptor, or -1 with errno set.
+int OpenUnique(const std::filesystem::path& folder, const std::string& stem, std::filesystem::path& made);
+// Writes all of bytes to fd; false (errno set) when it cannot.
+bool WriteAll(int fd, const std::string& bytes);
+
 // Writes the journal to path whole or not at all: it is made under a name of
 // a temporary of the same save (prefix and process), put on the disk, and
 // renamed into place; with replace, over a journal that is there. A kill at
