@@ -231,3 +231,41 @@ TEST_F(DocumentRecoveryTest, ASaveOfADrawingAnotherProgramHoldsSaysSoAndKeepsThe
     EXPECT_TRUE(doc.OnSaveDocument(plan));
     EXPECT_FALSE(doc.modified);
 }
+
+TEST_F(DocumentRecoveryTest, AnOpenThatCannotSettleAKilledSaveOpensNothingAndSaysTheFileIsInUse)
+{
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    {
+        COrvikCadDoc doc;
+        AddLines(doc, 20000, 0);
+        ASSERT_TRUE(doc.OnSaveDocument(plan));
+        fs::create_hard_link(plan, other);
+        AddLines(doc, 1, 50);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SetAtomicWriteStageHook(StopWhileOverwriting);
+            doc.OnSaveDocument(plan);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    {
+        savetest::Holder holder(plan, LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        notifier.messages.clear();
+        COrvikCadDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Failed);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{FileInUseOpenMessage(other)});
+        EXPECT_EQ(Count(doc), 0);
+    }
+    // Once the other program lets go, the next open settles it.
+    notifier.messages.clear();
+    COrvikCadDoc doc;
+    ASSERT_EQ(doc.OnOpenDocument(other), OpenResult::Ok);
+    EXPECT_EQ(Count(doc), 20001);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+}
