@@ -610,7 +610,8 @@ int FirstTrue(int lo, int hi, Pred&& pred)
 
 std::vector<Point> SortedArc(const EllipseGeometry& g, Point start, Point end, bool clockwise)
 {
-    const auto [a0, sweep] = ArcSweep::AngularSweep(g, start, end, clockwise);
+    const std::pair<double, double> angles = ArcSweep::AngularSweep(g, start, end, clockwise);
+    const double a0 = angles.first, sweep = angles.second;
     std::vector<std::pair<double, Point>> keyed;
     ForRows(g, g.b.top, g.b.bottom, [&](int y, const RowSpan&, const RowSpan* segs, int n, const RowSpan&) {
         for (int k = 0; k < n; ++k)
