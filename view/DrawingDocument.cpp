@@ -153,11 +153,19 @@ void CDrawingDocument::OnFileSendMail()
                              MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    platform::mailWithAttachment(file, [](bool ok) {
-        if (!ok)
-            platform::messageBox(QStringLiteral("図面を送信するメールソフトが見つかりません。\n"
-                                                "デスクトップの設定で既定のメールソフトを選んでください。"),
-                                 QString(), MB_OK | MB_ICONEXCLAMATION);
+    // A copy made for the message has no use once no mail program took it:
+    // it goes at once with its folder (the drawing's own file stays).
+    const QString copy = file != GetPathName() ? file : QString();
+    platform::mailWithAttachment(file, [copy](bool ok) {
+        if (ok)
+            return;
+        if (!copy.isEmpty()) {
+            QFile::remove(copy);
+            QDir().rmdir(QFileInfo(copy).absolutePath());
+        }
+        platform::messageBox(QStringLiteral("図面を送信するメールソフトが見つかりません。\n"
+                                            "デスクトップの設定で既定のメールソフトを選んでください。"),
+                             QString(), MB_OK | MB_ICONEXCLAMATION);
     });
 }
 

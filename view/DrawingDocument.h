@@ -27,7 +27,8 @@ public:
     void OnFileSaveJww();
     // "図面送信": the drawing as saved (a copy in a folder of its own when it
     // has changes or no file yet) attached to a new message of the desktop's
-    // mail program; a message when none is set up.
+    // mail program; a message when none is set up (and the copy, if one
+    // was made, goes again with its folder).
     void OnFileSendMail();
     // The file attached: the drawing's own when it is saved as it stands,
     // else a fresh copy; empty when the copy could not be written.

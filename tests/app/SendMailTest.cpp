@@ -79,9 +79,11 @@ TEST_F(SendMailTest, TheDrawingGoesToTheMailProgramAsAnAttachment)
         bool mailOk;     // a mail program takes it
     } cases[] = {
         {"never saved", false, false, true},
+        {"never saved, no mail program", false, false, false},
         {"saved as it stands", true, false, true},
         {"changed since the save", true, true, true},
         {"no mail program", true, false, false},
+        {"changed, no mail program", true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,9 +103,12 @@ TEST_F(SendMailTest, TheDrawingGoesToTheMailProgramAsAnAttachment)
         EXPECT_EQ(runner.started[0].arguments[0], QStringLiteral("--attach"));
         const QString attached = runner.started[0].arguments[1];
         if (c.save && !c.modify) {
+            // The drawing's own file, which stays whatever the mail program did.
             EXPECT_EQ(attached, saved);
-        } else {
-            // A copy of the drawing as it stands, under its own name.
+            EXPECT_TRUE(QFileInfo(saved).isFile());
+        } else if (c.mailOk) {
+            // A copy of the drawing as it stands, under its own name, left
+            // for the mail program.
             EXPECT_NE(attached, saved);
             EXPECT_EQ(QFileInfo(attached).fileName(),
                       c.save ? QStringLiteral("plan.orv") : doc->GetTitle() + QStringLiteral(".orv"));
@@ -111,6 +116,14 @@ TEST_F(SendMailTest, TheDrawingGoesToTheMailProgramAsAnAttachment)
             EXPECT_EQ(copy.OnOpenDocument(QFile::encodeName(attached).toStdString()), OpenResult::Ok);
             QFile::remove(attached);
             QFileInfo(attached).dir().rmdir(QFileInfo(attached).absolutePath());
+        } else {
+            // No mail program took the copy: it is gone with its folder.
+            EXPECT_NE(attached, saved);
+            EXPECT_FALSE(QFileInfo::exists(attached));
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(attached).absolutePath()));
+            if (c.save) {
+                EXPECT_TRUE(QFileInfo(saved).isFile());
+            }
         }
         EXPECT_EQ(ui.messages(),
                   c.mailOk ? QStringList{}
