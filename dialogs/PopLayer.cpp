@@ -261,9 +261,10 @@ void CPopLayer::resizeEvent(QResizeEvent* event)
     LayOut(width(), height());
     if (!m_bPlaced)
         return;
-    const QSize outer = frameGeometry().size();
-    LayerListWidth = static_cast<int16_t>(outer.width());
-    LayerListHeight = static_cast<int16_t>(outer.height());
+    // The size kept is the one the initialisation gives back: the client's,
+    // without the frame the window manager adds around it.
+    LayerListWidth = static_cast<int16_t>(width());
+    LayerListHeight = static_cast<int16_t>(height());
 }
 
 void CPopLayer::contextMenuEvent(QContextMenuEvent* event)

@@ -15,6 +15,7 @@
 #include "platform/DialogExchange.h"
 #include "platform/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -98,6 +99,35 @@ protected:
     fs::path root;
     platform::UiScript ui;
 };
+
+TEST_F(PopInportDlgTest, ReopensWhereTheUserLeftIt)
+{
+    const int16_t savedLeft = PaletteLeft, savedTop = PaletteTop;
+    PaletteLeft = 120;
+    PaletteTop = 140;
+    // Opened again and again, it keeps its place, frame or no frame around it.
+    QRect first;
+    for (int round = 0; round < 3; ++round) {
+        auto dlg = Open();
+        QApplication::processEvents();
+        if (round == 0)
+            first = dlg->frameGeometry();
+        EXPECT_EQ(dlg->frameGeometry(), first) << round;
+        EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(120, 140)) << round;
+    }
+    // Moved by the user, it comes back there.
+    {
+        auto dlg = Open();
+        QApplication::processEvents();
+        dlg->setGeometry(QRect(QPoint(160, 90), dlg->size()));
+        QApplication::processEvents();
+    }
+    auto dlg = Open();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->geometry().topLeft(), QPoint(160, 90));
+    PaletteLeft = savedLeft;
+    PaletteTop = savedTop;
+}
 
 TEST_F(PopInportDlgTest, TreeListsPartFilesOnly)
 {

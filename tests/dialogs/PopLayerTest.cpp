@@ -12,6 +12,7 @@
 #include "platform/Controls.h"
 #include "resources/Resource.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -160,6 +161,37 @@ TEST_F(PopLayerAlone, SavedLeftBeyondTheScreenOpensAtOneHundred)
     EXPECT_EQ(list.geometry().left(), 100);
     EXPECT_EQ(list.geometry().top(), 40);
     EXPECT_EQ(list.LineCount(), 1);
+}
+
+TEST_F(PopLayerAlone, ReopensWhereAndAsLargeAsTheUserLeftIt)
+{
+    SetTable({1, 1}, 0);
+    LayerListLeft = 120;
+    LayerListTop = 140;
+    LayerListWidth = 300;
+    LayerListHeight = 400;
+    // Opened and closed again and again, it keeps its place and size, frame
+    // or no frame around it.
+    for (int round = 0; round < 3; ++round) {
+        CPopLayer list;
+        list.show();
+        QApplication::processEvents();
+        EXPECT_EQ(list.geometry(), QRect(120, 140, 300, 400)) << round;
+        EXPECT_EQ(QRect(LayerListLeft, LayerListTop, LayerListWidth, LayerListHeight), QRect(120, 140, 300, 400))
+            << round;
+    }
+    // Moved and resized by the user, it comes back so.
+    {
+        CPopLayer list;
+        list.show();
+        QApplication::processEvents();
+        list.setGeometry(160, 90, 320, 450);
+        QApplication::processEvents();
+    }
+    CPopLayer list;
+    list.show();
+    QApplication::processEvents();
+    EXPECT_EQ(list.geometry(), QRect(160, 90, 320, 450));
 }
 
 // The list of a running program with one drawing open: command 108 reaches
