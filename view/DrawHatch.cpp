@@ -4,21 +4,8 @@
 #include "view/EntityRenderer.h"
 
 #include "model/HatchLines.h"
-#include "model/Notify.h"
 
 #include <algorithm>
-#include <unordered_set>
-
-namespace {
-
-// Hatches already reported as having too many boundary items: each beeps once.
-std::unordered_set<const CEntity*>& ReportedHatches()
-{
-    static std::unordered_set<const CEntity*> reported;
-    return reported;
-}
-
-} // namespace
 
 void EntityRenderer::DrawHatch(const CEntity* e, int state)
 {
@@ -36,9 +23,9 @@ void EntityRenderer::Hatch(const CEntity& hatch)
           std::max(y0, y1) >= visibleY0))
         return;
     if (e->codes[0] > MaxHatchBoundaryItems) {
-        // Nothing that paints shows a message box; a beep says it once.
-        if (ReportedHatches().insert(e).second)
-            MessageBeep(1);
+        // Nothing of it is drawn; whoever made the renderer tells the user,
+        // never the paint itself.
+        ++overfullHatches;
         return;
     }
     const int drawState = EffectiveState(e, state);

@@ -58,6 +58,9 @@ public:
 
     const ViewMapping& Mapping() const { return map; }
     const RenderSettings& Settings() const { return settings; }
+    // Hatches in view left undrawn so far because their boundary has more
+    // items than a hatch may hold.
+    int OverfullHatches() const { return overfullHatches; }
 
     // One pass over entities in order: pass 0 draws the grid and the
     // entities of the shown layers other than the current one, pass 1 those
@@ -251,4 +254,5 @@ private:
     // leader text too small to show draws no leader).
     bool leaderTextShows = false;
     CDashPainter runDashes;
+    int overfullHatches = 0;
 };

@@ -81,6 +81,7 @@ COrvikCadDoc* COrvikCadView::GetDrawing() const
 void COrvikCadView::AttachDrawing(COrvikCadDoc* doc)
 {
     drawing = doc;
+    overfullHatchesTold = false;
     InvalidateDrawIndex();
 }
 

@@ -439,6 +439,10 @@ private:
     std::vector<platform::ClientDc*> liveClientDcs;
     int ShownSheetMarks() const;
     void SetupWidget();
+    // After a pass: a hatch the renderer left out for its too many boundary
+    // items is told of once per drawing, with a beep and a message shown
+    // once the paint has returned (never from inside it).
+    void TellOverfullHatches(const EntityRenderer& renderer);
     void ApplyPrinterPaper(COrvikCadDoc& doc);
     void PaintRoutine(platform::Dc& dc, bool erase);
     void LayoutScrollBars();
@@ -456,5 +460,6 @@ private:
     EntityPicker picker{entityIndex};
     std::size_t cullThreshold = 0;
     bool awaitingBaseView = false;  // between the start of OnInitialUpdate and its base view
+    bool overfullHatchesTold = false;  // the drawing's hatches of too many items were told of
     std::vector<CEntity*> visibleScratch;
 };

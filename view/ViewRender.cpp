@@ -9,6 +9,9 @@
 #include "model/DimensionMarks.h"
 #include "model/Document.h"
 #include "model/Settings.h"
+#include "platform/Ui.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -64,6 +67,7 @@ void COrvikCadView::OnDraw(platform::Dc& dc)
         VisibleEntities(page.mapping, visibleScratch);
         renderer.DrawPass(visibleScratch, 0);
         renderer.DrawPass(visibleScratch, 1);
+        TellOverfullHatches(renderer);
         return;
     }
     printing = 0;
@@ -73,6 +77,7 @@ void COrvikCadView::OnDraw(platform::Dc& dc)
         VisibleEntities(renderer.Mapping(), visibleScratch);
         renderer.DrawPass(visibleScratch, 0);
         renderer.DrawPass(visibleScratch, 1);
+        TellOverfullHatches(renderer);
     }
     if (ShowDrawingRange || ShowOriginMark)
         DrawRangeAndOrigin(dc);
@@ -105,6 +110,20 @@ void COrvikCadView::DrawAll(platform::Dc& dc, int pass)
     EntityRenderer renderer = Renderer(dc);
     VisibleEntities(renderer.Mapping(), visibleScratch);
     renderer.DrawPass(visibleScratch, pass);
+    TellOverfullHatches(renderer);
+}
+
+void COrvikCadView::TellOverfullHatches(const EntityRenderer& renderer)
+{
+    if (renderer.OverfullHatches() == 0 || overfullHatchesTold)
+        return;
+    overfullHatchesTold = true;
+    // A message box from a paint would come back at every repaint and run
+    // a modal loop inside it: the view tells once the paint has returned.
+    QTimer::singleShot(0, this, [this] {
+        platform::beep(1);
+        platform::messageBox(QStringLiteral("20図形要素選択領域個数オーバーエラー"), QString(), MB_OK, this);
+    });
 }
 
 // One entity or chain drawn on the screen between paints looks as a paint

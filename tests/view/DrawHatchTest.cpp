@@ -4,23 +4,16 @@
 #include "DrawingViewFixture.h"
 
 #include "model/HatchTestSupport.h"
-#include "model/Notify.h"
+#include "platform/UiScript.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
 constexpr COLORREF Blue = 0xFF0000;
-
-class BeepCounter : public Notifier {
-public:
-    int MessageBox(std::string_view, std::string_view, unsigned) override
-    {
-        ++boxes;
-        return IDOK;
-    }
-    void MessageBeep(unsigned) override { ++beeps; }
-    int boxes = 0;
-    int beeps = 0;
-};
 
 class DrawHatchTest : public DrawingViewTest {
 protected:
@@ -122,20 +115,50 @@ TEST_F(DrawHatchTest, CulledByItsBox)
     }
 }
 
-TEST_F(DrawHatchTest, TooManyItemsBeepsOnceAndDrawsNothing)
+TEST_F(DrawHatchTest, TooManyItemsDrawNothingAndAreToldOnceAfterThePaint)
 {
-    BeepCounter counter;
-    Notifier* previous = SetNotifier(&counter);
-    hatchtest::Hatch h(1, 10, 10, 0);
-    h.box(100, 100, 200, 200);
-    for (int i = 0; i < 21; ++i)
-        h.vertex(100 + i * 5, i % 2 ? 100 : 200);
-    AddHatch(h);
-    EXPECT_TRUE(Record().empty());
-    EXPECT_TRUE(Record().empty());
-    EXPECT_EQ(counter.beeps, 1);
-    EXPECT_EQ(counter.boxes, 0);
-    SetNotifier(previous);
+    platform::UiScript ui;
+    auto addOverfull = [this] {
+        hatchtest::Hatch h(1, 10, 10, 0);
+        h.box(100, 100, 200, 200);
+        for (int i = 0; i < 21; ++i)
+            h.vertex(100 + i * 5, i % 2 ? 100 : 200);
+        AddHatch(h);
+    };
+    addOverfull();
+    // A hatch of as many items as a hatch may hold, beside it, is drawn.
+    hatchtest::Hatch full(1, 10, 10, 0);
+    full.box(250, 100, 290, 200).vertex(250, 100).vertex(290, 100).vertex(290, 200);
+    for (int i = 0; i < 16; ++i)
+        full.vertex(288 - i * 2, 200);
+    full.vertex(250, 200);
+    ASSERT_EQ(full.entity().codes[0], 20);
+    AddHatch(full);
+    const auto lines = Only(Record(), "LineTo");
+    EXPECT_FALSE(lines.empty());
+    for (const platform::DcRecord& r : lines)
+        EXPECT_GE(r.args[0], 250) << "nothing of the hatch of 21 items is drawn";
+    Render();
+    // Nothing is said from inside the paints ...
+    EXPECT_TRUE(ui.calls().empty());
+    // ... but once they have returned: one beep and one message, however
+    // often it is painted again.
+    QApplication::processEvents();
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("20図形要素選択領域個数オーバーエラー")});
+    Render();
+    Record();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.calls().size(), 2u);
+
+    // Another drawing in the view is told of its own.
+    std::unique_ptr<COrvikCadDoc> first = std::exchange(doc, std::make_unique<COrvikCadDoc>());
+    view->AttachDrawing(doc.get());
+    addOverfull();
+    Render();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.beeps(), 2);
+    EXPECT_EQ(ui.messages().size(), 2);
 }
 
 } // namespace
