@@ -13,6 +13,11 @@ PACKAGES=(
   python3-ezdxf hp2xx libemf2svg-dev
   xdg-utils
 )
+# A clang build (CXX=clang++) needs clang, and its sanitizer runtime for
+# -DORVIK_SANITIZE=ON.
+case "${CXX:-}" in
+  *clang*) PACKAGES+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
