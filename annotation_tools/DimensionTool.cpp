@@ -243,7 +243,7 @@ void CDimensionTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
 
 CDrawTool::TakenPoint CDimensionTool::MeasurePoint(COrvikCadView* view, platform::Point point)
 {
-    if (MagnetEnabled || magnetKind != 0)
+    if (MagnetEnabled || MarkerWithinReach(view, point))
         return TakePoint(view, point, 0);
     TakenPoint t;
     double px = 0.0, py = 0.0;

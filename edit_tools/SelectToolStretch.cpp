@@ -409,7 +409,7 @@ void CSelectTool::BeginMidpointDrag(COrvikCadView* view, CEntity* unit, double x
 void CSelectTool::ApplyStretch(COrvikCadView* view, platform::Point point)
 {
     GeoPoint p;
-    if (magnetKind != 0) {
+    if (MarkerWithinReach(view, point)) {
         p = {markerPoint[0], markerPoint[1]};
         magnetKind = 0;
     } else {
@@ -430,7 +430,7 @@ void CSelectTool::ApplyStretch(COrvikCadView* view, platform::Point point)
 void CSelectTool::ApplyMidpointDrag(COrvikCadView* view, platform::Point point)
 {
     GeoPoint v;
-    if (magnetKind != 0) {
+    if (MarkerWithinReach(view, point)) {
         v = {markerPoint[0] - X[0], markerPoint[1] - Y[0]};
         magnetKind = 0;
     } else {

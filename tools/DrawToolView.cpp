@@ -127,9 +127,18 @@ void CDrawTool::UpdateMagnetMarker(COrvikCadView* view, platform::Point point, c
     double x = 0.0, y = 0.0;
     const int k = except ? view->FindNearestSnapPointExcept(point.x, point.y, x, y, except)
                          : view->FindNearestSnapPoint(point.x, point.y, x, y);
-    if (k == magnetKind || (k == -1 && magnetKind == 0))
+    if (k == -1 && magnetKind == 0)
         return;
-    if (magnetKind != 0) {
+    if (k == magnetKind) {
+        // The same kind: the marker stays while the cursor is near it, even
+        // over another point of that kind. Where snap points lie closer
+        // than the radius all over (dense crossings), the kind never
+        // changes, so a marker the cursor has left behind moves to the
+        // nearest point at once.
+        if (k == 0 || MarkerWithinReach(view, point))
+            return;
+        EraseMagnetMarker(view);
+    } else if (magnetKind != 0) {
         // The kind changed: this move only takes the old marker away.
         EraseMagnetMarker(view);
         return;
@@ -142,10 +151,16 @@ void CDrawTool::UpdateMagnetMarker(COrvikCadView* view, platform::Point point, c
     markerView_ = view;
 }
 
+bool CDrawTool::MarkerWithinReach(const COrvikCadView* view, platform::Point point) const
+{
+    return magnetKind != 0 && view && markerView_.data() == static_cast<const QWidget*>(view) &&
+           view->WithinSnapPixels(markerPoint[0], markerPoint[1], point.x, point.y);
+}
+
 CDrawTool::PointSource CDrawTool::ClickPoint(COrvikCadView* view, platform::Point point, int filter, double& x,
                                              double& y)
 {
-    if (magnetKind != 0 && markerView_.data() == static_cast<QWidget*>(view)) {
+    if (MarkerWithinReach(view, point)) {
         x = markerPoint[0];
         y = markerPoint[1];
         return PointSource::Marker;

@@ -30,7 +30,7 @@ void CLineTool::ClickAngleMovedLine(COrvikCadView* view, platform::Point point)
     if (!doc)
         return;
     CEntity* e = nullptr;
-    if (magnetKind != 0) {
+    if (MarkerWithinReach(view, point)) {
         // The line whose snap point the marker shows.
         const int kind = magnetKind;
         const SnapPoint* s = doc->snaps.FindNearest(

@@ -175,7 +175,7 @@ void CTextTool::OpenTextBox(COrvikCadView* view, platform::Point point)
     if (!view->textEdit)
         return;
     platform::Point at = point;
-    if (magnetKind != 0) {
+    if (MarkerWithinReach(view, point)) {
         X[0] = markerPoint[0];
         Y[0] = markerPoint[1];
         at = markerDevice;

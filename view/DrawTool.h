@@ -180,16 +180,23 @@ public:
 
     // ---- the magnet marker and the point of a click ----
     // The marker that follows the cursor to the nearest snap point; every
-    // tool that takes points runs it at the end of its OnMouseMove. The snap
-    // points of `except` are passed over.
+    // tool that takes points runs it at the end of its OnMouseMove. While
+    // the nearest snap point keeps the kind of the marker, the marker stays
+    // where it is as long as it lies within the snap radius of the cursor,
+    // and moves to the nearest point once it does not. The snap points of
+    // `except` are passed over.
     void UpdateMagnetMarker(COrvikCadView* view, platform::Point point, const CEntity* except = nullptr);
     // Erases the marker if one is on screen.
     void EraseMagnetMarker(COrvikCadView* view);
-    // The model point of a click: the marker's point while one is shown,
-    // else what the pick finds with filter (only grid points while the
-    // magnet is off), else the raw point. Typed values, where a tool's step
-    // takes them, are the tool's to check first (NumericInputPending).
-    // Answers where the point came from.
+    // True when a marker is shown in view within the snap radius of point:
+    // only then may a click at point take the marker's point.
+    bool MarkerWithinReach(const COrvikCadView* view, platform::Point point) const;
+    // The model point of a click: the marker's point while one is shown
+    // within the snap radius of the click, else what the pick finds with
+    // filter (only grid points while the magnet is off), else the raw
+    // point. Typed values, where a tool's step takes them, are the tool's
+    // to check first (NumericInputPending). Answers where the point came
+    // from.
     enum class PointSource { Raw, Marker, Pick };
     PointSource ClickPoint(COrvikCadView* view, platform::Point point, int filter, double& x, double& y);
 

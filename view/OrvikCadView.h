@@ -161,6 +161,9 @@ public:
     int FindNearestSnapPointExcept(int xd, int yd, double& x, double& y, const CEntity* except);
     int FindNearestSnapPointFrom(double& x, double& y, double& bound, const CEntity* except, double px, double py);
     CEntity* FindNearestSelectedSnapPoint(int xd, int yd, double& x, double& y, int& kind);
+    // True when the model point lies within the snap radius (10 pixels) of
+    // the view point: how far FindNearestSnapPoint reaches.
+    bool WithinSnapPixels(double x, double y, int xd, int yd) const;
     int GetSnapPoint(const CEntity* entity, int kind, double& x, double& y);
     COLORREF GetStateColor(int state, COLORREF own) const;
     void DrawGrip(platform::Dc& dc, double x, double y);
@@ -400,7 +403,6 @@ private:
     // short list).
     void VisibleEntities(const ViewMapping& mapping, std::vector<CEntity*>& out);
     int NearestWithin(int xd, int yd, double& x, double& y, const CEntity* except);
-    bool WithinSnapPixels(double x, double y, int xd, int yd) const;
     void PrepareDc(platform::Dc& dc) const;
     // Where the drawing-range frame and the origin mark stand (logical
     // pixels): two corners of the frame and the mark's centre.

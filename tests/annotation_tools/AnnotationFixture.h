@@ -48,8 +48,8 @@ protected:
     }
 
     // A click on a snap point: the mouse comes from an empty corner, so the
-    // magnet marker shows that point (a marker of the same kind elsewhere
-    // would stay where it was).
+    // magnet marker shows that point (a marker of the same kind within the
+    // snap radius would stay where it was).
     void SnapClick(double x, double y)
     {
         h.MoveAt({2, 2});

@@ -201,9 +201,10 @@ TEST_F(SelectToolTest, HandleDragMarkerSkipsTheGrabbedUnitAndKeepsItsKind)
     h.Move(150, 0);  // the other line's start
     EXPECT_EQ(t.magnetKind, SnapKind::LineStart);
     EXPECT_DOUBLE_EQ(t.markerPoint[0], 150);
-    h.Move(0, 50);   // line B's start: the same kind, the marker stays
+    h.Move(0, 50);   // line B's start: the same kind, but far from the marker, which moves there
     EXPECT_EQ(t.magnetKind, SnapKind::LineStart);
-    EXPECT_DOUBLE_EQ(t.markerPoint[0], 150);
+    EXPECT_DOUBLE_EQ(t.markerPoint[0], 0);
+    EXPECT_DOUBLE_EQ(t.markerPoint[1], 50);
     h.Move(200, 0);  // a midpoint: this move takes the marker away, the next shows it
     EXPECT_EQ(t.magnetKind, 0);
     h.Move(200, 0);

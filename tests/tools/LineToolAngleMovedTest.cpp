@@ -82,4 +82,22 @@ TEST_F(LineToolAngleMovedTest, MarkerNamesTheLine)
     EXPECT_TRUE(FreshWithMouseAway());
 }
 
+TEST_F(LineToolAngleMovedTest, APressFarFromTheMarkerTurnsTheLineUnderIt)
+{
+    AngleBoxAngle = 90;
+    AngleBoxLengthGiven = 0;
+    AddLineEntity(0, 50, 100, 50);
+    // The marker at the start of the first line; the button goes down and
+    // up on the second line far away, with no move there first.
+    h.MoveAt({2, 2});
+    h.Move(0, 0);
+    ASSERT_EQ(Tool().magnetKind, SnapKind::LineStart);
+    const platform::Point at = h.Client(90, 50);
+    h.LeftDownAt(at);
+    h.LeftUpAt(at);
+    ASSERT_EQ(Lines().size(), 3u);
+    EXPECT_TRUE(Near(Lines()[2], {100, 50, 100, -50}, 1e-9)) << Lines()[2];
+    EXPECT_TRUE(FreshWithMouseAway());
+}
+
 } // namespace

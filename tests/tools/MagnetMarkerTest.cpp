@@ -83,6 +83,64 @@ TEST_F(MagnetMarkerTest, MarkerOfTheSameKindStaysAndTheClickTakesItsPoint)
     EXPECT_DOUBLE_EQ(lines[2]->values[1], 100);
 }
 
+TEST_F(MagnetMarkerTest, AMarkerTheMouseLeftFarBehindMovesToTheNearestPointOfItsKind)
+{
+    Line(100, 100, 100, 200);
+    Line(100 + Px(300), 100, 300, 250);  // another start 300 pixels to the right
+    h->Move(100 + Px(1), 100);
+    ASSERT_EQ(probe->magnetKind, SnapKind::LineStart);
+    const QImage atFirst = h->Screen();
+
+    // One move to the other start: the kind under the mouse stays 2, and
+    // the marker goes over in that move.
+    h->Move(100 + Px(300), 100);
+    EXPECT_EQ(probe->magnetKind, SnapKind::LineStart);
+    EXPECT_DOUBLE_EQ(probe->markerPoint[0], 100 + Px(300));
+    EXPECT_DOUBLE_EQ(probe->markerPoint[1], 100);
+    EXPECT_FALSE(h->ScreenIsFreshRedraw());
+    EXPECT_NE(h->Screen(), atFirst);
+
+    // Away from both: only the moved marker was on screen.
+    h->Move(300, 300);
+    EXPECT_EQ(probe->magnetKind, 0);
+    EXPECT_TRUE(h->ScreenIsFreshRedraw());
+}
+
+TEST_F(MagnetMarkerTest, AClickTakesTheMarkerOnlyWithinTheSnapRadiusOfIt)
+{
+    Line(100, 100, 100, 200);
+    h->Move(100, 100);
+    ASSERT_EQ(probe->magnetKind, SnapKind::LineStart);
+    const platform::Point marker = h->Client(100, 100);
+    struct Case {
+        int dx, dy;
+        bool takesMarker;
+    };
+    // Pixels from the marker to where the button comes up, with no move
+    // there first.
+    const Case cases[] = {{0, 0, true}, {6, 0, true}, {6, 8, true}, {-10, 0, true},
+                          {11, 0, false}, {8, 7, false}, {300, 0, false}, {-40, 200, false}};
+    for (const Case& c : cases) {
+        const platform::Point at{marker.x + c.dx, marker.y + c.dy};
+        double x = 0, y = 0;
+        const CDrawTool::PointSource source = probe->ClickPoint(&h->View(), at, 0, x, y);
+        EXPECT_EQ(source == CDrawTool::PointSource::Marker, c.takesMarker) << c.dx << ", " << c.dy;
+        if (c.takesMarker) {
+            EXPECT_DOUBLE_EQ(x, 100) << c.dx << ", " << c.dy;
+            EXPECT_DOUBLE_EQ(y, 100) << c.dx << ", " << c.dy;
+        }
+        EXPECT_EQ(probe->magnetKind, SnapKind::LineStart);  // the click moves no marker
+    }
+
+    // So through the tool too: the press 300 pixels away starts near there
+    // (the grid may take it), not at the marker.
+    h->LeftDownAt({marker.x + 300, marker.y});
+    h->LeftUpAt({marker.x + 300, marker.y});
+    ASSERT_EQ(InputPointCount, 1);
+    EXPECT_NEAR(probe->X[0], 100 + Px(300), Px(20));
+    EXPECT_NEAR(probe->Y[0], 100, Px(20));
+}
+
 TEST_F(MagnetMarkerTest, MagnetOffDrawsNoMarkerAndSnapsOnlyToTheGrid)
 {
     Line(100, 100, 200, 100);

@@ -95,6 +95,33 @@ TEST_F(TextToolTest, ASecondClickMovesAndEmptiesTheBox)
     EXPECT_EQ(Texts()[0]->text, "d");
 }
 
+TEST_F(TextToolTest, ThePositionTakesTheMagnetMarkerOnlyNearThePress)
+{
+    MagnetEnabled = 1;
+    AddPoint(100, 100);
+    h.Select(6, 0);
+    const platform::Point marker = h.Client(100, 100);
+    struct Case {
+        int dx;
+        bool takesMarker;
+    };
+    // The button goes down and up that many pixels right of the marker,
+    // with no move there first.
+    for (const Case c : {Case{5, true}, Case{300, false}}) {
+        h.MoveAt({2, 2});
+        h.Move(100, 100);
+        ASSERT_EQ(Tool().magnetKind, SnapKind::Point);
+        const platform::Point at{marker.x + c.dx, marker.y};
+        h.LeftDownAt(at);
+        h.LeftUpAt(at);
+        ASSERT_TRUE(BoxShown()) << c.dx;
+        EXPECT_EQ(Box()->x(), c.takesMarker ? marker.x : at.x) << c.dx;
+        EXPECT_DOUBLE_EQ(Tool().X[0], c.takesMarker ? 100.0 : h.ModelX(at)) << c.dx;
+        EXPECT_DOUBLE_EQ(Tool().Y[0], c.takesMarker ? 100.0 : h.ModelY(at)) << c.dx;
+        h.RightClick(0, 0);
+    }
+}
+
 TEST_F(TextToolTest, AViewWithoutAnEditBoxTakesNoText)
 {
     QLineEdit* kept = h.View().textEdit;
