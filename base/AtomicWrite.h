@@ -63,10 +63,13 @@
 //   through any of its names, except those of a save whose journal is still
 //   there, readable or not.
 
+#include "base/FileStamp.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,6 +114,9 @@ public:
     int Error() const { return error_; }
     // True when the commit writes the file in place (see above).
     bool InPlace() const { return inPlace_; }
+    // After a commit that went through: the stamp of the file written, taken
+    // from that file itself (what the name holds later may be another's).
+    const std::optional<FileStamp>& Written() const { return writtenStamp_; }
 
 private:
     void Fail(int error);
@@ -145,6 +151,7 @@ private:
     std::uint64_t recordDevice_ = 0, recordInode_ = 0;
     // The record could not be made where it belongs.
     bool recordLost_ = false;
+    std::optional<FileStamp> writtenStamp_;
 };
 
 // Replaces the content of target with bytes as described above.

@@ -298,7 +298,8 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
     if (!MayOverwrite(file)) return SaveResult::Failed;
     // The file is made and written piece by piece, straight to the disk.
     const CEntity* image = nullptr;
-    const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image);
+    std::optional<FileStamp> written;
+    const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image, &written);
     // An image whose path would not fit its field stops the save: the file
     // keeps what it held, and the user is told which picture to move.
     if (stored == DrawingFileOverlongPath && image) {
@@ -331,7 +332,9 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
         return SaveResult::Failed;
     }
     path = file;
-    seenStamp = ReadFileStamp(file);
+    // The file this save wrote: another program's save that put a file at
+    // the name since is not taken for it.
+    seenStamp = written;
     SetModifiedFlag(false);
     return SaveResult::Ok;
 }
@@ -452,8 +455,12 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     // Only a regular file whose header and announced sizes fit is read
     // whole; the reader then adds nothing and changes no field unless the
     // whole file is sound, so a refused file leaves the document as it was.
+    // The stamp is the very file read, taken under its lock: a save by
+    // another program that lands while the drawing is built is not taken
+    // for what this drawing holds.
     DrawingFileImage bytes;
-    int result = ReadDrawingFileImage(file, bytes);
+    FileStamp read;
+    int result = ReadDrawingFileImage(file, bytes, &read);
     if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));
     if (result != DrawingFileOk) {
         ShowMessage(OpenFailedMessage(file, result));
@@ -461,7 +468,7 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
         return OpenResult::Failed;
     }
     path = file;
-    seenStamp = ReadFileStamp(file);
+    seenStamp = read;
     SetModifiedFlag(false);
     return OpenResult::Ok;
 }

@@ -4,6 +4,7 @@
 // that was cut off.
 
 #include "base/AtomicWrite.h"
+#include "base/FileStamp.h"
 #include "base/LockedRead.h"
 #include "base/SaveJournal.h"
 #include "SaveTestSupport.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -351,4 +353,38 @@ TEST_F(SaveLockTest, AJournalIsTakenOnlyForTheFileItWasMadeFor)
     const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+}
+
+TEST_F(SaveLockTest, AReadFollowsTheNameToTheFileNowThereAndStampsWhatItRead)
+{
+    // Another program holds the file while our read waits for its lock, and
+    // puts a new file at the name before it lets go: what is read, and
+    // stamped, is the file the name holds once the lock is had.
+    SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
+    const fs::path plan = folder / "plan.orv", replacement = folder / "replacement";
+    Put(plan, old);
+    const std::optional<FileStamp> before = ReadFileStamp(plan);
+    Holder holder(plan, LOCK_EX);
+    ASSERT_TRUE(holder.Holding());
+    Waiting = false;
+    LockedRead r;
+    LockedRead::Status status = LockedRead::Status::Unreadable;
+    std::thread read([&] { status = r.Open(plan); });
+    while (!Waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Put(replacement, fresh);
+    fs::rename(replacement, plan);
+    const std::optional<FileStamp> theirs = ReadFileStamp(plan);
+    holder.Release();
+    read.join();
+    ASSERT_EQ(status, LockedRead::Status::Ok);
+    std::string got(static_cast<std::size_t>(r.Size()), '\0');
+    ASSERT_TRUE(r.Read(0, got.size(), reinterpret_cast<std::uint8_t*>(got.data())));
+    EXPECT_TRUE(got == fresh) << "the file that lost the name was read";
+    ASSERT_TRUE(theirs && before);
+    EXPECT_EQ(r.Stamp(), *theirs);
+    EXPECT_FALSE(r.Stamp().SameFile(*before));
+    // A file put at the name after the read leaves its stamp as it was.
+    Put(replacement, "later");
+    fs::rename(replacement, plan);
+    EXPECT_EQ(r.Stamp(), *theirs);
 }
