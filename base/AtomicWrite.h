@@ -47,9 +47,12 @@
 //   holds what that overwrite can have left, puts a whole content back: the
 //   new one when the temporary is whole, as the user asked for that save,
 //   else the old one from the backup; it says which, and the caller tells
-//   the user. A file changed since, a journal that cannot be read, copies
+//   the user. A file that holds one whole content (old or new) is never
+//   said to be broken, whichever copies are left. A file changed since, a
+//   journal that cannot be read, a file that may be a mixture with copies
 //   that are not whole: nothing is written or removed, and the files are
-//   named.
+//   named. Only a put-back takes the file's lock exclusively; the rest
+//   needs it shared, which another program that reads the file leaves free.
 // - A new file in a folder we may not write cannot be made: the save fails
 //   with the system's EACCES.
 // - A file that exists and may not be written (no write permission for us,

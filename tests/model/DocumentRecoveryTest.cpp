@@ -49,6 +49,7 @@ protected:
     {
         SetNotifier(nullptr);
         SetAtomicWriteLockWait(wait);
+        SetAtomicWriteWaitHook(nullptr);
     }
     std::chrono::milliseconds wait{};
 
@@ -268,4 +269,60 @@ TEST_F(DocumentRecoveryTest, AnOpenThatCannotSettleAKilledSaveOpensNothingAndSay
     ASSERT_EQ(doc.OnOpenDocument(other), OpenResult::Ok);
     EXPECT_EQ(Count(doc), 20001);
     ASSERT_EQ(notifier.messages.size(), 1u);
+}
+
+namespace {
+
+int LockWaits = 0;
+
+void CountWait(bool waiting)
+{
+    if (waiting) ++LockWaits;
+}
+
+} // namespace
+
+// A killed save whose copies are kept, as the file was saved by another
+// program since, is told of at every open; while a backup program reads
+// the file (holding its lock shared), the drawing still opens at once.
+TEST_F(DocumentRecoveryTest, ADrawingWhoseKilledSaveIsKeptOpensAtOnceWhileAnotherProgramReadsIt)
+{
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    {
+        COrvikCadDoc doc;
+        AddLines(doc, 20000, 0);
+        ASSERT_TRUE(doc.OnSaveDocument(plan));
+        fs::create_hard_link(plan, other);
+        AddLines(doc, 1, 50);
+        ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Overwriting, [&] { doc.OnSaveDocument(plan); }));
+    }
+    // Another program writes a drawing of its own over the file.
+    {
+        COrvikCadDoc theirs;
+        AddLines(theirs, 10, 0);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(theirs.StoreDrawingImage(bytes), 0);
+        savetest::Put(plan, std::string(bytes.begin(), bytes.end()));
+    }
+    const std::string kept = "図面はその後に変更されているため、元に戻していません。";
+    LockWaits = 0;
+    SetAtomicWriteWaitHook(CountWait);
+    for (int open = 0; open < 2; ++open) {
+        // The second time with a reader holding the file.
+        const int reader = open == 0 ? -1 : ::open(plan.c_str(), O_RDONLY | O_CLOEXEC);
+        if (open > 0) {
+            ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
+        }
+        notifier.messages.clear();
+        notifier.flags.clear();
+        COrvikCadDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Ok) << "open " << open;
+        EXPECT_EQ(Count(doc), 10) << "open " << open;
+        ASSERT_EQ(notifier.messages.size(), 1u) << "open " << open;
+        EXPECT_NE(notifier.messages[0].find(kept), std::string::npos) << notifier.messages[0];
+        EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION});
+        if (reader >= 0) ::close(reader);
+    }
+    EXPECT_EQ(LockWaits, 0) << "an open waited for the reader";
 }
