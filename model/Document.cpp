@@ -45,14 +45,20 @@ const char* const BeyondRangeMessage =
 const char* const UntitledDrawingName = "\x96\xb3\x81\x40\x91\xe8";
 const char* const UntitledTitle = "\x96\xbc\x8f\xcc\x96\xa2\x90\xdd\x92\xe8";
 
-// What a refused open tells the user: a file that cannot be read at all is
-// named, one that is not a sound drawing gets the reader's message.
-std::string OpenFailedMessage(const std::filesystem::path& file, int result)
+// Tells the user why an open was refused: a file that cannot be read at all
+// is named, one another program holds is said to be in use (with the
+// warning a save that meets it gives), one that is not a sound drawing gets
+// the reader's message.
+void TellOpenFailed(const std::filesystem::path& file, int result)
 {
-    if (result == DrawingFileNotRegular) return file.string() + "\nはファイルではないため開けません。";
-    if (result == DrawingFileUnreadable) return file.string() + "\nを読み込めません。";
-    if (result == DrawingFileBusy) return FileBeingSavedMessage(file);
-    return ReadFailedMessage;
+    if (result == DrawingFileNotRegular)
+        ShowMessage(file.string() + "\nはファイルではないため開けません。");
+    else if (result == DrawingFileUnreadable)
+        ShowMessage(file.string() + "\nを読み込めません。");
+    else if (result == DrawingFileBusy)
+        ShowMessage(FileInUseOpenMessage(file), MB_OK | MB_ICONEXCLAMATION);
+    else
+        ShowMessage(ReadFailedMessage);
 }
 
 std::string LayerName(int i)
@@ -463,7 +469,7 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     int result = ReadDrawingFileImage(file, bytes, &read);
     if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));
     if (result != DrawingFileOk) {
-        ShowMessage(OpenFailedMessage(file, result));
+        TellOpenFailed(file, result);
         if (loaded == 0) loaded = -1;
         return OpenResult::Failed;
     }

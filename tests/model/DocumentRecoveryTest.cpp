@@ -26,6 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What an open that could not have the file's lock says.
+std::string InUse(const fs::path& file)
+{
+    return file.string() + "\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
+                           "しばらく待ってから、もう一度開いて下さい。";
+}
+
 void StopWhileOverwriting(AtomicWriteStage stage)
 {
     if (stage == AtomicWriteStage::Overwriting) ::kill(::getpid(), SIGKILL);
@@ -159,7 +166,7 @@ TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
         {SaveRecoveryOutcome::Unreadable, false,
          file + "\nの前回の保存は" + cut + "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。" +
              "\n保存の途中で作られた次のファイルを、そのまま残してあります。" + roles + hidden + untilRemoved},
-        {SaveRecoveryOutcome::Busy, false, FileInUseOpenMessage(folder / "plan.orv")},
+        {SaveRecoveryOutcome::Busy, false, InUse(folder / "plan.orv")},
     };
     for (const Case& c : cases) {
         SaveRecovery r;
@@ -174,6 +181,9 @@ TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
     }
 }
 
+// The open of a file another program holds says it is in use, with the
+// warning a save that meets it gives: whether that program is another
+// instance half-way through a save or only holds the file.
 TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawingOrNothing)
 {
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
@@ -193,9 +203,11 @@ TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawing
         });
         ASSERT_TRUE(save.Reached());
         notifier.messages.clear();
+        notifier.flags.clear();
         COrvikCadDoc doc;
         EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Failed);
-        EXPECT_EQ(notifier.messages, std::vector<std::string>{FileBeingSavedMessage(other)});
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{InUse(other)});
+        EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION});
         EXPECT_EQ(Count(doc), 0);
         save.Release();
         EXPECT_EQ(save.Finish(), 0);
@@ -203,6 +215,18 @@ TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawing
     COrvikCadDoc doc;
     ASSERT_EQ(doc.OnOpenDocument(other), OpenResult::Ok);
     EXPECT_EQ(Count(doc), 30000);
+    {
+        // Another program only holds it, and writes nothing.
+        savetest::Holder holder(plan, LOCK_EX);
+        ASSERT_TRUE(holder.Holding());
+        notifier.messages.clear();
+        notifier.flags.clear();
+        COrvikCadDoc held;
+        EXPECT_EQ(held.OnOpenDocument(plan), OpenResult::Failed);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{InUse(plan)});
+        EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION});
+        EXPECT_EQ(Count(held), 0);
+    }
 }
 
 TEST_F(DocumentRecoveryTest, ASaveOfADrawingAnotherProgramHoldsSaysSoAndKeepsTheEdits)
@@ -260,7 +284,7 @@ TEST_F(DocumentRecoveryTest, AnOpenThatCannotSettleAKilledSaveOpensNothingAndSay
         notifier.messages.clear();
         COrvikCadDoc doc;
         EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Failed);
-        EXPECT_EQ(notifier.messages, std::vector<std::string>{FileInUseOpenMessage(other)});
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{InUse(other)});
         EXPECT_EQ(Count(doc), 0);
     }
     // Once the other program lets go, the next open settles it.
