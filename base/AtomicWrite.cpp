@@ -277,6 +277,8 @@ AtomicWriteResult AtomicWrite::Commit()
         return status_;
     }
     if (status_ == AtomicWriteResult::Ok && ::fsync(fd_) != 0) Fail(errno);
+    // A rename puts this very file at the name.
+    const std::optional<FileStamp> renamed = ReadFileStamp(fd_);
     if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
     if (status_ == AtomicWriteResult::Ok) Reach(AtomicWriteStage::Committing);
@@ -291,6 +293,7 @@ AtomicWriteResult AtomicWrite::Commit()
         return status_;
     }
     done_ = true;
+    writtenStamp_ = renamed;
     Reach(AtomicWriteStage::Renamed);
     SyncFolder(FolderOf(target_));
     DropRecord();
@@ -418,6 +421,8 @@ bool AtomicWrite::CommitInPlace()
             // The old content goes back; when even that fails, the journal
             // and its files stay, and the next open of the file settles it.
             keepLeftovers = !CopyOver(saved, target);
+        } else {
+            writtenStamp_ = ReadFileStamp(target);
         }
     }
     if (!keepLeftovers) {

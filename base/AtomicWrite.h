@@ -47,9 +47,12 @@
 //   holds what that overwrite can have left, puts a whole content back: the
 //   new one when the temporary is whole, as the user asked for that save,
 //   else the old one from the backup; it says which, and the caller tells
-//   the user. A file changed since, a journal that cannot be read, copies
+//   the user. A file that holds one whole content (old or new) is never
+//   said to be broken, whichever copies are left. A file changed since, a
+//   journal that cannot be read, a file that may be a mixture with copies
 //   that are not whole: nothing is written or removed, and the files are
-//   named.
+//   named. Only a put-back takes the file's lock exclusively; the rest
+//   needs it shared, which another program that reads the file leaves free.
 // - A new file in a folder we may not write cannot be made: the save fails
 //   with the system's EACCES.
 // - A file that exists and may not be written (no write permission for us,
@@ -63,10 +66,13 @@
 //   through any of its names, except those of a save whose journal is still
 //   there, readable or not.
 
+#include "base/FileStamp.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,6 +117,9 @@ public:
     int Error() const { return error_; }
     // True when the commit writes the file in place (see above).
     bool InPlace() const { return inPlace_; }
+    // After a commit that went through: the stamp of the file written, taken
+    // from that file itself (what the name holds later may be another's).
+    const std::optional<FileStamp>& Written() const { return writtenStamp_; }
 
 private:
     void Fail(int error);
@@ -145,6 +154,7 @@ private:
     std::uint64_t recordDevice_ = 0, recordInode_ = 0;
     // The record could not be made where it belongs.
     bool recordLost_ = false;
+    std::optional<FileStamp> writtenStamp_;
 };
 
 // Replaces the content of target with bytes as described above.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 
+struct stat;
+
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -21,5 +23,10 @@ struct FileStamp {
 };
 
 // The stamp of the file at path, links followed; nothing when there is no
-// such file or it cannot be looked at.
+// such file or it cannot be looked at. What is at a name can change the
+// moment after: a reader or writer stamps the file it holds open instead.
 std::optional<FileStamp> ReadFileStamp(const std::filesystem::path& path);
+// The stamp of the file open as fd; nothing when it cannot be looked at.
+std::optional<FileStamp> ReadFileStamp(int fd);
+// The stamp a file's status gives.
+FileStamp FileStampOf(const struct stat& st);

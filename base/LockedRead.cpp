@@ -20,28 +20,41 @@ LockedRead::Status LockedRead::Open(const std::filesystem::path& path)
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Status::Missing;
-    if (!S_ISREG(st.st_mode)) return Status::NotRegular;
-    // Not blocking: a FIFO put at the name meanwhile does not hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Status::Missing;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    stamp_ = {};
+    // A name that keeps changing hands is given up on after a few turns.
+    constexpr int MostTurns = 8;
+    for (int turn = 0;; ++turn) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return Status::Missing;
+        if (!S_ISREG(st.st_mode)) return Status::NotRegular;
+        // Not blocking: a FIFO put at the name meanwhile does not hang the open.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return Status::Missing;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return Status::NotRegular;
+        }
+        if (savejournal::TakeLock(fd, LOCK_SH, true) == savejournal::LockTaken::Busy) {
+            ::close(fd);
+            return Status::Busy;
+        }
+        // The size and stamp once no save of it runs.
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return Status::Unreadable;
+        }
+        // Another program may have put a new file at the name between the
+        // open and the lock: that one is what the user asked for.
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+            fd_ = fd;
+            size_ = static_cast<std::uint64_t>(st.st_size);
+            stamp_ = FileStampOf(st);
+            return Status::Ok;
+        }
         ::close(fd);
-        return Status::NotRegular;
+        if (turn + 1 >= MostTurns) return Status::Busy;
     }
-    if (savejournal::TakeLock(fd, LOCK_SH, true) == savejournal::LockTaken::Busy) {
-        ::close(fd);
-        return Status::Busy;
-    }
-    // The size once no save of it runs.
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return Status::Unreadable;
-    }
-    fd_ = fd;
-    size_ = static_cast<std::uint64_t>(st.st_size);
-    return Status::Ok;
 }
 
 bool LockedRead::Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const

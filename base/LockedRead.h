@@ -6,6 +6,14 @@
 // holds the same lock shared sees the file before such a save or after it,
 // never half-way. Another program may hold the lock as long as it likes, so
 // the wait has the save's deadline.
+//
+// What is read is the file the name holds once the lock is had: a file that
+// lost the name meanwhile (another program saved by putting a new file in
+// its place) is let go and the new one opened. Its stamp is taken from the
+// open file under the lock, so that it is the stamp of what is read, never
+// of whatever is at the name later.
+
+#include "base/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +37,13 @@ public:
     // Opens path and takes its lock shared; the size is the file's then.
     Status Open(const std::filesystem::path& path);
     std::uint64_t Size() const { return size_; }
+    // The stamp of the file open, taken under the lock (after Ok).
+    const FileStamp& Stamp() const { return stamp_; }
     // Reads length bytes at offset; false when fewer are there.
     bool Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const;
 
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    FileStamp stamp_;
 };

@@ -88,6 +88,9 @@ public:
         return l.journals;
     }
     bool Removed(const fs::path& folder, const std::string& name) { return Of(folder).removed.count(name) > 0; }
+    // A wait for a file's lock ran out in this look: no other wait, and no
+    // other word of it (the open stops at the first).
+    bool waitedOut = false;
     void Unlink(const fs::path& folder, const std::string& name)
     {
         ::unlink((folder / name).c_str());
@@ -326,15 +329,20 @@ enum class Locking {
 
 enum class Lock { Have, LiveSave, Busy };
 
-// The journal was left by process. When the lock is busy and that process
-// runs, its save is taken to run still and is left alone (the read that
-// follows waits for it); when it is gone, the holder is another program, a
-// recovery or a later save: it is waited for, and has then settled the
-// journal, or the open gives up.
-Lock LockFor(int fd, long process, Locking locking)
+// Takes the lock on the file open as fd that the next step needs: shared to
+// judge what the file holds (a save of ours holds it exclusively all the
+// while it writes, while another program that only reads the file does not
+// stand in the way), exclusive to write it. The journal was left by
+// process. When the lock is busy and that process runs, its save is taken to
+// run still and is left alone (the read that follows waits for it); when it
+// is gone, the holder is another program, a recovery or a later save: it is
+// waited for, and has then settled the journal, or the open gives up. One
+// look waits out the deadline once at most: after that, what cannot be had
+// at once is left for the next open.
+Lock LockFor(Scan& scan, int fd, long process, Locking locking, int operation)
 {
     if (locking == Locking::Held) return Lock::Have;
-    switch (TakeLock(fd, LOCK_EX, false)) {
+    switch (TakeLock(fd, operation, false)) {
     case LockTaken::Taken:
         return Lock::Have;
     case LockTaken::NoLocks:
@@ -343,17 +351,77 @@ Lock LockFor(int fd, long process, Locking locking)
     case LockTaken::Busy:
         break;
     }
-    if (!ProcessGone(process) || locking == Locking::NoWait) return Lock::LiveSave;
-    return TakeLock(fd, LOCK_EX, true) == LockTaken::Busy ? Lock::Busy : Lock::Have;
+    if (!ProcessGone(process) || locking == Locking::NoWait || scan.waitedOut) return Lock::LiveSave;
+    if (TakeLock(fd, operation, true) != LockTaken::Busy) return Lock::Have;
+    scan.waitedOut = true;
+    return Lock::Busy;
 }
 
-// True when the file open as fd holds the whole content before the journal's
-// save or the whole content it was to write.
-bool WholeOldOrNew(int fd, const Journal& j)
+// What becomes of a journal whose save is over.
+enum class Step {
+    Leave,   // nothing now: settled meanwhile, or a save of it may run still
+    Forget,  // the file is whole and nothing of the save is left to name
+    Keep,    // the file is left as it is, and so is all the save left
+    Settle,  // the file holds a whole content already: what the save left goes
+    Restore, // a whole content is written over the file, then what the save left goes
+};
+
+struct Verdict {
+    Step step = Step::Leave;
+    SaveRecoveryOutcome outcome = SaveRecoveryOutcome::NotRestored;
+    const Copy* source = nullptr; // for Restore
+};
+
+// Judges, under the lock, what the save whose journal is open as journal
+// left in the file open as file, and what is to be done.
+Verdict Judge(int journal, int file, const Journal& j, const Copy& fresh, const Copy& old, long process)
 {
+    auto verdict = [](Step step, SaveRecoveryOutcome outcome = SaveRecoveryOutcome::NotRestored,
+                      const Copy* source = nullptr) { return Verdict{step, outcome, source}; };
+    // Settled meanwhile by whoever held the lock.
+    struct stat st {};
+    if (::fstat(journal, &st) != 0 || st.st_nlink == 0) return verdict(Step::Leave);
+    if (::fstat(file, &st) != 0) return verdict(Step::Leave);
+    // A file replaced since (another program saved it by renaming) is not
+    // written into; what the save left stays for the user. The lock held is
+    // the new file's: a save of the old one that runs still is left alone.
+    if (static_cast<std::uint64_t>(st.st_dev) != j.device || static_cast<std::uint64_t>(st.st_ino) != j.inode) {
+        if (process != static_cast<long>(::getpid()) && !ProcessGone(process)) return verdict(Step::Leave);
+        return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
+    }
+    // A file that is one whole content, the one before the save or the one
+    // it was to write, cannot be broken, whichever copies are left.
+    const std::uint64_t length = static_cast<std::uint64_t>(st.st_size);
     std::uint64_t size = 0, hash = 0;
-    return HashOf(fd, size, hash) &&
-           ((size == j.oldSize && hash == j.oldHash) || (size == j.newSize && hash == j.newHash));
+    const bool hashed = (length == j.oldSize || length == j.newSize) && HashOf(file, size, hash);
+    const bool isNew = hashed && size == j.newSize && hash == j.newHash;
+    const bool isOld = hashed && size == j.oldSize && hash == j.oldHash;
+    if (isNew || isOld) {
+        // Nothing is left to prove or put back: the journal only repeats
+        // what no longer matters (the user removed the copies named).
+        if (!fresh.fd.ok() && !old.fd.ok()) return verdict(Step::Forget);
+        // The new content when it is whole (the user asked for that save).
+        if (isNew) return verdict(Step::Settle, SaveRecoveryOutcome::RestoredNew);
+        if (fresh.whole) return verdict(Step::Restore, SaveRecoveryOutcome::RestoredNew, &fresh);
+        return verdict(Step::Settle, SaveRecoveryOutcome::RestoredOld);
+    }
+    switch (LeftByTheSave(file, old.fd.get(), fresh.fd.get(), j)) {
+    case Left::BySave:
+        break;
+    case Left::OtherLength:
+        // No overwrite of that save makes a file of this length.
+        return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
+    case Left::NotBySave:
+        // With both copies whole, the file cannot be what the save left: it
+        // was written since. Otherwise a damaged or missing copy may be the
+        // cause, and the file may be a mixture.
+        if (fresh.whole && old.whole) return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
+        return verdict(Step::Keep, SaveRecoveryOutcome::NotRestored);
+    }
+    // The new content when it is whole, else the old one.
+    if (fresh.whole) return verdict(Step::Restore, SaveRecoveryOutcome::RestoredNew, &fresh);
+    if (old.whole) return verdict(Step::Restore, SaveRecoveryOutcome::RestoredOld, &old);
+    return verdict(Step::Keep, SaveRecoveryOutcome::NotRestored);
 }
 
 // Settles the save whose journal is folder/name, when that save is over and
@@ -401,30 +469,12 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
         r.file = j->target;
     }
     if (!S_ISREG(now.st_mode)) return std::nullopt;
-    Descriptor file(::open(r.file.c_str(), O_RDWR | O_CLOEXEC));
-    // A file we may only read can still be judged (and the user told).
-    if (!file.ok()) file.reset(::open(r.file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.ok()) return std::nullopt;
-    switch (LockFor(file.get(), l.process, locking)) {
-    case Lock::Have:
-        break;
-    case Lock::LiveSave:
-        return std::nullopt;
-    case Lock::Busy:
-        r.outcome = SaveRecoveryOutcome::Busy;
-        return r;
-    }
-    // Settled meanwhile by whoever held the lock.
-    if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) return std::nullopt;
-    if (::fstat(file.get(), &now) != 0) return std::nullopt;
 
     const fs::path temporary = folder / j->temporary, backup = folder / j->backup;
     Copy fresh, old;
     OpenCopy(fresh, temporary, j->newSize, j->newHash);
     OpenCopy(old, backup, j->oldSize, j->oldHash);
     auto forget = [&]() -> std::optional<SaveRecovery> {
-        // Nothing is left to prove or put back, and the file is whole:
-        // the journal only repeats what no longer matters.
         scan.Unlink(folder, name);
         SyncFolder(folder);
         return std::nullopt;
@@ -449,35 +499,54 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
         r.kept.push_back(journalPath);
         return r;
     };
-    // Judged before: the file was changed after the save was cut off.
-    if (j->superseded) return keep(SaveRecoveryOutcome::ChangedSince);
-    // A file replaced since (another program saved it by renaming) is not
-    // written into; what the save left stays for the user.
-    if (static_cast<std::uint64_t>(now.st_dev) != j->device || static_cast<std::uint64_t>(now.st_ino) != j->inode)
+    // Judged before: the file was changed after the save was cut off. The
+    // verdict needs no look at the file, nor its lock, whoever holds it.
+    if (j->superseded) {
+        if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) return std::nullopt;
         return keep(SaveRecoveryOutcome::ChangedSince);
-    switch (LeftByTheSave(file.get(), old.fd.get(), fresh.fd.get(), *j)) {
-    case Left::BySave:
+    }
+
+    Descriptor file(::open(r.file.c_str(), O_RDWR | O_CLOEXEC));
+    // A file we may only read can still be judged (and the user told).
+    if (!file.ok()) file.reset(::open(r.file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.ok()) return std::nullopt;
+    // Judged under the shared lock; only a verdict that writes the file
+    // takes it exclusively, and is reached again under it (the lock may be
+    // let go for a moment on the way).
+    std::optional<SaveRecovery> stop;
+    auto locked = [&](int operation) {
+        switch (LockFor(scan, file.get(), l.process, locking, operation)) {
+        case Lock::Have:
+            return true;
+        case Lock::LiveSave:
+            break;
+        case Lock::Busy:
+            r.outcome = SaveRecoveryOutcome::Busy;
+            stop = r;
+            break;
+        }
+        return false;
+    };
+    if (!locked(LOCK_SH)) return stop;
+    Verdict v = Judge(fd.get(), file.get(), *j, fresh, old, l.process);
+    if (v.step == Step::Restore && locking != Locking::Held) {
+        if (!locked(LOCK_EX)) return stop;
+        v = Judge(fd.get(), file.get(), *j, fresh, old, l.process);
+    }
+    switch (v.step) {
+    case Step::Leave:
+        return std::nullopt;
+    case Step::Forget:
+        return forget();
+    case Step::Keep:
+        return keep(v.outcome);
+    case Step::Settle:
         break;
-    case Left::OtherLength:
-        // No overwrite of that save makes a file of this length.
-        return keep(SaveRecoveryOutcome::ChangedSince);
-    case Left::NotBySave:
-        // With both copies whole, the file cannot be what the save left: it
-        // was written since. With neither there, a file that is one whole
-        // content needs nothing. Otherwise a damaged copy may be the cause.
-        if (fresh.whole && old.whole) return keep(SaveRecoveryOutcome::ChangedSince);
-        if (!fresh.fd.ok() && !old.fd.ok() && WholeOldOrNew(file.get(), *j)) return forget();
-        return keep(SaveRecoveryOutcome::NotRestored);
+    case Step::Restore:
+        if (!CopyOver(v.source->fd.get(), file.get())) return keep(SaveRecoveryOutcome::NotRestored);
+        break;
     }
-    // The new content when it is whole (the user asked for that save), else
-    // the old one.
-    const Copy* source = fresh.whole ? &fresh : old.whole ? &old : nullptr;
-    if (!source) {
-        if (!fresh.fd.ok() && !old.fd.ok() && WholeOldOrNew(file.get(), *j)) return forget();
-        return keep(SaveRecoveryOutcome::NotRestored);
-    }
-    r.outcome = fresh.whole ? SaveRecoveryOutcome::RestoredNew : SaveRecoveryOutcome::RestoredOld;
-    if (!CopyOver(source->fd.get(), file.get())) return keep(SaveRecoveryOutcome::NotRestored);
+    r.outcome = v.outcome;
     // The journal goes first: without it, what is left is only a copy.
     scan.Unlink(folder, name);
     SyncFolder(folder);

@@ -5,6 +5,7 @@
 #include "exchange/JwwArchive.h"
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
+#include "model/Notify.h"
 #include "model/SaveMessages.h"
 
 #include <fstream>
@@ -13,12 +14,13 @@
 
 namespace {
 
-PartLoadResult Failed(CEntityList& list, const std::string& message, bool box = false)
+PartLoadResult Failed(CEntityList& list, const std::string& message, bool box = false, unsigned icon = 0)
 {
     list.RemoveAll();
     PartLoadResult r;
     r.message = message;
     r.messageBox = box;
+    r.icon = icon;
     return r;
 }
 
@@ -55,8 +57,8 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
     case 2: {
         DrawingFileImage bytes;
         if (const int read = ReadDrawingFileImage(path, bytes); read != DrawingFileOk)
-            return Failed(list, read == DrawingFileBusy ? FileBeingSavedMessage(path) : PartsReadFailedMessage,
-                          read == DrawingFileBusy);
+            return Failed(list, read == DrawingFileBusy ? FileInUseOpenMessage(path) : PartsReadFailedMessage,
+                          read == DrawingFileBusy, read == DrawingFileBusy ? MB_ICONEXCLAMATION : 0u);
         CDrawingFile file;
         if (file.ReadParts(bytes, list) != DrawingFileOk)
             return Failed(list, PartsReadFailedMessage);

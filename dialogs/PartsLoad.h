@@ -16,6 +16,7 @@ struct PartLoadResult {
     bool loaded = false;      // the list holds the part
     std::string message;      // UTF-8; what to tell the user, empty when nothing
     bool messageBox = false;  // the message goes in a message box, not in the pane
+    unsigned icon = 0;        // the box's icon (MB_ICONEXCLAMATION for a file in use), 0 for none
 };
 
 // Appends the part at path to list; kind is the file kind by extension

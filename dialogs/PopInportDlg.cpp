@@ -253,7 +253,7 @@ void CPopInportDlg::OnSelchangedTree()
     const PartLoadResult result = LoadPartFile(path, kind, EntityBuffer);
     if (!result.message.empty()) {
         if (result.messageBox)
-            platform::messageBox(QString::fromStdString(result.message));
+            platform::messageBox(QString::fromStdString(result.message), QString(), MB_OK | result.icon);
         else
             m_message = QString::fromStdString(result.message);
     }

@@ -45,14 +45,20 @@ const char* const BeyondRangeMessage =
 const char* const UntitledDrawingName = "\x96\xb3\x81\x40\x91\xe8";
 const char* const UntitledTitle = "\x96\xbc\x8f\xcc\x96\xa2\x90\xdd\x92\xe8";
 
-// What a refused open tells the user: a file that cannot be read at all is
-// named, one that is not a sound drawing gets the reader's message.
-std::string OpenFailedMessage(const std::filesystem::path& file, int result)
+// Tells the user why an open was refused: a file that cannot be read at all
+// is named, one another program holds is said to be in use (with the
+// warning a save that meets it gives), one that is not a sound drawing gets
+// the reader's message.
+void TellOpenFailed(const std::filesystem::path& file, int result)
 {
-    if (result == DrawingFileNotRegular) return file.string() + "\nはファイルではないため開けません。";
-    if (result == DrawingFileUnreadable) return file.string() + "\nを読み込めません。";
-    if (result == DrawingFileBusy) return FileBeingSavedMessage(file);
-    return ReadFailedMessage;
+    if (result == DrawingFileNotRegular)
+        ShowMessage(file.string() + "\nはファイルではないため開けません。");
+    else if (result == DrawingFileUnreadable)
+        ShowMessage(file.string() + "\nを読み込めません。");
+    else if (result == DrawingFileBusy)
+        ShowMessage(FileInUseOpenMessage(file), MB_OK | MB_ICONEXCLAMATION);
+    else
+        ShowMessage(ReadFailedMessage);
 }
 
 std::string LayerName(int i)
@@ -298,7 +304,8 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
     if (!MayOverwrite(file)) return SaveResult::Failed;
     // The file is made and written piece by piece, straight to the disk.
     const CEntity* image = nullptr;
-    const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image);
+    std::optional<FileStamp> written;
+    const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image, &written);
     // An image whose path would not fit its field stops the save: the file
     // keeps what it held, and the user is told which picture to move.
     if (stored == DrawingFileOverlongPath && image) {
@@ -331,7 +338,9 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
         return SaveResult::Failed;
     }
     path = file;
-    seenStamp = ReadFileStamp(file);
+    // The file this save wrote: another program's save that put a file at
+    // the name since is not taken for it.
+    seenStamp = written;
     SetModifiedFlag(false);
     return SaveResult::Ok;
 }
@@ -452,16 +461,20 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     // Only a regular file whose header and announced sizes fit is read
     // whole; the reader then adds nothing and changes no field unless the
     // whole file is sound, so a refused file leaves the document as it was.
+    // The stamp is the very file read, taken under its lock: a save by
+    // another program that lands while the drawing is built is not taken
+    // for what this drawing holds.
     DrawingFileImage bytes;
-    int result = ReadDrawingFileImage(file, bytes);
+    FileStamp read;
+    int result = ReadDrawingFileImage(file, bytes, &read);
     if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));
     if (result != DrawingFileOk) {
-        ShowMessage(OpenFailedMessage(file, result));
+        TellOpenFailed(file, result);
         if (loaded == 0) loaded = -1;
         return OpenResult::Failed;
     }
     path = file;
-    seenStamp = ReadFileStamp(file);
+    seenStamp = read;
     SetModifiedFlag(false);
     return OpenResult::Ok;
 }

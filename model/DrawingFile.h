@@ -8,6 +8,7 @@
 // "ファイルの読み込みに失敗しました。".
 
 #include "model/DrawingHeader.h"
+#include "base/FileStamp.h"
 #include "base/LargeBlocks.h"
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,9 +48,10 @@ enum DrawingFileResult : int {
 // it was opened is read. The file's lock is held shared while it is read, so
 // an in-place save of it by another instance is never read half-way.
 // A large image is mapped on its own, backed by large pages where the system
-// offers them, and freeing it gives its memory back at once.
+// offers them, and freeing it gives its memory back at once. stamp, when
+// given, is told the stamp of the very file read, taken under its lock.
 using DrawingFileImage = LargeTable<uint8_t>;
-int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out);
+int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out, FileStamp* stamp = nullptr);
 
 class CDrawingFile {
 public:
@@ -109,9 +112,10 @@ public:
                      const CEntity** overlongImage = nullptr) const;
     // Saves through AtomicWrite: the old file stays whole unless every byte
     // of the new one reached the disk; DrawingFileWriteProtected when the
-    // file may not be written.
+    // file may not be written. written, when given, is told the stamp of
+    // the file the save wrote (not of what the name may hold a moment later).
     int SaveDrawing(const std::filesystem::path& path, const CEntity* first,
-                    const CEntity** overlongImage = nullptr) const;
+                    const CEntity** overlongImage = nullptr, std::optional<FileStamp>* written = nullptr) const;
 
     // Reads a drawing into a document's list and snap points, and fills the
     // header, settings, extents and layers. Nothing is added and the fields

@@ -22,6 +22,7 @@ class FileWindow {
 public:
     LockedRead::Status Open(const std::filesystem::path& path) { return file_.Open(path); }
     uint64_t Size() const { return file_.Size(); }
+    const FileStamp& Stamp() const { return file_.Stamp(); }
     bool Read(uint64_t offset, std::size_t length, uint8_t* to) { return file_.Read(offset, length, to); }
 
 private:
@@ -58,7 +59,7 @@ int CheckAnnouncedLayout(FileWindow& file, uint64_t size)
 
 } // namespace
 
-int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out)
+int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out, FileStamp* stamp)
 {
     out.clear();
     try {
@@ -83,6 +84,7 @@ int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& ou
             out.clear();
             return DrawingFileUnreadable;
         }
+        if (stamp) *stamp = file.Stamp();
     } catch (const std::exception&) {
         out.clear();
         out.shrink_to_fit();

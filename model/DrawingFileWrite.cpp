@@ -409,7 +409,7 @@ int CDrawingFile::WriteDrawing(std::ostream& out, const CEntity* first) const
 }
 
 int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* first,
-                              const CEntity** overlongImage) const
+                              const CEntity** overlongImage, std::optional<FileStamp>* written) const
 {
     // Nothing is written, and the old file not touched, when the drawing is
     // refused: the walk over the list decides that before the first piece.
@@ -424,6 +424,7 @@ int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* 
     if (!file) return DrawingFileWriteError;
     switch (file->Commit()) {
     case AtomicWriteResult::Ok:
+        if (written) *written = file->Written();
         return rc;
     case AtomicWriteResult::WriteProtected:
         return DrawingFileWriteProtected;

@@ -20,12 +20,6 @@ std::string FileInUseOpenMessage(const std::filesystem::path& file)
                            "しばらく待ってから、もう一度開いて下さい。";
 }
 
-std::string FileBeingSavedMessage(const std::filesystem::path& file)
-{
-    return file.string() + "\nは、ほかのプログラムが保存している途中のため、開けませんでした。\n"
-                           "しばらく待ってから、もう一度開いて下さい。";
-}
-
 std::string SaveRecordLostMessage(const std::filesystem::path& file, const std::filesystem::path& folder)
 {
     return file.string() + "\nは保存しましたが、保存の記録をデータフォルダー\n" + folder.string() +

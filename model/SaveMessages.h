@@ -15,12 +15,11 @@ std::string WriteProtectedFileMessage(const std::filesystem::path& file);
 // Said when a save could not have the file's lock in time: another program
 // (or another instance saving it) holds it. The file is as it was.
 std::string FileInUseSaveMessage(const std::filesystem::path& file);
-// Said when the open of a file whose save was cut off could not have the
-// file's lock to settle it: nothing is opened; the next open settles it.
+// Said, with the warning icon, when an open could not have the file's lock
+// in time: another program (or another instance saving it) holds it, to
+// read or to write, so that it can neither be read whole nor a save of it
+// that was cut off be settled. Nothing is opened; the file is as it was.
 std::string FileInUseOpenMessage(const std::filesystem::path& file);
-// Said when a file could not be read because another program was saving it
-// (its lock held past the deadline).
-std::string FileBeingSavedMessage(const std::filesystem::path& file);
 // Said once a run for a file whose in-place save left no record in the data
 // folder.
 std::string SaveRecordLostMessage(const std::filesystem::path& file, const std::filesystem::path& folder);

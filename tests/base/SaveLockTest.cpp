@@ -4,6 +4,7 @@
 // that was cut off.
 
 #include "base/AtomicWrite.h"
+#include "base/FileStamp.h"
 #include "base/LockedRead.h"
 #include "base/SaveJournal.h"
 #include "SaveTestSupport.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -351,4 +353,147 @@ TEST_F(SaveLockTest, AJournalIsTakenOnlyForTheFileItWasMadeFor)
     const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+}
+
+TEST_F(SaveLockTest, AReadFollowsTheNameToTheFileNowThereAndStampsWhatItRead)
+{
+    // Another program holds the file while our read waits for its lock, and
+    // puts a new file at the name before it lets go: what is read, and
+    // stamped, is the file the name holds once the lock is had.
+    SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
+    const fs::path plan = folder / "plan.orv", replacement = folder / "replacement";
+    Put(plan, old);
+    const std::optional<FileStamp> before = ReadFileStamp(plan);
+    Holder holder(plan, LOCK_EX);
+    ASSERT_TRUE(holder.Holding());
+    Waiting = false;
+    LockedRead r;
+    LockedRead::Status status = LockedRead::Status::Unreadable;
+    std::thread read([&] { status = r.Open(plan); });
+    while (!Waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Put(replacement, fresh);
+    fs::rename(replacement, plan);
+    const std::optional<FileStamp> theirs = ReadFileStamp(plan);
+    holder.Release();
+    read.join();
+    ASSERT_EQ(status, LockedRead::Status::Ok);
+    std::string got(static_cast<std::size_t>(r.Size()), '\0');
+    ASSERT_TRUE(r.Read(0, got.size(), reinterpret_cast<std::uint8_t*>(got.data())));
+    EXPECT_TRUE(got == fresh) << "the file that lost the name was read";
+    ASSERT_TRUE(theirs && before);
+    EXPECT_EQ(r.Stamp(), *theirs);
+    EXPECT_FALSE(r.Stamp().SameFile(*before));
+    // A file put at the name after the read leaves its stamp as it was.
+    Put(replacement, "later");
+    fs::rename(replacement, plan);
+    EXPECT_EQ(r.Stamp(), *theirs);
+}
+
+namespace {
+
+// Another open file description of file in this process holding its lock
+// shared, as a backup or sync program that reads it would.
+class SharedReader {
+public:
+    explicit SharedReader(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        holding_ = fd_ >= 0 && ::flock(fd_, LOCK_SH | LOCK_NB) == 0;
+    }
+    ~SharedReader()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SharedReader(const SharedReader&) = delete;
+    SharedReader& operator=(const SharedReader&) = delete;
+    bool Holding() const { return holding_; }
+
+private:
+    int fd_;
+    bool holding_ = false;
+};
+
+// Writes bytes over the file where it is, as another program would.
+void Overwrite(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    out << bytes;
+}
+
+} // namespace
+
+TEST_F(SaveLockTest, JournalsThatWriteNothingNeedNoLockAnotherReaderHolds)
+{
+    // Two saves killed in turn, the file written by another program after
+    // each: the first one's verdict is kept already, the second one's is
+    // reached while another program reads the file. Neither writes to the
+    // file, so neither waits for that program.
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    KilledSave(plan, other, AtomicWriteStage::Overwriting);
+    Overwrite(plan, Content(2'800'000, 'L'));
+    std::vector<SaveRecovery> done = RecoverInterruptedSaves(plan);
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_EQ(done[0].outcome, SaveRecoveryOutcome::ChangedSince);
+    ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
+        AtomicWrite w(plan);
+        w.Write(Content(2'700'000, 'm'));
+        w.Commit();
+    }));
+    const std::string later = Content(2'750'000, 'K');
+    Overwrite(plan, later);
+    for (int open = 0; open < 2; ++open) {
+        SharedReader reader(plan);
+        ASSERT_TRUE(reader.Holding());
+        Waits.clear();
+        done = RecoverInterruptedSaves(open == 0 ? other : plan);
+        EXPECT_TRUE(Waits.empty()) << "open " << open << " waited for the reader";
+        ASSERT_EQ(done.size(), 2u) << "open " << open;
+        for (const SaveRecovery& r : done) {
+            EXPECT_EQ(r.outcome, SaveRecoveryOutcome::ChangedSince) << "open " << open;
+            EXPECT_EQ(r.kept.size(), 3u) << "open " << open;
+        }
+        EXPECT_TRUE(Read(plan) == later);
+    }
+    EXPECT_EQ(LeftoversOf(folder, plan).size(), 6u);
+}
+
+TEST_F(SaveLockTest, AnOpenWaitsForAnotherReaderOnceAndSaysSoOnceWhateverItMustPutBack)
+{
+    // Two killed saves of the file that both would put the new content back
+    // (the second a copy of the first under another process's name).
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    KilledSave(plan, other, AtomicWriteStage::JournalWritten);
+    const fs::path journal = JournalOf(folder, plan);
+    ASSERT_FALSE(journal.empty());
+    savejournal::Journal j;
+    ASSERT_TRUE(savejournal::ParseJournal(Read(journal), j));
+    savejournal::Leftover l;
+    ASSERT_TRUE(savejournal::ParseLeftover(journal.filename().native(), l));
+    const std::string stem = journal.filename().native().substr(0, l.prefixLength);
+    const std::string process = std::to_string(DeadProcess()) + "-";
+    savejournal::Journal copy = j;
+    copy.temporary = stem + process + "ABCDEF";
+    copy.backup = stem + "backup-" + process + "ABCDEF";
+    fs::copy_file(folder / j.temporary, folder / copy.temporary);
+    fs::copy_file(folder / j.backup, folder / copy.backup);
+    Put(folder / (stem + "journal-" + process + "ABCDEF"), savejournal::FormatJournal(copy));
+    const std::vector<std::string> left = LeftoversOf(folder, plan);
+    ASSERT_EQ(left.size(), 6u);
+    {
+        SharedReader reader(plan);
+        ASSERT_TRUE(reader.Holding());
+        Waits.clear();
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+        EXPECT_EQ(Waits, (std::vector<bool>{true, false})) << "not one wait";
+        ASSERT_EQ(done.size(), 1u) << "not one word";
+        EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::Busy);
+        EXPECT_TRUE(Read(plan) == old);
+        EXPECT_EQ(LeftoversOf(folder, plan), left);
+    }
+    // Once the reader is gone, both are settled: the first puts the new
+    // content back, the second finds it there.
+    const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+    ASSERT_EQ(done.size(), 2u);
+    for (const SaveRecovery& r : done) EXPECT_EQ(r.outcome, SaveRecoveryOutcome::RestoredNew);
+    EXPECT_TRUE(Read(plan) == fresh);
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
 }

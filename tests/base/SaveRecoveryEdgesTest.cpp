@@ -377,3 +377,75 @@ TEST_F(SaveRecoveryEdgesTest, ARecordWhoseFolderIsGoneGoesToo)
         fs::remove(plan2);
     }
 }
+
+TEST_F(SaveRecoveryEdgesTest, AFileThatIsOneWholeContentIsNeverSaidToBeBroken)
+{
+    // Whichever copies of a killed save are left, a file that holds the
+    // content before the save or the one it was to write, whole, is left
+    // whole or given the new content; only a file that may be a mixture is
+    // said to be broken. The file's content is set after the kill, as the
+    // kill or another hand could have left it.
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    // What a kill after the first piece of the overwrite leaves.
+    const std::string mixed = fresh.substr(0, std::size_t(1) << 20) + old.substr(std::size_t(1) << 20);
+    enum class Copies { Both, NewOnly, OldOnly, None };
+    enum class File { Old, New, Mixed };
+    struct Expected {
+        Copies copies;
+        File file;
+        std::optional<SaveRecoveryOutcome> outcome; // none: nothing said
+        File after;
+    };
+    using O = SaveRecoveryOutcome;
+    const Expected table[] = {
+        {Copies::Both, File::Old, O::RestoredNew, File::New},
+        {Copies::Both, File::New, O::RestoredNew, File::New},
+        {Copies::Both, File::Mixed, O::RestoredNew, File::New},
+        {Copies::NewOnly, File::Old, O::RestoredNew, File::New},
+        {Copies::NewOnly, File::New, O::RestoredNew, File::New},
+        {Copies::NewOnly, File::Mixed, O::NotRestored, File::Mixed},
+        {Copies::OldOnly, File::Old, O::RestoredOld, File::Old},
+        {Copies::OldOnly, File::New, O::RestoredNew, File::New},
+        {Copies::OldOnly, File::Mixed, O::NotRestored, File::Mixed},
+        {Copies::None, File::Old, std::nullopt, File::Old},
+        {Copies::None, File::New, std::nullopt, File::New},
+        {Copies::None, File::Mixed, O::NotRestored, File::Mixed},
+    };
+    auto content = [&](File f) -> const std::string& { return f == File::Old ? old : f == File::New ? fresh : mixed; };
+    for (AtomicWriteStage stage :
+         {AtomicWriteStage::JournalWritten, AtomicWriteStage::Overwriting, AtomicWriteStage::Truncated}) {
+        for (const Expected& e : table) {
+            const std::string label = std::string(NameOf(stage)) + " copies " + std::to_string(int(e.copies)) +
+                                      " file " + std::to_string(int(e.file));
+            KilledSave(plan, other, stage);
+            const fs::path temporary = LeftoverOf(folder, plan, "temporary"), backup = LeftoverOf(folder, plan, "backup");
+            ASSERT_FALSE(temporary.empty() || backup.empty()) << label;
+            {
+                // Where it is, as the kill left it.
+                std::ofstream out(plan, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+                out << content(e.file);
+            }
+            if (e.copies == Copies::OldOnly || e.copies == Copies::None) fs::remove(temporary);
+            if (e.copies == Copies::NewOnly || e.copies == Copies::None) fs::remove(backup);
+            const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+            if (!e.outcome) {
+                EXPECT_TRUE(done.empty()) << label;
+            } else {
+                ASSERT_EQ(done.size(), 1u) << label;
+                EXPECT_EQ(done[0].outcome, *e.outcome) << label;
+            }
+            EXPECT_TRUE(Read(plan) == content(e.after)) << label;
+            if (e.outcome == O::NotRestored) {
+                // Said again at each open while a copy is left to name.
+                const std::size_t copies = e.copies == Copies::None ? 0 : e.copies == Copies::Both ? 2 : 1;
+                EXPECT_EQ(done[0].kept.size(), copies ? copies + 1 : 0) << label;
+                EXPECT_EQ(RecoverInterruptedSaves(plan).size(), copies ? 1u : 0u) << label;
+            } else {
+                // Settled: nothing is left, and nothing more is said.
+                EXPECT_TRUE(LeftoversOf(folder, plan).empty()) << label;
+                EXPECT_TRUE(RecoverInterruptedSaves(plan).empty()) << label;
+            }
+            for (const std::string& name : LeftoversOf(folder, plan)) fs::remove(folder / name);
+        }
+    }
+}

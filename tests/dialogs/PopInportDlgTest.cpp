@@ -3,6 +3,7 @@
 
 #include "dialogs/PopInportDlg.h"
 
+#include "base/AtomicWrite.h"
 #include "dialogs/PartsLoad.h"
 #include "exchange/DocumentImport.h"
 #include "exchange/DxfFile.h"
@@ -23,9 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,6 +186,31 @@ TEST_F(PopInportDlgTest, OldJwwVersionIsReportedInABox)
     auto dlg = Open();
     Choose(*dlg, "old.jww");
     EXPECT_EQ(ui.messages(), QStringList{QString::fromUtf8(PartsOldJwwMessage)});
+    EXPECT_EQ(Count(EntityBuffer), 0);
+}
+
+TEST_F(PopInportDlgTest, APartAnotherProgramHoldsIsSaidToBeInUseWithTheWarningIcon)
+{
+    struct ShortWait {
+        std::chrono::milliseconds before = AtomicWriteLockWait();
+        ShortWait() { SetAtomicWriteLockWait(std::chrono::milliseconds(100)); }
+        ~ShortWait() { SetAtomicWriteLockWait(before); }
+    } shortWait;
+    const fs::path part = fs::absolute(root) / "b.ORV";
+    // Another program holds the part (another open of it, locked).
+    const int holder = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ui.button(IDOK);
+    auto dlg = Open();
+    Choose(*dlg, "b.ORV");
+    ::close(holder);
+    const std::vector<platform::UiScript::Call> boxes = ui.calls(platform::UiKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(), part.string() +
+                                               "\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
+                                               "しばらく待ってから、もう一度開いて下さい。");
+    EXPECT_EQ(boxes[0].flags, unsigned(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(Count(EntityBuffer), 0);
 }
 

@@ -26,6 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What an open that could not have the file's lock says.
+std::string InUse(const fs::path& file)
+{
+    return file.string() + "\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
+                           "しばらく待ってから、もう一度開いて下さい。";
+}
+
 void StopWhileOverwriting(AtomicWriteStage stage)
 {
     if (stage == AtomicWriteStage::Overwriting) ::kill(::getpid(), SIGKILL);
@@ -49,6 +56,7 @@ protected:
     {
         SetNotifier(nullptr);
         SetAtomicWriteLockWait(wait);
+        SetAtomicWriteWaitHook(nullptr);
     }
     std::chrono::milliseconds wait{};
 
@@ -158,7 +166,7 @@ TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
         {SaveRecoveryOutcome::Unreadable, false,
          file + "\nの前回の保存は" + cut + "保存の記録が読めないため、図面を元に戻していません。図面が壊れている可能性があります。" +
              "\n保存の途中で作られた次のファイルを、そのまま残してあります。" + roles + hidden + untilRemoved},
-        {SaveRecoveryOutcome::Busy, false, FileInUseOpenMessage(folder / "plan.orv")},
+        {SaveRecoveryOutcome::Busy, false, InUse(folder / "plan.orv")},
     };
     for (const Case& c : cases) {
         SaveRecovery r;
@@ -173,6 +181,9 @@ TEST_F(DocumentRecoveryTest, WhatCouldNotBePutBackIsNamed)
     }
 }
 
+// The open of a file another program holds says it is in use, with the
+// warning a save that meets it gives: whether that program is another
+// instance half-way through a save or only holds the file.
 TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawingOrNothing)
 {
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
@@ -192,9 +203,11 @@ TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawing
         });
         ASSERT_TRUE(save.Reached());
         notifier.messages.clear();
+        notifier.flags.clear();
         COrvikCadDoc doc;
         EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Failed);
-        EXPECT_EQ(notifier.messages, std::vector<std::string>{FileBeingSavedMessage(other)});
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{InUse(other)});
+        EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION});
         EXPECT_EQ(Count(doc), 0);
         save.Release();
         EXPECT_EQ(save.Finish(), 0);
@@ -202,6 +215,18 @@ TEST_F(DocumentRecoveryTest, AnOpenWhileAnotherInstanceSavesReadsTheWholeDrawing
     COrvikCadDoc doc;
     ASSERT_EQ(doc.OnOpenDocument(other), OpenResult::Ok);
     EXPECT_EQ(Count(doc), 30000);
+    {
+        // Another program only holds it, and writes nothing.
+        savetest::Holder holder(plan, LOCK_EX);
+        ASSERT_TRUE(holder.Holding());
+        notifier.messages.clear();
+        notifier.flags.clear();
+        COrvikCadDoc held;
+        EXPECT_EQ(held.OnOpenDocument(plan), OpenResult::Failed);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{InUse(plan)});
+        EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION});
+        EXPECT_EQ(Count(held), 0);
+    }
 }
 
 TEST_F(DocumentRecoveryTest, ASaveOfADrawingAnotherProgramHoldsSaysSoAndKeepsTheEdits)
@@ -259,7 +284,7 @@ TEST_F(DocumentRecoveryTest, AnOpenThatCannotSettleAKilledSaveOpensNothingAndSay
         notifier.messages.clear();
         COrvikCadDoc doc;
         EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Failed);
-        EXPECT_EQ(notifier.messages, std::vector<std::string>{FileInUseOpenMessage(other)});
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{InUse(other)});
         EXPECT_EQ(Count(doc), 0);
     }
     // Once the other program lets go, the next open settles it.
@@ -268,4 +293,60 @@ TEST_F(DocumentRecoveryTest, AnOpenThatCannotSettleAKilledSaveOpensNothingAndSay
     ASSERT_EQ(doc.OnOpenDocument(other), OpenResult::Ok);
     EXPECT_EQ(Count(doc), 20001);
     ASSERT_EQ(notifier.messages.size(), 1u);
+}
+
+namespace {
+
+int LockWaits = 0;
+
+void CountWait(bool waiting)
+{
+    if (waiting) ++LockWaits;
+}
+
+} // namespace
+
+// A killed save whose copies are kept, as the file was saved by another
+// program since, is told of at every open; while a backup program reads
+// the file (holding its lock shared), the drawing still opens at once.
+TEST_F(DocumentRecoveryTest, ADrawingWhoseKilledSaveIsKeptOpensAtOnceWhileAnotherProgramReadsIt)
+{
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    {
+        COrvikCadDoc doc;
+        AddLines(doc, 20000, 0);
+        ASSERT_TRUE(doc.OnSaveDocument(plan));
+        fs::create_hard_link(plan, other);
+        AddLines(doc, 1, 50);
+        ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Overwriting, [&] { doc.OnSaveDocument(plan); }));
+    }
+    // Another program writes a drawing of its own over the file.
+    {
+        COrvikCadDoc theirs;
+        AddLines(theirs, 10, 0);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(theirs.StoreDrawingImage(bytes), 0);
+        savetest::Put(plan, std::string(bytes.begin(), bytes.end()));
+    }
+    const std::string kept = "図面はその後に変更されているため、元に戻していません。";
+    LockWaits = 0;
+    SetAtomicWriteWaitHook(CountWait);
+    for (int open = 0; open < 2; ++open) {
+        // The second time with a reader holding the file.
+        const int reader = open == 0 ? -1 : ::open(plan.c_str(), O_RDONLY | O_CLOEXEC);
+        if (open > 0) {
+            ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
+        }
+        notifier.messages.clear();
+        notifier.flags.clear();
+        COrvikCadDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Ok) << "open " << open;
+        EXPECT_EQ(Count(doc), 10) << "open " << open;
+        ASSERT_EQ(notifier.messages.size(), 1u) << "open " << open;
+        EXPECT_NE(notifier.messages[0].find(kept), std::string::npos) << notifier.messages[0];
+        EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION});
+        if (reader >= 0) ::close(reader);
+    }
+    EXPECT_EQ(LockWaits, 0) << "an open waited for the reader";
 }

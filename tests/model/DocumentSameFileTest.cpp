@@ -316,3 +316,127 @@ TEST_F(DocumentSameFileTest, FileRecoveredAtOpenIsSavedWithoutAQuestion)
     EXPECT_EQ(notifier.messages, std::vector<std::string>{});
     EXPECT_EQ(CountIn(other), Count(doc));
 }
+
+namespace {
+
+// Runs `during` once, the first time an open shows how far it has come:
+// while the drawing is being built from what was read.
+class HookedHost : public DocumentHost {
+public:
+    std::function<void()> during;
+    bool RunDrawingInfoDialog(COrvikCadDoc&, DrawingInfo&) override { return false; }
+    void ShowOpenProgress(int) override
+    {
+        if (!during) return;
+        auto run = std::move(during);
+        during = nullptr;
+        run();
+    }
+};
+
+// The host above for the while it lives, with the progress shown at once.
+class HostInstalled {
+public:
+    explicit HostInstalled(DocumentHost& host) : host_(TheDocumentHost), delay_(OpenProgressDelay)
+    {
+        TheDocumentHost = &host;
+        OpenProgressDelay = 0;
+    }
+    ~HostInstalled()
+    {
+        TheDocumentHost = host_;
+        OpenProgressDelay = delay_;
+    }
+    HostInstalled(const HostInstalled&) = delete;
+    HostInstalled& operator=(const HostInstalled&) = delete;
+
+private:
+    DocumentHost* host_;
+    double delay_;
+};
+
+// What another program does to the file at one moment of this program's
+// save, set by the test, run by the stage hook.
+AtomicWriteStage LandAt = AtomicWriteStage::Renamed;
+std::function<void()> Landing;
+
+void LandHere(AtomicWriteStage stage)
+{
+    if (stage != LandAt || !Landing) return;
+    auto run = std::move(Landing);
+    Landing = nullptr;
+    run();
+}
+
+} // namespace
+
+// Another instance saves the file while this one builds the drawing it has
+// read (after the read, before the open is done): the next save asks, as
+// the drawing does not hold what the other saved. Through one name the
+// other save puts a new file in place; through two it writes it in place.
+TEST_F(DocumentSameFileTest, ASaveThatLandsWhileTheDrawingIsBuiltMakesTheNextSaveAsk)
+{
+    const fs::path file = folder / "plan.orv", second = folder / "second.orv";
+    HookedHost host;
+    HostInstalled installed(host);
+    for (bool twoNames : {false, true}) {
+        SCOPED_TRACE(twoNames ? "two names" : "one name");
+        fs::remove(second);
+        SaveDrawing(file, 3);
+        if (twoNames) fs::create_hard_link(file, second);
+        host.during = [&] {
+            COrvikCadDoc other;
+            AddLines(other, 7, 10);
+            ASSERT_EQ(other.SaveDocument(file), SaveResult::Ok);
+        };
+        COrvikCadDoc doc;
+        ASSERT_EQ(doc.OnOpenDocument(file), OpenResult::Ok);
+        EXPECT_FALSE(host.during) << "the other save did not land";
+        EXPECT_EQ(Count(doc), 3);
+        notifier.messages.clear();
+        notifier.answer = IDNO;
+        EXPECT_EQ(doc.SaveDocument(file), SaveResult::Failed);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{Question(file)});
+        EXPECT_EQ(CountIn(file), 7) << "the other save was lost";
+    }
+}
+
+// Another program puts its own file at the name the moment this program's
+// save is done with it, before the save returns: the drawing's stamp is the
+// file it wrote, so the next save asks.
+TEST_F(DocumentSameFileTest, ASaveStampsTheFileItWroteNotTheOneAtTheNameAfter)
+{
+    const fs::path file = folder / "plan.orv", second = folder / "second.orv", theirs = folder / "theirs.orv";
+    struct Case {
+        const char* what;
+        bool twoNames;           // the save writes in place
+        AtomicWriteStage stage;  // the last one of the save
+    } cases[] = {
+        {"saved by rename", false, AtomicWriteStage::Renamed},
+        {"saved in place", true, AtomicWriteStage::JournalRemoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(second);
+        SaveDrawing(file, 1);
+        if (c.twoNames) fs::create_hard_link(file, second);
+        SaveDrawing(theirs, 5);
+        COrvikCadDoc doc;
+        ASSERT_EQ(doc.OnOpenDocument(file), OpenResult::Ok);
+        AddLines(doc, 2, 20);
+        LandAt = c.stage;
+        Landing = [&] { fs::rename(theirs, file); };
+        SetAtomicWriteStageHook(LandHere);
+        const SaveResult saved = doc.SaveDocument(file);
+        SetAtomicWriteStageHook(nullptr);
+        Landing = nullptr;
+        ASSERT_EQ(saved, SaveResult::Ok);
+        ASSERT_FALSE(fs::exists(theirs)) << "the other program's file did not land";
+        notifier.messages.clear();
+        notifier.answer = IDNO;
+        AddLines(doc, 1, 30);
+        EXPECT_EQ(doc.SaveDocument(file), SaveResult::Failed);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{Question(file)});
+        EXPECT_EQ(CountIn(file), 5) << "the other program's file was lost";
+    }
+}
