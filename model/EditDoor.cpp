@@ -16,9 +16,9 @@ void EditDoor::DropKeptUndo()
     if (!keptUndo_)
         return;
     keptUndo_ = false;
-    CEntityList& list = doc_.list;
-    if (list.undoChain || list.undoState != UndoState::Normal || list.mark)
-        list.DiscardUndo(&doc_.snaps);
+    // Even with nothing held: the step is gone, and state 0 must not take
+    // back whatever stands last.
+    doc_.list.DiscardUndo(&doc_.snaps);
 }
 
 bool EditDoor::Enter()

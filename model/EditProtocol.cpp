@@ -19,7 +19,9 @@ bool CanUndo(const CEntityList& list)
 {
     if (!list.last)
         return list.undoState == UndoState::Removed && list.undoChain;
-    return list.undoState != UndoState::Normal || list.last->type != EntityType::Grid;
+    if (list.undoState == UndoState::Normal)
+        return (list.mark || !list.stepDropped) && list.last->type != EntityType::Grid;
+    return true;
 }
 
 void BeginEdit(CEntityList& list, CSnapPointList* snaps)
@@ -38,6 +40,7 @@ void FinishAddedRun(CEntityList& list, CEntity* firstNew, unsigned beep)
     }
     UndoStepWriter::Set(list.mark, firstNew);
     UndoStepWriter::Set(list.undoState, UndoState::Normal);
+    UndoStepWriter::Set(list.stepDropped, false);
 }
 
 void FinishReplacingEdit(CEntityList& list, CSnapPointList* snaps, CEntity* firstNew)

@@ -48,6 +48,7 @@ void CEntityList::Link(CEntity* e)
     else
         first = e;
     last = e;
+    stepDropped = false;
     Linked(e);
 }
 

@@ -98,6 +98,10 @@ public:
     UndoField<CEntity*> undoTail;   // tail of that chain while it is built
     UndoField<CEntity*> mark;       // first entity of the last run of added entities
     UndoField<int32_t> undoState;   // UndoState
+    // Set when an edit dropped the step without adding (a change of the
+    // drawing order, a step given up): state 0 then holds nothing to take
+    // back until the next entity is added.
+    UndoField<bool> stepDropped;
     int32_t groupCounter = 1;      // number the next group header takes
 
     // Moves on with every change the observers are told of.

@@ -82,6 +82,7 @@ void CEntityList::DiscardUndo(CSnapPointList* snaps)
     }
     undoState = UndoState::Normal;
     undoChain = undoTail = mark = nullptr;
+    stepDropped = true;
 }
 
 void CEntityList::FreeUndoChain(CSnapPointList* snaps)
@@ -119,6 +120,11 @@ bool CEntityList::UndoRedo()
 
     switch (undoState) {
     case UndoState::Normal: {
+        // Nothing was added since the step was dropped: whatever stands last
+        // now (after a change of the drawing order, say) is not the user's
+        // last addition.
+        if (stepDropped && !mark)
+            return false;
         // Exactly the last added run: from its mark, or without one from the
         // owner of the last entity when everything from that owner on belongs
         // to it (never an unrelated entity lying between the two).
@@ -155,6 +161,7 @@ bool CEntityList::UndoRedo()
         if (!undoChain) {
             ShowMessage("001:やり直しエラー！");
             undoState = UndoState::Normal;
+            stepDropped = true;
             return false;
         }
         undoChain->previous = last;
@@ -188,11 +195,13 @@ bool CEntityList::UndoRedo()
         if (!mark) {
             ShowMessage("002:やり直しエラー！");
             undoState = UndoState::Normal;
+            stepDropped = true;
             return false;
         }
         if (!mark->previous) {
             ShowMessage("003:やり直しエラー！");
             undoState = UndoState::Normal;
+            stepDropped = true;
             return false;
         }
         CEntity* before = mark->previous;

@@ -25,7 +25,12 @@ void CDrawTool::Undo(COrvikCadView* view)
     auto dc = view->GetClientDc();
     UndoDrawing(
         *doc, [view](CEntity* e) { view->InvalidateEntity(e); },
-        [view, &dc](CEntity* e) { view->DrawEntity(*dc, e, EntityState::Normal); });
+        [view, &dc](CEntity* e) {
+            // What comes back is drawn as a paint would show it: nothing of
+            // a hidden layer.
+            if (view->LayerShown(e->layer))
+                view->DrawEntity(*dc, e, EntityState::Normal);
+        });
 }
 
 void CDrawTool::ClearSelection(COrvikCadView* view)

@@ -105,16 +105,14 @@ CEntity* EntityRenderer::DrawChain(CEntity* head)
 {
     if (!head)
         return nullptr;
-    const auto headLayer = static_cast<uint16_t>(head->layer);
+    const bool shown = LayerShown(settings, head->layer);
     for (CEntity* e = head; e && (e == head || e->owner == head); e = e->next) {
         if (e->type == EntityType::Grid) {
             if (e->subtype != 0 && !printing && !exporting)
                 DrawGrid(e);
             continue;
         }
-        if (headLayer > 127)
-            continue;
-        if (headLayer != currentLayer && layerState[headLayer] != 1 && layerState[headLayer] != 2)
+        if (!shown)
             continue;
         Dispatch(e, 0);
     }

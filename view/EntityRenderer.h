@@ -46,6 +46,19 @@ struct RenderSettings {
     int frameScrollX = 0, frameScrollY = 0;
 };
 
+// Whether a paint shows the entities of `layer`: the current layer, and the
+// other layers whose state is 1 or 2.
+inline bool LayerShown(const std::array<char, 128>& layerState, uint16_t currentLayer, int16_t layer)
+{
+    const auto l = static_cast<uint16_t>(layer);
+    return l <= 127 && (l == currentLayer || layerState[l] == 1 || layerState[l] == 2);
+}
+
+inline bool LayerShown(const RenderSettings& settings, int16_t layer)
+{
+    return LayerShown(settings.layerState, settings.currentLayer, layer);
+}
+
 class EntityRenderer : private FigureSink {
 public:
     // doc may be null (no grips of snap points, no grid).

@@ -174,6 +174,8 @@ public:
     void OnDraw(platform::Dc& dc);
     void DrawAll(platform::Dc& dc, int pass);
     void DrawEntity(platform::Dc& dc, CEntity* entity, int state);
+    // Whether a paint shows the entities of the layer.
+    bool LayerShown(int16_t layer) const;
     CEntity* DrawEntityChain(platform::Dc& dc, CEntity* head);
     void StrokePathWithPen(platform::Dc& dc, COLORREF colour, int width);
     // Hook of the display commands: the drawing-range frame and origin mark.

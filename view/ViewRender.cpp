@@ -131,6 +131,11 @@ void COrvikCadView::TellOverfullHatches(const EntityRenderer& renderer)
 // the frame and origin mark, which a paint draws over the entities, come
 // back over what was drawn (OweSheetMarks).
 
+bool COrvikCadView::LayerShown(int16_t layer) const
+{
+    return ::LayerShown(layerState, currentLayer, layer);
+}
+
 void COrvikCadView::DrawEntity(platform::Dc& dc, CEntity* entity, int state)
 {
     if (!entity)

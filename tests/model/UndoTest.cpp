@@ -781,3 +781,116 @@ TEST(UndoRandom, OneUndoRestoresTheEntitiesBeforeTheEditTwoThoseAfter)
             break;
     }
 }
+
+// An edit that drops the step and adds nothing (a change of the drawing
+// order, a step begun and given up) leaves nothing to undo: no entity the
+// user did not just add is taken, however the list now ends. The next add
+// is taken back again.
+TEST_F(UndoFixture, AStepDroppedWithoutAnAddLeavesNothingToUndo)
+{
+    struct Before {
+        const char* name;
+        int undos;  // after the add: 0, undone (1) or redone (2)
+        bool run;   // the add made one run (mark set)
+    };
+    const Before befores[] = {{"add", 0, false}, {"run", 0, true}, {"undone add", 1, false},
+                              {"redone add", 2, false}, {"redone run", 2, true}};
+    for (const Before& b : befores) {
+        SCOPED_TRACE(b.name);
+        CEntityList l;
+        CSnapPointList s;
+        CEntity* g = AddGrid(l);
+        CEntity* fill = AddLine(l, 0, 0, 1, 1);
+        AddLine(l, 0, 1, 1, 2);
+        BeginEdit(l, &s);
+        CEntity* first = AddLine(l, 1, 0, 2, 1);
+        AddLine(l, 2, 0, 3, 1);
+        if (b.run)
+            FinishAddedRun(l, first);
+        for (int i = 0; i < b.undos; ++i)
+            ASSERT_TRUE(l.UndoRedo());
+
+        // The drawing order changes (the first entity last), the step dropped.
+        BeginEdit(l, &s);
+        l.MoveRun({fill}, l.last);
+        const std::vector<CEntity*> reordered = Entities(l);
+        ASSERT_EQ(reordered.back(), fill);
+        EXPECT_FALSE(CanUndo(l));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(l.UndoRedo());
+            EXPECT_EQ(Entities(l), reordered);
+            EXPECT_EQ(l.undoState, UndoState::Normal);
+            EXPECT_EQ(l.undoChain, nullptr);
+        }
+
+        // The next add is taken back, and only it.
+        BeginEdit(l, &s);
+        CEntity* added = AddLine(l, 9, 9, 10, 10);
+        ASSERT_TRUE(CanUndo(l));
+        EXPECT_TRUE(l.UndoRedo());
+        EXPECT_EQ(Entities(l), reordered);
+        EXPECT_EQ(Chain(l.undoChain), std::vector<CEntity*>{added});
+        EXPECT_EQ(l.first, g);
+    }
+}
+
+// A redo with nothing held shows its message and leaves nothing to undo: the
+// undo after it takes nothing.
+TEST_F(UndoFixture, AFailedRedoLeavesNothingToUndo)
+{
+    Line(1);
+    CEntity* b = Line(2);
+    BeginEdit(list, &snaps);
+    UndoStepWriter::Set(list.undoState, UndoState::Removed);  // nothing held
+    EXPECT_FALSE(list.UndoRedo());
+    ASSERT_EQ(recorder.shown, std::vector<std::string>{"001:やり直しエラー！"});
+    EXPECT_FALSE(CanUndo(list));
+    EXPECT_FALSE(list.UndoRedo());
+    EXPECT_EQ(list.last, b);
+    EXPECT_EQ(recorder.shown.size(), 1u);
+}
+
+// Random edits mixed with changes of the drawing order that drop the step:
+// one undo after an edit restores the entities before it, one after a
+// change of order changes nothing, order included.
+TEST(UndoRandom, AChangeOfOrderIsNeverUndoneAndTheEditBeforeItIsGone)
+{
+    RandomEditor ed;
+    AddGrid(ed.list);
+    ed.snaps.AddEntityPoints(ed.list.first);
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        if (ed.Pick(3) == 0) {
+            std::vector<CEntity*> all;
+            for (CEntity* e = ed.list.first ? ed.list.first->next : nullptr; e; e = e->next)
+                all.push_back(e);
+            if (all.size() < 2)
+                continue;
+            std::vector<CEntity*> run;
+            for (CEntity* e : all)
+                if (ed.Pick(2))
+                    run.push_back(e);
+            if (run.empty())
+                run.push_back(all.front());
+            BeginEdit(ed.list, &ed.snaps);
+            // Behind the grid, or behind the last entity.
+            ed.list.MoveRun(run, ed.Pick(2) || ed.list.last == run.back() ? ed.list.first : ed.list.last);
+            const std::vector<CEntity*> shown = Entities(ed.list);
+            for (int u = ed.Pick(3); u >= 0; --u) {
+                ASSERT_FALSE(CanUndo(ed.list));
+                ed.list.UndoRedo();
+                ASSERT_EQ(Entities(ed.list), shown);
+            }
+            continue;
+        }
+        const auto before = ed.Ids();
+        if (!ed.Edit(ed.Pick(7)))
+            continue;
+        const auto after = ed.Ids();
+        const int undos = 1 + ed.Pick(3);
+        for (int u = 1; u <= undos; ++u) {
+            ed.list.UndoRedo();
+            ASSERT_EQ(ed.Ids(), u % 2 ? before : after) << "after undo " << u;
+        }
+    }
+}

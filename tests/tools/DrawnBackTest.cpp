@@ -5,7 +5,9 @@
 
 #include "common/ToolHarness.h"
 
+#include "model/EditDoor.h"
 #include "model/EntityList.h"
+#include "model/Settings.h"
 #include "resources/Resource.h"
 #include "toolkit/ToolEdit.h"
 
@@ -251,6 +253,148 @@ TEST(DrawnBackTest, MarksOwedComeBeforeAnInvertedFigure)
                 InvertAlongLowerSide(h, 140, 160);
         }
         InvertAlongLowerSide(h, 140, 160);
+        EXPECT_EQ(ToolHarness::DifferingPixels(h.Screen(), h.FreshRedraw()), 0);
+    }
+}
+
+namespace {
+
+// The layer table as the layer list leaves it: the process-wide table, which
+// a test puts back as it found it.
+class LayerListUse {
+public:
+    LayerListUse() : count_(LayerCount), current_(CurrentLayer), states_(LayerStates), argument_(CommandArgument) {}
+    ~LayerListUse()
+    {
+        LayerCount = count_;
+        CurrentLayer = current_;
+        LayerStates = states_;
+        CommandArgument = argument_;
+    }
+    LayerListUse(const LayerListUse&) = delete;
+    LayerListUse& operator=(const LayerListUse&) = delete;
+
+    // What the layer list does when a layer is chosen or hidden (hidden < 0:
+    // none): the view takes the table and paints.
+    static void Apply(ToolHarness& h, int current, int hidden)
+    {
+        CurrentLayer = static_cast<int16_t>(current);
+        if (hidden >= 0)
+            LayerStates[static_cast<std::size_t>(hidden)] = 0;
+        CommandArgument = 1;
+        h.Key(ID_UPDATE_LAYERS);
+    }
+
+private:
+    int16_t count_, current_;
+    SettingsLayerStates states_;
+    int16_t argument_;
+};
+
+// A record of what an entity holds, to add again or changed.
+EntityRecord RecordOf(const CEntity& e)
+{
+    EntityRecord r;
+    r.header = {e.type, e.subtype, e.style, e.layer, e.count};
+    r.codes = e.codes.ToVector();
+    r.values = e.values.ToVector();
+    r.colour = e.colour;
+    r.text = e.text.str();
+    r.font = e.font.str();
+    return r;
+}
+
+// The record of a line or a fill moved 150 mm to the right, clear of where
+// it stood (so that no repaint of the one covers the other).
+EntityRecord Shifted(const CEntity& e)
+{
+    EntityRecord r = RecordOf(e);
+    const std::size_t from = e.type == EntityType::Fill ? 2 : 0;
+    for (std::size_t i = from; i < r.values.size(); i += 2)
+        r.values[i] += 150;
+    return r;
+}
+
+// The edits whose undo or redo draws entities back, each through the
+// drawing's door as the tools make them; true when the step is recorded.
+bool DeleteAll(COrvikCadDoc& doc, const std::vector<CEntity*>& on)
+{
+    EditDoor door(doc);
+    for (CEntity* e : on)
+        door.Delete(e);
+    door.FinishDeleted();
+    return doc.list.undoState == UndoState::Removed;
+}
+
+// The entities go, and come back as one run of copies.
+bool DeleteAndAddAgain(COrvikCadDoc& doc, const std::vector<CEntity*>& on)
+{
+    std::vector<EntityRecord> records;
+    for (CEntity* e : on)
+        records.push_back(RecordOf(*e));
+    DeleteAll(doc, on);
+    EditDoor door(doc);
+    for (const EntityRecord& r : records)
+        door.Add(r);
+    return door.FinishAdded() && doc.list.undoState == UndoState::Normal;
+}
+
+bool ReplaceAll(COrvikCadDoc& doc, const std::vector<CEntity*>& on)
+{
+    EditDoor door(doc);
+    for (CEntity* e : on)
+        door.Replace(e, Shifted(*e));
+    door.FinishReplacing();
+    return doc.list.undoState == UndoState::Replaced;
+}
+
+} // namespace
+
+// What an undo or a redo brings back on a layer that is hidden meanwhile
+// stays off the screen, as a paint leaves it; what it brings back on a shown
+// layer is drawn. Each step of the undo draws back one way: the delete's
+// entities, the add's run, the replaced entities, the replacing run.
+TEST(DrawnBackTest, NothingOfAHiddenLayerIsDrawnBack)
+{
+    const Shape& fill = Shapes[0];
+    const struct {
+        const char* what;
+        bool (*edit)(COrvikCadDoc& doc, const std::vector<CEntity*>& on);
+        int undos;  // before the layer is hidden; then one more
+    } cases[] = {
+        {"undo of a delete", DeleteAll, 0},
+        {"redo of an add", DeleteAndAddAgain, 1},
+        {"undo of a replace", ReplaceAll, 0},
+        {"redo of a replace", ReplaceAll, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayerListUse table;
+        ToolHarness h;
+        Stage(h, fill);
+        LayerListUse::Apply(h, 1, -1);
+        // On layer 1, to be hidden: lines and a hatched fill; on layer 2,
+        // shown: a line.
+        std::vector<CEntity*> edited;
+        for (int i = 0; i < 6; ++i)
+            edited.push_back(h.AddValues(EntityType::Line, {20.0 + 20 * i, 20, 30.0 + 20 * i, 190}, {10, 20, 11, 22}, 1));
+        EntityHeader hd = HeaderOf(fill);
+        hd.layer = 1;
+        edited.push_back(h.AddRecord(hd, fill.codes.data(), 0, fill.values.data()));
+        edited.push_back(h.AddValues(EntityType::Line, {10, 100, 130, 120}, {10, 20, 11, 22}, 2));
+        h.View().RedrawNow();
+        ASSERT_TRUE(c.edit(h.Doc(), edited));
+        for (int i = 0; i < c.undos; ++i)
+            h.Key(ID_EDIT_UNDO);
+        h.View().RedrawNow();
+
+        LayerListUse::Apply(h, 0, 1);
+        ASSERT_TRUE(h.ScreenIsFreshRedraw());
+        h.Key(ID_EDIT_UNDO);
+        std::size_t onLayer1 = 0;
+        for (const CEntity* e : h.Entities())
+            onLayer1 += e->layer == 1;
+        ASSERT_EQ(onLayer1, 7u);
         EXPECT_EQ(ToolHarness::DifferingPixels(h.Screen(), h.FreshRedraw()), 0);
     }
 }
