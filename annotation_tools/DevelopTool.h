@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-class CEntity;
+struct CEntity;
 
 class CDevelopTool : public CDrawTool {
 public:

@@ -11,18 +11,15 @@
 
 namespace {
 
-// The sixteen basic colours the pictures keep to.
+// The pictures keep to the sixteen basic colours; those they use.
 const QColor Black(0, 0, 0);
-const QColor Maroon(128, 0, 0);
 const QColor Green(0, 128, 0);
-const QColor Olive(128, 128, 0);
 const QColor Navy(0, 0, 128);
 const QColor Teal(0, 128, 128);
 const QColor Grey(128, 128, 128);
 const QColor Silver(192, 192, 192);
 const QColor Red(255, 0, 0);
 const QColor Yellow(255, 255, 0);
-const QColor Blue(0, 0, 255);
 const QColor Aqua(0, 255, 255);
 const QColor White(255, 255, 255);
 

@@ -109,7 +109,8 @@ TEST(InlineArrayTest, CopiesAndMovesKeepTheirOwnElements)
         EXPECT_TRUE(moved == a);
         a = std::move(moved);
         EXPECT_EQ(a.ToVector(), Seq(n));
-        a = a;  // NOLINT: self-assignment keeps the elements
+        const Values& self = a;
+        a = self;  // self-assignment keeps the elements
         EXPECT_EQ(a.ToVector(), Seq(n));
     }
 }
