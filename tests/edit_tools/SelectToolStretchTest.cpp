@@ -6,6 +6,7 @@
 
 #include "model/Document.h"
 #include "model/Settings.h"
+#include "model/SnapPointList.h"
 #include "resources/Resource.h"
 
 #include <cmath>
@@ -78,6 +79,39 @@ TEST_F(SelectToolStretchTest, AHandleOnALineEndMovesEverySelectedEndThereAndUndo
     ExpectValues(back[2], {100, 0, 150, 60});
     h.Key(ID_EDIT_UNDO);
     ExpectValues(Last(EntityType::Line), {p.x, p.y, 150, 60});
+}
+
+TEST_F(SelectToolStretchTest, TheMagnetMarkerMovesAHandleOnlyWhenTheReleaseIsNearIt)
+{
+    MagnetEnabled = 1;
+    AddLine(150, 0, 250, 0);
+    AddLine(150, 50, 250, 50);
+    h.View().RedrawNow();
+    struct Case {
+        CEntity* grabbed;
+        double y;          // of the grabbed end (100, y) and the start (150, y) the marker shows
+        int dx, dy;        // pixels from the marker to where the button comes up, with no move there
+        bool takesMarker;
+    };
+    const Case cases[] = {{a, 0, 4, -3, true}, {b, 50, 200, -120, false}};
+    for (const Case& c : cases) {
+        Select({c.grabbed});
+        h.Move(100, c.y);
+        h.LeftDown(100, c.y);
+        h.Move(100, c.y);
+        h.Move(150, c.y);
+        ASSERT_EQ(Tool().magnetKind, SnapKind::LineStart) << c.y;
+        const platform::Point marker = h.Client(150, c.y);
+        const platform::Point up{marker.x + c.dx, marker.y + c.dy};
+        h.LeftUpAt(up);
+        if (c.takesMarker)
+            ExpectValues(Last(EntityType::Line), {0, c.y, 150, c.y});
+        else
+            ExpectValues(Last(EntityType::Line), {0, c.y, h.ModelX(up), h.ModelY(up)});
+        EXPECT_EQ(Tool().magnetKind, 0) << c.y;
+        h.View().RedrawNow();
+        EXPECT_TRUE(h.ScreenIsFreshRedraw()) << c.y;
+    }
 }
 
 TEST_F(SelectToolStretchTest, ACircleHandleChangesOnlyThatCircle)
