@@ -272,8 +272,9 @@ TEST(UndoAfterEdit, OneUndoRestoresWhatTheEditFoundAndTheNextWhatItLeft)
             const Drawing found = Take(t.h.Doc().list);
             edit.run(t);
             const Drawing left = Take(t.h.Doc().list);
-            if (edit.recorded)
+            if (edit.recorded) {
                 ASSERT_NE(Lines(left), Lines(found)) << "the edit changed nothing";
+            }
 
             t.h.Key(ID_EDIT_UNDO);
             EXPECT_EQ(Lines(Take(t.h.Doc().list)), Lines(edit.recorded ? Restored(found, left) : left));
