@@ -517,7 +517,7 @@ TEST_F(ListEntyDlgTest, MarkedEntitiesAreListedFromTheOrigin)
     add(EntityType::Arc, -1, {10, 20, 40, 50, 51}, {300, 0, 5, 10, 80}, EntityState::Marked);
     add(EntityType::Circle, 0, {10, 20, 40}, {200, 0, 2}, EntityState::Marked);
     platform::UiScript script;
-    script.dialogReturning([this](QDialog& d) {
+    script.dialogReturning([](QDialog& d) {
         EXPECT_EQ(Shown(&d), (QStringList{"  1|POINT|800|50|||||", "  2|CIRCLE|100|0|5|80|10||",
                                           "  3|CIRCLE|0|0|2|0|0||"}));
         d.reject();
