@@ -318,7 +318,11 @@ int AtomicWrite::LockTarget(struct stat& st)
             }
             return -1;
         }
-        if (TakeLock(target, LOCK_EX, true) == LockTaken::Busy) {
+        const LockTaken lock = TakeLock(target, LOCK_EX, true);
+        // Without locks, the journals of other saves of the file stand in
+        // for the lock: a save whose process runs is waited for.
+        locksKept_ = lock != LockTaken::NoLocks;
+        if (lock == LockTaken::Busy || (!locksKept_ && !WaitUntil([this] { return !AnotherLiveSave(target_); }))) {
             ::close(target);
             status_ = AtomicWriteResult::Busy;
             error_ = EWOULDBLOCK;
@@ -388,7 +392,7 @@ bool AtomicWrite::CommitInPlace()
         if (staged < 0) return fail(errno);
         // Under the lock no save of this file runs: whatever a save of it
         // left is settled now, so that the backup below is a whole content.
-        earlier = RecoverInterruptedSavesLocked(target_);
+        earlier = RecoverInterruptedSavesLocked(target_, locksKept_);
         if (::fstat(target, &st) != 0) return fail(errno);
         j.target = Identity(target_);
         j.device = static_cast<std::uint64_t>(st.st_dev);
@@ -414,8 +418,20 @@ bool AtomicWrite::CommitInPlace()
         }
         return true;
     }();
+    bool overwrite = ready;
     if (ready) {
         Reach(AtomicWriteStage::JournalWritten);
+        // Without locks, another save of the file may have got this far at
+        // the same moment: each looks for the other's journal only once its
+        // own is out, so at least one of them sees the other and gives way
+        // before touching the file.
+        if (!locksKept_ && AnotherLiveSave(target_)) {
+            status_ = AtomicWriteResult::Busy;
+            error_ = EWOULDBLOCK;
+            overwrite = false;
+        }
+    }
+    if (overwrite) {
         if (!CopyOver(staged, target, nullptr, true)) {
             Fail(errno);
             // The old content goes back; when even that fails, the journal
@@ -430,7 +446,7 @@ bool AtomicWrite::CommitInPlace()
         if (!journalPath.empty()) {
             ::unlink(journalPath.c_str());
             SyncFolder(folder);
-            if (ready) Reach(AtomicWriteStage::JournalRemoved);
+            if (overwrite) Reach(AtomicWriteStage::JournalRemoved);
         }
         if (!backup.empty()) ::unlink(backup.c_str());
         ::unlink(temporary_.c_str());

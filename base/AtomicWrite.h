@@ -39,6 +39,10 @@
 //   it as long as it likes): then the save ends as Busy and the file is
 //   untouched. With the lock held, the save makes sure its name still names
 //   the file it locked; a file replaced meanwhile is decided for afresh.
+//   Where the file system keeps no locks, the journals stand in for them: a
+//   save waits as long while another process's save of the file has its
+//   journal out, never settles such a journal, and gives way (Busy, the file
+//   untouched) when another's journal appears beside its own.
 // - The journal is made under another name and renamed into place once it
 //   is on the disk: a journal is whole or not there.
 // - A save killed while the file was written in place leaves its journal.
@@ -154,6 +158,9 @@ private:
     std::uint64_t recordDevice_ = 0, recordInode_ = 0;
     // The record could not be made where it belongs.
     bool recordLost_ = false;
+    // The file system keeps the file's lock (not so on a mount without a
+    // lock service).
+    bool locksKept_ = true;
     std::optional<FileStamp> writtenStamp_;
 };
 
@@ -255,3 +262,10 @@ enum class AtomicWriteStage {
 };
 using AtomicWriteStageHook = void (*)(AtomicWriteStage);
 void SetAtomicWriteStageHook(AtomicWriteStageHook hook);
+
+// Test seams for what a test's own file system does not answer: flock()
+// refused with error (ENOLCK: a network mount without its lock service) and
+// renameat2() refused with error (ENOSYS: an old kernel, EPERM: a sandbox
+// filter). 0 lets the system answer again.
+void SetAtomicWriteFlockRefusal(int error);
+void SetAtomicWriteRenameRefusal(int error);

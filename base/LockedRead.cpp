@@ -34,7 +34,11 @@ LockedRead::Status LockedRead::Open(const std::filesystem::path& path)
             ::close(fd);
             return Status::NotRegular;
         }
-        if (savejournal::TakeLock(fd, LOCK_SH, true) == savejournal::LockTaken::Busy) {
+        const savejournal::LockTaken lock = savejournal::TakeLock(fd, LOCK_SH, true);
+        // Without locks, a save of the file in place is known by its journal.
+        if (lock == savejournal::LockTaken::Busy ||
+            (lock == savejournal::LockTaken::NoLocks &&
+             !savejournal::WaitUntil([&] { return !savejournal::AnotherLiveSave(path); }))) {
             ::close(fd);
             return Status::Busy;
         }

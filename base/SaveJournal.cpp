@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,6 +39,17 @@ constexpr std::string_view RecordMagic = "orvik-save-record 1\n";
 std::atomic<AtomicWriteStageHook> StageHook{nullptr};
 std::atomic<AtomicWriteWaitHook> WaitHook{nullptr};
 std::atomic<long long> LockWaitMilliseconds{5000};
+// What a test makes flock() and renameat2() answer (0: the system's answer).
+std::atomic<int> FlockRefusal{0};
+std::atomic<int> RenameRefusal{0};
+
+// renameat2() is refused where the kernel is old or a sandbox filters it
+// (ENOSYS, EPERM) and on file systems that know no flags (EINVAL,
+// EOPNOTSUPP): a plain rename then does what it can.
+bool RenameFlagsRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
 
 std::uint64_t PathHash(std::string_view path)
 {
@@ -500,8 +512,13 @@ bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool
         } else {
             // Never over another journal; where the file system cannot say
             // so, the name (process and random part) is ours alone anyway.
-            written = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
-            if (!written && errno == EINVAL) written = ::rename(staged.c_str(), path.c_str()) == 0;
+            if (const int refused = RenameRefusal.load()) {
+                errno = refused;
+                written = false;
+            } else {
+                written = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+            }
+            if (!written && RenameFlagsRefused(errno)) written = ::rename(staged.c_str(), path.c_str()) == 0;
         }
         error = errno;
     }
@@ -536,36 +553,43 @@ void MarkSuperseded(const fs::path& path)
     PutJournal(path, j, true);
 }
 
-LockTaken TakeLock(int fd, int operation, bool wait)
+bool WaitUntil(const std::function<bool()>& done)
 {
-    auto attempt = [&]() -> std::optional<LockTaken> {
-        if (::flock(fd, operation | LOCK_NB) == 0) return LockTaken::Taken;
-        if (errno == EINTR) return std::nullopt;
-        if (errno != EWOULDBLOCK) return LockTaken::NoLocks;
-        return std::nullopt;
-    };
-    if (std::optional<LockTaken> now = attempt()) return *now;
-    if (!wait) return LockTaken::Busy;
-    // Another program may hold the lock for as long as it likes: the wait
-    // has a deadline, and the user sees that it waits.
+    if (done()) return true;
+    // Another program may hold on for as long as it likes: the wait has a
+    // deadline, and the user sees that it waits.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMilliseconds.load());
     const AtomicWriteWaitHook hook = WaitHook.load();
     if (hook) hook(true);
-    LockTaken result = LockTaken::Busy;
+    bool reached = false;
     std::chrono::milliseconds pause(2);
     for (;;) {
-        if (std::optional<LockTaken> now = attempt()) {
-            result = *now;
-            break;
-        }
+        if ((reached = done())) break;
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero()) break;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, left));
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
     if (hook) hook(false);
-    return result;
+    return reached;
+}
+
+LockTaken TakeLock(int fd, int operation, bool wait)
+{
+    auto attempt = [&]() -> std::optional<LockTaken> {
+        int refused = FlockRefusal.load();
+        if (!refused) {
+            if (::flock(fd, operation | LOCK_NB) == 0) return LockTaken::Taken;
+            refused = errno;
+        }
+        if (refused == EINTR || refused == EWOULDBLOCK) return std::nullopt;
+        // ENOLCK and the like: the file system keeps no locks.
+        return LockTaken::NoLocks;
+    };
+    std::optional<LockTaken> result = attempt();
+    if (!result && wait) WaitUntil([&] { return (result = attempt()).has_value(); });
+    return result.value_or(LockTaken::Busy);
 }
 
 bool ProcessGone(long process)
@@ -588,6 +612,42 @@ bool ProcessGone(long process)
     return end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X');
 }
 
+bool ProcessStartedAfter(long process, std::time_t when)
+{
+    // The start, in clock ticks after the boot, is the 22nd field of
+    // /proc/<pid>/stat (the 19th after the name, the state being the first);
+    // the boot is "btime" of /proc/stat, in seconds.
+    auto readSmall = [](const std::string& path, std::string& out) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+        ::close(fd);
+        if (n <= 0) return false;
+        out.assign(buffer, static_cast<std::size_t>(n));
+        return true;
+    };
+    std::string stat, system;
+    if (!readSmall("/proc/" + std::to_string(process) + "/stat", stat) || !readSmall("/proc/stat", system))
+        return false;
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) return false;
+    const char* p = stat.c_str() + end + 1;
+    for (int field = 0; field < 19 && *p; ++field) {
+        while (*p == ' ') ++p;
+        while (*p && *p != ' ') ++p;
+    }
+    char* after = nullptr;
+    const unsigned long long ticks = std::strtoull(p, &after, 10);
+    const std::size_t at = system.find("\nbtime ");
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (after == p || at == std::string::npos || perSecond <= 0) return false;
+    const long long boot = std::strtoll(system.c_str() + at + 7, nullptr, 10);
+    const long long started = boot + static_cast<long long>(ticks / static_cast<unsigned long long>(perSecond));
+    // A second's slack for the rounding of both.
+    return started > static_cast<long long>(when) + 1;
+}
+
 void Reach(AtomicWriteStage stage)
 {
     if (AtomicWriteStageHook hook = StageHook.load()) hook(stage);
@@ -598,6 +658,16 @@ void Reach(AtomicWriteStage stage)
 void SetAtomicWriteStageHook(AtomicWriteStageHook hook)
 {
     savejournal::StageHook.store(hook);
+}
+
+void SetAtomicWriteFlockRefusal(int error)
+{
+    savejournal::FlockRefusal.store(error);
+}
+
+void SetAtomicWriteRenameRefusal(int error)
+{
+    savejournal::RenameRefusal.store(error);
 }
 
 void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook)

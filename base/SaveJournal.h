@@ -32,7 +32,9 @@
 #include "base/AtomicWrite.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +126,9 @@ std::filesystem::path FolderOf(const std::filesystem::path& path);
 // True when no process of that number runs (ours never counts as gone; one
 // killed and not yet reaped by its parent does).
 bool ProcessGone(long process);
+// True when process began after when (so cannot have made a file made
+// then); false when that cannot be told.
+bool ProcessStartedAfter(long process, std::time_t when);
 
 // The random part of a leftover's name.
 std::string RandomName();
@@ -164,9 +169,20 @@ enum class LockTaken {
 // the deadline set by SetAtomicWriteLockWait() when wait is true; the wait
 // hook hears when a wait starts and ends.
 LockTaken TakeLock(int fd, int operation, bool wait);
+// Asks done() until it says true or the deadline set by
+// SetAtomicWriteLockWait() passes (the wait hook hears of the wait);
+// whether it said true.
+bool WaitUntil(const std::function<bool()>& done);
+
+// True while an in-place save of file through any of its names, by another
+// process that still runs, has its journal out: on a file system without
+// locks the journals are what tells two saves of one file apart.
+bool AnotherLiveSave(const std::filesystem::path& file);
 
 // RecoverInterruptedSaves() for a save that holds the lock on file already
 // (it settles what an earlier save left before it makes its backup).
-std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const std::filesystem::path& file);
+// Where the file system keeps no locks (locksKept false), the journals of
+// saves whose process runs are left alone.
+std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const std::filesystem::path& file, bool locksKept = true);
 
 } // namespace savejournal

@@ -643,36 +643,52 @@ void AddFolder(std::vector<fs::path>& folders, const fs::path& folder)
     folders.push_back(folder);
 }
 
-std::vector<SaveRecovery> Recover(const fs::path& file, Locking locking)
+// Where the saves of a file leave their files, and which of what lies
+// there is the file's.
+struct Place {
+    fs::path folder;
+    Owner owner;
+};
+
+// The places of file: its own folder, the spare folders, and whatever folder
+// a record of a save of another name says (whatever its process: under the
+// lock, or with it taken later, a save that runs no longer is told from one
+// that does). Its records go to records.
+std::vector<Place> PlacesOf(Scan& scan, const fs::path& file, struct stat& same, std::vector<FoundRecord>& records)
 {
     const fs::path real = FollowLinks(file);
     const std::string prefix = Prefix(real);
-    struct stat same {};
     const bool exists = ::stat(real.c_str(), &same) == 0;
-    Scan scan;
 
-    // Where the file's saves leave their files: its own folder, the spare
-    // folders, and whatever folder a record of a save of another name says
-    // (whatever its process: under the lock, or with it taken below, a save
-    // that runs no longer is told from one that does).
     std::vector<fs::path> folders{FolderOf(real)};
     for (const fs::path& spare : SpareFolders()) AddFolder(folders, spare);
-    std::vector<FoundRecord> records;
     if (const fs::path recordFolder = RecordFolder(); exists && !recordFolder.empty())
         records = RecordsIn(scan, recordFolder,
                             RecordPrefix(static_cast<std::uint64_t>(same.st_dev), static_cast<std::uint64_t>(same.st_ino)));
     for (const FoundRecord& d : records) AddFolder(folders, d.record.folder);
 
-    std::vector<SaveRecovery> done;
+    std::vector<Place> places;
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        Owner owner;
-        owner.prefixes.insert(prefix);
+        Place p{folders[i], {}};
+        p.owner.prefixes.insert(prefix);
         std::error_code ec;
         for (const FoundRecord& d : records)
-            if (fs::equivalent(folders[i], d.record.folder, ec)) owner.prefixes.insert(d.record.prefix);
-        if (i == 0 && exists && same.st_nlink > 1) owner.same = &same;
-        for (SaveRecovery& r : ResolveIn(scan, folders[i], &file, &owner, locking)) done.push_back(std::move(r));
-        RemoveStale(scan, folders[i], &owner);
+            if (fs::equivalent(folders[i], d.record.folder, ec)) p.owner.prefixes.insert(d.record.prefix);
+        if (i == 0 && exists && same.st_nlink > 1) p.owner.same = &same;
+        places.push_back(std::move(p));
+    }
+    return places;
+}
+
+std::vector<SaveRecovery> Recover(const fs::path& file, Locking locking)
+{
+    Scan scan;
+    struct stat same {};
+    std::vector<FoundRecord> records;
+    std::vector<SaveRecovery> done;
+    for (const Place& p : PlacesOf(scan, file, same, records)) {
+        for (SaveRecovery& r : ResolveIn(scan, p.folder, &file, &p.owner, locking)) done.push_back(std::move(r));
+        RemoveStale(scan, p.folder, &p.owner);
     }
     for (const FoundRecord& d : records) DropRecordIfSettled(scan, d);
     return done;
@@ -682,9 +698,35 @@ std::vector<SaveRecovery> Recover(const fs::path& file, Locking locking)
 
 namespace savejournal {
 
-std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const fs::path& file)
+std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const fs::path& file, bool locksKept)
 {
-    return Recover(file, Locking::Held);
+    // Without locks the lock held proves nothing: a journal's process is
+    // all there is to tell a live save from a dead one.
+    return Recover(file, locksKept ? Locking::Held : Locking::Wait);
+}
+
+bool AnotherLiveSave(const fs::path& file)
+{
+    Scan scan;
+    struct stat same {};
+    std::vector<FoundRecord> records;
+    const long self = static_cast<long>(::getpid());
+    for (const Place& p : PlacesOf(scan, file, same, records)) {
+        const std::vector<std::string>* names = scan.Names(p.folder);
+        if (!names) continue;
+        for (const std::string& name : *names) {
+            Leftover l;
+            if (!ParseLeftover(name, l) || l.kind != LeftoverKind::Journal || l.process == self ||
+                !p.owner.Owns(p.folder, name, l) || ProcessGone(l.process))
+                continue;
+            // A process that began after the journal was made only has its
+            // number (numbers come round again): that save is over.
+            struct stat st {};
+            if (::lstat((p.folder / name).c_str(), &st) == 0 && !ProcessStartedAfter(l.process, st.st_mtime))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace savejournal

@@ -179,7 +179,8 @@ bool RegisterMarkedParts(COrvikCadView* view)
     const std::filesystem::path path(file.path.toStdString());
     const PartSaveResult saved = SavePartFile(*doc, path, static_cast<PartFormat>(format), view->scale);
     if (!saved.message.empty())
-        platform::messageBox(QString::fromStdString(saved.message));
+        platform::messageBox(QString::fromStdString(saved.message), QString(),
+                             saved.busy ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
     if (saved.saved)
         CPopInportDlg::RefreshOpenPalette();
     return true;

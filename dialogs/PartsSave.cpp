@@ -17,7 +17,7 @@ PartSaveResult NativeMessage(int result, const std::filesystem::path& path)
     case DrawingFileWriteProtected:
         return {false, path.string() + "\nは書き込みが禁止されているため、保存できません。"};
     case DrawingFileBusy:
-        return {false, FileInUseSaveMessage(path)};
+        return {false, FileInUseSaveMessage(path), true};
     case DrawingFileNotFinite:
         return {false, "図面に数値として扱えない値（無限大または非数）があるため、保存できません。"};
     case DrawingFileBeyondRange:
@@ -56,7 +56,8 @@ PartSaveResult SaveDxf(const COrvikCadDoc& doc, const std::filesystem::path& pat
     dxf.SelectedOnly = 1;
     dxf.LtScale = scale;
     if (const int result = dxf.Write(path, doc.list.first); result != DxfWriteOk)
-        return {false, result == DxfWriteBusy ? FileInUseSaveMessage(path) : DxfWriteOpenErrorMessage};
+        return {false, result == DxfWriteBusy ? FileInUseSaveMessage(path) : DxfWriteOpenErrorMessage,
+                result == DxfWriteBusy};
     return {true, {}};
 }
 
@@ -64,7 +65,7 @@ PartSaveResult SaveJww(const COrvikCadDoc& doc, const std::filesystem::path& pat
 {
     bool busy = false;
     if (!WritePartsJww(doc, path, scale, &busy))
-        return {false, busy ? FileInUseSaveMessage(path) : JwwWriteOpenErrorMessage};
+        return {false, busy ? FileInUseSaveMessage(path) : JwwWriteOpenErrorMessage, busy};
     return {true, {}};
 }
 

@@ -13,6 +13,7 @@ enum class PartFormat { Dxf = 0, Native = 1, Jww = 2 };
 struct PartSaveResult {
     bool saved = false;
     std::string message;  // UTF-8; the writer's message when the file was not written
+    bool busy = false;    // another program held the file (the message says so, with a warning)
 };
 
 // Writes the part. The native file keeps the drawing's header, settings and

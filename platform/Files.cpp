@@ -213,20 +213,27 @@ bool BinaryFile::sync()
 AtomicFile::AtomicFile(const QString& target)
     : target_(target), write_(std::make_unique<AtomicWrite>(std::filesystem::path(QFile::encodeName(target).toStdString())))
 {
-    if (!write_->IsOpen()) {
-        return;
-    }
-    tempPath_ = QFile::decodeName(QByteArray::fromStdString(write_->TemporaryPath().native()));
-    // Appending keeps the file the helper made, with its permissions.
-    if (!file_.open(tempPath_, BinaryFile::Mode::ReadWrite)) {
-        write_->Discard();
-        tempPath_.clear();
+    if (write_->IsOpen()) {
+        tempPath_ = QFile::decodeName(QByteArray::fromStdString(write_->TemporaryPath().native()));
     }
 }
 
 AtomicFile::~AtomicFile()
 {
     discard();
+}
+
+bool AtomicFile::isOpen() const
+{
+    return !done_ && write_->IsOpen();
+}
+
+bool AtomicFile::write(std::string_view bytes)
+{
+    if (done_) {
+        return false;
+    }
+    return write_->Write(bytes);
 }
 
 bool AtomicFile::writeProtected() const
@@ -241,17 +248,11 @@ bool AtomicFile::busy() const
 
 bool AtomicFile::commit()
 {
-    if (done_ || !file_.isOpen()) {
+    if (done_ || !write_->IsOpen()) {
         discard();
         return false;
     }
-    bool good = file_.ok() && file_.flush();
-    good = file_.close() && good;
     done_ = true;
-    if (!good) {
-        write_->Discard();
-        return false;
-    }
     return write_->Commit() == AtomicWriteResult::Ok;
 }
 
@@ -261,7 +262,6 @@ void AtomicFile::discard()
         return;
     }
     done_ = true;
-    file_.close();
     write_->Discard();
 }
 

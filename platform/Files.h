@@ -77,16 +77,20 @@ private:
 };
 
 // Writes a file through the model's AtomicWrite (a unique temporary beside
-// the target, mode and links kept, synced before and after the rename):
+// the target, mode and links kept, synced before and after the rename; a file
+// with a second name, or one in a folder we may not write, written in place
+// under its journal):
 //
 //     AtomicFile f(path);
-//     f.file().write(...); ...
+//     f.write(...); ...
 //     if (!f.commit()) report the failure (the target is as it was)
 //
-// commit() puts the temporary in the target's place only when it was
-// created, every write succeeded and the data reached the disk; otherwise
-// (and when the object goes away uncommitted) the temporary file is removed.
-// A write-protected target is never opened (writeProtected() tells).
+// Every byte goes through the AtomicWrite itself, which counts what it was
+// given and checks it against what reached the temporary before the file is
+// touched. commit() puts the new content in the target's place only when the
+// temporary was created, every write succeeded and the data reached the disk;
+// otherwise (and when the object goes away uncommitted) the temporary file is
+// removed. A write-protected target is never opened (writeProtected() tells).
 class AtomicFile {
 public:
     explicit AtomicFile(const QString& target);
@@ -94,9 +98,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool isOpen() const { return file_.isOpen(); }
-    BinaryFile& file() { return file_; }
-    bool write(std::string_view bytes) { return file_.write(bytes); }
+    bool isOpen() const;
+    // Appends bytes; false (and remembered until the commit) on failure.
+    bool write(std::string_view bytes);
     bool commit();
     void discard();
     bool writeProtected() const;
@@ -111,7 +115,6 @@ private:
     QString target_;
     QString tempPath_;
     std::unique_ptr<AtomicWrite> write_;
-    BinaryFile file_;
     bool done_ = false;
 };
 

@@ -109,13 +109,16 @@ QByteArray encodeImage(const QImage& image, ImageFormat format, int jpegQuality)
     return bytes;
 }
 
-bool writeImage(const QImage& image, const QString& path)
+bool writeImage(const QImage& image, const QString& path, bool* busy)
 {
+    if (busy) {
+        *busy = false;
+    }
     QByteArray bytes = encodeImage(image, imageFormatForPath(path));
     if (bytes.isEmpty()) {
         return false;
     }
-    return saveFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return saveFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), busy);
 }
 
 } // namespace platform

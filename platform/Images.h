@@ -29,8 +29,9 @@ int imageFileDepth(const QString& path);
 // Empty on failure.
 QByteArray encodeImage(const QImage& image, ImageFormat format, int jpegQuality = 90);
 // Writes image to path in the format of its extension, atomically. False
-// for an unknown extension, a null image or a failed write.
-bool writeImage(const QImage& image, const QString& path);
+// for an unknown extension, a null image or a failed write; busy, when
+// given, tells whether the failure was another program holding the file.
+bool writeImage(const QImage& image, const QString& path, bool* busy = nullptr);
 
 // GIF encoding through giflib (Qt writes no GIF). Empty on failure.
 QByteArray encodeGif(const QImage& image);

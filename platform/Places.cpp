@@ -3,11 +3,16 @@
 #include "platform/Files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <clocale>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace platform {
 
@@ -95,6 +100,42 @@ QString settingsKey(const QString& section, const QString& entry)
     return profileKey + u'/' + section + u'/' + entry;
 }
 
+// Changes the profile as one save of the program: the settings are changed
+// on a copy, and the copy's bytes saved in place of the file like every
+// other file the program writes (a file with a second name keeps both, a
+// file in a folder we may not write is still written, a crash leaves the
+// old or the new content). The lock file is the one Qt's own settings take,
+// so that two instances do not lose each other's changes.
+bool changeProfile(const std::function<void(QSettings&)>& change)
+{
+    const QString path = profilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    // A folder we may not write has no room for the lock: the save goes on
+    // without it. One held past a few seconds is another's that hangs.
+    if (!lock.tryLock(5000) && lock.error() == QLockFile::LockFailedError) {
+        return false;
+    }
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/orvik-profile-XXXXXX"));
+    if (!work.isValid()) {
+        return false;
+    }
+    const QString copy = work.filePath(QStringLiteral("profile.conf"));
+    if (QFileInfo::exists(path) && !QFile::copy(path, copy)) {
+        return false;
+    }
+    {
+        QSettings s(copy, QSettings::IniFormat);
+        change(s);
+        s.sync();
+        if (s.status() != QSettings::NoError) {
+            return false;
+        }
+    }
+    std::string bytes;
+    return readWholeFile(copy, bytes) && saveFileAtomically(path, bytes);
+}
+
 } // namespace
 
 QString profileString(const QString& section, const QString& entry, const QString& defaultValue)
@@ -105,11 +146,7 @@ QString profileString(const QString& section, const QString& entry, const QStrin
 
 bool writeProfileString(const QString& section, const QString& entry, const QString& value)
 {
-    QDir().mkpath(QFileInfo(profilePath()).absolutePath());
-    QSettings s(profilePath(), QSettings::IniFormat);
-    s.setValue(settingsKey(section, entry), value);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return changeProfile([&](QSettings& s) { s.setValue(settingsKey(section, entry), value); });
 }
 
 int profileInt(const QString& section, const QString& entry, int defaultValue)
@@ -138,16 +175,14 @@ void RecentFileList::load()
 
 bool RecentFileList::save() const
 {
-    QDir().mkpath(QFileInfo(profilePath()).absolutePath());
-    QSettings s(profilePath(), QSettings::IniFormat);
-    s.beginGroup(profileKey + QStringLiteral("/Recent File List"));
-    s.remove(QString());
-    for (int i = 0; i < files_.size(); ++i) {
-        s.setValue(QStringLiteral("File%1").arg(i + 1), files_[i]);
-    }
-    s.endGroup();
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return changeProfile([&](QSettings& s) {
+        s.beginGroup(profileKey + QStringLiteral("/Recent File List"));
+        s.remove(QString());
+        for (int i = 0; i < files_.size(); ++i) {
+            s.setValue(QStringLiteral("File%1").arg(i + 1), files_[i]);
+        }
+        s.endGroup();
+    });
 }
 
 void RecentFileList::add(const QString& path)

@@ -2,8 +2,11 @@
 
 #include "exchange/JwwFile.h"
 #include "model/Document.h"
+#include "model/SaveMessages.h"
 #include "platform/Ui.h"
 #include "view/OrvikCadView.h"
+
+#include <QFile>
 
 std::function<bool(COrvikCadView*)> RegisterPartsCommand;
 
@@ -38,8 +41,13 @@ bool COrvikCadView::SavePartsJww(const QString& initialDir)
     const platform::FileChoice file = platform::chooseFileToWrite(request, this);
     if (!file)
         return false;
-    if (WritePartsJww(*doc, std::filesystem::path(file.path.toStdString()), scale))
+    const std::filesystem::path path(QFile::encodeName(file.path).toStdString());
+    bool busy = false;
+    if (WritePartsJww(*doc, path, scale, &busy))
         return true;
-    platform::messageBox(QString::fromUtf8(JwwWriteOpenErrorMessage));
+    if (busy)
+        platform::messageBox(QString::fromStdString(FileInUseSaveMessage(path)), QString(), MB_OK | MB_ICONEXCLAMATION);
+    else
+        platform::messageBox(QString::fromUtf8(JwwWriteOpenErrorMessage));
     return false;
 }

@@ -153,8 +153,14 @@ int COrvikCadView::SaveBitmapToImageFile(const QImage& image)
                                  .arg(QFileInfo(choice.path).fileName()));
         return -1;
     }
-    if (!platform::writeImage(image, choice.path)) {
-        platform::messageBox(QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(choice.path).fileName()));
+    bool busy = false;
+    if (!platform::writeImage(image, choice.path, &busy)) {
+        if (busy)
+            platform::messageBox(
+                QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(choice.path).toStdString())), QString(),
+                MB_OK | MB_ICONEXCLAMATION);
+        else
+            platform::messageBox(QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(choice.path).fileName()));
         return -1;
     }
     return 0;
@@ -204,9 +210,12 @@ bool COrvikCadView::OnSaveEmf()
     bool busy = false;
     if (!platform::saveFileAtomically(choice.path, std::string_view(emf.constData(), static_cast<size_t>(emf.size())),
                                       &busy)) {
-        platform::messageBox(busy ? QString::fromStdString(
-                                        FileInUseSaveMessage(QFile::encodeName(choice.path).toStdString()))
-                                  : QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(choice.path).fileName()));
+        if (busy)
+            platform::messageBox(
+                QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(choice.path).toStdString())), QString(),
+                MB_OK | MB_ICONEXCLAMATION);
+        else
+            platform::messageBox(QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(choice.path).fileName()));
         return false;
     }
     return true;

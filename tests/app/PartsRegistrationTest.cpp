@@ -6,6 +6,7 @@
 
 #include "common/ScratchFolder.h"
 #include "common/ToolHarness.h"
+#include "base/SaveTestSupport.h"
 
 #include "dialogs/GaibuDataSaveDlg.h"
 #include "dialogs/PopInportDlg.h"
@@ -13,6 +14,7 @@
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
 #include "model/EntityList.h"
+#include "model/SaveMessages.h"
 #include "model/SnapPointList.h"
 #include "platform/Controls.h"
 #include "resources/Resource.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -235,6 +238,34 @@ TEST_F(PartsRegistrationTest, AFileThatCannotBeWrittenGetsItsWritersMessage)
         EXPECT_FALSE(fs::exists(root / "no such folder"));
         EXPECT_EQ(h.Entities().size(), 4u) << "the drawing keeps everything";
     }
+}
+
+// A part file another program holds: each format says so (not that the file
+// cannot be opened), with the warning icon, and leaves the file as it was.
+TEST_F(PartsRegistrationTest, AFileAnotherProgramHoldsIsToldAsInUse)
+{
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    for (const char* name : {"held.dxf", "held.orv", "held.jww"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = root / name;
+        const int format = file.extension() == ".dxf"   ? CGaibuDataSaveDlg::FormatDxf
+                           : file.extension() == ".orv" ? CGaibuDataSaveDlg::FormatNative
+                                                        : CGaibuDataSaveDlg::FormatJww;
+        savetest::Put(file, "old");
+        // A second name: the save writes the file in place, under its lock.
+        fs::create_hard_link(file, root / (std::string("other-") + name));
+        savetest::Holder holder(file, LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        h.Ui().clear();
+        Register(format, file);
+        const std::vector<platform::UiScript::Call> boxes = h.Ui().calls(platform::UiKind::MessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(file)));
+        EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
+        EXPECT_EQ(savetest::Read(file), "old");
+    }
+    SetAtomicWriteLockWait(wait);
 }
 
 TEST_F(PartsRegistrationTest, CancellingKeepsTheMarksAndWritesNothing)

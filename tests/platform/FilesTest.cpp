@@ -1,16 +1,21 @@
 #include "platform/Files.h"
+#include "platform/Images.h"
 #include "platform/Places.h"
+#include "base/SaveTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -156,6 +161,100 @@ TEST_F(FilesTest, AtomicSaveReplacesOnlyWhenEveryWriteSucceeded)
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Every file the program writes through this layer (plot files, CSV,
+// metafiles, images, the INI file and the profile) is saved in place where a
+// rename would lose what the user has: both names of a file with a second
+// one get the new content, a file in a folder we may not write is still
+// saved, and a file another program holds is refused as busy and saved by
+// the retry once it is let go.
+TEST_F(FilesTest, SavesKeepEveryNameOfTheFile)
+{
+    auto linked = [&](const QString& name, const std::string& content) {
+        const QString first = path(name);
+        const QString second = QFileInfo(first).absolutePath() + QStringLiteral("/second-") + QFileInfo(first).fileName();
+        QDir().mkpath(QFileInfo(first).absolutePath());
+        savetest::Put(QFile::encodeName(first).toStdString(), content);
+        std::filesystem::create_hard_link(QFile::encodeName(first).toStdString(),
+                                          QFile::encodeName(second).toStdString());
+        return second;
+    };
+
+    const QString plot = linked(QStringLiteral("plot.plt"), "IN;");
+    {
+        AtomicFile f(path(QStringLiteral("plot.plt")));
+        ASSERT_TRUE(f.isOpen());
+        EXPECT_TRUE(f.write("IN;SP1;"));
+        EXPECT_TRUE(f.write("PU0,0;"));
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_EQ(contents(plot), "IN;SP1;PU0,0;");
+
+    const QString csv = linked(QStringLiteral("list.csv"), "old");
+    EXPECT_TRUE(saveFileAtomically(path(QStringLiteral("list.csv")), "1,2,3\r\n"));
+    EXPECT_EQ(contents(csv), "1,2,3\r\n");
+
+    const QString picture = linked(QStringLiteral("picture.png"), "old");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(writeImage(image, path(QStringLiteral("picture.png"))));
+    EXPECT_EQ(contents(picture), contents(path(QStringLiteral("picture.png"))));
+    EXPECT_EQ(QImage(picture).pixelColor(3, 3), QColor(Qt::red));
+
+    const QString ini = linked(QStringLiteral("data/KESTAVA/OrvikCAD/OrvikCAD.ini"), "[OrvikCAD]\r\n");
+    EXPECT_TRUE(writeIniString(QStringLiteral("OrvikCAD"), QStringLiteral("OpenDir"), QStringLiteral("/tmp")));
+    EXPECT_EQ(iniString(QStringLiteral("OrvikCAD"), QStringLiteral("OpenDir"), QString(), ini), QStringLiteral("/tmp"));
+
+    const QString profile = linked(QStringLiteral("config/KESTAVA/OrvikCAD.conf"), "");
+    ASSERT_EQ(profilePath(), path(QStringLiteral("config/KESTAVA/OrvikCAD.conf")));
+    EXPECT_TRUE(writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("12.5")));
+    RecentFileList recent(4);
+    recent.add(QStringLiteral("/d/a.orv"));
+    EXPECT_TRUE(recent.save());
+    EXPECT_EQ(contents(profile), contents(profilePath()));
+    EXPECT_EQ(profileString(QStringLiteral("Develop"), QStringLiteral("Edit01")), QStringLiteral("12.5"));
+    EXPECT_EQ(QDir(path(QStringLiteral("config/KESTAVA"))).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("OrvikCAD.conf"), QStringLiteral("second-OrvikCAD.conf")}));
+
+    // Another program holds the file: busy, untouched; the retry saves it.
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    bool busy = false;
+    {
+        savetest::Holder holder(QFile::encodeName(plot).toStdString(), LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        EXPECT_FALSE(saveFileAtomically(plot, "IN;SP2;", &busy));
+        EXPECT_TRUE(busy);
+        EXPECT_TRUE(writeImage(image, picture, &busy)) << "another file is free";
+        EXPECT_FALSE(busy);
+    }
+    SetAtomicWriteLockWait(wait);
+    EXPECT_EQ(contents(plot), "IN;SP1;PU0,0;");
+    EXPECT_TRUE(saveFileAtomically(plot, "IN;SP2;", &busy));
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(contents(path(QStringLiteral("plot.plt"))), "IN;SP2;");
+}
+
+TEST_F(FilesTest, AWritableFileInAFolderWeMayNotWriteIsSaved)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the save as a user the folder is closed to";
+    // The user may write the file, not its folder.
+    const QString closed = path(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    const QString file = closed + QStringLiteral("/plot.plt");
+    savetest::Put(QFile::encodeName(file).toStdString(), "IN;");
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(closed).constData(), 0755);
+    ::chmod(QFile::encodeName(file).constData(), 0666);
+    const int saved = savetest::RunAsOrdinaryUser([&] {
+        AtomicFile f(file);
+        f.write("IN;SP1;");
+        return f.commit() ? 0 : 1;
+    });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(contents(file), "IN;SP1;");
+    EXPECT_EQ(QDir(closed).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plot.plt")});
 }
 
 TEST_F(FilesTest, Places)
