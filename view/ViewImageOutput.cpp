@@ -53,6 +53,17 @@ private:
     int16_t range_, origin_, exporting_;
 };
 
+// Says why an image or metafile was not saved: another program held it (the
+// user may try again once it lets go), or it could not be written.
+void TellNotSaved(const QString& path, bool busy)
+{
+    if (busy)
+        platform::messageBox(QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(path).toStdString())),
+                             QString(), MB_OK | MB_ICONEXCLAMATION);
+    else
+        platform::messageBox(QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(path).fileName()));
+}
+
 QColor ToQColor(COLORREF c)
 {
     return QColor(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
@@ -155,12 +166,7 @@ int COrvikCadView::SaveBitmapToImageFile(const QImage& image)
     }
     bool busy = false;
     if (!platform::writeImage(image, choice.path, &busy)) {
-        if (busy)
-            platform::messageBox(
-                QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(choice.path).toStdString())), QString(),
-                MB_OK | MB_ICONEXCLAMATION);
-        else
-            platform::messageBox(QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(choice.path).fileName()));
+        TellNotSaved(choice.path, busy);
         return -1;
     }
     return 0;
@@ -210,12 +216,7 @@ bool COrvikCadView::OnSaveEmf()
     bool busy = false;
     if (!platform::saveFileAtomically(choice.path, std::string_view(emf.constData(), static_cast<size_t>(emf.size())),
                                       &busy)) {
-        if (busy)
-            platform::messageBox(
-                QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(choice.path).toStdString())), QString(),
-                MB_OK | MB_ICONEXCLAMATION);
-        else
-            platform::messageBox(QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(choice.path).fileName()));
+        TellNotSaved(choice.path, busy);
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include "common/CursorCheck.h"
 #include "common/EmfToSvg.h"
 #include "common/ToolHarness.h"
+#include "base/SaveTestSupport.h"
+#include "model/SaveMessages.h"
 
 #include "platform/Clipboard.h"
 #include "view/FrameHost.h"
@@ -18,7 +20,9 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 #include <cstring>
 #include <regex>
@@ -304,6 +308,45 @@ TEST_F(ViewImageOutputTest, FailedImageWriteKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(V().SaveBitmapToImageFile(QImage()), -1);
     EXPECT_EQ(ReadFile(kept), QByteArray("old"));
     EXPECT_EQ(h->Ui().messages().size(), 1);
+}
+
+// An image or metafile another program holds (here with a second name, so
+// that it is written in place, under its lock): the in-use message with the
+// warning icon, the file as it was; the retry saves it into both names.
+TEST_F(ViewImageOutputTest, AFileAnotherProgramHoldsIsToldAsInUseAndTheRetrySavesIt)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    for (const char* name : {"held.png", "held.emf"}) {
+        SCOPED_TRACE(name);
+        const QString file = Path(name), other = Path(QStringLiteral("other-") + name);
+        const std::string native = QFile::encodeName(file).toStdString();
+        savetest::Put(native, "old");
+        std::filesystem::create_hard_link(native, QFile::encodeName(other).toStdString());
+        auto save = [&] {
+            h->Ui().clear();
+            h->Ui().path(file);
+            return QString(name).endsWith(QStringLiteral(".png")) ? V().SaveBitmapToImageFile(image) == 0
+                                                                  : V().OnSaveEmf();
+        };
+        {
+            savetest::Holder holder(native, LOCK_SH);
+            ASSERT_TRUE(holder.Holding());
+            EXPECT_FALSE(save());
+            const std::vector<platform::UiScript::Call> boxes = h->Ui().calls(platform::UiKind::MessageBox);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(native)));
+            EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
+            EXPECT_EQ(ReadFile(other), QByteArray("old"));
+        }
+        EXPECT_TRUE(save());
+        EXPECT_TRUE(h->Ui().messages().isEmpty());
+        EXPECT_NE(ReadFile(other), QByteArray("old"));
+        EXPECT_EQ(ReadFile(other), ReadFile(file));
+    }
+    SetAtomicWriteLockWait(wait);
 }
 
 // The metafile as another program reads it: a line, a circle, an arc and an
