@@ -151,6 +151,22 @@ TEST_F(SaveWithoutLocksTest, AKilledSaveIsStillSettledByTheNextSave)
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
 }
 
+TEST_F(SaveWithoutLocksTest, ASaveKilledAtAnyStageLeavesAWholeFileForTheNextOpen)
+{
+    for (AtomicWriteStage stage :
+         {AtomicWriteStage::BackupMade, AtomicWriteStage::JournalStarted, AtomicWriteStage::JournalWritten,
+          AtomicWriteStage::Overwriting, AtomicWriteStage::Overwritten, AtomicWriteStage::Truncated,
+          AtomicWriteStage::JournalRemoved}) {
+        SCOPED_TRACE(NameOf(stage));
+        ASSERT_TRUE(KilledSaveOfLinked(plan, other, old, fresh, stage));
+        RecoverInterruptedSaves(other);
+        const std::string now = Read(plan);
+        EXPECT_TRUE(now == old || now == fresh);
+        EXPECT_TRUE(Read(other) == now);
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+    }
+}
+
 TEST_F(SaveWithoutLocksTest, AJournalWhoseProcessNumberCameRoundAgainStandsInNoOnesWay)
 {
     // A journal under the number of a process that runs (our parent): made
