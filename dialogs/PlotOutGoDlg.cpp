@@ -92,8 +92,10 @@ void CPlotOutGoDlg::OnTimer()
     if (!m_run || m_ended) return;
     if (m_run->Error() != PlotError::None) {
         StopAndEnd(IDCANCEL);
-        platform::messageBox(QString::fromUtf8(PlotErrorMessage(m_run->Error()).data(),
-                                               static_cast<int>(PlotErrorMessage(m_run->Error()).size())));
+        const std::string_view message = PlotErrorMessage(m_run->Error());
+        // A file another program holds is a warning, as at every other save.
+        platform::messageBox(QString::fromUtf8(message.data(), static_cast<int>(message.size())), QString(),
+                             m_run->Error() == PlotError::FileBusy ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
         return;
     }
     switch (m_run->Tick()) {

@@ -4,6 +4,7 @@
 #include "dialogs/PlotOutGoDlg.h"
 
 #include "common/PseudoTerminal.h"
+#include "base/SaveTestSupport.h"
 #include "platform/Controls.h"
 #include "platform/UiScript.h"
 
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -192,6 +195,45 @@ TEST_F(PlotOutGoDlgTest, AFileThatCannotBeCreatedIsReportedAndNothingWritten)
     dlg.DoModal();
     EXPECT_EQ(ui.messages(), QStringList{QString::fromUtf8(PlotErrorMessage(PlotError::FileFailed).data())});
     EXPECT_FALSE(QFile::exists(dlg.m_strFileName));
+}
+
+// A plot file with a second name is written in place, so both names hold
+// the plot; one another program holds is left as it was, with the in-use
+// warning, and the next plot into it goes through.
+TEST_F(PlotOutGoDlgTest, APlotFileKeepsItsSecondNameAndAnotherProgramsLockIsAWarning)
+{
+    Drawing drawing;
+    drawing.Line(3, 0, 0, 1000, 0);
+    const QString file = dir.filePath("plot.pgl"), other = dir.filePath("other.pgl");
+    savetest::Put(file.toStdString(), "old");
+    std::filesystem::create_hard_link(file.toStdString(), other.toStdString());
+    const std::string plot = "IN;\r\nSP3;\r\nPU0.00,0.00;\r\nPD400.00,0.00;\r\nPUSPPG;\r\n";
+    auto run = [&] {
+        ui.clear();
+        CPlotOutGoDlg dlg;
+        dlg.m_job = Job(drawing);
+        dlg.m_job.ToFile = 1;
+        dlg.m_strFileName = file;
+        Answer();
+        return dlg.DoModal();
+    };
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    {
+        savetest::Holder holder(file.toStdString(), LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        run();
+        const std::vector<platform::UiScript::Call> boxes = ui.calls(platform::UiKind::MessageBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(PlotErrorMessage(PlotError::FileBusy).data()));
+        EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
+        EXPECT_EQ(FileText(other), "old");
+    }
+    SetAtomicWriteLockWait(wait);
+    EXPECT_EQ(run(), IDOK);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(FileText(file), plot);
+    EXPECT_EQ(FileText(other), plot);
 }
 
 TEST_F(PlotOutGoDlgTest, PlotsOntoASerialPortWithoutLineEnds)
