@@ -244,6 +244,7 @@ TEST_F(PartsRegistrationTest, AFileThatCannotBeWrittenGetsItsWritersMessage)
 // cannot be opened), with the warning icon, and leaves the file as it was.
 TEST_F(PartsRegistrationTest, AFileAnotherProgramHoldsIsToldAsInUse)
 {
+    const savetest::OwnSpareFolder spare(scratch / "data");
     const std::chrono::milliseconds wait = AtomicWriteLockWait();
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
     for (const char* name : {"held.dxf", "held.orv", "held.jww"}) {

@@ -284,4 +284,18 @@ private:
     bool holding_ = false;
 };
 
+// The spare folder (where saves in place keep their records) set to a folder
+// of the test's own for as long as this lives, whatever another test left.
+class OwnSpareFolder {
+public:
+    explicit OwnSpareFolder(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        SetAtomicWriteSpareFolder(folder);
+    }
+    ~OwnSpareFolder() { SetAtomicWriteSpareFolder({}); }
+    OwnSpareFolder(const OwnSpareFolder&) = delete;
+    OwnSpareFolder& operator=(const OwnSpareFolder&) = delete;
+};
+
 } // namespace savetest

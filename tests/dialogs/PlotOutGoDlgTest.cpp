@@ -207,6 +207,7 @@ TEST_F(PlotOutGoDlgTest, APlotFileKeepsItsSecondNameAndAnotherProgramsLockIsAWar
     const QString file = dir.filePath("plot.pgl"), other = dir.filePath("other.pgl");
     savetest::Put(file.toStdString(), "old");
     std::filesystem::create_hard_link(file.toStdString(), other.toStdString());
+    const savetest::OwnSpareFolder spare(dir.filePath("data").toStdString());
     const std::string plot = "IN;\r\nSP3;\r\nPU0.00,0.00;\r\nPD400.00,0.00;\r\nPUSPPG;\r\n";
     auto run = [&] {
         ui.clear();
@@ -231,7 +232,7 @@ TEST_F(PlotOutGoDlgTest, APlotFileKeepsItsSecondNameAndAnotherProgramsLockIsAWar
     }
     SetAtomicWriteLockWait(wait);
     EXPECT_EQ(run(), IDOK);
-    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
     EXPECT_EQ(FileText(file), plot);
     EXPECT_EQ(FileText(other), plot);
 }

@@ -171,6 +171,7 @@ TEST_F(FilesTest, AtomicSaveReplacesOnlyWhenEveryWriteSucceeded)
 // the retry once it is let go.
 TEST_F(FilesTest, SavesKeepEveryNameOfTheFile)
 {
+    const savetest::OwnSpareFolder spare(QFile::encodeName(path(QStringLiteral("spare"))).toStdString());
     auto linked = [&](const QString& name, const std::string& content) {
         const QString first = path(name);
         const QString second = QFileInfo(first).absolutePath() + QStringLiteral("/second-") + QFileInfo(first).fileName();

@@ -315,6 +315,7 @@ TEST_F(ViewImageOutputTest, FailedImageWriteKeepsTheOldFileAndSaysSo)
 // warning icon, the file as it was; the retry saves it into both names.
 TEST_F(ViewImageOutputTest, AFileAnotherProgramHoldsIsToldAsInUseAndTheRetrySavesIt)
 {
+    const savetest::OwnSpareFolder spare(QFile::encodeName(Path("data")).toStdString());
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::blue);
     const std::chrono::milliseconds wait = AtomicWriteLockWait();
