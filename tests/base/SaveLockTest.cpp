@@ -35,15 +35,6 @@ using namespace savetest;
 
 namespace {
 
-std::vector<bool> Waits;
-std::atomic<bool> Waiting{false};
-
-void NoteWait(bool waiting)
-{
-    Waits.push_back(waiting);
-    Waiting = waiting;
-}
-
 std::vector<fs::path> Told;
 
 void NoteRecordLost(const fs::path& file, const fs::path&)
@@ -58,23 +49,12 @@ fs::path JournalOf(const fs::path& folder, const fs::path& file)
     return {};
 }
 
-class SaveLockTest : public ::testing::Test {
+class SaveLockTest : public ShortWaitTest {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(data);
-        SetAtomicWriteSpareFolder(data);
-        wait = AtomicWriteLockWait();
-        SetAtomicWriteLockWait(std::chrono::milliseconds(300));
-        Waits.clear();
-        Waiting = false;
-        SetAtomicWriteWaitHook(NoteWait);
-    }
+    SaveLockTest() : ShortWaitTest("orvik-save-lock") {}
     void TearDown() override
     {
-        SetAtomicWriteSpareFolder({});
-        SetAtomicWriteLockWait(wait);
-        SetAtomicWriteWaitHook(nullptr);
+        ShortWaitTest::TearDown();
         SetAtomicWriteRecordLostHook(nullptr);
     }
 
@@ -83,11 +63,7 @@ protected:
         ASSERT_TRUE(KilledSaveOfLinked(plan, other, old, fresh, stage));
     }
 
-    ScratchFolder scratch{"orvik-save-lock"};
-    const fs::path folder = scratch.path();
-    const fs::path data = folder / "data";
     const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n');
-    std::chrono::milliseconds wait{};
 };
 
 } // namespace
@@ -148,31 +124,23 @@ TEST_F(SaveLockTest, AReadNeverSeesALiveSaveHalfWay)
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
     Put(plan, old);
     fs::create_hard_link(plan, other);
-    auto readAll = [](const fs::path& p, std::string& out) {
-        LockedRead r;
-        const LockedRead::Status status = r.Open(p);
-        out.assign(static_cast<std::size_t>(r.Size()), '\0');
-        if (status == LockedRead::Status::Ok && !r.Read(0, out.size(), reinterpret_cast<std::uint8_t*>(out.data())))
-            return LockedRead::Status::Unreadable;
-        return status;
-    };
     std::string got;
     {
         HeldSave save(AtomicWriteStage::Overwriting, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
         ASSERT_TRUE(save.Reached());
-        EXPECT_EQ(readAll(other, got), LockedRead::Status::Busy) << "a half-written file was read";
+        EXPECT_EQ(ReadLocked(other, got), LockedRead::Status::Busy) << "a half-written file was read";
         save.Release();
         EXPECT_EQ(save.Finish(), 0);
     }
-    ASSERT_EQ(readAll(other, got), LockedRead::Status::Ok);
+    ASSERT_EQ(ReadLocked(other, got), LockedRead::Status::Ok);
     EXPECT_TRUE(got == fresh);
     // Another program that only reads it does not keep it from us.
     Holder reader(plan, LOCK_SH);
-    ASSERT_EQ(readAll(plan, got), LockedRead::Status::Ok);
+    ASSERT_EQ(ReadLocked(plan, got), LockedRead::Status::Ok);
     EXPECT_TRUE(got == fresh);
     // Nor is anything but a regular file opened.
-    EXPECT_EQ(readAll(folder, got), LockedRead::Status::NotRegular);
-    EXPECT_EQ(readAll(folder / "none", got), LockedRead::Status::Missing);
+    EXPECT_EQ(ReadLocked(folder, got), LockedRead::Status::NotRegular);
+    EXPECT_EQ(ReadLocked(folder / "none", got), LockedRead::Status::Missing);
 }
 
 TEST_F(SaveLockTest, ASaveFollowsTheNameToTheFileNowThere)

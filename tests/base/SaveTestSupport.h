@@ -4,8 +4,14 @@
 // child process that is killed, or held, at a stage of its commit.
 
 #include "base/AtomicWrite.h"
+#include "base/LockedRead.h"
+#include "common/ScratchFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -282,6 +288,55 @@ private:
     pid_t pid_ = -1;
     int toChild_ = -1;
     bool holding_ = false;
+};
+
+// The whole of p as a locked read gets it, and how the read went.
+inline LockedRead::Status ReadLocked(const std::filesystem::path& p, std::string& out)
+{
+    LockedRead r;
+    const LockedRead::Status status = r.Open(p);
+    out.assign(static_cast<std::size_t>(r.Size()), '\0');
+    if (status == LockedRead::Status::Ok && !r.Read(0, out.size(), reinterpret_cast<std::uint8_t*>(out.data())))
+        return LockedRead::Status::Unreadable;
+    return status;
+}
+
+// The waits for a file's lock that the user would be shown, in order.
+inline std::vector<bool> Waits;
+inline std::atomic<bool> Waiting{false};
+
+inline void NoteWait(bool waiting)
+{
+    Waits.push_back(waiting);
+    Waiting = waiting;
+}
+
+// A test of saves in place: a folder of its own with a data folder in it for
+// the records, a short wait for locks, and the waits noted in Waits.
+class ShortWaitTest : public ::testing::Test {
+protected:
+    explicit ShortWaitTest(const std::string& stem) : scratch(stem) {}
+    void SetUp() override
+    {
+        std::filesystem::create_directories(data);
+        SetAtomicWriteSpareFolder(data);
+        wait = AtomicWriteLockWait();
+        SetAtomicWriteLockWait(std::chrono::milliseconds(300));
+        Waits.clear();
+        Waiting = false;
+        SetAtomicWriteWaitHook(NoteWait);
+    }
+    void TearDown() override
+    {
+        SetAtomicWriteSpareFolder({});
+        SetAtomicWriteLockWait(wait);
+        SetAtomicWriteWaitHook(nullptr);
+    }
+
+    ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path();
+    const std::filesystem::path data = folder / "data";
+    std::chrono::milliseconds wait{};
 };
 
 // The spare folder (where saves in place keep their records) set to a folder

@@ -22,13 +22,6 @@ using namespace savetest;
 
 namespace {
 
-std::vector<bool> Waits;
-
-void NoteWait(bool waiting)
-{
-    Waits.push_back(waiting);
-}
-
 // What the parent's own save does at a stage of its commit.
 std::function<void(AtomicWriteStage)> AtStage;
 
@@ -37,16 +30,12 @@ void CallAtStage(AtomicWriteStage stage)
     if (AtStage) AtStage(stage);
 }
 
-class SaveWithoutLocksTest : public ::testing::Test {
+class SaveWithoutLocksTest : public ShortWaitTest {
 protected:
+    SaveWithoutLocksTest() : ShortWaitTest("orvik-save-nolocks") {}
     void SetUp() override
     {
-        fs::create_directories(data);
-        SetAtomicWriteSpareFolder(data);
-        wait = AtomicWriteLockWait();
-        SetAtomicWriteLockWait(std::chrono::milliseconds(300));
-        Waits.clear();
-        SetAtomicWriteWaitHook(NoteWait);
+        ShortWaitTest::SetUp();
         SetAtomicWriteFlockRefusal(ENOLCK);
         Put(plan, old);
         fs::create_hard_link(plan, other);
@@ -57,27 +46,11 @@ protected:
         SetAtomicWriteRenameRefusal(0);
         SetAtomicWriteStageHook(nullptr);
         AtStage = nullptr;
-        SetAtomicWriteSpareFolder({});
-        SetAtomicWriteLockWait(wait);
-        SetAtomicWriteWaitHook(nullptr);
+        ShortWaitTest::TearDown();
     }
 
-    static LockedRead::Status ReadAll(const fs::path& p, std::string& out)
-    {
-        LockedRead r;
-        const LockedRead::Status status = r.Open(p);
-        out.assign(static_cast<std::size_t>(r.Size()), '\0');
-        if (status == LockedRead::Status::Ok && !r.Read(0, out.size(), reinterpret_cast<std::uint8_t*>(out.data())))
-            return LockedRead::Status::Unreadable;
-        return status;
-    }
-
-    ScratchFolder scratch{"orvik-save-nolocks"};
-    const fs::path folder = scratch.path();
-    const fs::path data = folder / "data";
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
     const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n'), third = Content(2'800'000, 't');
-    std::chrono::milliseconds wait{};
 };
 
 } // namespace
@@ -101,7 +74,7 @@ TEST_F(SaveWithoutLocksTest, ASaveWaitsForAnotherThatRunsAndNeverSettlesIt)
         // dead one, or its half-written file for a whole one.
         EXPECT_TRUE(RecoverInterruptedSaves(other).empty());
         std::string got;
-        EXPECT_EQ(ReadAll(other, got), LockedRead::Status::Busy);
+        EXPECT_EQ(ReadLocked(other, got), LockedRead::Status::Busy);
         EXPECT_TRUE(Read(plan) == during);
         EXPECT_EQ(LeftoversOf(folder, plan), left);
 
