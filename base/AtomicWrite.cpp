@@ -383,6 +383,8 @@ bool AtomicWrite::CommitInPlace()
     bool keepLeftovers = false;
     std::vector<SaveRecovery> earlier;
     Journal j;
+    // The file as its backup began to be copied.
+    FileStamp copied;
     auto fail = [this](int error) {
         Fail(error);
         return false;
@@ -394,6 +396,7 @@ bool AtomicWrite::CommitInPlace()
         // left is settled now, so that the backup below is a whole content.
         earlier = RecoverInterruptedSavesLocked(target_, locksKept_);
         if (::fstat(target, &st) != 0) return fail(errno);
+        copied = FileStampOf(st);
         j.target = Identity(target_);
         j.device = static_cast<std::uint64_t>(st.st_dev);
         j.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -425,7 +428,9 @@ bool AtomicWrite::CommitInPlace()
         // the same moment: each looks for the other's journal only once its
         // own is out, so at least one of them sees the other and gives way
         // before touching the file.
-        if (!locksKept_ && AnotherLiveSave(target_)) {
+        // And one that wrote the file while its backup was copied, and is
+        // gone again, left a backup that may be neither content.
+        if (!locksKept_ && (AnotherLiveSave(target_) || ReadFileStamp(target) != copied)) {
             status_ = AtomicWriteResult::Busy;
             error_ = EWOULDBLOCK;
             overwrite = false;

@@ -35,6 +35,7 @@ LockedRead::Status LockedRead::Open(const std::filesystem::path& path)
             return Status::NotRegular;
         }
         const savejournal::LockTaken lock = savejournal::TakeLock(fd, LOCK_SH, true);
+        locksKept_ = lock != savejournal::LockTaken::NoLocks;
         // Without locks, a save of the file in place is known by its journal.
         if (lock == savejournal::LockTaken::Busy ||
             (lock == savejournal::LockTaken::NoLocks &&
@@ -54,11 +55,19 @@ LockedRead::Status LockedRead::Open(const std::filesystem::path& path)
             fd_ = fd;
             size_ = static_cast<std::uint64_t>(st.st_size);
             stamp_ = FileStampOf(st);
+            path_ = path;
             return Status::Ok;
         }
         ::close(fd);
         if (turn + 1 >= MostTurns) return Status::Busy;
     }
+}
+
+bool LockedRead::Unchanged() const
+{
+    if (fd_ < 0 || locksKept_) return true;
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && FileStampOf(st) == stamp_ && !savejournal::AnotherLiveSave(path_);
 }
 
 bool LockedRead::Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const

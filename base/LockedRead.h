@@ -12,6 +12,10 @@
 // its place) is let go and the new one opened. Its stamp is taken from the
 // open file under the lock, so that it is the stamp of what is read, never
 // of whatever is at the name later.
+//
+// Where the file system keeps no locks, the journals of saves in place stand
+// in for them: the open waits while one of another process's is out, and
+// Unchanged() tells afterwards whether a save began while the file was read.
 
 #include "base/FileStamp.h"
 
@@ -41,9 +45,17 @@ public:
     const FileStamp& Stamp() const { return stamp_; }
     // Reads length bytes at offset; false when fewer are there.
     bool Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const;
+    // After the reads: true when what was read is the file as Open found it.
+    // Always so where the file's lock was held; on a file system without
+    // locks, false when a save in place of it has its journal out now or its
+    // content changed meanwhile (read it again: the next Open waits for that
+    // save).
+    bool Unchanged() const;
 
 private:
     int fd_ = -1;
+    bool locksKept_ = true;
+    std::filesystem::path path_;
     std::uint64_t size_ = 0;
     FileStamp stamp_;
 };

@@ -24,6 +24,7 @@ public:
     uint64_t Size() const { return file_.Size(); }
     const FileStamp& Stamp() const { return file_.Stamp(); }
     bool Read(uint64_t offset, std::size_t length, uint8_t* to) { return file_.Read(offset, length, to); }
+    bool Unchanged() const { return file_.Unchanged(); }
 
 private:
     LockedRead file_;
@@ -59,36 +60,62 @@ int CheckAnnouncedLayout(FileWindow& file, uint64_t size)
 
 } // namespace
 
+namespace {
+
+// One read of the whole file; Busy as well when a save in place began while
+// it was read (only where the file system keeps no locks).
+int ReadOnce(const std::filesystem::path& path, DrawingFileImage& out, FileStamp* stamp, bool& changed)
+{
+    changed = false;
+    FileWindow file;
+    switch (file.Open(path)) {
+    case LockedRead::Status::Ok:
+        break;
+    case LockedRead::Status::NotRegular:
+        return DrawingFileNotRegular;
+    case LockedRead::Status::Busy:
+        return DrawingFileBusy;
+    case LockedRead::Status::Missing:
+    case LockedRead::Status::Unreadable:
+        return DrawingFileUnreadable;
+    }
+    const uint64_t size = file.Size();
+    int rc = CheckAnnouncedLayout(file, size);
+    if (rc == DrawingFileOk) {
+        if (size > std::numeric_limits<std::size_t>::max()) return DrawingFileUnreadable;
+        out.resize(static_cast<std::size_t>(size));
+        // Cut short meanwhile: the reader judges what is there.
+        if (!file.Read(0, out.size(), out.data())) rc = DrawingFileUnreadable;
+    }
+    // What a save wrote into while it was read is read again, whatever it
+    // looked like.
+    if (!file.Unchanged()) {
+        changed = true;
+        return DrawingFileBusy;
+    }
+    if (rc != DrawingFileOk) return rc;
+    if (stamp) *stamp = file.Stamp();
+    return DrawingFileOk;
+}
+
+} // namespace
+
 int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out, FileStamp* stamp)
 {
     out.clear();
     try {
-        FileWindow file;
-        switch (file.Open(path)) {
-        case LockedRead::Status::Ok:
-            break;
-        case LockedRead::Status::NotRegular:
-            return DrawingFileNotRegular;
-        case LockedRead::Status::Busy:
-            return DrawingFileBusy;
-        case LockedRead::Status::Missing:
-        case LockedRead::Status::Unreadable:
-            return DrawingFileUnreadable;
+        // A save that begins while the file is read (without locks) sends
+        // the read round again; the next open waits for that save.
+        constexpr int MostTurns = 4;
+        for (int turn = 0;; ++turn) {
+            bool changed = false;
+            const int rc = ReadOnce(path, out, stamp, changed);
+            if (rc != DrawingFileOk) out.clear();
+            if (!changed || turn + 1 >= MostTurns) return rc;
         }
-        const uint64_t size = file.Size();
-        if (int rc = CheckAnnouncedLayout(file, size); rc != DrawingFileOk) return rc;
-        if (size > std::numeric_limits<std::size_t>::max()) return DrawingFileUnreadable;
-        out.resize(static_cast<std::size_t>(size));
-        if (!file.Read(0, out.size(), out.data())) {
-            // Cut short meanwhile: the reader judges what is there.
-            out.clear();
-            return DrawingFileUnreadable;
-        }
-        if (stamp) *stamp = file.Stamp();
     } catch (const std::exception&) {
         out.clear();
         out.shrink_to_fit();
         return DrawingFileUnreadable;
     }
-    return DrawingFileOk;
 }

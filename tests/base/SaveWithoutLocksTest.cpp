@@ -114,6 +114,52 @@ TEST_F(SaveWithoutLocksTest, TwoSavesThatMeetGiveWayRatherThanMix)
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
 }
 
+TEST_F(SaveWithoutLocksTest, ASaveWhoseBackupAnotherWroteIntoGivesWay)
+{
+    // Another save (gone again before this one's journal is out) writes the
+    // file while this one copies its backup: that backup may be neither
+    // content, so this save gives way and leaves the other's content.
+    const std::string others = Content(old.size(), 'x');
+    AtStage = [&](AtomicWriteStage stage) {
+        if (stage == AtomicWriteStage::BackupMade) Put(plan, others);
+    };
+    SetAtomicWriteStageHook(CallAtStage);
+    EXPECT_EQ(WriteFileAtomically(other, fresh), AtomicWriteResult::Busy);
+    SetAtomicWriteStageHook(nullptr);
+    EXPECT_TRUE(Read(plan) == others);
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+    EXPECT_TRUE(LeftoversOf(folder, other).empty());
+}
+
+TEST_F(SaveWithoutLocksTest, AReadTellsWhenASaveBeganWhileItRead)
+{
+    std::string got;
+    {
+        LockedRead r;
+        ASSERT_EQ(r.Open(other), LockedRead::Status::Ok);
+        EXPECT_TRUE(r.Unchanged());
+        Put(plan, third);
+        EXPECT_FALSE(r.Unchanged()) << "the content changed while it was read";
+    }
+    {
+        LockedRead r;
+        ASSERT_EQ(r.Open(other), LockedRead::Status::Ok);
+        // Another process's save has put its journal out since the open.
+        const fs::path journal =
+            folder / (AtomicWriteTemporaryPrefix(plan) + "journal-" + std::to_string(::getppid()) + "-abcdef");
+        Put(journal, "");
+        EXPECT_FALSE(r.Unchanged()) << "a save began while it was read";
+        fs::remove(journal);
+        EXPECT_TRUE(r.Unchanged());
+    }
+    // Where the lock was held, nothing could have written the file.
+    SetAtomicWriteFlockRefusal(0);
+    LockedRead r;
+    ASSERT_EQ(r.Open(other), LockedRead::Status::Ok);
+    Put(plan, old);
+    EXPECT_TRUE(r.Unchanged());
+}
+
 TEST_F(SaveWithoutLocksTest, AKilledSaveIsStillSettledByTheNextSave)
 {
     SetAtomicWriteFlockRefusal(0);
