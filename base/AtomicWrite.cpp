@@ -389,6 +389,15 @@ bool AtomicWrite::CommitInPlace()
         Fail(error);
         return false;
     };
+    // Without locks: true (and the save gives way, Busy) when another
+    // process's save of the file has its journal out, or the file has
+    // changed since its backup began to be copied.
+    auto othersWrite = [&] {
+        if (locksKept_ || (!AnotherLiveSave(target_) && ReadFileStamp(target) == copied)) return false;
+        status_ = AtomicWriteResult::Busy;
+        error_ = EWOULDBLOCK;
+        return true;
+    };
     const bool ready = [&] {
         if (target < 0) return false;
         if (staged < 0) return fail(errno);
@@ -413,6 +422,9 @@ bool AtomicWrite::CommitInPlace()
         if (::fstat(saved, &st) != 0) return fail(errno);
         j.oldSize = static_cast<std::uint64_t>(st.st_size);
         Reach(AtomicWriteStage::BackupMade);
+        // A backup that another save wrote into while it was copied may be
+        // neither content: no journal ever names it.
+        if (othersWrite()) return false;
         journalPath = folder / (prefix + "journal-" + process + RandomName());
         if (!PutJournal(journalPath, j, false, true)) {
             const int error = errno;
@@ -428,13 +440,9 @@ bool AtomicWrite::CommitInPlace()
         // the same moment: each looks for the other's journal only once its
         // own is out, so at least one of them sees the other and gives way
         // before touching the file.
-        // And one that wrote the file while its backup was copied, and is
-        // gone again, left a backup that may be neither content.
-        if (!locksKept_ && (AnotherLiveSave(target_) || ReadFileStamp(target) != copied)) {
-            status_ = AtomicWriteResult::Busy;
-            error_ = EWOULDBLOCK;
-            overwrite = false;
-        }
+        // And one that wrote the file since its backup was copied, and is
+        // gone again, has made that backup out of date.
+        if (othersWrite()) overwrite = false;
     }
     if (overwrite) {
         if (!CopyOver(staged, target, nullptr, true)) {

@@ -118,14 +118,18 @@ TEST_F(SaveWithoutLocksTest, ASaveWhoseBackupAnotherWroteIntoGivesWay)
 {
     // Another save (gone again before this one's journal is out) writes the
     // file while this one copies its backup: that backup may be neither
-    // content, so this save gives way and leaves the other's content.
+    // content, so no journal names it, and this save gives way and leaves
+    // the other's content.
     const std::string others = Content(old.size(), 'x');
+    bool journalMade = false;
     AtStage = [&](AtomicWriteStage stage) {
         if (stage == AtomicWriteStage::BackupMade) Put(plan, others);
+        journalMade = journalMade || stage == AtomicWriteStage::JournalStarted;
     };
     SetAtomicWriteStageHook(CallAtStage);
     EXPECT_EQ(WriteFileAtomically(other, fresh), AtomicWriteResult::Busy);
     SetAtomicWriteStageHook(nullptr);
+    EXPECT_FALSE(journalMade) << "a journal named a backup that may be neither content";
     EXPECT_TRUE(Read(plan) == others);
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
