@@ -44,10 +44,10 @@ Scene& SceneOf(int lines)
     });
 }
 
-// One click, then 1,000 frames of the free rubber band along a circle.
-void RubberBandFrames(benchmark::State& state)
+// The line tool drawing plain lines with the magnet on, the length readout
+// as given.
+CDrawTool* PlainLineTool(int16_t readout)
 {
-    Scene& s = SceneOf(static_cast<int>(state.range(0)));
     CreateTools();
     CurrentToolId = ToolId::Line;
     ToolSubMode = 0;
@@ -55,8 +55,15 @@ void RubberBandFrames(benchmark::State& state)
     LineLengthGiven = 0;
     LineAngleGiven = 0;
     MagnetEnabled = 1;
-    LengthReadoutEnabled = 1;
-    CDrawTool* tool = FindCurrentTool();
+    LengthReadoutEnabled = readout;
+    return FindCurrentTool();
+}
+
+// One click, then 1,000 frames of the free rubber band along a circle.
+void RubberBandFrames(benchmark::State& state)
+{
+    Scene& s = SceneOf(static_cast<int>(state.range(0)));
+    CDrawTool* tool = PlainLineTool(1);
     const platform::Point centre{Width / 2, Height / 2};
     for (auto _ : state) {
         InputPointCount = 0;
@@ -112,17 +119,9 @@ void MagnetMarkerMoves(benchmark::State& state)
 {
     const int total = static_cast<int>(state.range(0));
     Scene& s = state.range(1) == 0 ? SceneOf(total) : MeshSceneOf(total);
-    CreateTools();
-    CurrentToolId = ToolId::Line;
-    ToolSubMode = 0;
-    LineMode = 0;
-    LineLengthGiven = 0;
-    LineAngleGiven = 0;
-    MagnetEnabled = 1;
-    LengthReadoutEnabled = 0;
+    CDrawTool* tool = PlainLineTool(0);
     InputPointCount = 0;
     XorPreviewShown = 0;
-    CDrawTool* tool = FindCurrentTool();
     // Answers the moves after which the marker stood elsewhere or was
     // drawn or erased.
     const auto walk = [&] {

@@ -14,12 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -31,11 +29,6 @@ std::string InUse(const fs::path& file)
 {
     return file.string() + "\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
                            "しばらく待ってから、もう一度開いて下さい。";
-}
-
-void StopWhileOverwriting(AtomicWriteStage stage)
-{
-    if (stage == AtomicWriteStage::Overwriting) ::kill(::getpid(), SIGKILL);
 }
 
 class DocumentRecoveryTest : public ::testing::Test {
@@ -68,6 +61,18 @@ protected:
             ASSERT_EQ(doc.AddEntity({20, 0, 0, 0, 4}, codes, 0, values), 0);
         }
     }
+    // A drawing of `lines` lines saved as plan and given the second name
+    // other; then a line added and saved by a process that is killed while
+    // it writes the file.
+    static void KilledSaveOfLinkedDrawing(const fs::path& plan, const fs::path& other, int lines)
+    {
+        COrvikCadDoc doc;
+        AddLines(doc, lines, 0);
+        ASSERT_TRUE(doc.OnSaveDocument(plan));
+        fs::create_hard_link(plan, other);
+        AddLines(doc, 1, 50);
+        ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Overwriting, [&] { doc.OnSaveDocument(plan); }));
+    }
     static int Count(const COrvikCadDoc& doc)
     {
         int n = 0;
@@ -87,25 +92,7 @@ TEST_F(DocumentRecoveryTest, DrawingWhoseSaveWasKilledOpensWholeWithAWord)
     for (Damage damage : {Damage::None, Damage::NewContent}) {
         fs::remove(plan);
         fs::remove(other);
-        {
-            COrvikCadDoc doc;
-            AddLines(doc, Lines, 0);
-            ASSERT_TRUE(doc.OnSaveDocument(plan));
-            fs::create_hard_link(plan, other);
-            // A line added, then saved by a process that is killed while it
-            // writes the file.
-            AddLines(doc, 1, 50);
-            pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                SetAtomicWriteStageHook(StopWhileOverwriting);
-                doc.OnSaveDocument(plan);
-                ::_exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status));
-        }
+        ASSERT_NO_FATAL_FAILURE(KilledSaveOfLinkedDrawing(plan, other, Lines));
         if (damage == Damage::NewContent) {
             const std::string prefix = AtomicWriteTemporaryPrefix(plan);
             for (const auto& e : fs::directory_iterator(folder)) {
@@ -261,23 +248,7 @@ TEST_F(DocumentRecoveryTest, AnOpenThatCannotSettleAKilledSaveOpensNothingAndSay
 {
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
-    {
-        COrvikCadDoc doc;
-        AddLines(doc, 20000, 0);
-        ASSERT_TRUE(doc.OnSaveDocument(plan));
-        fs::create_hard_link(plan, other);
-        AddLines(doc, 1, 50);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            SetAtomicWriteStageHook(StopWhileOverwriting);
-            doc.OnSaveDocument(plan);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-    }
+    ASSERT_NO_FATAL_FAILURE(KilledSaveOfLinkedDrawing(plan, other, 20000));
     {
         savetest::Holder holder(plan, LOCK_SH);
         ASSERT_TRUE(holder.Holding());
@@ -313,14 +284,7 @@ TEST_F(DocumentRecoveryTest, ADrawingWhoseKilledSaveIsKeptOpensAtOnceWhileAnothe
 {
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
-    {
-        COrvikCadDoc doc;
-        AddLines(doc, 20000, 0);
-        ASSERT_TRUE(doc.OnSaveDocument(plan));
-        fs::create_hard_link(plan, other);
-        AddLines(doc, 1, 50);
-        ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Overwriting, [&] { doc.OnSaveDocument(plan); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(KilledSaveOfLinkedDrawing(plan, other, 20000));
     // Another program writes a drawing of its own over the file.
     {
         COrvikCadDoc theirs;
