@@ -47,12 +47,15 @@
 //   is on the disk: a journal is whole or not there.
 // - A save killed while the file was written in place leaves its journal.
 //   RecoverInterruptedSaves(), called when a file is opened through any of
-//   its names (and by the next save of it), finds it and, when the file
-//   holds what that overwrite can have left, puts a whole content back: the
-//   new one when the temporary is whole, as the user asked for that save,
-//   else the old one from the backup; it says which, and the caller tells
-//   the user. A file that holds one whole content (old or new) is never
-//   said to be broken, whichever copies are left. A file changed since, a
+//   its names (and by the next save of it), and RecoverInterruptedSavesIn()
+//   at every start, find it and, when the file holds what that overwrite
+//   can have left, put a whole content back: the new one when the temporary
+//   is whole, as the user asked for that save, else the old one from the
+//   backup; they say which, and the caller tells the user. A file that holds
+//   one whole content (old or new) is never said to be broken, whichever
+//   copies are left; one torn by the overwrite, with one whole copy left, is
+//   given that copy's content where the overwrite's order shows it torn so
+//   (see LeftByTheSaveWithOneCopy). A file changed since, a
 //   journal that cannot be read, a file that may be a mixture with copies
 //   that are not whole: nothing is written or removed, and the files are
 //   named. Only a put-back takes the file's lock exclusively; the rest
@@ -241,7 +244,8 @@ struct SaveRecovery {
 // the deadline, the entry says Busy and the file is best not read now.
 std::vector<SaveRecovery> RecoverInterruptedSaves(const std::filesystem::path& file);
 // The same for every interrupted save whose journal lies in folder (the
-// spare folder at start-up), whatever file it wrote; a file that is not there
+// spare folder at start-up), whatever file it wrote, and for every save a
+// record there names, wherever its journal lies; a file that is not there
 // (a drive not mounted) is left for its next open, and so is a journal that
 // cannot be read and one whose file's lock another holds (nothing waits).
 // The records there of saves that are settled go.

@@ -299,6 +299,63 @@ Left LeftByTheSave(int file, int backup, int temporary, const Journal& j)
     return Left::BySave;
 }
 
+// The same with one whole copy only, the other lost or damaged: the bytes
+// that copy cannot speak for must lie where the overwrite's order leaves the
+// other content, and the file must have the length that overwrite leaves
+// before it is cut. The overwrite writes the new content from the start on,
+// so with the new copy (fresh true) the file is the new content up to some
+// offset and, from there, the rest of the old one, as long as the old one;
+// with the old copy, the new content's first part at most and, beyond it,
+// the old one up to its end. At least one byte of each content must be
+// there (a file that is one whole content was judged already), except where
+// the file outgrew the old content: then the new copy must speak for all of
+// it. A file whose differing bytes lie elsewhere, or
+// of another length, is not taken for what the save left: without the other
+// copy nothing proves it was not written since.
+Left LeftByTheSaveWithOneCopy(int file, int copy, bool fresh, const Journal& j)
+{
+    struct stat st {};
+    if (::fstat(file, &st) != 0) return Left::NotBySave;
+    const std::uint64_t length = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t copySize = fresh ? j.newSize : j.oldSize;
+    if (length != j.oldSize) {
+        // Only a new content longer than the old one grows the file, and
+        // what it grew by is the new content's (so is all of the old length
+        // before it): the new copy speaks for every byte, the old one for
+        // none.
+        if (!fresh || length < j.oldSize || length > j.newSize) return Left::NotBySave;
+    }
+    // The first and the last offset where the file differs from the copy.
+    const std::uint64_t common = std::min(length, copySize);
+    std::uint64_t first = common, last = 0;
+    bool differs = false;
+    constexpr std::size_t Block = std::size_t(1) << 20;
+    std::vector<char> f(Block), c(Block);
+    for (std::uint64_t at = 0; at < common;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(Block, common - at));
+        const off_t offset = static_cast<off_t>(at);
+        if (ReadAt(file, f.data(), n, offset) != static_cast<ssize_t>(n) ||
+            ReadAt(copy, c.data(), n, offset) != static_cast<ssize_t>(n))
+            return Left::NotBySave;
+        if (std::memcmp(f.data(), c.data(), n) != 0) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (f[i] == c[i]) continue;
+                if (!differs) first = at + i;
+                differs = true;
+                last = at + i;
+            }
+        }
+        at += n;
+    }
+    if (fresh) {
+        // The new content from the start, then the old one's rest.
+        if (!differs) return Left::BySave;
+        return first > 0 && length == j.oldSize ? Left::BySave : Left::NotBySave;
+    }
+    // The new content's first part, then the old one to its end.
+    return differs && last + 1 < length && last < j.newSize ? Left::BySave : Left::NotBySave;
+}
+
 // A copy named by a journal, open, with whether it is whole.
 struct Copy {
     Descriptor fd;
@@ -413,9 +470,13 @@ Verdict Judge(int journal, int file, const Journal& j, const Copy& fresh, const 
         return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
     case Left::NotBySave:
         // With both copies whole, the file cannot be what the save left: it
-        // was written since. Otherwise a damaged or missing copy may be the
-        // cause, and the file may be a mixture.
+        // was written since. With one, the overwrite's order can still show
+        // that it is (the other copy's content where that one cannot speak);
+        // else a damaged or missing copy may be the cause, and the file may
+        // be a mixture.
         if (fresh.whole && old.whole) return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
+        if (fresh.whole && LeftByTheSaveWithOneCopy(file, fresh.fd.get(), true, j) == Left::BySave) break;
+        if (old.whole && LeftByTheSaveWithOneCopy(file, old.fd.get(), false, j) == Left::BySave) break;
         return verdict(Step::Keep, SaveRecoveryOutcome::NotRestored);
     }
     // The new content when it is whole, else the old one.
@@ -743,15 +804,41 @@ std::vector<SaveRecovery> RecoverInterruptedSavesIn(const fs::path& folder)
     // What no journal names was made before its save touched the file or
     // after the file was whole again: nothing needs it.
     RemoveStale(scan, folder, nullptr);
-    // A record of a save through another folder: that save is settled when
-    // its file is opened; once it is, only the leftovers of it that no
-    // journal keeps, and the record, remain to go.
-    for (const FoundRecord& d : RecordsIn(scan, folder, std::string(".orvik-inode-"))) {
+    // A record of a save through another folder: that save is settled here
+    // too, wherever its journal lies and whatever file it wrote, the file
+    // found by the name the journal gives (one not there waits for its
+    // open); then the leftovers of it that no journal keeps, and the
+    // record, go.
+    std::vector<FoundRecord> records = RecordsIn(scan, folder, std::string(".orvik-inode-"));
+    std::sort(records.begin(), records.end(),
+              [](const FoundRecord& a, const FoundRecord& b) { return a.path < b.path; });
+    for (const FoundRecord& d : records) {
         if (!d.gone) continue;
+        const fs::path there(d.record.folder);
+        std::error_code ec;
+        if (fs::equivalent(folder, there, ec)) {
+            DropRecordIfSettled(scan, d);
+            continue;
+        }
+        if (const std::vector<std::string>* names = scan.Names(there)) {
+            std::vector<std::string> journals;
+            for (const std::string& name : *names) {
+                Leftover l;
+                if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && !scan.Removed(there, name) &&
+                    SaveOfName(name, l) == SaveOf{d.record.prefix, d.process})
+                    journals.push_back(name);
+            }
+            std::sort(journals.begin(), journals.end());
+            for (const std::string& name : journals) {
+                Leftover l;
+                ParseLeftover(name, l);
+                if (std::optional<SaveRecovery> r = Resolve(scan, there, name, l, nullptr, nullptr, Locking::NoWait))
+                    done.push_back(std::move(*r));
+            }
+        }
         Owner owner;
         owner.prefixes.insert(d.record.prefix);
-        std::error_code ec;
-        if (!fs::equivalent(folder, d.record.folder, ec)) RemoveStale(scan, d.record.folder, &owner);
+        RemoveStale(scan, there, &owner);
         DropRecordIfSettled(scan, d);
     }
     return done;

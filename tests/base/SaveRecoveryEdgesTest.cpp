@@ -382,14 +382,23 @@ TEST_F(SaveRecoveryEdgesTest, AFileThatIsOneWholeContentIsNeverSaidToBeBroken)
 {
     // Whichever copies of a killed save are left, a file that holds the
     // content before the save or the one it was to write, whole, is left
-    // whole or given the new content; only a file that may be a mixture is
-    // said to be broken. The file's content is set after the kill, as the
-    // kill or another hand could have left it.
+    // whole or given the new content; a file torn by the overwrite is given
+    // the content of a whole copy left, even with the other copy gone; only
+    // a file that may be a mixture of another kind is said to be broken, and
+    // one written since is never written into. The file's content is set
+    // after the kill, as the kill or another hand could have left it.
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    constexpr std::size_t Piece = std::size_t(1) << 20;
     // What a kill after the first piece of the overwrite leaves.
-    const std::string mixed = fresh.substr(0, std::size_t(1) << 20) + old.substr(std::size_t(1) << 20);
+    const std::string mixed = fresh.substr(0, Piece) + old.substr(Piece);
+    // What a put-back of the old content, cut off in turn, leaves: the
+    // save's overwrite cannot make it, so the new copy alone proves nothing;
+    // the old copy is whole to the content's end, and is put back.
+    const std::string oldFirst = old.substr(0, Piece) + fresh.substr(Piece, old.size() - Piece);
+    // The old content with its end written over by another program.
+    const std::string edited = old.substr(0, old.size() - 10) + std::string(10, 'X');
     enum class Copies { Both, NewOnly, OldOnly, None };
-    enum class File { Old, New, Mixed };
+    enum class File { Old, New, Mixed, OldFirst, Edited };
     struct Expected {
         Copies copies;
         File file;
@@ -401,17 +410,32 @@ TEST_F(SaveRecoveryEdgesTest, AFileThatIsOneWholeContentIsNeverSaidToBeBroken)
         {Copies::Both, File::Old, O::RestoredNew, File::New},
         {Copies::Both, File::New, O::RestoredNew, File::New},
         {Copies::Both, File::Mixed, O::RestoredNew, File::New},
+        {Copies::Both, File::OldFirst, O::RestoredNew, File::New},
+        {Copies::Both, File::Edited, O::ChangedSince, File::Edited},
         {Copies::NewOnly, File::Old, O::RestoredNew, File::New},
         {Copies::NewOnly, File::New, O::RestoredNew, File::New},
-        {Copies::NewOnly, File::Mixed, O::NotRestored, File::Mixed},
+        {Copies::NewOnly, File::Mixed, O::RestoredNew, File::New},
+        {Copies::NewOnly, File::OldFirst, O::NotRestored, File::OldFirst},
+        {Copies::NewOnly, File::Edited, O::NotRestored, File::Edited},
         {Copies::OldOnly, File::Old, O::RestoredOld, File::Old},
         {Copies::OldOnly, File::New, O::RestoredNew, File::New},
-        {Copies::OldOnly, File::Mixed, O::NotRestored, File::Mixed},
+        {Copies::OldOnly, File::Mixed, O::RestoredOld, File::Old},
+        {Copies::OldOnly, File::OldFirst, O::RestoredOld, File::Old},
+        {Copies::OldOnly, File::Edited, O::NotRestored, File::Edited},
         {Copies::None, File::Old, std::nullopt, File::Old},
         {Copies::None, File::New, std::nullopt, File::New},
         {Copies::None, File::Mixed, O::NotRestored, File::Mixed},
     };
-    auto content = [&](File f) -> const std::string& { return f == File::Old ? old : f == File::New ? fresh : mixed; };
+    auto content = [&](File f) -> const std::string& {
+        switch (f) {
+        case File::Old: return old;
+        case File::New: return fresh;
+        case File::Mixed: return mixed;
+        case File::OldFirst: return oldFirst;
+        case File::Edited: break;
+        }
+        return edited;
+    };
     for (AtomicWriteStage stage :
          {AtomicWriteStage::JournalWritten, AtomicWriteStage::Overwriting, AtomicWriteStage::Truncated}) {
         for (const Expected& e : table) {
@@ -435,11 +459,12 @@ TEST_F(SaveRecoveryEdgesTest, AFileThatIsOneWholeContentIsNeverSaidToBeBroken)
                 EXPECT_EQ(done[0].outcome, *e.outcome) << label;
             }
             EXPECT_TRUE(Read(plan) == content(e.after)) << label;
-            if (e.outcome == O::NotRestored) {
+            if (e.outcome == O::NotRestored || e.outcome == O::ChangedSince) {
                 // Said again at each open while a copy is left to name.
                 const std::size_t copies = e.copies == Copies::None ? 0 : e.copies == Copies::Both ? 2 : 1;
                 EXPECT_EQ(done[0].kept.size(), copies ? copies + 1 : 0) << label;
                 EXPECT_EQ(RecoverInterruptedSaves(plan).size(), copies ? 1u : 0u) << label;
+                EXPECT_TRUE(Read(plan) == content(e.after)) << label;
             } else {
                 // Settled: nothing is left, and nothing more is said.
                 EXPECT_TRUE(LeftoversOf(folder, plan).empty()) << label;
