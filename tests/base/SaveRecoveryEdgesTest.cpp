@@ -474,3 +474,129 @@ TEST_F(SaveRecoveryEdgesTest, AFileThatIsOneWholeContentIsNeverSaidToBeBroken)
         }
     }
 }
+
+TEST_F(SaveRecoveryEdgesTest, TheStartSettlesEverySaveTheDataFolderRecords)
+{
+    // A plot or a list the program writes but never opens: the start is the
+    // one look it gets, wherever its save made its files.
+    const fs::path a = folder / "a", b = folder / "b";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    const fs::path plan = a / "plot.plt", plan2 = b / "plot2.plt";
+    struct Case {
+        AtomicWriteStage stage;
+        bool told; // a whole content was put back, and said so
+    };
+    const Case cases[] = {
+        {AtomicWriteStage::BackupMade, false}, {AtomicWriteStage::JournalWritten, true},
+        {AtomicWriteStage::Overwriting, true}, {AtomicWriteStage::Overwritten, true},
+        {AtomicWriteStage::Truncated, true},   {AtomicWriteStage::JournalRemoved, false},
+    };
+    for (const Case& c : cases) {
+        KilledSave(plan, plan2, c.stage);
+        ASSERT_EQ(Names(data).size(), 1u) << NameOf(c.stage);
+        const std::vector<SaveRecovery> done = RecoverInterruptedSavesIn(data);
+        if (c.told) {
+            ASSERT_EQ(done.size(), 1u) << NameOf(c.stage);
+            EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew) << NameOf(c.stage);
+            EXPECT_EQ(done[0].file, plan) << NameOf(c.stage);
+            EXPECT_TRUE(done[0].kept.empty()) << NameOf(c.stage);
+        } else {
+            EXPECT_TRUE(done.empty()) << NameOf(c.stage);
+        }
+        // Whole at both names, nothing left beside it, the record gone.
+        EXPECT_TRUE(Read(plan2) == (c.stage == AtomicWriteStage::BackupMade ? old : fresh)) << NameOf(c.stage);
+        EXPECT_EQ(fs::hard_link_count(plan), 2u);
+        EXPECT_EQ(Names(a), std::vector<std::string>{"plot.plt"}) << NameOf(c.stage);
+        EXPECT_EQ(Names(b), std::vector<std::string>{"plot2.plt"}) << NameOf(c.stage);
+        EXPECT_TRUE(Names(data).empty()) << NameOf(c.stage);
+        EXPECT_TRUE(RecoverInterruptedSaves(plan2).empty()) << NameOf(c.stage);
+    }
+
+    // A torn file whose backup was removed is given the new content.
+    KilledSave(plan, plan2, AtomicWriteStage::Overwriting);
+    fs::remove(LeftoverOf(a, plan, "backup"));
+    std::vector<SaveRecovery> done = RecoverInterruptedSavesIn(data);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+    EXPECT_TRUE(Read(plan2) == fresh);
+    EXPECT_EQ(Names(a), std::vector<std::string>{"plot.plt"});
+    EXPECT_TRUE(Names(data).empty());
+
+    // A file not there now under the name its journal gives waits, with
+    // all its save left.
+    KilledSave(plan, plan2, AtomicWriteStage::Overwriting);
+    const std::string torn = Read(plan2);
+    const fs::path away = folder / "away";
+    fs::rename(plan, away);
+    const std::vector<std::string> left = Names(a);
+    EXPECT_TRUE(RecoverInterruptedSavesIn(data).empty());
+    EXPECT_EQ(Names(data).size(), 1u);
+    EXPECT_EQ(Names(a), left);
+    EXPECT_TRUE(Read(plan2) == torn);
+    fs::rename(away, plan);
+    done = RecoverInterruptedSavesIn(data);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+    EXPECT_TRUE(Read(plan2) == fresh);
+    EXPECT_TRUE(Names(data).empty());
+}
+
+TEST_F(SaveRecoveryEdgesTest, TheStartLeavesASaveThatRunsAlone)
+{
+    // Another instance saves the file through another folder right now.
+    const fs::path a = folder / "a", b = folder / "b";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    const fs::path plan = a / "plot.plt", plan2 = b / "plot2.plt";
+    Put(plan, old);
+    fs::create_hard_link(plan, plan2);
+    HeldSave save(AtomicWriteStage::Overwriting, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+    ASSERT_TRUE(save.Reached());
+    const std::vector<std::string> during = Names(a), records = Names(data);
+    EXPECT_TRUE(RecoverInterruptedSavesIn(data).empty()) << "a live save was taken for a dead one";
+    EXPECT_EQ(Names(a), during);
+    EXPECT_EQ(Names(data), records);
+    save.Release();
+    EXPECT_EQ(save.Finish(), 0);
+    EXPECT_TRUE(Read(plan2) == fresh);
+}
+
+TEST_F(SaveRecoveryEdgesTest, TheStartPutsBackASaveMadeThroughTheSpareFolder)
+{
+    // A file in a folder the user may not write: its temporary, backup and
+    // journal lie in the data folder, beside the record.
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const fs::path locked = folder / "locked", spare = folder / "spare";
+    fs::create_directories(locked);
+    fs::create_directories(spare);
+    ASSERT_EQ(::chmod(spare.c_str(), 0777), 0);
+    const fs::path plan = locked / "plot.plt";
+    Put(plan, old);
+    ASSERT_EQ(::chmod(plan.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    for (AtomicWriteStage stage : {AtomicWriteStage::Overwriting, AtomicWriteStage::Overwritten}) {
+        enum : int { Killed = 1, LeftThere = 2, Told = 4, Cleared = 8, New = 16 };
+        const int outcome = RunAsOrdinaryUser([&] {
+            SetAtomicWriteSpareFolder(spare);
+            int result = 0;
+            if (SaveKilledAt(stage, [&] {
+                    AtomicWrite w(plan);
+                    w.Write(fresh);
+                    w.Commit();
+                }))
+                result |= Killed;
+            if (!fs::is_empty(spare)) result |= LeftThere;
+            const std::vector<SaveRecovery> done = RecoverInterruptedSavesIn(spare);
+            if (done.size() == 1 && done[0].outcome == SaveRecoveryOutcome::RestoredNew) result |= Told;
+            if (fs::is_empty(spare)) result |= Cleared;
+            if (Read(plan) == fresh) result |= New;
+            return result;
+        });
+        EXPECT_EQ(outcome, Killed | LeftThere | Told | Cleared | New) << NameOf(stage);
+        ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+        Put(plan, old);
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    }
+    ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+}
