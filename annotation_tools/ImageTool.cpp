@@ -2,6 +2,7 @@
 
 #include "annotation_tools/ImageTool.h"
 
+#include "model/SaveMessages.h"
 #include "model/Settings.h"
 #include "platform/Encoding.h"
 #include "platform/Images.h"
@@ -12,6 +13,7 @@
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -171,6 +173,10 @@ void CImageTool::AddImage(COrvikCadView* view, const QString& path)
         platform::messageBox(stored.refusal);
         return;
     }
+    // A save of the picture that was cut off is settled before it is read;
+    // one another program holds is not read now (the user was told).
+    if (!RecoverInterruptedSavesOf(QFile::encodeName(path).toStdString()))
+        return;
     const QSize size = platform::imageFileSize(path);
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0) {
         platform::beep(0);

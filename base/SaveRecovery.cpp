@@ -309,9 +309,9 @@ Left LeftByTheSave(int file, int backup, int temporary, const Journal& j)
 // the old one up to its end. At least one byte of each content must be
 // there (a file that is one whole content was judged already), except where
 // the file outgrew the old content: then the new copy must speak for all of
-// it. A file whose differing bytes lie elsewhere, or
-// of another length, is not taken for what the save left: without the other
-// copy nothing proves it was not written since.
+// it. A file whose differing bytes lie elsewhere, or of another length, is
+// not taken for what the save left: without the other copy nothing proves
+// it was not written since.
 Left LeftByTheSaveWithOneCopy(int file, int copy, bool fresh, const Journal& j)
 {
     struct stat st {};

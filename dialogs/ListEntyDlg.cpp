@@ -471,6 +471,10 @@ void CListEntyDlg::OnCsvImport()
     const platform::FileChoice choice = platform::chooseOpenFile(request, this);
     if (!choice)
         return;
+    // A save of the list that was cut off is settled before it is read; a
+    // file another program holds is not read now (the user was told).
+    if (!RecoverInterruptedSavesOf(QFile::encodeName(choice.path).toStdString()))
+        return;
     // Only a file of bounded size: a device or a pipe would never end.
     std::string text;
     const platform::ReadOutcome outcome = platform::readRegularFile(choice.path, MaxCsvBytes, text);

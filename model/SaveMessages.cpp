@@ -3,6 +3,9 @@
 #include "base/AtomicWrite.h"
 #include "model/Notify.h"
 
+#include <functional>
+#include <set>
+
 std::string WriteProtectedFileMessage(const std::filesystem::path& file)
 {
     return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
@@ -89,15 +92,17 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery)
 
 namespace {
 
-// Tells each outcome; false when one was Busy (the open must not go on).
-bool Tell(const std::vector<SaveRecovery>& done)
+// Tells each outcome (those for which told says false); false when one was
+// Busy (the open must not go on).
+bool Tell(const std::vector<SaveRecovery>& done, const std::function<bool(const SaveRecovery&)>& told = nullptr)
 {
     bool goOn = true;
     for (const SaveRecovery& r : done) {
+        if (r.outcome == SaveRecoveryOutcome::Busy) goOn = false;
+        if (told && told(r)) continue;
         const bool restored =
             r.outcome == SaveRecoveryOutcome::RestoredNew || r.outcome == SaveRecoveryOutcome::RestoredOld;
         ShowMessage(InterruptedSaveMessage(r), MB_OK | (restored ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
-        if (r.outcome == SaveRecoveryOutcome::Busy) goOn = false;
     }
     return goOn;
 }
@@ -112,6 +117,16 @@ void TellRecordLost(const std::filesystem::path& file, const std::filesystem::pa
 bool RecoverInterruptedSavesOf(const std::filesystem::path& file)
 {
     return Tell(RecoverInterruptedSaves(file));
+}
+
+bool RecoverInterruptedSavesOfSettings(const std::filesystem::path& file)
+{
+    // The saves of settings files whose files stay, and have been named once.
+    static std::set<std::filesystem::path> named;
+    return Tell(RecoverInterruptedSaves(file), [](const SaveRecovery& r) {
+        if (r.kept.empty() || r.outcome == SaveRecoveryOutcome::Busy) return false;
+        return !named.insert(r.kept.back()).second;
+    });
 }
 
 int RecoverInterruptedSavesInFolder(const std::filesystem::path& folder)

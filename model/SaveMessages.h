@@ -33,8 +33,13 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery);
 // False when the file is in use by another program and must not be read now
 // (the user has been told).
 bool RecoverInterruptedSavesOf(const std::filesystem::path& file);
+// The same before a settings file is read or changed, which happens many
+// times a run: a save that was cut off and whose files stay beside it (the
+// user has them to look at) is said once a run, not at every read.
+bool RecoverInterruptedSavesOfSettings(const std::filesystem::path& file);
 // At start-up: the same for every save whose leftovers lie in folder (the
-// spare folder of the saves written in place).
+// spare folder of the saves written in place), and for every save a record
+// there names.
 int RecoverInterruptedSavesInFolder(const std::filesystem::path& folder);
 
 // At start-up: has the saves tell the user when a save's record could not

@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include "model/SaveMessages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,21 +138,37 @@ bool changeProfile(const std::function<void(QSettings&)>& change)
     return readWholeFile(copy, bytes) && saveFileAtomically(path, bytes);
 }
 
+// A save of a settings file that was cut off (the program killed, the
+// machine stopped) is settled before the file is read, and the user told;
+// false while another program holds the file so that it cannot be (the file
+// is then best not read, nor written from what it holds).
+bool settledBeforeRead(const QString& path)
+{
+    return RecoverInterruptedSavesOfSettings(QFile::encodeName(path).toStdString());
+}
+
 } // namespace
 
 QString profileString(const QString& section, const QString& entry, const QString& defaultValue)
 {
+    if (!settledBeforeRead(profilePath())) {
+        return defaultValue;
+    }
     QSettings s(profilePath(), QSettings::IniFormat);
     return s.value(settingsKey(section, entry), defaultValue).toString();
 }
 
 bool writeProfileString(const QString& section, const QString& entry, const QString& value)
 {
-    return changeProfile([&](QSettings& s) { s.setValue(settingsKey(section, entry), value); });
+    return settledBeforeRead(profilePath()) &&
+           changeProfile([&](QSettings& s) { s.setValue(settingsKey(section, entry), value); });
 }
 
 int profileInt(const QString& section, const QString& entry, int defaultValue)
 {
+    if (!settledBeforeRead(profilePath())) {
+        return defaultValue;
+    }
     QSettings s(profilePath(), QSettings::IniFormat);
     bool ok = false;
     int v = s.value(settingsKey(section, entry)).toString().trimmed().toInt(&ok);
@@ -175,7 +193,7 @@ void RecentFileList::load()
 
 bool RecentFileList::save() const
 {
-    return changeProfile([&](QSettings& s) {
+    return settledBeforeRead(profilePath()) && changeProfile([&](QSettings& s) {
         s.beginGroup(profileKey + QStringLiteral("/Recent File List"));
         s.remove(QString());
         for (int i = 0; i < files_.size(); ++i) {
@@ -234,6 +252,9 @@ bool writeIniString(const QString& section, const QString& key, const QString& v
     if (!file.contains(u'/') && ensureDataFolder().isEmpty()) {
         return false;
     }
+    if (!settledBeforeRead(path)) {
+        return false;
+    }
     std::string old;
     readWholeFile(path, old);
     QStringList lines = QString::fromUtf8(old.data(), static_cast<qsizetype>(old.size())).split(u'\n');
@@ -280,7 +301,7 @@ bool writeIniString(const QString& section, const QString& key, const QString& v
 QString iniString(const QString& section, const QString& key, const QString& defaultValue, const QString& file)
 {
     std::string text;
-    if (!readWholeFile(iniPath(file), text)) {
+    if (!settledBeforeRead(iniPath(file)) || !readWholeFile(iniPath(file), text)) {
         return defaultValue;
     }
     bool inSection = false;

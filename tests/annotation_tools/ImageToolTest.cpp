@@ -3,6 +3,7 @@
 // refusals that leave the drawing as it was.
 
 #include "common/ToolHarness.h"
+#include "base/SaveTestSupport.h"
 
 #include "annotation_tools/ImageTool.h"
 #include "model/EntityList.h"
@@ -10,9 +11,11 @@
 #include "model/SnapPointList.h"
 #include "platform/Encoding.h"
 #include "platform/Places.h"
+#include "platform/Ui.h"
 #include "resources/Resource.h"
 #include "view/ToolState.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -21,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -200,6 +205,49 @@ TEST_F(ImageToolTest, RefusalsAddNothingAndKeepTheUndoStep)
     EXPECT_EQ(Image(), first);
     h.Key(ID_EDIT_UNDO);
     EXPECT_EQ(Image(), nullptr);
+}
+
+// A picture saved through one of its two names, the program killed while
+// the file was overwritten: the paste puts the whole picture back first and
+// says so.
+TEST_F(ImageToolTest, APictureWhoseSaveWasCutOffIsPutBackBeforeItIsPasted)
+{
+    const savetest::OwnSpareFolder spare(QFile::encodeName(dir.filePath(QStringLiteral("data"))).toStdString());
+    installUiNotifier();
+    // Noise, so that each picture takes more than the first piece the
+    // overwrite writes.
+    auto noise = [](int w, int h, unsigned seed) {
+        QImage image(w, h, QImage::Format_RGB32);
+        std::mt19937 random(seed);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) image.setPixel(x, y, random() | 0xFF000000u);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    };
+    const std::string old = noise(800, 600, 1), fresh = noise(600, 800, 2);
+    ASSERT_GT(old.size(), std::size_t(1) << 20);
+    const std::string path = QFile::encodeName(dir.filePath(QStringLiteral("p.png"))).toStdString();
+    const std::string other = QFile::encodeName(dir.filePath(QStringLiteral("q.png"))).toStdString();
+    ASSERT_TRUE(savetest::KilledSaveOfLinked(path, other, old, fresh, AtomicWriteStage::Overwriting));
+    ASSERT_NE(savetest::Read(other), fresh);
+
+    h.Click(10, 20);
+    h.Ui().path(QString::fromStdString(other)).button(IDOK);
+    h.Click(70, 20);
+    SetNotifier(nullptr);
+    ASSERT_EQ(h.Messages().size(), 1);
+    EXPECT_TRUE(h.Messages()[0].startsWith(QString::fromStdString(other + "\nの前回の保存は、途中で中断されていました。")))
+        << h.Messages()[0].toStdString();
+    EXPECT_EQ(savetest::Read(path), fresh);
+    EXPECT_EQ(savetest::Names(QFile::encodeName(dir.path()).toStdString()),
+              (std::vector<std::string>{"a.png", "data", "p.png", "q.png"}));
+    const CEntity* e = Image();
+    ASSERT_TRUE(e);
+    // 600 x 800 pixels.
+    EXPECT_NEAR(e->values[3] - e->values[1], (e->values[2] - e->values[0]) * 800 / 600, 1e-9);
 }
 
 TEST_F(ImageToolTest, ProtectedDrawingSaysSoAndAddsNothing)

@@ -2,6 +2,7 @@
 // rows, the CSV file, rounding, and what it hands back.
 
 #include "DialogGestures.h"
+#include "base/SaveTestSupport.h"
 
 #include "dialogs/ListEntyDlg.h"
 #include "dialogs/QuantizeDlg.h"
@@ -309,6 +310,35 @@ TEST_F(ListEntyDlgTest, CsvImportAppendsAndRowNumbersRunOn)
     const auto choosers = ui.calls(platform::UiKind::OpenFile);
     ASSERT_EQ(choosers.size(), 2u);
     EXPECT_EQ(choosers[0].caption, QStringLiteral("ＣＳＶファイル指定"));
+}
+
+// A list saved through one of its two names, the program killed while the
+// file was overwritten: the import puts the whole list back first, says so,
+// and reads that.
+TEST_F(ListEntyDlgTest, CsvImportOfAListWhoseSaveWasCutOffReadsItWhole)
+{
+    const savetest::OwnSpareFolder spare(TempFile("data"));
+    installUiNotifier();
+    std::string old, fresh;
+    for (int i = 0; i < 200; ++i) old += "POINT,1,2,\r\n";
+    for (int i = 0; i < 50; ++i) fresh += "CIRCLE,0,0,10,0,360,\r\n";
+    const std::string path = TempFile("list.csv"), other = TempFile("other.csv");
+    // Cut off with the new rows written over the old ones, before the rest
+    // of the old rows was cut away.
+    ASSERT_TRUE(savetest::KilledSaveOfLinked(path, other, old, fresh, AtomicWriteStage::Overwritten));
+    ASSERT_NE(savetest::Read(other), fresh);
+    ui.path(QString::fromStdString(other)).button(IDOK);
+    Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
+    SetNotifier(nullptr);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QString::fromStdString(other + "\nの前回の保存は、途中で中断されていました。")))
+        << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("保存しようとした内容")));
+    EXPECT_EQ(Shown().size(), 50);
+    EXPECT_EQ(Shown().back(), QStringLiteral(" 50|CIRCLE|0|0|10|0|360||"));
+    EXPECT_EQ(savetest::Read(path), fresh);
+    EXPECT_EQ(savetest::Read(other), fresh);
+    EXPECT_EQ(savetest::Names(dir.path().toStdString()), (std::vector<std::string>{"data", "list.csv", "other.csv"}));
 }
 
 // A file that cannot be read is named in a message and changes nothing:

@@ -1,6 +1,9 @@
 #include "platform/Files.h"
 #include "platform/Images.h"
 #include "platform/Places.h"
+#include "platform/Ui.h"
+#include "platform/UiScript.h"
+#include "model/Notify.h"
 #include "base/SaveTestSupport.h"
 
 #include <QDir>
@@ -304,6 +307,65 @@ TEST_F(FilesTest, ProfileAndRecentFiles)
     EXPECT_EQ(raw.childGroups(), QStringList{key});
     setProfileKey(QStringLiteral("OrvikCAD"));
     EXPECT_EQ(profileString(QStringLiteral("Develop"), QStringLiteral("Edit01")), QString());
+}
+
+// The profile and the INI file, cut off while they were saved, are settled
+// at their next read (the start's first), and the user told once a run.
+TEST_F(FilesTest, ASettingsFileWhoseSaveWasCutOffIsSettledBeforeItIsRead)
+{
+    const savetest::OwnSpareFolder spare(QFile::encodeName(path(QStringLiteral("spare"))).toStdString());
+    UiScript ui;
+    installUiNotifier();
+    const std::string old = "[OrvikCAD]\r\nDevelop\\Edit01=1\r\nPad=" + std::string(3000, 'x') + "\r\n";
+    const std::string fresh = "[OrvikCAD]\r\nDevelop\\Edit01=2\r\n";
+    const std::string profile = QFile::encodeName(profilePath()).toStdString();
+    const std::filesystem::path folder = std::filesystem::path(profile).parent_path();
+    const std::string second = (folder / "second.conf").string();
+    std::filesystem::create_directories(folder);
+
+    // With a second name, in place: cut off before the old rest was cut away.
+    ASSERT_TRUE(savetest::KilledSaveOfLinked(profile, second, old, fresh, AtomicWriteStage::Overwritten));
+    ASSERT_NE(savetest::Read(profile), fresh);
+    EXPECT_EQ(profileString(QStringLiteral("Develop"), QStringLiteral("Edit01")), QStringLiteral("2"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("中断された保存の後の内容")));
+    EXPECT_EQ(savetest::Read(second), fresh);
+    EXPECT_EQ(savetest::Names(folder), (std::vector<std::string>{"OrvikCAD.conf", "second.conf"}));
+
+    // Replaced since by another program: what the save left is named at the
+    // first read only, and the file is read as it is.
+    ASSERT_TRUE(savetest::KilledSaveOfLinked(profile, second, old, fresh, AtomicWriteStage::Overwriting));
+    savetest::Put(profile + ".new", fresh);
+    std::filesystem::rename(profile + ".new", profile);
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(profileInt(QStringLiteral("Develop"), QStringLiteral("Edit01")), 2);
+    RecentFileList recent(4);
+    recent.load();
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages()[1].contains(QStringLiteral("その後に変更されている")));
+    for (const std::string& name : savetest::LeftoversOf(folder, second)) std::filesystem::remove(folder / name);
+    std::filesystem::remove(second);
+
+    // With one name, by a rename: the temporary a kill left goes at the read.
+    ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Committing, [&] {
+        AtomicWrite w(profile);
+        w.Write(old);
+        w.Commit();
+    }));
+    ASSERT_EQ(savetest::Names(folder).size(), 2u);
+    EXPECT_EQ(profileString(QStringLiteral("Develop"), QStringLiteral("Edit01")), QStringLiteral("2"));
+    EXPECT_EQ(savetest::Names(folder), std::vector<std::string>{"OrvikCAD.conf"});
+
+    // The INI file: a write reads it first, and so settles it.
+    const std::string ini = QFile::encodeName(dataFile(QStringLiteral("OrvikCAD.ini"))).toStdString();
+    const std::string iniSecond = ini + ".2";
+    std::filesystem::create_directories(std::filesystem::path(ini).parent_path());
+    ASSERT_TRUE(savetest::KilledSaveOfLinked(ini, iniSecond, "[OrvikCAD]\r\nOpenDir=/old" + std::string(3000, 'x') + "\r\n",
+                                             "[OrvikCAD]\r\nOpenDir=/new\r\n", AtomicWriteStage::Overwritten));
+    EXPECT_TRUE(writeIniString(QStringLiteral("Other"), QStringLiteral("A"), QStringLiteral("1")));
+    EXPECT_EQ(contents(QString::fromStdString(iniSecond)), "[OrvikCAD]\r\nOpenDir=/new\r\n[Other]\r\nA=1\r\n");
+    EXPECT_EQ(ui.messages().size(), 3);
+    SetNotifier(nullptr);
 }
 
 TEST_F(FilesTest, IniFileWritesKeepOtherLines)
