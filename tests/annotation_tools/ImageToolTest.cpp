@@ -213,7 +213,7 @@ TEST_F(ImageToolTest, RefusalsAddNothingAndKeepTheUndoStep)
 TEST_F(ImageToolTest, APictureWhoseSaveWasCutOffIsPutBackBeforeItIsPasted)
 {
     const savetest::OwnSpareFolder spare(QFile::encodeName(dir.filePath(QStringLiteral("data"))).toStdString());
-    installUiNotifier();
+    platform::installUiNotifier();
     // Noise, so that each picture takes more than the first piece the
     // overwrite writes.
     auto noise = [](int w, int h, unsigned seed) {

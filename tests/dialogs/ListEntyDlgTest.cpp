@@ -318,7 +318,7 @@ TEST_F(ListEntyDlgTest, CsvImportAppendsAndRowNumbersRunOn)
 TEST_F(ListEntyDlgTest, CsvImportOfAListWhoseSaveWasCutOffReadsItWhole)
 {
     const savetest::OwnSpareFolder spare(TempFile("data"));
-    installUiNotifier();
+    platform::installUiNotifier();
     std::string old, fresh;
     for (int i = 0; i < 200; ++i) old += "POINT,1,2,\r\n";
     for (int i = 0; i < 50; ++i) fresh += "CIRCLE,0,0,10,0,360,\r\n";

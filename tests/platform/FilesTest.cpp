@@ -343,7 +343,7 @@ TEST_F(FilesTest, ASettingsFileWhoseSaveWasCutOffIsSettledBeforeItIsRead)
     recent.load();
     ASSERT_EQ(ui.messages().size(), 2);
     EXPECT_TRUE(ui.messages()[1].contains(QStringLiteral("その後に変更されている")));
-    for (const std::string& name : savetest::LeftoversOf(folder, second)) std::filesystem::remove(folder / name);
+    for (const std::string& name : savetest::LeftoversOf(folder, profile)) std::filesystem::remove(folder / name);
     std::filesystem::remove(second);
 
     // With one name, by a rename: the temporary a kill left goes at the read.
