@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,33 @@ TEST_F(SaveWithoutLocksTest, ASaveThatFindsAnotherJournalOnlyOnceItsOwnIsOutGive
     SetAtomicWriteStageHook(nullptr);
     EXPECT_EQ(firstExit, 1) << "the first wrote the file while the second's journal was out";
     EXPECT_TRUE(Read(plan) == third);
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+    EXPECT_TRUE(LeftoversOf(folder, other).empty());
+}
+
+TEST_F(SaveWithoutLocksTest, ASaveThatFindsAnotherJournalOnceItsBackupIsMadeNamesItInNoJournal)
+{
+    // Once this save's backup is made, another save (begun meanwhile) has
+    // its journal out and has not written the file yet: this one gives way
+    // before it puts out a journal naming a backup the other may write into.
+    std::optional<HeldSave> second;
+    bool journalMade = false;
+    AtStage = [&](AtomicWriteStage stage) {
+        if (stage == AtomicWriteStage::BackupMade && !second) {
+            second.emplace(AtomicWriteStage::JournalWritten,
+                           [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+            ASSERT_TRUE(second->Reached());
+        }
+        journalMade = journalMade || stage == AtomicWriteStage::JournalStarted;
+    };
+    SetAtomicWriteStageHook(CallAtStage);
+    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
+    SetAtomicWriteStageHook(nullptr);
+    EXPECT_FALSE(journalMade) << "a journal named a backup another save may write into";
+    ASSERT_TRUE(second);
+    second->Release();
+    EXPECT_EQ(second->Finish(), 0);
+    EXPECT_TRUE(Read(plan) == fresh);
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
 }
