@@ -177,7 +177,11 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     // one; then what dead saves of it left goes. One that cannot be settled
     // keeps its files, and the next open names them. A save in place does
     // this once, under the file's lock, at its commit.
-    if (!inPlace_ && status_ == AtomicWriteResult::Ok) RecoverInterruptedSaves(target_);
+    if (!inPlace_ && status_ == AtomicWriteResult::Ok) {
+        RecoverInterruptedSaves(target_);
+        // No read follows here.
+        TakeRecoveryLook(target_);
+    }
 }
 
 void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, const struct stat& file)

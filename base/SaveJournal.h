@@ -232,6 +232,14 @@ private:
 bool AnotherLiveSave(const std::filesystem::path& file, Look& look);
 bool AnotherLiveSave(const std::filesystem::path& file);
 
+// The look that the last RecoverInterruptedSaves() of file on this thread
+// made, handed over once to the read that follows it at once (an open
+// settles the file's saves, then reads it): null when there is none, or it
+// is of another file or older than a moment. A read that takes it may miss
+// a save begun since, and must tell afterwards whether the file changed
+// meanwhile (LockedRead::Unchanged() does, with a look of its own).
+std::unique_ptr<Look> TakeRecoveryLook(const std::filesystem::path& file);
+
 // RecoverInterruptedSaves() for a save that holds the lock on file already
 // (it settles what an earlier save left before it makes its backup).
 // Where the file system keeps no locks (locksKept false), the journals of

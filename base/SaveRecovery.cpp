@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -793,10 +794,33 @@ bool AnotherLiveSave(const fs::path& file)
 
 } // namespace savejournal
 
+namespace {
+
+// The look of the last recovery on this thread, for the read that follows.
+struct HandedLook {
+    std::string file;
+    std::chrono::steady_clock::time_point made;
+    std::unique_ptr<Look> look;
+};
+thread_local HandedLook Handed;
+
+} // namespace
+
+std::unique_ptr<Look> savejournal::TakeRecoveryLook(const fs::path& file)
+{
+    std::unique_ptr<Look> look = std::move(Handed.look);
+    if (!look || std::chrono::steady_clock::now() - Handed.made > std::chrono::milliseconds(500) ||
+        Handed.file != Identity(FollowLinks(file)))
+        return nullptr;
+    return look;
+}
+
 std::vector<SaveRecovery> RecoverInterruptedSaves(const fs::path& file)
 {
-    Scan scan;
-    return Recover(scan, file, Locking::Wait);
+    auto look = std::make_unique<Look>();
+    std::vector<SaveRecovery> done = Recover(look->listings().scan, file, Locking::Wait);
+    Handed = {Identity(FollowLinks(file)), std::chrono::steady_clock::now(), std::move(look)};
+    return done;
 }
 
 std::vector<SaveRecovery> RecoverInterruptedSavesIn(const fs::path& folder)
