@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -176,7 +177,11 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     // one; then what dead saves of it left goes. One that cannot be settled
     // keeps its files, and the next open names them. A save in place does
     // this once, under the file's lock, at its commit.
-    if (!inPlace_ && status_ == AtomicWriteResult::Ok) RecoverInterruptedSaves(target_);
+    if (!inPlace_ && status_ == AtomicWriteResult::Ok) {
+        RecoverInterruptedSaves(target_);
+        // No read follows here.
+        TakeRecoveryLook(target_);
+    }
 }
 
 void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, const struct stat& file)
@@ -199,6 +204,7 @@ void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, 
     r.prefix = prefix;
     r.device = recordDevice_;
     r.inode = recordInode_;
+    r.maker = ThisMaker();
     fs::path made;
     const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(::getpid()) + "-", made);
     if (fd < 0) return;
@@ -300,7 +306,7 @@ AtomicWriteResult AtomicWrite::Commit()
     return AtomicWriteResult::Ok;
 }
 
-int AtomicWrite::LockTarget(struct stat& st)
+int AtomicWrite::LockTarget(struct stat& st, std::unique_ptr<Look>& look)
 {
     const fs::path folder = FolderOf(temporary_);
     for (int attempt = 0;; ++attempt) {
@@ -320,9 +326,14 @@ int AtomicWrite::LockTarget(struct stat& st)
         }
         const LockTaken lock = TakeLock(target, LOCK_EX, true);
         // Without locks, the journals of other saves of the file stand in
-        // for the lock: a save whose process runs is waited for.
+        // for the lock: a save that runs is waited for. The look that finds
+        // none is the one the recovery goes on with.
         locksKept_ = lock != LockTaken::NoLocks;
-        if (lock == LockTaken::Busy || (!locksKept_ && !WaitUntil([this] { return !AnotherLiveSave(target_); }))) {
+        auto noneRuns = [&] {
+            look = std::make_unique<Look>();
+            return !AnotherLiveSave(target_, *look);
+        };
+        if (lock == LockTaken::Busy || (!locksKept_ && !WaitUntil(noneRuns))) {
             ::close(target);
             status_ = AtomicWriteResult::Busy;
             error_ = EWOULDBLOCK;
@@ -376,7 +387,8 @@ bool AtomicWrite::CommitInPlace()
     struct stat st {};
     // One in-place save of a file at a time, whatever name it goes through:
     // the lock is the file's own and is held until the journal is gone.
-    const int target = LockTarget(st);
+    std::unique_ptr<Look> look;
+    const int target = LockTarget(st, look);
     if (target == RenameInstead) return false;
     int staged = target >= 0 ? ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     int saved = -1;
@@ -391,7 +403,8 @@ bool AtomicWrite::CommitInPlace()
     };
     // Without locks: true (and the save gives way, Busy) when another
     // process's save of the file has its journal out, or the file has
-    // changed since its backup began to be copied.
+    // changed since its backup began to be copied. Each such look lists the
+    // folders afresh: what it is for is a journal put out since the last.
     auto othersWrite = [&] {
         if (locksKept_ || (!AnotherLiveSave(target_) && ReadFileStamp(target) == copied)) return false;
         status_ = AtomicWriteResult::Busy;
@@ -403,12 +416,13 @@ bool AtomicWrite::CommitInPlace()
         if (staged < 0) return fail(errno);
         // Under the lock no save of this file runs: whatever a save of it
         // left is settled now, so that the backup below is a whole content.
-        earlier = RecoverInterruptedSavesLocked(target_, locksKept_);
+        earlier = RecoverInterruptedSavesLocked(target_, locksKept_, look.get());
         if (::fstat(target, &st) != 0) return fail(errno);
         copied = FileStampOf(st);
         j.target = Identity(target_);
         j.device = static_cast<std::uint64_t>(st.st_dev);
         j.inode = static_cast<std::uint64_t>(st.st_ino);
+        j.maker = ThisMaker();
         j.temporary = temporary_.filename().native();
         if (!HashOf(staged, j.newSize, j.newHash)) return fail(errno);
         if (j.newSize != written_) return fail(EIO);

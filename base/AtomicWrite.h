@@ -79,6 +79,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,6 +87,9 @@
 #include <vector>
 
 struct stat;
+namespace savejournal {
+class Look;
+}
 
 enum class AtomicWriteResult {
     Ok,
@@ -137,7 +141,8 @@ private:
     // The file at the target's name, open and locked (its stat in st);
     // RenameInstead, or -1 with the status set.
     static constexpr int RenameInstead = -2;
-    int LockTarget(struct stat& st);
+    // Without locks, look is the one that found no other save running.
+    int LockTarget(struct stat& st, std::unique_ptr<savejournal::Look>& look);
     void MakeRecord(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
     void DropRecord();
 
@@ -273,3 +278,8 @@ void SetAtomicWriteStageHook(AtomicWriteStageHook hook);
 // filter). 0 lets the system answer again.
 void SetAtomicWriteFlockRefusal(int error);
 void SetAtomicWriteRenameRefusal(int error);
+// Test seam: the machine (its id and host name), the boot and the pid
+// namespace that this process's saves say they were made in, as another
+// computer's or another namespace's would; empty strings let the system
+// answer again.
+void SetAtomicWriteMaker(const std::string& machine, const std::string& boot, const std::string& pids);

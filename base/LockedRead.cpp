@@ -3,6 +3,7 @@
 #include "base/SaveJournal.h"
 
 #include <cerrno>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,9 +38,19 @@ LockedRead::Status LockedRead::Open(const std::filesystem::path& path)
         const savejournal::LockTaken lock = savejournal::TakeLock(fd, LOCK_SH, true);
         locksKept_ = lock != savejournal::LockTaken::NoLocks;
         // Without locks, a save of the file in place is known by its journal.
+        // The first look is the one the open's recovery of the file made
+        // just now, when there is one (Unchanged() looks afresh); each look
+        // after it, while a save runs, lists the folders again.
+        std::unique_ptr<savejournal::Look> look;
+        if (!locksKept_) look = savejournal::TakeRecoveryLook(path);
+        auto noneRuns = [&] {
+            if (!look) look = std::make_unique<savejournal::Look>();
+            const bool none = !savejournal::AnotherLiveSave(path, *look);
+            look.reset();
+            return none;
+        };
         if (lock == savejournal::LockTaken::Busy ||
-            (lock == savejournal::LockTaken::NoLocks &&
-             !savejournal::WaitUntil([&] { return !savejournal::AnotherLiveSave(path); }))) {
+            (lock == savejournal::LockTaken::NoLocks && !savejournal::WaitUntil(noneRuns))) {
             ::close(fd);
             return Status::Busy;
         }

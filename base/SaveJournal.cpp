@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -146,6 +147,26 @@ bool Sealed(std::string_view bytes, std::string_view in)
     check.Add(bytes.data(), bytes.size() - in.size());
     std::uint64_t end = 0;
     return TakeHash(in, "end", end) && in.empty() && end == check.Value();
+}
+
+// Who made a journal or record, after its own fields; nothing for a maker
+// not known.
+void PutMaker(std::string& out, const Maker& m)
+{
+    if (!m.Known()) return;
+    Field(out, "machine", m.machine);
+    Field(out, "boot", m.boot);
+    Field(out, "pids", m.pids);
+    Field(out, "started", std::to_string(m.started));
+}
+
+// The maker's fields when they come next (an earlier version wrote none):
+// false only for fields begun and not whole.
+bool TakeMaker(std::string_view& in, Maker& m)
+{
+    if (in.substr(0, 8) != "machine ") return true;
+    return TakeField(in, "machine", m.machine) && TakeField(in, "boot", m.boot) && TakeField(in, "pids", m.pids) &&
+           TakeNumber(in, "started", m.started) && m.Known();
 }
 
 // A plain name of a file beside the journal: no folder, nothing hidden in it.
@@ -296,6 +317,7 @@ std::string FormatJournal(const Journal& j)
     Field(out, "backup", j.backup);
     Field(out, "old-size", std::to_string(j.oldSize));
     Field(out, "old-hash", Hex(j.oldHash));
+    PutMaker(out, j.maker);
     if (j.superseded) Field(out, "superseded", "1");
     Seal(out);
     return out;
@@ -310,7 +332,7 @@ bool ParseJournal(std::string_view bytes, Journal& out)
         !TakeNumber(in, "inode", j.inode) || !TakeField(in, "temporary", j.temporary) ||
         !TakeNumber(in, "new-size", j.newSize) || !TakeHash(in, "new-hash", j.newHash) ||
         !TakeField(in, "backup", j.backup) || !TakeNumber(in, "old-size", j.oldSize) ||
-        !TakeHash(in, "old-hash", j.oldHash))
+        !TakeHash(in, "old-hash", j.oldHash) || !TakeMaker(in, j.maker))
         return false;
     if (in.substr(0, 11) == "superseded ") {
         std::string mark;
@@ -330,6 +352,7 @@ std::string FormatRecord(const FileRecord& r)
     Field(out, "prefix", r.prefix);
     Field(out, "device", std::to_string(r.device));
     Field(out, "inode", std::to_string(r.inode));
+    PutMaker(out, r.maker);
     Seal(out);
     return out;
 }
@@ -340,7 +363,8 @@ bool ParseRecord(std::string_view bytes, FileRecord& out)
     std::string_view in = bytes.substr(RecordMagic.size());
     FileRecord r;
     if (!TakeField(in, "folder", r.folder) || !TakeField(in, "prefix", r.prefix) ||
-        !TakeNumber(in, "device", r.device) || !TakeNumber(in, "inode", r.inode) || !Sealed(bytes, in))
+        !TakeNumber(in, "device", r.device) || !TakeNumber(in, "inode", r.inode) || !TakeMaker(in, r.maker) ||
+        !Sealed(bytes, in))
         return false;
     // The prefix must be one a save makes: a name in the folder cannot be
     // passed off as a leftover through it.
@@ -592,46 +616,58 @@ LockTaken TakeLock(int fd, int operation, bool wait)
     return result.value_or(LockTaken::Busy);
 }
 
+namespace {
+
+// A small file of the system whole (its first 4 KiB); false when it cannot
+// be read.
+bool ReadSystemFile(const char* path, std::string& out)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[4096];
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, sizeof buffer - 1);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n <= 0) return false;
+    out.assign(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+// The first line of a small file of the system; empty when there is none.
+std::string FirstLine(const char* path)
+{
+    std::string text;
+    if (!ReadSystemFile(path, text)) return {};
+    return text.substr(0, text.find('\n'));
+}
+
+// True when no process of that number runs (ours never counts as gone; one
+// killed and not yet reaped by its parent does).
 bool ProcessGone(long process)
 {
     if (process <= 0 || process == static_cast<long>(::getpid())) return false;
     if (::kill(static_cast<pid_t>(process), 0) != 0) return errno == ESRCH;
     // A process killed and not yet reaped by its parent still answers, but
     // runs no more (and holds no lock).
-    const std::string stat = "/proc/" + std::to_string(process) + "/stat";
-    const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[512];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-    ::close(fd);
-    if (n <= 0) return false;
-    buffer[n] = '\0';
+    std::string stat;
+    if (!ReadSystemFile(("/proc/" + std::to_string(process) + "/stat").c_str(), stat)) return false;
     // "<pid> (<name>) <state> ...": the name may hold anything, the state
     // follows its last ')'.
-    const char* end = std::strrchr(buffer, ')');
-    return end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X');
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 1] == ' ' &&
+           (stat[end + 2] == 'Z' || stat[end + 2] == 'X');
 }
 
-bool ProcessStartedAfter(long process, std::time_t when)
+// When process began, in clock ticks after the boot: the 22nd field of
+// /proc/<pid>/stat (the 19th after the name, the state being the first).
+std::optional<std::uint64_t> ProcessStart(long process)
 {
-    // The start, in clock ticks after the boot, is the 22nd field of
-    // /proc/<pid>/stat (the 19th after the name, the state being the first);
-    // the boot is "btime" of /proc/stat, in seconds.
-    auto readSmall = [](const std::string& path, std::string& out) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-        ::close(fd);
-        if (n <= 0) return false;
-        out.assign(buffer, static_cast<std::size_t>(n));
-        return true;
-    };
-    std::string stat, system;
-    if (!readSmall("/proc/" + std::to_string(process) + "/stat", stat) || !readSmall("/proc/stat", system))
-        return false;
+    std::string stat;
+    if (!ReadSystemFile(("/proc/" + std::to_string(process) + "/stat").c_str(), stat)) return std::nullopt;
     const std::size_t end = stat.rfind(')');
-    if (end == std::string::npos) return false;
+    if (end == std::string::npos) return std::nullopt;
     const char* p = stat.c_str() + end + 1;
     for (int field = 0; field < 19 && *p; ++field) {
         while (*p == ' ') ++p;
@@ -639,13 +675,89 @@ bool ProcessStartedAfter(long process, std::time_t when)
     }
     char* after = nullptr;
     const unsigned long long ticks = std::strtoull(p, &after, 10);
+    if (after == p) return std::nullopt;
+    return static_cast<std::uint64_t>(ticks);
+}
+
+// True when process began after when (so cannot have made a file made
+// then); false when that cannot be told.
+bool ProcessStartedAfter(long process, std::time_t when)
+{
+    // The boot is "btime" of /proc/stat, in seconds.
+    std::string system;
+    const std::optional<std::uint64_t> ticks = ProcessStart(process);
+    if (!ticks || !ReadSystemFile("/proc/stat", system)) return false;
     const std::size_t at = system.find("\nbtime ");
     const long perSecond = ::sysconf(_SC_CLK_TCK);
-    if (after == p || at == std::string::npos || perSecond <= 0) return false;
+    if (at == std::string::npos || perSecond <= 0) return false;
     const long long boot = std::strtoll(system.c_str() + at + 7, nullptr, 10);
-    const long long started = boot + static_cast<long long>(ticks / static_cast<unsigned long long>(perSecond));
+    const long long started = boot + static_cast<long long>(*ticks / static_cast<unsigned long long>(perSecond));
     // A second's slack for the rounding of both.
     return started > static_cast<long long>(when) + 1;
+}
+
+// What a test made this process claim (empty: what the system says).
+std::mutex ClaimedLock;
+std::string ClaimedMachine, ClaimedBoot, ClaimedPids;
+
+} // namespace
+
+Maker ThisMaker()
+{
+    // Asked at every look: read once for each process (a child forked since
+    // began at another time).
+    static std::mutex known;
+    static long knownFor = 0;
+    static Maker system;
+    Maker m;
+    {
+        std::lock_guard<std::mutex> hold(known);
+        const long self = static_cast<long>(::getpid());
+        if (knownFor != self) {
+            Maker found;
+            std::string id = FirstLine("/etc/machine-id");
+            if (id.empty()) id = FirstLine("/var/lib/dbus/machine-id");
+            // Machines cloned from one image may share the id; containers
+            // often have none: the host name tells those apart.
+            char host[256] = {};
+            if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+            found.machine = id + "/" + host;
+            found.boot = FirstLine("/proc/sys/kernel/random/boot_id");
+            struct stat st {};
+            if (::stat("/proc/self/ns/pid", &st) == 0) found.pids = std::to_string(st.st_ino);
+            found.started = ProcessStart(self).value_or(0);
+            system = found;
+            knownFor = self;
+        }
+        m = system;
+    }
+    std::lock_guard<std::mutex> hold(ClaimedLock);
+    if (!ClaimedMachine.empty()) m.machine = ClaimedMachine;
+    if (!ClaimedBoot.empty()) m.boot = ClaimedBoot;
+    if (!ClaimedPids.empty()) m.pids = ClaimedPids;
+    return m;
+}
+
+SaveLife SaveAlive(long process, const Maker& maker, std::time_t made)
+{
+    if (maker.Known()) {
+        const Maker here = ThisMaker();
+        if (maker.machine != here.machine) return SaveLife::Elsewhere;
+        // This machine has started again since: nothing of that boot runs.
+        if (maker.boot != here.boot) return SaveLife::Gone;
+        // Process numbers of another namespace mean nothing here (and one
+        // that is its parent's cannot be told from the inside).
+        if (maker.pids != here.pids) return SaveLife::Elsewhere;
+    }
+    if (ProcessGone(process)) return SaveLife::Gone;
+    // Numbers come round again: a process that began at another time than
+    // the maker, or after what was made, only has the number.
+    if (maker.Known() && maker.started != 0) {
+        const std::optional<std::uint64_t> started = ProcessStart(process);
+        return started && *started != maker.started ? SaveLife::Gone : SaveLife::Runs;
+    }
+    if (process == static_cast<long>(::getpid())) return SaveLife::Runs;
+    return ProcessStartedAfter(process, made) ? SaveLife::Gone : SaveLife::Runs;
 }
 
 void Reach(AtomicWriteStage stage)
@@ -668,6 +780,14 @@ void SetAtomicWriteFlockRefusal(int error)
 void SetAtomicWriteRenameRefusal(int error)
 {
     savejournal::RenameRefusal.store(error);
+}
+
+void SetAtomicWriteMaker(const std::string& machine, const std::string& boot, const std::string& pids)
+{
+    std::lock_guard<std::mutex> hold(savejournal::ClaimedLock);
+    savejournal::ClaimedMachine = machine;
+    savejournal::ClaimedBoot = boot;
+    savejournal::ClaimedPids = pids;
 }
 
 void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook)

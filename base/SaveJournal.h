@@ -28,6 +28,14 @@
 // It says in which folder the save makes its files and under which name, so
 // that the open or save of the file through any of its names, in any
 // folder, finds what a save cut off left.
+//
+// A journal and a record also say who made them: the machine, its boot, the
+// numbering of processes (pid namespace) the process number belongs to, and
+// when that process began. Where the file system keeps no locks (a network
+// mount without its lock service, which several computers share), that is
+// all there is to tell a save that runs from one that was cut off, and a
+// save made on another machine or in another numbering cannot be asked
+// after from here: it is never taken for a dead one.
 
 #include "base/AtomicWrite.h"
 
@@ -35,6 +43,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +72,33 @@ std::string Identity(const std::filesystem::path& target);
 // ".<name>.orvik-<hash>-" for target.
 std::string Prefix(const std::filesystem::path& target);
 
+// Who made a journal or a record. Those an earlier version wrote say nothing
+// of it (Known() false): they are taken as made here.
+struct Maker {
+    std::string machine;       // the machine's id and its host name
+    std::string boot;          // the id of the machine's boot
+    std::string pids;          // the pid namespace (its inode)
+    std::uint64_t started = 0; // when the process began, in clock ticks after the boot
+    bool Known() const { return !boot.empty(); }
+    bool operator==(const Maker&) const = default;
+};
+
+// This process (with what a test made it claim, see SetAtomicWriteMaker()).
+Maker ThisMaker();
+
+// Whether the save of process, made by maker, runs still.
+enum class SaveLife {
+    Gone,      // it runs no more: what it left may be settled
+    Runs,      // its process runs here, and began before what it made
+    Elsewhere, // made on another machine or in another pid namespace: it
+               // cannot be asked after, and is taken to run
+};
+// The one rule for every look at a save without the file's lock: by its
+// process number, when that process began (the maker's, or else, for what
+// an earlier version made, not after `made`, the time the journal, record or
+// copy was last written), and the machine. Our own process runs.
+SaveLife SaveAlive(long process, const Maker& maker, std::time_t made);
+
 struct Journal {
     std::string target;    // full path of the file written in place
     std::uint64_t device = 0;
@@ -75,6 +111,7 @@ struct Journal {
     // saved whole again since. The journal only keeps the copies named; it
     // never puts anything back.
     bool superseded = false;
+    Maker maker;
 };
 
 std::string FormatJournal(const Journal& journal);
@@ -86,6 +123,7 @@ struct FileRecord {
     std::string prefix; // the identity part of their names
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    Maker maker;
 };
 
 std::string FormatRecord(const FileRecord& record);
@@ -123,12 +161,6 @@ void SyncFolder(const std::filesystem::path& folder);
 // Follows symbolic links until a path that is not one (or does not exist).
 std::filesystem::path FollowLinks(std::filesystem::path path);
 std::filesystem::path FolderOf(const std::filesystem::path& path);
-// True when no process of that number runs (ours never counts as gone; one
-// killed and not yet reaped by its parent does).
-bool ProcessGone(long process);
-// True when process began after when (so cannot have made a file made
-// then); false when that cannot be told.
-bool ProcessStartedAfter(long process, std::time_t when);
 
 // The random part of a leftover's name.
 std::string RandomName();
@@ -174,15 +206,46 @@ LockTaken TakeLock(int fd, int operation, bool wait);
 // whether it said true.
 bool WaitUntil(const std::function<bool()>& done);
 
+// One look at the places where the saves of a file leave their files: each
+// folder is listed once, when it is first needed, and what the look removes
+// is struck off. It sees what was there when it listed a folder: what must
+// see a journal put out since takes a new look.
+class Look {
+public:
+    Look();
+    ~Look();
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+
+    struct Listings;
+    Listings& listings() { return *listings_; }
+
+private:
+    std::unique_ptr<Listings> listings_;
+};
+
 // True while an in-place save of file through any of its names, by another
-// process that still runs, has its journal out: on a file system without
-// locks the journals are what tells two saves of one file apart.
+// process that still runs (or by one on another machine or in another pid
+// namespace, which cannot be asked after), has its journal out: on a file
+// system without locks the journals are what tells two saves of one file
+// apart. Without a look given, it takes one of its own.
+bool AnotherLiveSave(const std::filesystem::path& file, Look& look);
 bool AnotherLiveSave(const std::filesystem::path& file);
+
+// The look that the last RecoverInterruptedSaves() of file on this thread
+// made, handed over once to the read that follows it at once (an open
+// settles the file's saves, then reads it): null when there is none, or it
+// is of another file or older than a moment. A read that takes it may miss
+// a save begun since, and must tell afterwards whether the file changed
+// meanwhile (LockedRead::Unchanged() does, with a look of its own).
+std::unique_ptr<Look> TakeRecoveryLook(const std::filesystem::path& file);
 
 // RecoverInterruptedSaves() for a save that holds the lock on file already
 // (it settles what an earlier save left before it makes its backup).
 // Where the file system keeps no locks (locksKept false), the journals of
-// saves whose process runs are left alone.
-std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const std::filesystem::path& file, bool locksKept = true);
+// saves that run are left alone. With look, the folders it listed already
+// are not listed again.
+std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const std::filesystem::path& file, bool locksKept = true,
+                                                        Look* look = nullptr);
 
 } // namespace savejournal

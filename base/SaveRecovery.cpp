@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <map>
 #include <optional>
 #include <set>
@@ -211,8 +214,9 @@ struct Owner {
 // Removes the temporaries and backups in folder whose process is gone and
 // that belong to no journal there: those of the owner's file (any, when
 // owner is null). A journal keeps every leftover of its own save, even when
-// it cannot be read.
-void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner)
+// it cannot be read, and so does the record of a save that runs (on another
+// machine, whose process cannot be asked after by the copy's name).
+void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner, const std::set<SaveOf>& running = {})
 {
     const std::vector<std::string>* names = scan.Names(folder);
     if (!names) return;
@@ -222,9 +226,12 @@ void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner)
         Leftover l;
         if (!ParseLeftover(name, l) || l.kind == LeftoverKind::Journal || scan.Removed(folder, name)) continue;
         if (owner && !owner->Owns(folder, name, l)) continue;
-        if (journaled.count(SaveOfName(name, l)) || !ProcessGone(l.process)) continue;
+        if (journaled.count(SaveOfName(name, l)) || running.count(SaveOfName(name, l))) continue;
         struct stat st {};
         if (::lstat((folder / name).c_str(), &st) != 0 || !OursAndRegular(st)) continue;
+        // Its name says nothing of the machine: a copy of a save elsewhere
+        // that runs still is kept by the record of that save (see Recover).
+        if (SaveAlive(l.process, Maker{}, st.st_mtime) != SaveLife::Gone) continue;
         stale.push_back(name);
     }
     for (const std::string& name : stale) scan.Unlink(folder, name);
@@ -384,31 +391,47 @@ enum class Locking {
     NoWait, // the start: a file whose lock another holds waits for its open
 };
 
-enum class Lock { Have, LiveSave, Busy };
+enum class Lock { Have, LiveSave, Elsewhere, Busy };
+
+// The save that left a journal, as the liveness rule asks after it.
+struct SaveBy {
+    long process = 0;
+    Maker maker;          // not known for a journal that cannot be read
+    std::time_t made = 0; // when the journal was last written
+    SaveLife Life() const { return SaveAlive(process, maker, made); }
+};
 
 // Takes the lock on the file open as fd that the next step needs: shared to
 // judge what the file holds (a save of ours holds it exclusively all the
 // while it writes, while another program that only reads the file does not
-// stand in the way), exclusive to write it. The journal was left by
-// process. When the lock is busy and that process runs, its save is taken to
-// run still and is left alone (the read that follows waits for it); when it
-// is gone, the holder is another program, a recovery or a later save: it is
-// waited for, and has then settled the journal, or the open gives up. One
-// look waits out the deadline once at most: after that, what cannot be had
-// at once is left for the next open.
-Lock LockFor(Scan& scan, int fd, long process, Locking locking, int operation)
+// stand in the way), exclusive to write it. The journal was left by save.
+// When the lock is busy and that save runs, it is left alone (the read that
+// follows waits for it); when it is gone, the holder is another program, a
+// recovery or a later save: it is waited for, and has then settled the
+// journal, or the open gives up. One look waits out the deadline once at
+// most: after that, what cannot be had at once is left for the next open.
+Lock LockFor(Scan& scan, int fd, const SaveBy& save, Locking locking, int operation)
 {
     if (locking == Locking::Held) return Lock::Have;
     switch (TakeLock(fd, operation, false)) {
     case LockTaken::Taken:
         return Lock::Have;
     case LockTaken::NoLocks:
-        // A file system without locks: the process is all there is to go by.
-        return ProcessGone(process) ? Lock::Have : Lock::LiveSave;
+        // A file system without locks: the save's process is all there is
+        // to go by, and one of another machine cannot be asked after.
+        switch (save.Life()) {
+        case SaveLife::Gone:
+            return Lock::Have;
+        case SaveLife::Runs:
+            return Lock::LiveSave;
+        case SaveLife::Elsewhere:
+            return Lock::Elsewhere;
+        }
+        return Lock::LiveSave;
     case LockTaken::Busy:
         break;
     }
-    if (!ProcessGone(process) || locking == Locking::NoWait || scan.waitedOut) return Lock::LiveSave;
+    if (save.Life() != SaveLife::Gone || locking == Locking::NoWait || scan.waitedOut) return Lock::LiveSave;
     if (TakeLock(fd, operation, true) != LockTaken::Busy) return Lock::Have;
     scan.waitedOut = true;
     return Lock::Busy;
@@ -431,7 +454,7 @@ struct Verdict {
 
 // Judges, under the lock, what the save whose journal is open as journal
 // left in the file open as file, and what is to be done.
-Verdict Judge(int journal, int file, const Journal& j, const Copy& fresh, const Copy& old, long process)
+Verdict Judge(int journal, int file, const Journal& j, const Copy& fresh, const Copy& old, const SaveBy& save)
 {
     auto verdict = [](Step step, SaveRecoveryOutcome outcome = SaveRecoveryOutcome::NotRestored,
                       const Copy* source = nullptr) { return Verdict{step, outcome, source}; };
@@ -443,7 +466,8 @@ Verdict Judge(int journal, int file, const Journal& j, const Copy& fresh, const 
     // written into; what the save left stays for the user. The lock held is
     // the new file's: a save of the old one that runs still is left alone.
     if (static_cast<std::uint64_t>(st.st_dev) != j.device || static_cast<std::uint64_t>(st.st_ino) != j.inode) {
-        if (process != static_cast<long>(::getpid()) && !ProcessGone(process)) return verdict(Step::Leave);
+        if (save.process != static_cast<long>(::getpid()) && save.Life() != SaveLife::Gone)
+            return verdict(Step::Leave);
         return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
     }
     // A file that is one whole content, the one before the save or the one
@@ -502,7 +526,8 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
         // since: it is left with every file of its save, and the file's
         // open names them.
         if (!opened || !owner || !owner->Owns(folder, name, l)) return std::nullopt;
-        if (locking != Locking::Held && !ProcessGone(l.process)) return std::nullopt;
+        if (locking != Locking::Held && SaveBy{l.process, {}, st.st_mtime}.Life() != SaveLife::Gone)
+            return std::nullopt;
         return Unreadable(scan, folder, name, l, *opened);
     }
 
@@ -575,11 +600,24 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
     // takes it exclusively, and is reached again under it (the lock may be
     // let go for a moment on the way).
     std::optional<SaveRecovery> stop;
+    const SaveBy save{l.process, j->maker, st.st_mtime};
     auto locked = [&](int operation) {
-        switch (LockFor(scan, file.get(), l.process, locking, operation)) {
+        switch (LockFor(scan, file.get(), save, locking, operation)) {
         case Lock::Have:
             return true;
         case Lock::LiveSave:
+            break;
+        case Lock::Elsewhere:
+            // A save on another machine: the file may be half-written, and
+            // whether that save runs cannot be told from here. The open is
+            // refused as for a file in use, and the files are named, so
+            // that the user can remove them once that save is surely over.
+            if (!opened) break;
+            r.outcome = SaveRecoveryOutcome::Busy;
+            AddIfThere(r.kept, temporary);
+            AddIfThere(r.kept, backup);
+            r.kept.push_back(journalPath);
+            stop = r;
             break;
         case Lock::Busy:
             r.outcome = SaveRecoveryOutcome::Busy;
@@ -589,10 +627,10 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
         return false;
     };
     if (!locked(LOCK_SH)) return stop;
-    Verdict v = Judge(fd.get(), file.get(), *j, fresh, old, l.process);
+    Verdict v = Judge(fd.get(), file.get(), *j, fresh, old, save);
     if (v.step == Step::Restore && locking != Locking::Held) {
         if (!locked(LOCK_EX)) return stop;
-        v = Judge(fd.get(), file.get(), *j, fresh, old, l.process);
+        v = Judge(fd.get(), file.get(), *j, fresh, old, save);
     }
     switch (v.step) {
     case Step::Leave:
@@ -660,7 +698,7 @@ std::vector<FoundRecord> RecordsIn(Scan& scan, const fs::path& folder, const std
         std::string own;
         const long process = RecordProcess(name, own);
         if (process <= 0 || own.compare(0, recordPrefix.size(), recordPrefix) != 0) continue;
-        FoundRecord d{folder / name, {}, process, ProcessGone(process)};
+        FoundRecord d{folder / name, {}, process, false};
         Descriptor fd(::open(d.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat st {};
         std::string bytes;
@@ -668,9 +706,10 @@ std::vector<FoundRecord> RecordsIn(Scan& scan, const fs::path& folder, const std
         if (!ReadSmall(fd.get(), LargestRecord, bytes) || !ParseRecord(bytes, d.record) ||
             own != RecordPrefix(d.record.device, d.record.inode)) {
             // A live save may be writing it still.
-            if (d.gone) unreadable.push_back(name);
+            if (SaveAlive(process, Maker{}, st.st_mtime) == SaveLife::Gone) unreadable.push_back(name);
             continue;
         }
+        d.gone = SaveAlive(process, d.record.maker, st.st_mtime) == SaveLife::Gone;
         found.push_back(std::move(d));
     }
     for (const std::string& name : unreadable) scan.Unlink(folder, name);
@@ -741,15 +780,18 @@ std::vector<Place> PlacesOf(Scan& scan, const fs::path& file, struct stat& same,
     return places;
 }
 
-std::vector<SaveRecovery> Recover(const fs::path& file, Locking locking)
+std::vector<SaveRecovery> Recover(Scan& scan, const fs::path& file, Locking locking)
 {
-    Scan scan;
     struct stat same {};
     std::vector<FoundRecord> records;
     std::vector<SaveRecovery> done;
-    for (const Place& p : PlacesOf(scan, file, same, records)) {
+    const std::vector<Place> places = PlacesOf(scan, file, same, records);
+    std::set<SaveOf> running;
+    for (const FoundRecord& d : records)
+        if (!d.gone) running.insert(SaveOf{d.record.prefix, d.process});
+    for (const Place& p : places) {
         for (SaveRecovery& r : ResolveIn(scan, p.folder, &file, &p.owner, locking)) done.push_back(std::move(r));
-        RemoveStale(scan, p.folder, &p.owner);
+        RemoveStale(scan, p.folder, &p.owner, running);
     }
     for (const FoundRecord& d : records) DropRecordIfSettled(scan, d);
     return done;
@@ -759,42 +801,87 @@ std::vector<SaveRecovery> Recover(const fs::path& file, Locking locking)
 
 namespace savejournal {
 
-std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const fs::path& file, bool locksKept)
+struct Look::Listings {
+    Scan scan;
+};
+
+Look::Look() : listings_(std::make_unique<Listings>()) {}
+Look::~Look() = default;
+
+std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const fs::path& file, bool locksKept, Look* look)
 {
-    // Without locks the lock held proves nothing: a journal's process is
-    // all there is to tell a live save from a dead one.
-    return Recover(file, locksKept ? Locking::Held : Locking::Wait);
+    // Without locks the lock held proves nothing: a journal's save is told
+    // live or dead by the liveness rule alone.
+    Look own;
+    return Recover((look ? *look : own).listings().scan, file, locksKept ? Locking::Held : Locking::Wait);
 }
 
-bool AnotherLiveSave(const fs::path& file)
+bool AnotherLiveSave(const fs::path& file, Look& look)
 {
-    Scan scan;
+    Scan& scan = look.listings().scan;
     struct stat same {};
     std::vector<FoundRecord> records;
     const long self = static_cast<long>(::getpid());
+    const Maker here = ThisMaker();
     for (const Place& p : PlacesOf(scan, file, same, records)) {
         const std::vector<std::string>* names = scan.Names(p.folder);
         if (!names) continue;
         for (const std::string& name : *names) {
             Leftover l;
-            if (!ParseLeftover(name, l) || l.kind != LeftoverKind::Journal || l.process == self ||
-                !p.owner.Owns(p.folder, name, l) || ProcessGone(l.process))
+            if (!ParseLeftover(name, l) || l.kind != LeftoverKind::Journal || scan.Removed(p.folder, name) ||
+                !p.owner.Owns(p.folder, name, l))
                 continue;
-            // A process that began after the journal was made only has its
-            // number (numbers come round again): that save is over.
+            Descriptor fd(::open((p.folder / name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
             struct stat st {};
-            if (::lstat((p.folder / name).c_str(), &st) == 0 && !ProcessStartedAfter(l.process, st.st_mtime))
-                return true;
+            if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) continue;
+            // Who made it, when it can be read; else it is taken as made here.
+            const std::optional<Journal> j = WholeJournal(fd.get(), name, l);
+            const Maker maker = j ? j->maker : Maker{};
+            // Our own journal (the save that looks).
+            if (l.process == self && (!maker.Known() || (maker.machine == here.machine && maker.boot == here.boot &&
+                                                           maker.pids == here.pids && maker.started == here.started)))
+                continue;
+            if (SaveAlive(l.process, maker, st.st_mtime) != SaveLife::Gone) return true;
         }
     }
     return false;
 }
 
+bool AnotherLiveSave(const fs::path& file)
+{
+    Look look;
+    return AnotherLiveSave(file, look);
+}
+
 } // namespace savejournal
+
+namespace {
+
+// The look of the last recovery on this thread, for the read that follows.
+struct HandedLook {
+    std::string file;
+    std::chrono::steady_clock::time_point made;
+    std::unique_ptr<Look> look;
+};
+thread_local HandedLook Handed;
+
+} // namespace
+
+std::unique_ptr<Look> savejournal::TakeRecoveryLook(const fs::path& file)
+{
+    std::unique_ptr<Look> look = std::move(Handed.look);
+    if (!look || std::chrono::steady_clock::now() - Handed.made > std::chrono::milliseconds(500) ||
+        Handed.file != Identity(FollowLinks(file)))
+        return nullptr;
+    return look;
+}
 
 std::vector<SaveRecovery> RecoverInterruptedSaves(const fs::path& file)
 {
-    return Recover(file, Locking::Wait);
+    auto look = std::make_unique<Look>();
+    std::vector<SaveRecovery> done = Recover(look->listings().scan, file, Locking::Wait);
+    Handed = {Identity(FollowLinks(file)), std::chrono::steady_clock::now(), std::move(look)};
+    return done;
 }
 
 std::vector<SaveRecovery> RecoverInterruptedSavesIn(const fs::path& folder)

@@ -1,13 +1,18 @@
-// What settling the saves that were cut off costs the saves and the start
-// in crowded folders: an in-place save of a small drawing with a second
-// name among 10,000 and 100,000 other files, and the start-up scan of the
-// data folder when ten saves into a folder of 100,000 files are pending.
+// What settling the saves that were cut off costs the saves, the opens and
+// the start in crowded folders: an in-place save of a small drawing with a
+// second name among 10,000 and 100,000 other files, and the open of it among
+// 100,000, each with the file system's locks and without them (a network
+// mount without its lock service); and the start-up scan of the data folder
+// when ten saves into a folder of 100,000 files are pending.
 
 #include "base/AtomicWrite.h"
+#include "base/LockedRead.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +55,7 @@ void KillWhileOverwriting(AtomicWriteStage stage)
     if (stage == AtomicWriteStage::Overwriting) ::kill(::getpid(), SIGKILL);
 }
 
+// range(1): 1 where flock() is refused as on a mount without locks.
 void InPlaceSave(benchmark::State& state)
 {
     CrowdedFolder folder(static_cast<int>(state.range(0)));
@@ -58,6 +64,7 @@ void InPlaceSave(benchmark::State& state)
         return;
     }
     SetAtomicWriteSpareFolder(folder.Data());
+    SetAtomicWriteFlockRefusal(state.range(1) ? ENOLCK : 0);
     const fs::path plan = folder.Files() / "plan.orv";
     std::ofstream(plan) << "a small drawing";
     fs::create_hard_link(plan, folder.Files() / "plan-link.orv");
@@ -65,9 +72,48 @@ void InPlaceSave(benchmark::State& state)
     for (auto _ : state) {
         if (WriteFileAtomically(plan, drawing) != AtomicWriteResult::Ok) state.SkipWithError("the save failed");
     }
+    SetAtomicWriteFlockRefusal(0);
     SetAtomicWriteSpareFolder({});
 }
-BENCHMARK(InPlaceSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InPlaceSave)
+    ->Args({10'000, 0})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What an open of a drawing does with the file before its content is
+// parsed: the saves of it that were cut off are settled, then it is read
+// whole under its lock (or, without locks, while no save of it runs) and
+// found unchanged. range(0): 1 without locks.
+void OpenAmongMany(benchmark::State& state)
+{
+    CrowdedFolder folder(100'000);
+    if (!folder.Made()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    SetAtomicWriteSpareFolder(folder.Data());
+    SetAtomicWriteFlockRefusal(state.range(0) ? ENOLCK : 0);
+    const fs::path plan = folder.Files() / "plan.orv";
+    std::ofstream(plan) << std::string(20'000, 'd');
+    fs::create_hard_link(plan, folder.Files() / "plan-link.orv");
+    std::string bytes;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RecoverInterruptedSaves(plan));
+        LockedRead r;
+        if (r.Open(plan) != LockedRead::Status::Ok) {
+            state.SkipWithError("the open failed");
+            break;
+        }
+        bytes.resize(static_cast<std::size_t>(r.Size()));
+        if (!r.Read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data())) || !r.Unchanged())
+            state.SkipWithError("the read failed");
+    }
+    SetAtomicWriteFlockRefusal(0);
+    SetAtomicWriteSpareFolder({});
+}
+BENCHMARK(OpenAmongMany)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void StartWithPendingSaves(benchmark::State& state)
 {

@@ -30,9 +30,55 @@ std::string SaveRecordLostMessage(const std::filesystem::path& file, const std::
            "中断されたことが分からないことがあります。";
 }
 
+namespace {
+
+// Each file a save left, with what it holds; empty when there is none
+// besides those left out.
+std::string LeftoverList(const SaveRecovery& recovery)
+{
+    std::string rest;
+    for (const std::filesystem::path& kept : recovery.kept) {
+        if (kept == recovery.newCopy || kept == recovery.oldCopy) continue;
+        rest += "\n" + kept.string();
+        switch (SaveLeftoverKindOf(kept)) {
+        case SaveLeftoverKind::NewContent:
+            rest += "\n（保存しようとした内容。完全とは限りません）";
+            break;
+        case SaveLeftoverKind::OldContent:
+            rest += "\n（保存の前の内容。完全とは限りません）";
+            break;
+        case SaveLeftoverKind::Journal:
+            rest += "\n（保存の記録）";
+            break;
+        case SaveLeftoverKind::None:
+            break;
+        }
+    }
+    return rest;
+}
+
+// Every file a save leaves is hidden; the user is told where to look.
+std::string WhereTheyAre(const SaveRecovery& recovery)
+{
+    return "\nこれらは名前が「.」で始まる隠しファイルで、フォルダー\n" + recovery.kept.back().parent_path().string() +
+           "\nにあります。";
+}
+
+} // namespace
+
 std::string InterruptedSaveMessage(const SaveRecovery& recovery)
 {
-    if (recovery.outcome == SaveRecoveryOutcome::Busy) return FileInUseOpenMessage(recovery.file);
+    if (recovery.outcome == SaveRecoveryOutcome::Busy) {
+        std::string text = FileInUseOpenMessage(recovery.file);
+        if (recovery.kept.empty()) return text;
+        // A save made on another computer, whose end cannot be seen from
+        // here: its files are named, for the user to remove once it is over.
+        return text + "\nほかのコンピューターで、このファイルの保存が終わっていない可能性があります。"
+                      "保存の途中で作られた次のファイルが残っています。" +
+               LeftoverList(recovery) + WhereTheyAre(recovery) +
+               "\nその保存が終わっていないときは、これらのファイルを削除しないで下さい。"
+               "保存したプログラムが終了しているときは、これらのファイルを削除すると開けるようになります。";
+    }
     // A file changed since may have been saved again since: the save cut off
     // was an earlier one, not always the last.
     const bool changed = recovery.outcome == SaveRecoveryOutcome::ChangedSince;
@@ -59,32 +105,13 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery)
     if (!recovery.newCopy.empty()) text += "\n保存しようとした内容は、次のファイルに残っています。\n" + recovery.newCopy.string();
     if (!recovery.oldCopy.empty()) text += "\n保存の前の内容は、次のファイルに残っています。\n" + recovery.oldCopy.string();
     const bool copies = !recovery.newCopy.empty() || !recovery.oldCopy.empty();
-    std::string rest;
-    for (const std::filesystem::path& kept : recovery.kept) {
-        if (kept == recovery.newCopy || kept == recovery.oldCopy) continue;
-        rest += "\n" + kept.string();
-        switch (SaveLeftoverKindOf(kept)) {
-        case SaveLeftoverKind::NewContent:
-            rest += "\n（保存しようとした内容。完全とは限りません）";
-            break;
-        case SaveLeftoverKind::OldContent:
-            rest += "\n（保存の前の内容。完全とは限りません）";
-            break;
-        case SaveLeftoverKind::Journal:
-            rest += "\n（保存の記録）";
-            break;
-        case SaveLeftoverKind::None:
-            break;
-        }
-    }
+    const std::string rest = LeftoverList(recovery);
     if (!rest.empty())
         text += (copies ? "\n保存の途中で作られた次のファイルも、そのまま残してあります。"
                         : "\n保存の途中で作られた次のファイルを、そのまま残してあります。") +
                 rest;
     if (!recovery.kept.empty()) {
-        // Every file a save leaves is hidden; the user is told where to look.
-        text += "\nこれらは名前が「.」で始まる隠しファイルで、フォルダー\n" + recovery.kept.back().parent_path().string() +
-                "\nにあります。";
+        text += WhereTheyAre(recovery);
         text += "\nこれらのファイルを削除するまで、図面を開くたびにこのことをお知らせします。";
     }
     return text;

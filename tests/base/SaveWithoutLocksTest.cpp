@@ -1,10 +1,12 @@
 // Where the file system keeps no locks (a network mount without its lock
 // service) or refuses renameat2() (an old kernel, a sandbox filter), a save
 // in place still never mixes two contents, never settles another's live
-// save, and goes through when nothing stands in its way.
+// save (nor one on another machine), and goes through when nothing stands
+// in its way.
 
 #include "base/AtomicWrite.h"
 #include "base/LockedRead.h"
+#include "base/SaveJournal.h"
 #include "SaveTestSupport.h"
 #include "common/ScratchFolder.h"
 
@@ -12,10 +14,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace savetest;
@@ -45,8 +51,18 @@ protected:
         SetAtomicWriteFlockRefusal(0);
         SetAtomicWriteRenameRefusal(0);
         SetAtomicWriteStageHook(nullptr);
+        SetAtomicWriteMaker("", "", "");
         AtStage = nullptr;
         ShortWaitTest::TearDown();
+    }
+
+    // plan, with its second name other, holding old again.
+    void Fresh()
+    {
+        fs::remove(plan);
+        fs::remove(other);
+        Put(plan, old);
+        fs::create_hard_link(plan, other);
     }
 
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
@@ -241,5 +257,252 @@ TEST(SaveRenameRefusedTest, AnInPlaceSaveFallsBackToAPlainRenameOfItsJournal)
         EXPECT_EQ(Read(plan), expected);
         EXPECT_EQ(Read(other), expected);
         EXPECT_TRUE(LeftoversOf(scratch.path(), plan).empty());
+    }
+}
+
+TEST_F(SaveWithoutLocksTest, ASaveThatFindsAnotherJournalOnlyOnceItsOwnIsOutGivesWay)
+{
+    // The first is held while it puts its journal out, its look before the
+    // journal made; the second gets its journal out, then lets the first go
+    // on and waits for it to end before it looks again. Only the first's
+    // look after its own journal can see the second.
+    HeldSave first(AtomicWriteStage::JournalStarted,
+                   [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+    ASSERT_TRUE(first.Reached());
+    int firstExit = -2;
+    AtStage = [&](AtomicWriteStage stage) {
+        if (stage != AtomicWriteStage::JournalWritten) return;
+        first.Release();
+        firstExit = first.Finish();
+    };
+    SetAtomicWriteStageHook(CallAtStage);
+    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
+    SetAtomicWriteStageHook(nullptr);
+    EXPECT_EQ(firstExit, 1) << "the first wrote the file while the second's journal was out";
+    EXPECT_TRUE(Read(plan) == third);
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+    EXPECT_TRUE(LeftoversOf(folder, other).empty());
+}
+
+TEST_F(SaveWithoutLocksTest, ASaveThatFindsAnotherJournalOnceItsBackupIsMadeNamesItInNoJournal)
+{
+    // Once this save's backup is made, another save (begun meanwhile) has
+    // its journal out and has not written the file yet: this one gives way
+    // before it puts out a journal naming a backup the other may write into.
+    std::optional<HeldSave> second;
+    bool journalMade = false;
+    AtStage = [&](AtomicWriteStage stage) {
+        if (stage == AtomicWriteStage::BackupMade && !second) {
+            second.emplace(AtomicWriteStage::JournalWritten,
+                           [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+            ASSERT_TRUE(second->Reached());
+        }
+        journalMade = journalMade || stage == AtomicWriteStage::JournalStarted;
+    };
+    SetAtomicWriteStageHook(CallAtStage);
+    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
+    SetAtomicWriteStageHook(nullptr);
+    EXPECT_FALSE(journalMade) << "a journal named a backup another save may write into";
+    ASSERT_TRUE(second);
+    second->Release();
+    EXPECT_EQ(second->Finish(), 0);
+    EXPECT_TRUE(Read(plan) == fresh);
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+    EXPECT_TRUE(LeftoversOf(folder, other).empty());
+}
+
+TEST_F(SaveWithoutLocksTest, ASaveMadeOnAnotherMachineIsNeverTakenForADeadOne)
+{
+    // A save killed mid-overwrite by a process that said it ran on another
+    // machine, in another pid namespace, or on this machine before it
+    // started again: its number runs no process here, as that of a save
+    // held mid-overwrite on another computer would not.
+    struct Case {
+        const char* label;
+        std::string machine, boot, pids;
+        bool elsewhere;
+    };
+    const Case cases[] = {
+        {"another machine", "0123456789abcdef/another-host", "", "", true},
+        {"another pid namespace", "", "", "1", true},
+        {"this machine before it started again", "", "an-earlier-boot", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Fresh();
+        ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
+            SetAtomicWriteMaker(c.machine, c.boot, c.pids);
+            WriteFileAtomically(plan, fresh);
+        }));
+        const std::vector<std::string> left = LeftoversOf(folder, plan);
+        ASSERT_EQ(left.size(), 3u) << "its temporary, backup and journal";
+        const std::string torn = Read(plan);
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+        ASSERT_EQ(done.size(), 1u);
+        if (!c.elsewhere) {
+            EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+            EXPECT_TRUE(Read(other) == fresh);
+            EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+            continue;
+        }
+        // The open is refused as for a file in use, and names what that
+        // save left (temporary, backup, journal last) for the user to remove.
+        EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::Busy);
+        std::vector<fs::path> named;
+        for (const std::string& name : left) named.push_back(folder / name);
+        EXPECT_EQ(done[0].kept, named);
+        // Nor does a save, a read or the start settle it.
+        EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
+        std::string got;
+        EXPECT_EQ(ReadLocked(other, got), LockedRead::Status::Busy);
+        EXPECT_TRUE(RecoverInterruptedSavesIn(data).empty());
+        EXPECT_FALSE(Names(data).empty()) << "the record of that save went";
+        EXPECT_TRUE(Read(plan) == torn);
+        EXPECT_EQ(LeftoversOf(folder, plan), left);
+        // Once the user has removed them, the file is saved again.
+        for (const fs::path& p : named) fs::remove(p);
+        EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
+        EXPECT_TRUE(Read(plan) == third);
+    }
+}
+
+TEST_F(SaveWithoutLocksTest, AKilledSaveWhoseNumberAnotherProcessTookIsDeadToEveryLook)
+{
+    // A save killed mid-overwrite whose files then bear the number of a
+    // process that runs (our parent), as when numbers come round again.
+    struct Case {
+        const char* label;
+        bool ofThisVersion; // its journal says when its process began
+        std::chrono::hours age;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"the journal says when its process began", true, std::chrono::hours(0), true},
+        {"an earlier version's journal, made before that process began", false, std::chrono::hours(24 * 365), true},
+        {"an earlier version's journal, made since", false, std::chrono::hours(0), false},
+    };
+    const std::string running = "-" + std::to_string(::getppid()) + "-";
+    // "...-<process>-<random>" under the running process's number.
+    auto renumbered = [&](const std::string& name) {
+        const std::size_t at = name.size() - 7, from = name.rfind('-', at - 1);
+        return name.substr(0, from) + running + name.substr(at + 1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Fresh();
+        ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] { WriteFileAtomically(plan, fresh); }));
+        // Its files under the running process's number, the journal last.
+        savejournal::Journal j;
+        fs::path journal;
+        for (const std::string& name : LeftoversOf(folder, plan)) {
+            const std::string renamed = renumbered(name);
+            if (SaveLeftoverKindOf(folder / name) == SaveLeftoverKind::Journal) {
+                ASSERT_TRUE(savejournal::ParseJournal(Read(folder / name), j));
+                fs::remove(folder / name);
+                journal = folder / renamed;
+            } else {
+                fs::rename(folder / name, folder / renamed);
+            }
+        }
+        ASSERT_FALSE(journal.empty());
+        j.temporary = renumbered(j.temporary);
+        j.backup = renumbered(j.backup);
+        if (!c.ofThisVersion) j.maker = {};
+        Put(journal, savejournal::FormatJournal(j));
+        fs::last_write_time(journal, fs::last_write_time(journal) - c.age);
+        const std::string torn = Read(plan);
+
+        // The open's recovery, its read and a save judge it alike.
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+        std::string got;
+        const LockedRead::Status read = ReadLocked(other, got);
+        if (c.settled) {
+            ASSERT_EQ(done.size(), 1u);
+            EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+            EXPECT_EQ(read, LockedRead::Status::Ok);
+            EXPECT_TRUE(got == fresh);
+            EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+            EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
+            EXPECT_TRUE(Read(plan) == third);
+        } else {
+            EXPECT_TRUE(done.empty());
+            EXPECT_EQ(read, LockedRead::Status::Busy);
+            EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
+            EXPECT_TRUE(Read(plan) == torn);
+            EXPECT_TRUE(fs::exists(journal));
+            for (const std::string& name : LeftoversOf(folder, plan)) fs::remove(folder / name);
+        }
+    }
+}
+
+TEST(SaveLivenessTest, OneRuleByNumberStartAndMachine)
+{
+    using savejournal::SaveLife;
+    const savejournal::Maker here = savejournal::ThisMaker();
+    ASSERT_TRUE(here.Known()) << "no boot id on this system";
+    const long parent = static_cast<long>(::getppid());
+    auto with = [&](const std::function<void(savejournal::Maker&)>& change) {
+        savejournal::Maker m = here;
+        change(m);
+        return m;
+    };
+    // A maker of this machine whose process began after ours, so never
+    // our parent: the parent only has the number it names.
+    savejournal::Maker later = with([](savejournal::Maker& m) { m.started += 12345; });
+    struct Case {
+        const char* label;
+        long process;
+        savejournal::Maker maker;
+        std::time_t made;
+        SaveLife life;
+    };
+    const std::time_t now = std::time(nullptr);
+    const Case cases[] = {
+        {"ours", static_cast<long>(::getpid()), here, now, SaveLife::Runs},
+        {"a process that ended", static_cast<long>(DeadProcess()), here, now, SaveLife::Gone},
+        {"a number another process took", parent, later, now, SaveLife::Gone},
+        {"an earlier version's, made since that process began", parent, {}, now, SaveLife::Runs},
+        {"an earlier version's, made before", parent, {}, now - 365 * 24 * 3600, SaveLife::Gone},
+        {"another machine's", static_cast<long>(DeadProcess()), with([](auto& m) { m.machine = "another"; }), now,
+         SaveLife::Elsewhere},
+        {"another pid namespace's", static_cast<long>(DeadProcess()), with([](auto& m) { m.pids = "1"; }), now,
+         SaveLife::Elsewhere},
+        {"this machine's, before it started again", parent, with([](auto& m) { m.boot = "earlier"; }), now,
+         SaveLife::Gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(savejournal::SaveAlive(c.process, c.maker, c.made), c.life);
+    }
+}
+
+TEST(SaveJournalFormatTest, TheMakerIsKeptAndWhatAnEarlierVersionWroteStillReads)
+{
+    savejournal::Journal j;
+    j.target = "/a/plan.orv";
+    j.temporary = ".plan.orv.orvik-0123456789abcdef-42-ABCDEF";
+    j.backup = ".plan.orv.orvik-0123456789abcdef-backup-42-ABCDEF";
+    savejournal::FileRecord r;
+    r.folder = "/a";
+    r.prefix = ".plan.orv.orvik-0123456789abcdef-";
+    const savejournal::Maker maker{"machine/host", "boot", "4026531836", 1234};
+    for (bool known : {true, false}) {
+        SCOPED_TRACE(known);
+        j.maker = r.maker = known ? maker : savejournal::Maker{};
+        const std::string journal = savejournal::FormatJournal(j), record = savejournal::FormatRecord(r);
+        // What an earlier version wrote has no maker at all.
+        EXPECT_EQ(journal.find("machine"), known ? journal.find("machine") : std::string::npos);
+        savejournal::Journal jj;
+        savejournal::FileRecord rr;
+        ASSERT_TRUE(savejournal::ParseJournal(journal, jj));
+        ASSERT_TRUE(savejournal::ParseRecord(record, rr));
+        EXPECT_EQ(jj.maker, j.maker);
+        EXPECT_EQ(rr.maker, r.maker);
+        EXPECT_EQ(jj.maker.Known(), known);
+        // Marked superseded, it keeps its maker.
+        jj.superseded = true;
+        savejournal::Journal marked;
+        ASSERT_TRUE(savejournal::ParseJournal(savejournal::FormatJournal(jj), marked));
+        EXPECT_EQ(marked.maker, j.maker);
     }
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -50,6 +51,7 @@ protected:
         SetNotifier(nullptr);
         SetAtomicWriteLockWait(wait);
         SetAtomicWriteWaitHook(nullptr);
+        SetAtomicWriteFlockRefusal(0);
     }
     std::chrono::milliseconds wait{};
 
@@ -313,4 +315,49 @@ TEST_F(DocumentRecoveryTest, ADrawingWhoseKilledSaveIsKeptOpensAtOnceWhileAnothe
         if (reader >= 0) ::close(reader);
     }
     EXPECT_EQ(LockWaits, 0) << "an open waited for the reader";
+}
+
+// Without file-system locks, a drawing that a save on another computer has
+// left half-written is not opened, nor taken for what a dead save left: the
+// user is told it is in use, and which files that save left, to be removed
+// once it is surely over.
+TEST_F(DocumentRecoveryTest, ADrawingASaveOnAnotherComputerLeftHalfWrittenIsNotOpenedAndItsFilesAreNamed)
+{
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    SetAtomicWriteFlockRefusal(ENOLCK);
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    {
+        COrvikCadDoc doc;
+        AddLines(doc, 20000, 0);
+        ASSERT_TRUE(doc.OnSaveDocument(plan));
+        fs::create_hard_link(plan, other);
+        AddLines(doc, 1, 50);
+        ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
+            SetAtomicWriteMaker("0123456789abcdef/another-host", "", "");
+            doc.OnSaveDocument(plan);
+        }));
+    }
+    const std::vector<std::string> left = savetest::LeftoversOf(folder, plan);
+    ASSERT_EQ(left.size(), 3u) << "its temporary, backup and journal";
+    const std::string torn = savetest::Read(plan);
+    notifier.messages.clear();
+    notifier.flags.clear();
+    COrvikCadDoc doc;
+    EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Failed);
+    const char* roles[] = {"（保存しようとした内容。完全とは限りません）", "（保存の前の内容。完全とは限りません）",
+                           "（保存の記録）"};
+    std::string files;
+    for (std::size_t i = 0; i < left.size(); ++i) files += "\n" + (folder / left[i]).string() + "\n" + roles[i];
+    EXPECT_EQ(notifier.messages,
+              std::vector<std::string>{
+                  InUse(other) +
+                  "\nほかのコンピューターで、このファイルの保存が終わっていない可能性があります。"
+                  "保存の途中で作られた次のファイルが残っています。" +
+                  files + "\nこれらは名前が「.」で始まる隠しファイルで、フォルダー\n" + folder.string() + "\nにあります。" +
+                  "\nその保存が終わっていないときは、これらのファイルを削除しないで下さい。"
+                  "保存したプログラムが終了しているときは、これらのファイルを削除すると開けるようになります。"});
+    EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION});
+    EXPECT_EQ(Count(doc), 0);
+    EXPECT_TRUE(savetest::Read(plan) == torn);
+    EXPECT_EQ(savetest::LeftoversOf(folder, plan), left);
 }
