@@ -458,7 +458,10 @@ TEST_F(FilesTest, TheProfileIsWrittenWithoutATemporaryFolder)
 {
     const char* old = std::getenv("TMPDIR");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("TMPDIR", path(QStringLiteral("no/such/folder")).toUtf8().constData(), 1);
+    // A temporary folder that takes nothing, whoever asks (a file in its
+    // place stands for one that is full or closed to us).
+    savetest::Put(QFile::encodeName(path(QStringLiteral("tmp"))).toStdString(), "not a folder");
+    setenv("TMPDIR", path(QStringLiteral("tmp")).toUtf8().constData(), 1);
     EXPECT_TRUE(writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("12.5")));
     RecentFileList recent(4);
     recent.add(QStringLiteral("/d/a.orv"));
