@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <utility>
 #include <string>
 
 namespace {
@@ -268,20 +269,35 @@ int CDevelopDlg::Validate()
         return -2;
     const int kind = DevelopKind >= 0 && DevelopKind <= 2 ? DevelopKind : 0;
     const int count = FieldCount(kind);
+    // Each field that passes is kept in the profile, even when a later one
+    // fails; they are saved together, once the check has stopped, and
+    // before any message.
+    QList<std::pair<QString, QString>> passed;
+    auto keepPassed = [&] {
+        if (passed.isEmpty())
+            return;
+        if (!platform::writeProfileStrings(Section, passed))
+            platform::messageBox(platform::profileNotWrittenMessage(), QString(), MB_OK | MB_ICONEXCLAMATION, this);
+        passed.clear();
+    };
     for (int i = 0; i < count; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const std::optional<float> value = ReadField(FieldText[n]);
-        if (!value || *value < 0)
+        if (!value || *value < 0) {
+            keepPassed();
             return i;
+        }
         if (MustBePositive[kind][i] && *value == 0) {
+            keepPassed();
             platform::messageBox(QStringLiteral("%1には 0 より大きい値を入力して下さい。")
                                      .arg(LabelText[n].section(u' ', 0, 0).remove(u'　')),
                                  QString(), MB_OK | MB_ICONEXCLAMATION, this);
             return i;
         }
         FieldValue[n] = *value;
-        platform::writeProfileString(Section, Key(i), FieldText[n].left(10));
+        passed.append({Key(i), FieldText[n].left(10)});
     }
+    keepPassed();
     if (kind == 1 && (FieldValue[4] > FieldValue[0] / 2 || FieldValue[4] > FieldValue[1] / 2)) {
         platform::messageBox(QStringLiteral("半径の値に誤りがあります。、（長さ/２より大きいです）"), QString(),
                              MB_OK, this);

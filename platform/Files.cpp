@@ -233,7 +233,28 @@ bool AtomicFile::write(std::string_view bytes)
     if (done_) {
         return false;
     }
-    return write_->Write(bytes);
+    if (buffer_.size() + bytes.size() > BufferSize && !flush()) {
+        return false;
+    }
+    // A piece as large as the buffer goes on its own, without a copy.
+    if (bytes.size() >= BufferSize) {
+        return write_->Write(bytes);
+    }
+    if (buffer_.capacity() < BufferSize) {
+        buffer_.reserve(BufferSize);
+    }
+    buffer_.append(bytes);
+    return write_->IsOpen() && write_->Status() == AtomicWriteResult::Ok;
+}
+
+bool AtomicFile::flush()
+{
+    if (buffer_.empty()) {
+        return write_->IsOpen() && write_->Status() == AtomicWriteResult::Ok;
+    }
+    const bool written = write_->Write(buffer_);
+    buffer_.clear();
+    return written;
 }
 
 bool AtomicFile::writeProtected() const
@@ -252,6 +273,8 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
+    // A failed write of what was held fails the commit below.
+    flush();
     done_ = true;
     return write_->Commit() == AtomicWriteResult::Ok;
 }
@@ -262,6 +285,7 @@ void AtomicFile::discard()
         return;
     }
     done_ = true;
+    std::string().swap(buffer_);
     write_->Discard();
 }
 

@@ -87,7 +87,10 @@ private:
 //
 // Every byte goes through the AtomicWrite itself, which counts what it was
 // given and checks it against what reached the temporary before the file is
-// touched. commit() puts the new content in the target's place only when the
+// touched. Small writes (a plot's commands, one line each) gather in memory
+// and go to the temporary a large piece at a time; whatever is held goes at
+// the commit, and a piece that cannot be written fails the save as a failed
+// write does. commit() puts the new content in the target's place only when the
 // temporary was created, every write succeeded and the data reached the disk;
 // otherwise (and when the object goes away uncommitted) the temporary file is
 // removed. A write-protected target is never opened (writeProtected() tells).
@@ -99,7 +102,8 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     bool isOpen() const;
-    // Appends bytes; false (and remembered until the commit) on failure.
+    // Appends bytes; false (and remembered until the commit) on failure,
+    // found at the latest when the bytes held in memory go to the temporary.
     bool write(std::string_view bytes);
     bool commit();
     void discard();
@@ -111,10 +115,17 @@ public:
     const QString& target() const { return target_; }
     const QString& temporaryPath() const { return tempPath_; }
 
+    // The bytes held before they go to the temporary.
+    static constexpr std::size_t BufferSize = std::size_t(1) << 20;
+
 private:
+    // Hands what is held to the AtomicWrite; false when that write failed.
+    bool flush();
+
     QString target_;
     QString tempPath_;
     std::unique_ptr<AtomicWrite> write_;
+    std::string buffer_;
     bool done_ = false;
 };
 

@@ -5,16 +5,23 @@
 #include "model/SaveMessages.h"
 
 #include <QDir>
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QMap>
 #include <QSettings>
-#include <QTemporaryDir>
+#include <QStringEncoder>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -102,42 +109,355 @@ QString settingsKey(const QString& section, const QString& entry)
     return profileKey + u'/' + section + u'/' + entry;
 }
 
-// Changes the profile as one save of the program: the settings are changed
-// on a copy, and the copy's bytes saved in place of the file like every
-// other file the program writes (a file with a second name keeps both, a
-// file in a folder we may not write is still written, a crash leaves the
-// old or the new content). The lock file is the one Qt's own settings take,
-// so that two instances do not lose each other's changes.
-bool changeProfile(const std::function<void(QSettings&)>& change)
+// ---- The profile's text --------------------------------------------------
+//
+// The profile is the INI file Qt's settings read. A write changes its text in
+// memory and saves the whole of it as every other file of the program is
+// saved; no copy of it is made anywhere. The text is laid out as Qt's
+// settings lay it out (sections and keys sorted, one blank line between
+// sections, names and values escaped alike), so that a file written either
+// way reads the same; an entry that is not changed keeps its value's text.
+
+// Qt's settings: a key's text in the file ('/' as '\', other characters than
+// letters, digits, '_', '-' and '.' as %XX or %UXXXX).
+void escapeKey(const QString& key, QByteArray& out)
 {
-    const QString path = profilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QLockFile lock(path + QStringLiteral(".lock"));
-    // A folder we may not write has no room for the lock: the save goes on
-    // without it. One held past a few seconds is another's that hangs.
-    if (!lock.tryLock(5000) && lock.error() == QLockFile::LockFailedError) {
-        return false;
-    }
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/orvik-profile-XXXXXX"));
-    if (!work.isValid()) {
-        return false;
-    }
-    const QString copy = work.filePath(QStringLiteral("profile.conf"));
-    if (QFileInfo::exists(path) && !QFile::copy(path, copy)) {
-        return false;
-    }
-    {
-        QSettings s(copy, QSettings::IniFormat);
-        change(s);
-        s.sync();
-        if (s.status() != QSettings::NoError) {
-            return false;
+    static const char hex[] = "0123456789ABCDEF";
+    for (QChar qc : key) {
+        uint c = qc.unicode();
+        if (c == '/') {
+            out += '\\';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-' || c == '.') {
+            out += static_cast<char>(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += hex[c / 16];
+            out += hex[c % 16];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out += hex[(c >> shift) & 0xF];
+            }
         }
     }
-    std::string bytes;
-    return readWholeFile(copy, bytes) && saveFileAtomically(path, bytes);
 }
 
+QString unescapeKey(QByteArrayView text)
+{
+    const QString decoded = QString::fromUtf8(text);
+    QString key;
+    qsizetype i = 0;
+    while (i < decoded.size()) {
+        const QChar c = decoded.at(i);
+        if (c == u'\\') {
+            key += u'/';
+            ++i;
+            continue;
+        }
+        if (c != u'%' || i == decoded.size() - 1) {
+            key += c;
+            ++i;
+            continue;
+        }
+        qsizetype first = i + 1;
+        int digits = 2;
+        if (decoded.at(first) == u'U') {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        const ushort code = first + digits <= decoded.size()
+                                ? QStringView(decoded).sliced(first, digits).toUShort(&ok, 16)
+                                : ushort(0);
+        if (!ok) {
+            key += u'%';
+            ++i;
+            continue;
+        }
+        key += QChar(code);
+        i = first + digits;
+    }
+    return key;
+}
+
+// Qt's settings: a string value's text in the file.
+QByteArray escapeValue(QString value)
+{
+    if (value.contains(QChar::Null)) {
+        value = QStringLiteral("@String(") + value + u')';
+    } else if (value.startsWith(u'@')) {
+        value.prepend(u'@');
+    }
+    const bool utf8 = !(value.startsWith(QLatin1String("@ByteArray(")) || value.startsWith(QLatin1String("@Variant(")) ||
+                        value.startsWith(QLatin1String("@DateTime(")));
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    QByteArray out;
+    bool quote = false;
+    bool escapeHexDigit = false;
+    for (QChar qc : value) {
+        const uint c = qc.unicode();
+        if (c == ';' || c == ',' || c == '=') {
+            quote = true;
+        }
+        // A digit after a \x or \0 escape would read as part of it.
+        if (escapeHexDigit && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            out += "\\x" + QByteArray::number(c, 16);
+            continue;
+        }
+        escapeHexDigit = false;
+        switch (c) {
+        case '\0':
+            out += "\\0";
+            escapeHexDigit = true;
+            break;
+        case '\a':
+            out += "\\a";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += static_cast<char>(c);
+            break;
+        default:
+            if (c <= 0x1F || (c >= 0x7F && !utf8)) {
+                out += "\\x" + QByteArray::number(c, 16);
+                escapeHexDigit = true;
+            } else if (utf8) {
+                out += toUtf8(QStringView(&qc, 1));
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    if (quote || (!out.isEmpty() && (out.front() == ' ' || out.back() == ' '))) {
+        out.prepend('"');
+        out += '"';
+    }
+    return out;
+}
+
+// Reads the next line of an INI text as Qt's settings do: blank lines and
+// comment lines (';' first) skipped, a line ending at a ';' outside quotes,
+// a quoted part or an escaped line end going on past the line's end. Returns
+// false at the end of the text; equals is the first '=' outside quotes (-1
+// when none).
+bool readIniLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& length, qsizetype& equals)
+{
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const qsizetype size = data.size();
+    bool quoted = false;
+    equals = -1;
+    start = pos;
+    while (start < size && space(data[start])) {
+        ++start;
+    }
+    qsizetype i = start;
+    while (i < size) {
+        const char c = data[i++];
+        if (c == '=') {
+            if (!quoted && equals == -1) {
+                equals = i - 1;
+            }
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char next = data[i++];
+                if (i < size && ((next == '\n' && data[i] == '\r') || (next == '\r' && data[i] == '\n'))) {
+                    ++i;
+                }
+            }
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < size && data[i] != '\n' && data[i] != '\r') {
+                    ++i;
+                }
+                while (i < size && space(data[i])) {
+                    ++i;
+                }
+                start = i;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
+        }
+    }
+    pos = i;
+    length = i - start;
+    return length > 0;
+}
+
+class ProfileText {
+public:
+    explicit ProfileText(QByteArrayView data)
+    {
+        QString section;
+        qsizetype pos = 0, start = 0, length = 0, equals = -1;
+        while (readIniLine(data, pos, start, length, equals)) {
+            const QByteArrayView line = data.sliced(start, length);
+            if (line.front() == '[') {
+                const qsizetype close = line.indexOf(']');
+                const QByteArray name = line.sliced(1, (close < 0 ? length : close) - 1).toByteArray().trimmed();
+                if (name.compare("general", Qt::CaseInsensitive) == 0) {
+                    section.clear();
+                } else if (name.compare("%general", Qt::CaseInsensitive) == 0) {
+                    section = QString::fromLatin1(name.mid(1));
+                } else {
+                    section = unescapeKey(name);
+                }
+                continue;
+            }
+            // A line without a value is no entry (Qt's settings skip it too).
+            if (equals < 0) {
+                continue;
+            }
+            const QString key = unescapeKey(line.first(equals - start).trimmed());
+            sections_[section][key] = line.sliced(equals - start + 1).toByteArray().trimmed();
+        }
+    }
+
+    // Sets a key (its section first, as in Qt's settings) to a string.
+    void set(const QString& key, const QString& value)
+    {
+        const auto [section, name] = split(key);
+        sections_[section][name] = escapeValue(value);
+    }
+
+    // Removes a key and every key under it.
+    void removeGroup(const QString& key)
+    {
+        const auto [section, name] = split(key);
+        auto it = sections_.find(section);
+        if (it == sections_.end()) {
+            return;
+        }
+        const QString under = name + u'/';
+        for (auto entry = it->begin(); entry != it->end();) {
+            if (entry.key() == name || entry.key().startsWith(under)) {
+                entry = it->erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+    }
+
+    QByteArray text() const
+    {
+        QByteArray out;
+        bool first = true;
+        for (auto it = sections_.cbegin(); it != sections_.cend(); ++it) {
+            if (it->isEmpty()) {
+                continue;
+            }
+            QByteArray head;
+            escapeKey(it.key(), head);
+            if (head.isEmpty()) {
+                head = "[General]";
+            } else if (head.compare("general", Qt::CaseInsensitive) == 0) {
+                head = "[%General]";
+            } else {
+                head = '[' + head + ']';
+            }
+            if (!first) {
+                out += '\n';
+            }
+            first = false;
+            out += head + '\n';
+            for (auto entry = it->cbegin(); entry != it->cend(); ++entry) {
+                escapeKey(entry.key(), out);
+                out += '=' + entry.value() + '\n';
+            }
+        }
+        return out;
+    }
+
+private:
+    static std::pair<QString, QString> split(const QString& key)
+    {
+        const qsizetype slash = key.indexOf(u'/');
+        if (slash < 0) {
+            return {QString(), key};
+        }
+        return {key.left(slash), key.mid(slash + 1)};
+    }
+
+    // Section, then key, both as read (a key keeps '/' inside): the value's
+    // text as it stands in the file.
+    QMap<QString, QMap<QString, QByteArray>> sections_;
+};
+
+// Holds the lock that keeps two instances from losing each other's changes
+// of the profile: on the profile's folder, so that no file is made for it
+// and nothing is put on the disk, and let go by the system with the process.
+// Where the folder cannot be locked (a mount without locks) the change goes
+// on without it.
+class ProfileLock {
+public:
+    explicit ProfileLock(const QString& folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ < 0) {
+            return;
+        }
+        // One held past a few seconds is another's that hangs.
+        for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EWOULDBLOCK || waited >= 5000) {
+                held_ = errno != EWOULDBLOCK;
+                return;
+            }
+            ::usleep(10000);
+        }
+        held_ = true;
+    }
+    ~ProfileLock()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+    // False when another instance kept the profile past the wait.
+    bool free() const { return fd_ < 0 || held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// Changes the profile as one save of the program: read, changed in memory,
+// and saved in place of the file like every other file the program writes
+// (a file with a second name keeps both, a file in a folder we may not write
+// is still written, a crash leaves the old or the new content).
 // A save of a settings file that was cut off (the program killed, the
 // machine stopped) is settled before the file is read, and the user told;
 // false while another program holds the file so that it cannot be (the file
@@ -145,6 +465,25 @@ bool changeProfile(const std::function<void(QSettings&)>& change)
 bool settledBeforeRead(const QString& path)
 {
     return RecoverInterruptedSavesOfSettings(QFile::encodeName(path).toStdString());
+}
+
+bool changeProfile(const std::function<void(ProfileText&)>& change)
+{
+    const QString path = profilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    const ProfileLock lock(folder);
+    if (!lock.free()) {
+        return false;
+    }
+    std::string old;
+    if (!settledBeforeRead(path) || (QFileInfo::exists(path) && !readWholeFile(path, old))) {
+        return false;
+    }
+    ProfileText text(QByteArrayView(old.data(), static_cast<qsizetype>(old.size())));
+    change(text);
+    const QByteArray bytes = text.text();
+    return saveFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace
@@ -160,8 +499,21 @@ QString profileString(const QString& section, const QString& entry, const QStrin
 
 bool writeProfileString(const QString& section, const QString& entry, const QString& value)
 {
-    return settledBeforeRead(profilePath()) &&
-           changeProfile([&](QSettings& s) { s.setValue(settingsKey(section, entry), value); });
+    return changeProfile([&](ProfileText& text) { text.set(settingsKey(section, entry), value); });
+}
+
+bool writeProfileStrings(const QString& section, const QList<std::pair<QString, QString>>& entries)
+{
+    return changeProfile([&](ProfileText& text) {
+        for (const auto& [entry, value] : entries) {
+            text.set(settingsKey(section, entry), value);
+        }
+    });
+}
+
+QString profileNotWrittenMessage()
+{
+    return QStringLiteral("設定ファイル\n%1\nに書き込めませんでした。\n変更した設定は保存されていません。").arg(profilePath());
 }
 
 int profileInt(const QString& section, const QString& entry, int defaultValue)
@@ -193,13 +545,12 @@ void RecentFileList::load()
 
 bool RecentFileList::save() const
 {
-    return settledBeforeRead(profilePath()) && changeProfile([&](QSettings& s) {
-        s.beginGroup(profileKey + QStringLiteral("/Recent File List"));
-        s.remove(QString());
+    return changeProfile([&](ProfileText& text) {
+        const QString group = profileKey + QStringLiteral("/Recent File List");
+        text.removeGroup(group);
         for (int i = 0; i < files_.size(); ++i) {
-            s.setValue(QStringLiteral("File%1").arg(i + 1), files_[i]);
+            text.set(group + QStringLiteral("/File%1").arg(i + 1), files_[i]);
         }
-        s.endGroup();
     });
 }
 

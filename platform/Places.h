@@ -7,7 +7,10 @@
 // everything there.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace platform {
 
@@ -32,6 +35,10 @@ QString profileString(const QString& section, const QString& entry, const QStrin
 bool writeProfileString(const QString& section, const QString& entry, const QString& value);
 int profileInt(const QString& section, const QString& entry, int defaultValue = 0);
 bool writeProfileInt(const QString& section, const QString& entry, int value);
+// Writes several entries of one section in one save of the profile.
+bool writeProfileStrings(const QString& section, const QList<std::pair<QString, QString>>& entries);
+// What the user is told when a change of the profile could not be saved.
+QString profileNotWrittenMessage();
 
 // The recent-file list, most recent first, kept in the profile's section
 // "Recent File List" as "File1", "File2", ...

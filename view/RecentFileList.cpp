@@ -1,6 +1,7 @@
 #include "view/RecentFileList.h"
 
 #include "platform/Places.h"
+#include "platform/Ui.h"
 
 #include <QFileInfo>
 
@@ -48,7 +49,9 @@ void CRecentFileList::Save() const
     for (auto it = m_files.crbegin(); it != m_files.crend(); ++it) {
         stored.add(*it);
     }
-    stored.save();
+    if (!stored.save()) {
+        platform::messageBox(platform::profileNotWrittenMessage(), QString(), MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 CRecentFileList& RecentFiles()

@@ -7,6 +7,8 @@
 #include "platform/UiScript.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +180,68 @@ TEST_F(DevelopDlgTest, ConfirmClosesOnlyWhenEveryFieldPasses)
     EXPECT_EQ(dlg->result(), IDOK);
     EXPECT_FLOAT_EQ(dlg->FieldValue[0], 50);
     EXPECT_FLOAT_EQ(dlg->FieldValue[3], 8);
+}
+
+// Write calls this thread has made so far.
+long WriteCalls()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("syscw:"))
+            return line.mid(6).trimmed().toLong();
+    return -1;
+}
+
+// The fields that passed are kept by one save of the profile, not one each.
+TEST_F(DevelopDlgTest, TheFieldsThatPassedAreSavedTogether)
+{
+    const long one = WriteCalls();
+    ASSERT_GE(one, 0);
+    platform::writeProfileString(Section, QStringLiteral("Edit01"), QStringLiteral("1"));
+    const long perSave = WriteCalls() - one;
+    ASSERT_GT(perSave, 0);
+
+    auto dlg = Open(1);
+    Type(*dlg, {"100", "60", "50", "80", "30", "16"});
+    const long before = WriteCalls();
+    EXPECT_EQ(dlg->Validate(), -1);
+    EXPECT_LT(WriteCalls() - before, 2 * perSave) << "one save of the profile writes " << perSave << " times";
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FALSE(Stored(i).isEmpty()) << i;
+}
+
+// A profile that cannot be saved is told, once, before the dialog goes on;
+// the values still serve this drawing.
+TEST_F(DevelopDlgTest, AProfileThatCannotBeSavedIsTold)
+{
+    const QString profile = platform::profilePath();
+    const QString kept = profile + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(profile, kept));
+    ASSERT_TRUE(QDir().mkpath(profile));  // a folder where the file should be
+    struct Restore {
+        QString profile, kept;
+        ~Restore()
+        {
+            QDir(profile).removeRecursively();
+            QFile::rename(kept, profile);
+        }
+    } restore{profile, kept};
+
+    auto dlg = Open(2);
+    Type(*dlg, {"50", "200", "200.5", "20", "12"});
+    EXPECT_EQ(dlg->Validate(), 1);
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages()[0], platform::profileNotWrittenMessage());
+    EXPECT_EQ(ui.messages()[1], QStringLiteral("高さ２が高さ１より高いです。"));
+
+    ui.clear();
+    Type(*dlg, {"50", "200", "100", "20", "12"});
+    Confirm(*dlg);
+    EXPECT_EQ(ui.messages(), QStringList{platform::profileNotWrittenMessage()});
+    EXPECT_EQ(dlg->result(), IDOK);
+    EXPECT_FLOAT_EQ(dlg->FieldValue[2], 100);
 }
 
 TEST(DevelopSketch, EachKindDrawsInsideItsFrame)

@@ -166,6 +166,63 @@ TEST_F(FilesTest, AtomicSaveReplacesOnlyWhenEveryWriteSucceeded)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Write calls this thread has made so far.
+static long WriteCalls()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("syscw:")) return line.mid(6).trimmed().toLong();
+    return -1;
+}
+
+// A plot file comes a command at a time (each command and its line end
+// apart): it reaches the disk in large pieces, byte for byte as given, and a
+// piece that cannot be written, even the last one held until the commit,
+// fails the save as a failed write does.
+TEST_F(FilesTest, ASaveMadeOfSmallPiecesIsWrittenInLargeOnes)
+{
+    const QString target = path(QStringLiteral("plot.pgl"));
+    std::string expected;
+    const long before = WriteCalls();
+    ASSERT_GE(before, 0);
+    {
+        AtomicFile f(target);
+        ASSERT_TRUE(f.isOpen());
+        for (int i = 0; i < 200000; ++i) {
+            const std::string command = "PD" + std::to_string(i) + "," + std::to_string(i * 7 % 1000) + ";";
+            EXPECT_TRUE(f.write(command));
+            EXPECT_TRUE(f.write("\r\n"));
+            expected += command + "\r\n";
+        }
+        // A piece larger than what is held in memory goes as it is.
+        const std::string block(3 * AtomicFile::BufferSize / 2, 'x');
+        EXPECT_TRUE(f.write(block));
+        EXPECT_TRUE(f.write("SP0;\r\n"));
+        expected += block + "SP0;\r\n";
+        EXPECT_TRUE(f.commit());
+    }
+    const long calls = WriteCalls() - before;
+    EXPECT_EQ(contents(target), expected);
+    EXPECT_LE(calls, static_cast<long>(expected.size() / AtomicFile::BufferSize) + 8)
+        << expected.size() << " bytes in " << calls << " write calls";
+
+    // The disk fills while all that was written is still held in memory:
+    // every write was taken, and the commit fails, the old file kept.
+    ASSERT_TRUE(saveFileAtomically(target, "old content"));
+    for (const std::size_t bytes : {std::size_t(100000), 5 * AtomicFile::BufferSize / 2}) {
+        SCOPED_TRACE(bytes);
+        FileSizeLimit limit(4096);
+        AtomicFile f(target);
+        ASSERT_TRUE(f.isOpen());
+        for (std::size_t i = 0; i < bytes / 10; ++i) f.write("PU10,20;\r\n");
+        EXPECT_FALSE(f.commit());
+        EXPECT_FALSE(f.write("PU;")) << "nothing is taken after the commit";
+    }
+    EXPECT_EQ(contents(target), "old content");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plot.pgl"});
+}
+
 // Every file the program writes through this layer (plot files, CSV,
 // metafiles, images, the INI file and the profile) is saved in place where a
 // rename would lose what the user has: both names of a file with a second
@@ -366,6 +423,133 @@ TEST_F(FilesTest, ASettingsFileWhoseSaveWasCutOffIsSettledBeforeItIsRead)
     EXPECT_EQ(contents(QString::fromStdString(iniSecond)), "[OrvikCAD]\r\nOpenDir=/new\r\n[Other]\r\nA=1\r\n");
     EXPECT_EQ(ui.messages().size(), 3);
     SetNotifier(nullptr);
+}
+
+// The profile is changed in memory and saved whole: the file comes out as
+// Qt's settings would have written it for the same change, whatever it held
+// (entries of other sections and programs, comments, sections out of order,
+// values that need quotes or escapes).
+TEST_F(FilesTest, TheProfileIsWrittenAsQtsSettingsWriteIt)
+{
+    const QString key = QStringLiteral("アプリケーション ウィザードで生成されたローカル アプリケーション");
+    const QStringList values{QStringLiteral("12.5"),
+                             QString(),
+                             QStringLiteral(" leading"),
+                             QStringLiteral("trailing "),
+                             QStringLiteral("a, b"),
+                             QStringLiteral("x=y;z"),
+                             QStringLiteral("\"quoted\" and \\ back"),
+                             QStringLiteral("tab\there\nnext line\r"),
+                             QStringLiteral("@at"),
+                             QStringLiteral("@ByteArray(x)"),
+                             QStringLiteral("/d/図面 1.orv"),
+                             QString::fromUtf8("\xF0\x9F\x98\x80 é"),
+                             QString(QChar(0)) + QStringLiteral("1a\x01" "b\x7f" "c")};
+    struct Start {
+        const char* name;
+        const char* text;  // nullptr: no profile yet
+    };
+    const Start starts[] = {
+        {"none", nullptr},
+        {"empty", ""},
+        {"another program's sections, out of order, with comments",
+         "; kept by hand\n[Zeta]\nz=1\nb = spaced  \n\n[Alpha]\ny=\"quoted;semicolon\"\nlist=a, b\n"
+         "[General]\ntop=1\n[%General]\ng=1\n[Zeta]\nc=5 ; comment\n"},
+        {"our own section already there",
+         "[%U30A2%U30D7%U30EA%U30B1%U30FC%U30B7%U30E7%U30F3%20%U30A6%U30A3%U30B6%U30FC%U30C9%U3067%U751F%U6210%U3055"
+         "%U308C%U305F%U30ED%U30FC%U30AB%U30EB%20%U30A2%U30D7%U30EA%U30B1%U30FC%U30B7%U30E7%U30F3]\n"
+         "Develop\\Edit01=1\nRecent%20File%20List\\File1=/a\nRecent%20File%20List\\File2=/b\n"
+         "Recent%20File%20List\\File3=/c\nRecent%20File%20List\\File4=/d\nZ=last\n\n[Other]\nk=v\n"},
+    };
+    setProfileKey(key);
+    const QString qtCopy = path(QStringLiteral("qt.conf"));
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        QFile::remove(profilePath());
+        QFile::remove(qtCopy);
+        if (start.text) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(profilePath()).absolutePath()));
+            savetest::Put(QFile::encodeName(profilePath()).toStdString(), start.text);
+            savetest::Put(QFile::encodeName(qtCopy).toStdString(), start.text);
+        }
+        auto same = [&](const std::string& step) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(QFileInfo::exists(qtCopy));
+            EXPECT_EQ(contents(profilePath()), contents(qtCopy));
+        };
+        for (int i = 0; i < values.size(); ++i) {
+            const QString entry = QStringLiteral("Edit%1").arg(i % 7 + 1, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(writeProfileString(QStringLiteral("Develop"), entry, values[i]));
+            {
+                QSettings qt(qtCopy, QSettings::IniFormat);
+                qt.setValue(key + QStringLiteral("/Develop/") + entry, values[i]);
+            }
+            same(values[i].toStdString());
+            EXPECT_EQ(profileString(QStringLiteral("Develop"), entry), values[i]);
+        }
+        ASSERT_TRUE(writeProfileStrings(QStringLiteral("Develop"),
+                                        {{QStringLiteral("Edit01"), QStringLiteral("7")},
+                                         {QStringLiteral("Edit08"), QStringLiteral("8")}}));
+        {
+            QSettings qt(qtCopy, QSettings::IniFormat);
+            qt.setValue(key + QStringLiteral("/Develop/Edit01"), QStringLiteral("7"));
+            qt.setValue(key + QStringLiteral("/Develop/Edit08"), QStringLiteral("8"));
+        }
+        same("several at once");
+        // The recent-file list grows and shrinks as a whole.
+        for (const QStringList& files : {QStringList{"/e", "/f", "/g"}, QStringList{"/h"}, QStringList{}}) {
+            RecentFileList recent(4);
+            for (auto it = files.crbegin(); it != files.crend(); ++it) recent.add(*it);
+            ASSERT_TRUE(recent.save());
+            {
+                QSettings qt(qtCopy, QSettings::IniFormat);
+                qt.beginGroup(key + QStringLiteral("/Recent File List"));
+                qt.remove(QString());
+                for (int i = 0; i < files.size(); ++i) qt.setValue(QStringLiteral("File%1").arg(i + 1), files[i]);
+                qt.endGroup();
+            }
+            same(files.join(u' ').toStdString());
+        }
+    }
+    setProfileKey(QStringLiteral("OrvikCAD"));
+}
+
+// A change of the profile needs no temporary folder: it is made in memory,
+// and saved where the profile lies.
+TEST_F(FilesTest, TheProfileIsWrittenWithoutATemporaryFolder)
+{
+    const char* old = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    // A temporary folder that takes nothing, whoever asks (a file in its
+    // place stands for one that is full or closed to us).
+    savetest::Put(QFile::encodeName(path(QStringLiteral("tmp"))).toStdString(), "not a folder");
+    setenv("TMPDIR", path(QStringLiteral("tmp")).toUtf8().constData(), 1);
+    EXPECT_TRUE(writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("12.5")));
+    RecentFileList recent(4);
+    recent.add(QStringLiteral("/d/a.orv"));
+    EXPECT_TRUE(recent.save());
+    if (saved) {
+        setenv("TMPDIR", saved->c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(profileString(QStringLiteral("Develop"), QStringLiteral("Edit01")), QStringLiteral("12.5"));
+    RecentFileList again(4);
+    again.load();
+    EXPECT_EQ(again.files(), QStringList{QStringLiteral("/d/a.orv")});
+    EXPECT_EQ(QDir(path(QStringLiteral("config/KESTAVA"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("OrvikCAD.conf")});
+
+    // A profile that cannot be written says so; what it held stays.
+    const std::string before = contents(profilePath());
+    ::chmod(QFile::encodeName(profilePath()).constData(), 0444);
+    EXPECT_FALSE(writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("1")));
+    EXPECT_EQ(contents(profilePath()), before);
+    ::chmod(QFile::encodeName(profilePath()).constData(), 0644);
+    QFile::remove(profilePath());
+    ASSERT_TRUE(QDir().mkpath(profilePath()));
+    EXPECT_FALSE(writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("1")));
+    EXPECT_TRUE(profileNotWrittenMessage().contains(profilePath()));
 }
 
 TEST_F(FilesTest, IniFileWritesKeepOtherLines)
