@@ -742,9 +742,13 @@ SaveLife SaveAlive(long process, const Maker& maker, std::time_t made)
 {
     if (maker.Known()) {
         const Maker here = ThisMaker();
-        if (maker.machine != here.machine) return SaveLife::Elsewhere;
-        // This machine has started again since: nothing of that boot runs.
-        if (maker.boot != here.boot) return SaveLife::Gone;
+        // A boot's id is drawn afresh at every start of any machine: the same
+        // one is this very run of this machine, whatever its name is now.
+        if (maker.boot != here.boot) {
+            if (maker.machine != here.machine) return SaveLife::Elsewhere;
+            // This machine has started again since: nothing of that boot runs.
+            return SaveLife::Gone;
+        }
         // Process numbers of another namespace mean nothing here (and one
         // that is its parent's cannot be told from the inside).
         if (maker.pids != here.pids) return SaveLife::Elsewhere;

@@ -323,9 +323,12 @@ TEST_F(SaveWithoutLocksTest, ASaveMadeOnAnotherMachineIsNeverTakenForADeadOne)
         bool elsewhere;
     };
     const Case cases[] = {
-        {"another machine", "0123456789abcdef/another-host", "", "", true},
+        {"another machine", "0123456789abcdef/another-host", "another-boot", "", true},
         {"another pid namespace", "", "", "1", true},
         {"this machine before it started again", "", "an-earlier-boot", "", false},
+        // A boot's id is this run of this machine alone, whatever the
+        // machine has been renamed since.
+        {"this run of this machine under another host name", "0123456789abcdef/another-host", "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
