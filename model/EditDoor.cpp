@@ -207,6 +207,11 @@ bool EditDoor::DeleteWithMembers(CEntity* owner)
     return true;
 }
 
+bool EditDoor::CanUndo(const COrvikCadDoc& doc)
+{
+    return ::CanUndo(doc.list);
+}
+
 void EditDoor::DropUndo(COrvikCadDoc& doc)
 {
     BeginEdit(doc.list, &doc.snaps);

@@ -106,6 +106,11 @@ public:
     // its members (and theirs) into a new undo step. False when refused.
     bool DeleteWithMembers(CEntity* owner);
 
+    // Whether an undo of doc has anything to take back or bring back: after
+    // an open, an import or an edit that dropped the step without adding,
+    // it has not.
+    static bool CanUndo(const COrvikCadDoc& doc);
+
     // ---- an edit that spans several doors (one per piece it adds) ----
     // Drops the pending undo step of doc.
     static void DropUndo(COrvikCadDoc& doc);

@@ -27,6 +27,11 @@ bool CanUndo(const CEntityList& list);
 // Drops the pending undo step (CEntityList::DiscardUndo).
 void BeginEdit(CEntityList& list, CSnapPointList* snaps);
 
+// The end of a read that put records into the list without an edit (a
+// drawing opened or imported, the grid record of a new drawing): whatever
+// the linking left, there is nothing to undo until the first edit.
+void FinishRead(CEntityList& list, CSnapPointList* snaps);
+
 // A pure add of several top-level entities starting at `firstNew` (already
 // added): the mark goes to `firstNew` so that one undo takes the whole run.
 // If a mark is already set, beeps (`beep`, a MessageBeep type), shows
