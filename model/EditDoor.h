@@ -60,6 +60,13 @@ public:
     // or the entity is not in the drawing.
     bool Change(CEntity* entity, const std::function<void(CEntity&)>& edit);
 
+    // Makes a linked entity a member of `owner` (a linked group header) or,
+    // with a null owner, free; its group number follows the owner (0 when
+    // free). The change is part of the edit's undo step: an undo of the
+    // step puts back the owner the entity had, a redo the one given here.
+    // False when refused or either is not in the drawing.
+    bool SetOwner(CEntity* entity, CEntity* owner);
+
     // Puts a linked entity out (state -1); it goes into the undo step at the
     // finish. False when refused.
     bool Delete(CEntity* entity);

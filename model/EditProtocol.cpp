@@ -36,6 +36,12 @@ void FinishRead(CEntityList& list, CSnapPointList* snaps)
     list.DiscardUndo(snaps);
 }
 
+void ChangeOwnerInStep(CEntityList& list, CEntity* entity, CEntity* owner)
+{
+    if (entity && entity != owner)
+        UndoStepWriter::ChangeOwner(list, entity, owner);
+}
+
 void FinishAddedRun(CEntityList& list, CEntity* firstNew, unsigned beep)
 {
     if (!firstNew)
