@@ -7,6 +7,7 @@
 #include "base/VectorState.h"
 #include "model/Cp932Text.h"
 #include "model/EditDoor.h"
+#include "model/EditProtocol.h"
 #include "model/DrawingFile.h"
 #include "model/EntityIndex.h"
 #include "model/Notify.h"
@@ -423,6 +424,8 @@ void COrvikCadDoc::ApplyLoadedDrawing()
     ScaleDenominator = ScaleDenominatorFor(header.scale);
 
     LinkGroupMembers(list);
+    // The drawing as read: nothing for an undo to take back.
+    FinishRead(list, &snaps);
 
     for (CEntity* e = list.first; e; e = e->next) {
         int t = e->type;

@@ -1,6 +1,7 @@
 // Building a new drawing from one read from another program's file.
 
 #include "model/Document.h"
+#include "model/EditProtocol.h"
 #include "model/EntityBox.h"
 #include "model/EntityKinds.h"
 #include "model/ForeignDrawing.h"
@@ -238,6 +239,8 @@ void COrvikCadDoc::AddGridRecord()
     h.count = 3;
     const double values[3] = {0.0, 0.0, static_cast<double>(p.DefaultGridPitch)};
     list.AddEntity(h, FixedCodes(EntityType::Grid).data(), 0, values);
+    // The record every drawing starts with is no edit of the user's.
+    FinishRead(list, &snaps);
 }
 
 void COrvikCadDoc::BuildFromForeign(ForeignDrawing& read)
@@ -320,6 +323,8 @@ void COrvikCadDoc::FinishImport(CEntityList& imported, int viewUpdate, OpenProgr
     } else {
         TakeOver(*this, imported);
     }
+    // What was read is the drawing as it opens: nothing for an undo to take.
+    FinishRead(list, &snaps);
     PrepareIndexes();
     if (progress) progress->Report(1, 1);
     ViewUpdateRequest = static_cast<int16_t>(viewUpdate);

@@ -27,6 +27,8 @@ namespace {
 
 bool IsStored(const CEntity& e, bool selectedOnly)
 {
+    // An entity put out by an edit is no longer part of the drawing.
+    if (e.state == EntityState::Deleted) return false;
     if (selectedOnly && e.state != EntityState::Marked) return false;
     return !e.owner || e.owner->type != EntityType::Dimension;
 }

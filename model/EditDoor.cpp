@@ -98,6 +98,18 @@ bool EditDoor::Change(CEntity* entity, const std::function<void(CEntity&)>& edit
     return true;
 }
 
+bool EditDoor::SetOwner(CEntity* entity, CEntity* owner)
+{
+    CEntityList& list = doc_.list;
+    if (!entity || !list.Holds(entity) || (owner && !list.Holds(owner)) || entity == owner || !Enter())
+        return false;
+    // The change joins the step this edit records, not the one it found.
+    DropKeptUndo();
+    ChangeOwnerInStep(list, entity, owner);
+    Modified();
+    return true;
+}
+
 bool EditDoor::Delete(CEntity* entity)
 {
     if (!entity || !doc_.list.Holds(entity) || !Enter())
@@ -205,6 +217,11 @@ bool EditDoor::DeleteWithMembers(CEntity* owner)
     DeleteOwnerWithMembers(doc_.list, &doc_.snaps, owner);
     Modified();
     return true;
+}
+
+bool EditDoor::CanUndo(const COrvikCadDoc& doc)
+{
+    return ::CanUndo(doc.list);
 }
 
 void EditDoor::DropUndo(COrvikCadDoc& doc)

@@ -60,6 +60,13 @@ public:
     // or the entity is not in the drawing.
     bool Change(CEntity* entity, const std::function<void(CEntity&)>& edit);
 
+    // Makes a linked entity a member of `owner` (a linked group header) or,
+    // with a null owner, free; its group number follows the owner (0 when
+    // free). The change is part of the edit's undo step: an undo of the
+    // step puts back the owner the entity had, a redo the one given here.
+    // False when refused or either is not in the drawing.
+    bool SetOwner(CEntity* entity, CEntity* owner);
+
     // Puts a linked entity out (state -1); it goes into the undo step at the
     // finish. False when refused.
     bool Delete(CEntity* entity);
@@ -105,6 +112,11 @@ public:
     // A whole edit by itself: a group header or dimension leaves with all
     // its members (and theirs) into a new undo step. False when refused.
     bool DeleteWithMembers(CEntity* owner);
+
+    // Whether an undo of doc has anything to take back or bring back: after
+    // an open, an import or an edit that dropped the step without adding,
+    // it has not.
+    static bool CanUndo(const COrvikCadDoc& doc);
 
     // ---- an edit that spans several doors (one per piece it adds) ----
     // Drops the pending undo step of doc.

@@ -29,6 +29,19 @@ void BeginEdit(CEntityList& list, CSnapPointList* snaps)
     list.DiscardUndo(snaps);
 }
 
+void FinishRead(CEntityList& list, CSnapPointList* snaps)
+{
+    // Linking arms the rule that takes back the last added run; what was
+    // read is none of the user's.
+    list.DiscardUndo(snaps);
+}
+
+void ChangeOwnerInStep(CEntityList& list, CEntity* entity, CEntity* owner)
+{
+    if (entity && entity != owner)
+        UndoStepWriter::ChangeOwner(list, entity, owner);
+}
+
 void FinishAddedRun(CEntityList& list, CEntity* firstNew, unsigned beep)
 {
     if (!firstNew)

@@ -18,6 +18,12 @@ struct UndoStepWriter {
     {
         field = value;
     }
+    // Makes a linked entity a member of `owner` (free when null), with the
+    // owner's group number (0 when free), as part of the step being built.
+    static void ChangeOwner(CEntityList& list, CEntity* entity, CEntity* owner)
+    {
+        list.HoldOwnerChange(entity, owner);
+    }
 };
 
 // Whether the undo command has anything to do: the list is not empty, and
@@ -26,6 +32,17 @@ bool CanUndo(const CEntityList& list);
 
 // Drops the pending undo step (CEntityList::DiscardUndo).
 void BeginEdit(CEntityList& list, CSnapPointList* snaps);
+
+// The end of a read that put records into the list without an edit (a
+// drawing opened or imported, the grid record of a new drawing): whatever
+// the linking left, there is nothing to undo until the first edit.
+void FinishRead(CEntityList& list, CSnapPointList* snaps);
+
+// Changes the owner of a linked entity in place (joining a group, or
+// leaving one when owner is null) as part of the edit's step: an undo of
+// the step puts back the owner and group number the entity had, a redo
+// what the edit gave it. The edit has begun (BeginEdit) before.
+void ChangeOwnerInStep(CEntityList& list, CEntity* entity, CEntity* owner);
 
 // A pure add of several top-level entities starting at `firstNew` (already
 // added): the mark goes to `firstNew` so that one undo takes the whole run.

@@ -68,7 +68,7 @@ void CEntityList::FreeEntity(CEntity* entity)
 void CEntityList::RemoveAll()
 {
     // An undo step still held would point at freed records; drop it first.
-    if (undoChain || mark || undoState != UndoState::Normal)
+    if (undoChain || mark || undoState != UndoState::Normal || !heldOwners.empty())
         DiscardUndo(nullptr);
     CEntity* e = first;
     first = last = nullptr;

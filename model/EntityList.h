@@ -244,6 +244,24 @@ private:
                        std::string_view text, std::string_view font, CEntity* owner);
     void Link(CEntity* e);
     void FreeDetached(CEntity* head, CSnapPointList* snaps);
+    // The undo step's part that is no chain: entities whose owner the edit
+    // changed in place, each with the owner and group number it does not
+    // have now. Every entity named stays alive while the step stands (it
+    // is linked, or held by the step); dropping the step forgets them.
+    struct HeldOwner {
+        CEntity* entity;
+        CEntity* owner;
+        int16_t group;
+    };
+    std::vector<HeldOwner> heldOwners;
+    // Changes the owner (and the group number, the owner's or 0) of `e` as
+    // part of the step being built.
+    void HoldOwnerChange(CEntity* e, CEntity* owner);
+    // After a toggle of the step: the held owners change places with the
+    // entities' own, last first after an undo, first first after a redo.
+    void SwapHeldOwners();
+    // One toggle of the chains and runs (UndoRedo without the owners).
+    bool ToggleStep();
     // Cuts a linked entity in state -1 out onto the tail of the undo chain.
     void MoveToUndoChain(CEntity* e);
 
@@ -275,6 +293,7 @@ private:
     std::vector<RecordMark> markedSelected;
 
     friend void UnlinkEntity(CEntityList& list, CEntity* e);
+    friend struct UndoStepWriter;
 };
 
 // Takes a linked entity out of its list (its own links are left as they

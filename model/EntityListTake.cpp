@@ -7,7 +7,7 @@ CEntity* CEntityList::TakeAllFrom(CEntityList& from)
     if (&from == this || !from.first)
         return nullptr;
     // What `from` holds for an undo step would point into this list.
-    if (from.undoChain || from.mark || from.undoState != UndoState::Normal)
+    if (from.undoChain || from.mark || from.undoState != UndoState::Normal || !from.heldOwners.empty())
         from.DiscardUndo(nullptr);
     CEntity* head = from.first;
     const std::size_t count = from.linkedCount;

@@ -7,6 +7,7 @@
 #include "model/SnapPointList.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +84,7 @@ void CEntityList::DiscardUndo(CSnapPointList* snaps)
     undoState = UndoState::Normal;
     undoChain = undoTail = mark = nullptr;
     stepDropped = true;
+    heldOwners.clear();
 }
 
 void CEntityList::FreeUndoChain(CSnapPointList* snaps)
@@ -102,7 +104,38 @@ void CEntityList::FreeUndoChain(CSnapPointList* snaps)
     undoChain = undoTail = mark = nullptr;
 }
 
+void CEntityList::HoldOwnerChange(CEntity* e, CEntity* owner)
+{
+    heldOwners.push_back({e, e->owner, e->group});
+    e->owner = owner;
+    e->group = owner ? owner->group : 0;
+    NoteChanged(e);
+}
+
+void CEntityList::SwapHeldOwners()
+{
+    auto swap = [this](HeldOwner& held) {
+        std::swap(held.entity->owner, held.owner);
+        std::swap(held.entity->group, held.group);
+        NoteChanged(held.entity);
+    };
+    // An entity changed twice by the edit comes back to what it had first.
+    const bool undone = undoState == UndoState::Removed || undoState == UndoState::ReplaceUndone;
+    if (undone)
+        std::for_each(heldOwners.rbegin(), heldOwners.rend(), swap);
+    else
+        std::for_each(heldOwners.begin(), heldOwners.end(), swap);
+}
+
 bool CEntityList::UndoRedo()
+{
+    if (!ToggleStep())
+        return false;
+    SwapHeldOwners();
+    return true;
+}
+
+bool CEntityList::ToggleStep()
 {
     // An empty list can only take back a held chain (state 1).
     if (!last && !(undoState == UndoState::Removed && undoChain))

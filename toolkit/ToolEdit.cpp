@@ -135,9 +135,7 @@ void UndoDrawing(COrvikCadDoc& doc, const ToolEdit::EntityAction& erase, const T
 {
     CEntityList& list = doc.list;
     CSnapPointList& snaps = doc.snaps;
-    if (!list.first)
-        return;
-    if (list.undoState == UndoState::Normal && list.last && list.last->type == EntityType::Grid)
+    if (!EditDoor::CanUndo(doc))
         return;
 
     CEntity* held = list.undoState == UndoState::Removed ? static_cast<CEntity*>(list.undoChain) : nullptr;

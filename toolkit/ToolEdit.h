@@ -101,6 +101,7 @@ private:
 // One undo or redo step of doc's list. erase is called for each entity that
 // leaves the screen, draw for each that comes back (its state already 0);
 // snap points follow (-1 out, 0 back). A step that changes the drawing marks
-// it modified. Nothing happens on an empty list or when nothing but the grid
-// record is held and no step is pending.
+// it modified. Nothing happens when the door has nothing to undo
+// (EditDoor::CanUndo): after an open or an import, an edit that dropped the
+// step, or with nothing but the grid record to take.
 void UndoDrawing(COrvikCadDoc& doc, const ToolEdit::EntityAction& erase, const ToolEdit::EntityAction& draw);

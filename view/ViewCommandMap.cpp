@@ -5,6 +5,7 @@
 #include "view/EntityListCommand.h"
 #include "view/ToolSelection.h"
 #include "model/Document.h"
+#include "model/EditDoor.h"
 #include "model/Settings.h"
 #include "resources/Resource.h"
 #include "view/ToolState.h"
@@ -13,6 +14,12 @@ void COrvikCadView::RegisterViewCommands()
 {
     // Commands forwarded to the current tool.
     OnCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
+    // Offered only when an undo would change the drawing: not after an open,
+    // an import or an edit that dropped the step.
+    OnUpdateCommandUI(ID_EDIT_UNDO, [this](CCmdUI& ui) {
+        const COrvikCadDoc* doc = GetDrawing();
+        ui.Enable(doc && EditDoor::CanUndo(*doc));
+    });
     OnCommand(ID_ENTER_KEY, [this] { OnEnterKey(); });
     OnCommand(ID_FOCUS_OPTIONBOX, [this] { OnFocusOptionBox(); });
     OnCommand(ID_TOOL_CANCEL, [this] { OnToolReset(); });

@@ -30,19 +30,6 @@ bool AnyMarked(const COrvikCadDoc* doc)
     return false;
 }
 
-// Headers given state -1 let go of every entity they still own.
-void FreeMembersOf(CEntityList& list, const std::unordered_set<const CEntity*>& dropped)
-{
-    if (dropped.empty())
-        return;
-    for (CEntity* e = list.first; e; e = e->next) {
-        if (e->owner && dropped.contains(e->owner)) {
-            e->owner = nullptr;
-            e->group = 0;
-        }
-    }
-}
-
 } // namespace
 
 unsigned COrvikCadView::ContextMenuFor() const
@@ -102,31 +89,50 @@ void COrvikCadView::OnContextMenu(int screenX, int screenY)
 void COrvikCadView::OnGroupRegister()
 {
     COrvikCadDoc* doc = GetDrawing();
-    if (doc) {
+    std::vector<CEntity*> marked;
+    std::unordered_set<const CEntity*> dropped;
+    for (CEntity* e = doc ? doc->list.first : nullptr; e; e = e->next) {
+        if (e->state != EntityState::Marked)
+            continue;
+        // A dimension keeps its own lines and texts; the dimension record
+        // joins the group for them.
+        if (e->owner && e->owner->type == EntityType::Dimension)
+            continue;
+        marked.push_back(e);
+        // A group the marked entities belonged to gives way to the new one.
+        if (e->owner && e->owner->type == EntityType::GroupHeader)
+            dropped.insert(e->owner);
+    }
+    std::vector<CEntity*> joining;
+    for (CEntity* e : marked)
+        if (!dropped.contains(e))
+            joining.push_back(e);
+    if (!joining.empty()) {
         EntityHeader hd;
         hd.type = EntityType::GroupHeader;
         hd.layer = static_cast<int16_t>(currentLayer);
         hd.count = 4;
         const int16_t* codes = FixedCodes(EntityType::GroupHeader).data();
         const double values[] = {0.0, 0.0, 1.0, 0.0};
-        EditDoor door(*doc, /*keepUndo=*/true);
+        // One step: an undo takes the header out and gives every member
+        // back the owner it had; a redo groups them again.
+        EditDoor door(*doc);
         if (CEntity* header = door.Add(hd, codes, 0, values)) {
-            std::unordered_set<const CEntity*> dropped;
-            for (CEntity* e = doc->list.first; e && e != header; e = e->next) {
-                if (e->state != EntityState::Marked)
-                    continue;
-                // A dimension keeps its own lines and texts; the dimension
-                // record joins the group for them.
-                if (e->owner && e->owner->type == EntityType::Dimension)
-                    continue;
-                if (e->owner && e->owner->type == EntityType::GroupHeader) {
-                    EditDoor::TakeOut(*doc, e->owner);
-                    dropped.insert(e->owner);
-                }
-                e->owner = header;
-                e->group = header->group;
+            for (CEntity* e : joining)
+                door.SetOwner(e, header);
+            if (dropped.empty()) {
+                door.FinishAdded();
+            } else {
+                // What a dropped header still owns is let go with it, and
+                // the header leaves the drawing into the same step.
+                for (CEntity* e = doc->list.first; e; e = e->next)
+                    if (e->owner && dropped.contains(e->owner))
+                        door.SetOwner(e, nullptr);
+                for (CEntity* e = doc->list.first; e; e = e->next)
+                    if (dropped.contains(e))
+                        door.Delete(e);
+                door.FinishReplacing();
             }
-            FreeMembersOf(doc->list, dropped);
         }
     }
     if (CDrawTool* tool = FindCurrentTool())
@@ -136,19 +142,32 @@ void COrvikCadView::OnGroupRegister()
 void COrvikCadView::OnGroupRelease()
 {
     COrvikCadDoc* doc = GetDrawing();
-    if (doc && !doc->RefuseWhenProtected()) {
-        std::unordered_set<const CEntity*> dropped;
-        for (CEntity* e = doc->list.first; e; e = e->next) {
-            if (e->state != EntityState::Marked || !e->owner || e->owner->type != EntityType::GroupHeader)
-                continue;
-            EditDoor::TakeOut(*doc, e->owner);
-            dropped.insert(e->owner);
-            e->owner = nullptr;
-            e->group = 0;
+    if (doc) {
+        EditDoor door(*doc);
+        if (door.Enter()) {
+            std::unordered_set<const CEntity*> released;
+            for (const CEntity* e = doc->list.first; e; e = e->next)
+                if (e->state == EntityState::Marked && e->owner && e->owner->type == EntityType::GroupHeader)
+                    released.insert(e->owner);
+            if (!released.empty()) {
+                // Every member goes free, marked or not, and each header
+                // leaves the drawing as a deleted entity does; the release
+                // keeps no undo step.
+                for (CEntity* e = doc->list.first; e; e = e->next) {
+                    if (!e->owner || !released.contains(e->owner))
+                        continue;
+                    door.Change(e, [](CEntity& member) {
+                        member.owner = nullptr;
+                        member.group = 0;
+                    });
+                }
+                for (CEntity* e = doc->list.first; e; e = e->next)
+                    if (released.contains(e))
+                        door.Delete(e);
+                door.FinishDeleted();
+                door.DropUndo();
+            }
         }
-        FreeMembersOf(doc->list, dropped);
-        EditDoor::DropUndo(*doc);
-        doc->modified = true;
     }
     if (CDrawTool* tool = FindCurrentTool())
         tool->Reset(this);

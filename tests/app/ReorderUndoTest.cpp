@@ -3,6 +3,7 @@
 // saved afterwards and opened again holds everything it held.
 
 #include "AppFixture.h"
+#include "DrawingRecords.h"
 #include "ModelMouse.h"
 
 #include "app/ChildFrame.h"
@@ -28,40 +29,6 @@
 #include <vector>
 
 namespace {
-
-COrvikCadView* ViewOf(CChildFrame* child)
-{
-    return child ? dynamic_cast<COrvikCadView*>(child->GetActiveView()) : nullptr;
-}
-
-CDrawingDocument* DocumentOf(CChildFrame* child)
-{
-    return child ? dynamic_cast<CDrawingDocument*>(child->GetActiveDocument()) : nullptr;
-}
-
-// What the drawing holds, record by record, in no order.
-std::vector<std::string> Records(const COrvikCadDoc& doc)
-{
-    std::vector<std::string> out;
-    for (const CEntity* e = doc.list.first; e; e = e->next) {
-        std::string s = std::to_string(e->type) + "/" + std::to_string(e->subtype) + " layer " +
-                        std::to_string(e->layer) + " group " + std::to_string(e->group) +
-                        (e->owner ? " member of " + std::to_string(e->owner->type) : std::string()) + ":";
-        for (double v : e->values)
-            s += " " + std::to_string(v);
-        out.push_back(s + " '" + e->text.str() + "'");
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-int Count(const COrvikCadDoc& doc, int type)
-{
-    int n = 0;
-    for (const CEntity* e = doc.list.first; e; e = e->next)
-        n += e->type == type;
-    return n;
-}
 
 class ReorderUndoTest : public AppTest {
 protected:

@@ -5,8 +5,10 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "model/EditDoor.h"
 #include "resources/Resource.h"
 #include "view/DrawingDocument.h"
+#include "view/View.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,9 +42,9 @@ protected:
     QTemporaryDir dir;
 };
 
-// Steps taken on a drawing just opened (each ends unsaved) and the lines
-// left: an undo takes the last line, a redo brings it back, a second undo
-// takes it again.
+// Steps taken on a drawing just opened, given a third line and saved (each
+// ends unsaved), and the lines left: an undo takes the third line, a redo
+// brings it back, a second undo takes it again.
 TEST_F(UndoModifiedTest, UndoAndRedoMarkTheDrawingModifiedAndClosingAsks)
 {
     const QString path = dir.filePath(QStringLiteral("plan.orv"));
@@ -51,7 +53,7 @@ TEST_F(UndoModifiedTest, UndoAndRedoMarkTheDrawingModifiedAndClosingAsks)
     const struct {
         int undos;
         int lines;
-    } cases[] = {{1, 1}, {2, 2}, {3, 1}};
+    } cases[] = {{1, 2}, {2, 3}, {3, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.undos);
         CChildFrame* child = AfxGetApp().OpenDocumentFile(path);
@@ -59,6 +61,18 @@ TEST_F(UndoModifiedTest, UndoAndRedoMarkTheDrawingModifiedAndClosingAsks)
         auto* doc = dynamic_cast<CDrawingDocument*>(child->GetActiveDocument());
         ASSERT_NE(doc, nullptr);
         ASSERT_FALSE(doc->IsModified());
+        {
+            EditDoor door(doc->Drawing());
+            const int16_t codes[] = {10, 20, 11, 22};
+            const double third[] = {20, 20, 80, 40};
+            ASSERT_NE(door.Add({20, 0, 0, 0, 4}, codes, 0, third), nullptr);
+            ASSERT_TRUE(door.FinishAdded());
+        }
+        {
+            platform::UiScript saving;
+            ASSERT_TRUE(frame->SendCommand(ID_FILE_SAVE));
+            ASSERT_FALSE(doc->IsModified());
+        }
         for (int i = 0; i < c.undos; ++i) {
             if (i == 1) {
                 // The redo alone marks it too: the drawing is saved between.
@@ -80,8 +94,8 @@ TEST_F(UndoModifiedTest, UndoAndRedoMarkTheDrawingModifiedAndClosingAsks)
         EXPECT_TRUE(child->close());
         QApplication::processEvents();
         EXPECT_TRUE(frame->ChildFrames().isEmpty());
-        // Undone steps are left unsaved: the file keeps the two lines until
-        // a save, here only the one between the first two steps.
+        // Undone steps are left unsaved; the next case starts again from
+        // the two lines.
         ASSERT_TRUE(SaveDrawingWithLines(path));
     }
 }
@@ -100,7 +114,10 @@ TEST_F(UndoModifiedTest, AnUndoThatChangesNothingLeavesTheDrawingUnmodified)
     auto* doc = dynamic_cast<CDrawingDocument*>(child->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
     ASSERT_FALSE(doc->IsModified());
-    ASSERT_TRUE(frame->SendCommand(ID_EDIT_UNDO));
+    // Not offered; the command reaching the view all the same does nothing.
+    EXPECT_FALSE(frame->SendCommand(ID_EDIT_UNDO));
+    ASSERT_NE(child->GetActiveView(), nullptr);
+    child->GetActiveView()->OnCmdMsg(ID_EDIT_UNDO, nullptr);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(child->close());
     EXPECT_TRUE(ui.messages().isEmpty());

@@ -760,3 +760,88 @@ TEST_F(DocumentTest, TheIndexBuiltAtTheOpenFollowsEditsBeforeAViewTakesIt)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->entity, added);
 }
+
+// Whatever puts records into a drawing without an edit of the user's (an
+// open, an import, the grid record of a new drawing) leaves nothing to
+// undo; the first edit after it is undone alone.
+TEST_F(DocumentTest, WhatAReadPutsIntoADrawingLeavesNothingToUndo)
+{
+    const fs::path file = folder / "read.orv";
+    {
+        COrvikCadDoc doc;
+        AddGrid(doc, 0);
+        AddLine(doc, 0, 0, 100, 0);
+        const int16_t hcodes[] = {10, 20, 10, 20};
+        const double hvalues[] = {0, 0, 1, 0};
+        ASSERT_EQ(doc.list.AddEntity({60, 0, 0, 0, 4}, hcodes, 0, hvalues), 0);
+        CEntity* group = doc.list.last;
+        const int16_t lcodes[] = {10, 20, 11, 22};
+        const double lvalues[] = {5, 5, 6, 6};
+        ASSERT_EQ(doc.list.AddChildEntity({20, 0, 0, 0, 4}, lcodes, 0, lvalues, {}, {}, group), 0);
+        ASSERT_TRUE(doc.OnSaveDocument(file));
+    }
+    // What a reader of another program's file read aside: plain records, or
+    // a group that the drawing takes over record by record.
+    auto foreign = [](ForeignDrawing& read, bool grouped) {
+        const int16_t codes[] = {10, 20, 11, 22};
+        const double values[] = {1, 2, 30, 40};
+        EXPECT_EQ(read.list.AddEntity({EntityType::Line, 0, 0, 0, 4}, codes, 0, values), 0);
+        if (!grouped) return;
+        const double hvalues[] = {0, 0, 1, 0};
+        EXPECT_EQ(read.list.AddEntity({EntityType::GroupHeader, 0, 0, 0, 4}, FixedCodes(EntityType::GroupHeader).data(),
+                                      0, hvalues),
+                  0);
+        EXPECT_EQ(read.list.AddChildEntity({EntityType::Line, 0, 0, 0, 4}, codes, 0, values, {}, {}, read.list.last), 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void(COrvikCadDoc&)> read;
+    } cases[] = {
+        {"opened", [&](COrvikCadDoc& doc) { ASSERT_EQ(doc.OnOpenDocument(file), OpenResult::Ok); }},
+        {"read from bytes",
+         [&](COrvikCadDoc& doc) {
+             std::ifstream in(file, std::ios::binary);
+             const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+             ASSERT_EQ(doc.LoadDrawing(bytes), 0);
+         }},
+        {"imported",
+         [&](COrvikCadDoc& doc) {
+             ForeignDrawing read;
+             foreign(read, false);
+             doc.BuildFromForeign(read);
+         }},
+        {"imported with a group",
+         [&](COrvikCadDoc& doc) {
+             ForeignDrawing read;
+             foreign(read, true);
+             doc.BuildFromForeign(read);
+         }},
+        {"a new drawing's grid record", [](COrvikCadDoc& doc) { doc.AddGridRecord(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COrvikCadDoc doc;
+        c.read(doc);
+        ASSERT_GE(Count(doc), 1);
+        std::vector<const CEntity*> read;
+        for (const CEntity* e = doc.list.first; e; e = e->next) read.push_back(e);
+        EXPECT_FALSE(EditDoor::CanUndo(doc));
+        EXPECT_FALSE(doc.list.UndoRedo());
+        std::vector<const CEntity*> now;
+        for (const CEntity* e = doc.list.first; e; e = e->next) now.push_back(e);
+        EXPECT_EQ(now, read);
+
+        EditDoor door(doc);
+        const int16_t codes[] = {10, 20};
+        const double point[] = {3, 4};
+        CEntity* added = door.Add({EntityType::Point, 0, 0, 0, 2}, codes, 0, point);
+        ASSERT_NE(added, nullptr);
+        door.FinishAdded();
+        EXPECT_TRUE(EditDoor::CanUndo(doc));
+        EXPECT_TRUE(doc.list.UndoRedo());
+        now.clear();
+        for (const CEntity* e = doc.list.first; e; e = e->next) now.push_back(e);
+        EXPECT_EQ(now, read);
+        EXPECT_EQ(doc.list.undoChain, added);
+    }
+}

@@ -457,6 +457,38 @@ TEST(DrawingFileWrite, SelectedOnlyStoresMarkedEntitiesAndDropsUnstoredGroups)
     EXPECT_EQ(read[2]->group, 0);
 }
 
+// An entity put out (state -1) is no longer part of the drawing: a save,
+// of the drawing or of its marked entities, passes over it, and a member
+// of a header so put out is stored free.
+TEST(DrawingFileWrite, EntitiesPutOutAreNotStored)
+{
+    for (const int16_t selected : {0, 1}) {
+        SCOPED_TRACE(selected);
+        Sample s;
+        s.header2->state = -1;
+        s.freePoint->state = -1;
+        if (selected) s.members[2]->state = 4;
+        CDrawingFile f = SampleFile();
+        f.selectedOnly = selected;
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(f.WriteDrawing(bytes, s.list.first), DrawingFileOk);
+        CEntityList list;
+        CSnapPointList snaps;
+        ASSERT_EQ(CDrawingFile().ReadDrawing(bytes, list, snaps), DrawingFileOk);
+        int headers = 0, points = 0;
+        const CEntity* member = nullptr;
+        for (const CEntity* e = list.first; e; e = e->next) {
+            headers += e->type == 60;
+            points += e->type == 10 && e->values[0] == 9.0;
+            if (e->type == 20 && !e->owner && e->values[2] == 1.0 && e->values[3] == 1.0) member = e;
+        }
+        EXPECT_EQ(headers, selected ? 0 : 1);
+        EXPECT_EQ(points, 0);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->group, 0);
+    }
+}
+
 TEST(DrawingFileWrite, LongStringsAreCutOnCharacterBoundaries)
 {
     CEntityList list;

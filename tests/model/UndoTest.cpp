@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace listtest;
@@ -893,4 +894,56 @@ TEST(UndoRandom, AChangeOfOrderIsNeverUndoneAndTheEditBeforeItIsGone)
             ASSERT_EQ(ed.Ids(), u % 2 ? before : after) << "after undo " << u;
         }
     }
+}
+
+// An edit that changes owners in place (a group registered) keeps those
+// changes in its step: an undo puts back the owners and group numbers the
+// entities had, a redo what the edit gave them, and the next edit forgets
+// them.
+TEST_F(UndoFixture, OwnersChangedInPlaceGoBackAndForthWithTheStep)
+{
+    CEntity* a = Line(1);
+    CEntity* b = Line(2);
+    CEntity* old = Header();
+    a->owner = old;
+    a->group = old->group;
+    CEntity* c = Line(3);
+
+    BeginEdit(list, &snaps);
+    CEntity* header = Header();
+    ASSERT_NE(header->group, old->group);
+    ChangeOwnerInStep(list, a, header);
+    // Changed three times in the one edit: an undo gives back the first.
+    ChangeOwnerInStep(list, b, header);
+    ChangeOwnerInStep(list, b, old);
+    ChangeOwnerInStep(list, b, header);
+    FinishAddedRun(list, header);
+    auto owners = [&] {
+        std::vector<std::pair<const CEntity*, int>> out;
+        for (const CEntity* e : {a, b, c})
+            out.push_back({e->owner, e->group});
+        return out;
+    };
+    using Owners = std::vector<std::pair<const CEntity*, int>>;
+    const Owners grouped{{header, header->group}, {header, header->group}, {nullptr, 0}};
+    const Owners before{{old, old->group}, {nullptr, 0}, {nullptr, 0}};
+    EXPECT_EQ(owners(), grouped);
+
+    for (int turn = 0; turn < 2; ++turn) {
+        list.UndoRedo();
+        EXPECT_EQ(list.undoState, UndoState::Removed);
+        EXPECT_EQ(Entities(list), (std::vector<CEntity*>{grid, a, b, old, c}));
+        EXPECT_EQ(owners(), before);
+        list.UndoRedo();
+        EXPECT_EQ(list.undoState, UndoState::Redone);
+        EXPECT_EQ(Entities(list), (std::vector<CEntity*>{grid, a, b, old, c, header}));
+        EXPECT_EQ(owners(), grouped);
+    }
+    list.UndoRedo();
+    BeginEdit(list, &snaps);
+    EXPECT_FALSE(CanUndo(list));
+    EXPECT_FALSE(list.UndoRedo());
+    EXPECT_EQ(owners(), before);
+    EXPECT_EQ(Entities(list), (std::vector<CEntity*>{grid, a, b, old, c}));
+    EXPECT_TRUE(recorder.shown.empty());
 }
