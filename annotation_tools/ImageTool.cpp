@@ -147,7 +147,7 @@ void CImageTool::PlaceImage(COrvikCadView* view, platform::Point point)
     InputPointCount = 0;
     Prompt(StartPrompt);
     EraseBandAndCross();
-    if (p.view.x == anchor.x && p.view.y == anchor.y)
+    if (p.view == StartPixel(view))
         return;
 
     platform::FileRequest request;

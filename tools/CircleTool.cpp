@@ -407,7 +407,7 @@ void CCircleTool::ClickCentreRadius(COrvikCadView* view, platform::Point point)
     EraseAll();
     stepMarksShown = 0;
     Prompt(FirstPrompt(sub));
-    if (p.view == anchor && !p.typed)
+    if (p.view == StartPixel(view) && !p.typed)
         return;
 
     const DistanceResult d = PointDistance(X[0], Y[0], X[1], Y[1]);

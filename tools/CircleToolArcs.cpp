@@ -109,7 +109,7 @@ void CCircleTool::ClickArcStart(COrvikCadView* view, platform::Point point)
     } else {
         NumericInputPending = 0;
         p = TakePoint(view, point, PickFilter());
-        if (p.view == anchor)
+        if (p.view == StartPixel(view))
             return;
     }
     const DistanceResult d = PointDistance(X[0], Y[0], p.x, p.y);

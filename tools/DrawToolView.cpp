@@ -12,6 +12,8 @@
 #include "toolkit/ToolEdit.h"
 #include "view/ToolState.h"
 
+#include <vector>
+
 void CDrawTool::OnLButtonUp(COrvikCadView*, unsigned, platform::Point*)
 {
     ReleaseViewCapture();
@@ -22,15 +24,36 @@ void CDrawTool::Undo(COrvikCadView* view)
     COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
     if (!doc)
         return;
-    auto dc = view->GetClientDc();
+    // What goes and what comes back is repainted where it lies, so that
+    // the paint draws it as it draws everything: in its order of layers
+    // (the current one over the others) and of the list, nothing of a
+    // hidden layer. A long run repaints the view once.
+    constexpr std::size_t MostRepaintedOneByOne = 256;
+    std::vector<const CEntity*> touched;
+    bool whole = false;
+    auto repaint = [&touched, &whole](const CEntity* e) {
+        if (whole)
+            return;
+        if (touched.size() == MostRepaintedOneByOne) {
+            whole = true;
+            touched.clear();
+            return;
+        }
+        touched.push_back(e);
+    };
     UndoDrawing(
-        *doc, [view](CEntity* e) { view->InvalidateEntity(e); },
-        [view, &dc](CEntity* e) {
-            // What comes back is drawn as a paint would show it: nothing of
-            // a hidden layer.
+        *doc, [&repaint](CEntity* e) { repaint(e); },
+        [view, &repaint](CEntity* e) {
             if (view->LayerShown(e->layer))
-                view->DrawEntity(*dc, e, EntityState::Normal);
+                repaint(e);
         });
+    if (whole) {
+        view->Buffer().InvalidateAll(true);
+        view->update();
+        return;
+    }
+    for (const CEntity* e : touched)
+        view->InvalidateEntity(e);
 }
 
 void CDrawTool::ClearSelection(COrvikCadView* view)
@@ -100,6 +123,12 @@ void CDrawTool::RedrawMagnetMarker(COrvikCadView* view, platform::Dc& dc)
 {
     if (magnetKind != 0 && view && markerView_.data() == static_cast<QWidget*>(view))
         DrawMarkerOn(dc, magnetKind, markerDevice);
+}
+
+void CDrawTool::ViewMapped(COrvikCadView* view)
+{
+    if (magnetKind != 0 && view && markerView_.data() == static_cast<QWidget*>(view))
+        markerDevice = PreviewPoint(view, markerPoint[0], markerPoint[1]);
 }
 
 void CDrawTool::EraseMagnetMarker(COrvikCadView* view)
@@ -187,7 +216,8 @@ CDrawTool::TakenPoint CDrawTool::TakePoint(COrvikCadView* view, platform::Point 
     t.source = ClickPoint(view, point, filter, t.x, t.y);
     switch (t.source) {
     case PointSource::Marker:
-        t.view = markerDevice;
+        // Where the marked point lies now, whatever scrolled since.
+        t.view = PreviewPoint(view, t.x, t.y);
         break;
     case PointSource::Pick:
         t.view = PreviewPoint(view, t.x, t.y);

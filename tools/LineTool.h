@@ -60,6 +60,7 @@ public:
     void Reset(COrvikCadView* view) override;
     void ErasePreview(COrvikCadView* view) override;
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
+    void ViewMapped(COrvikCadView* view) override;
     NumericInputOffer NumericInputAt(int step) const override;
 
     // ---- click handlers, one per sub-mode and option ----

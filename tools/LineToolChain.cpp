@@ -69,7 +69,7 @@ void CLineTool::ClickContinuousLine(int width, COrvikCadView* view, platform::Po
     X[1] = p.x;
     Y[1] = p.y;
     EraseBandAndCross();
-    if (p.view.x == anchor.x && p.view.y == anchor.y) {
+    if (p.view == StartPixel(view)) {
         // Nothing to add: the chain goes on from the same start.
         NumericInputPending = 0;
         ShowStartCross(view, anchor);
@@ -132,7 +132,7 @@ void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform
     X[1] = p.x;
     Y[1] = p.y;
     EraseBandAndCross();
-    if (p.view.x == anchor.x && p.view.y == anchor.y) {
+    if (p.view == StartPixel(view)) {
         NumericInputPending = 0;
         ShowStartCross(view, anchor);
         previewShown = 1;

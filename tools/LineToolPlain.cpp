@@ -216,7 +216,7 @@ void CLineTool::ClickLine(COrvikCadView* view, platform::Point point)
     EraseBandAndCross();
     previewShown = 0;
     NumericInputPending = 0;
-    if (SamePoint(p.view, anchor))
+    if (SamePoint(p.view, StartPixel(view)))
         return;
 
     const double sx = X[0], sy = Y[0];
@@ -284,7 +284,7 @@ void CLineTool::ClickAxisLine(COrvikCadView* view, platform::Point point)
     EraseBandAndCross();
     previewShown = 0;
     NumericInputPending = 0;
-    if (SamePoint(p.view, anchor))
+    if (SamePoint(p.view, StartPixel(view)))
         return;
 
     const double sx = X[0], sy = Y[0];

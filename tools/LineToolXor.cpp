@@ -15,6 +15,26 @@ void CLineTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
     dotted_.Redraw(view, dc);
 }
 
+void CLineTool::ViewMapped(COrvikCadView* view)
+{
+    CDrawTool::ViewMapped(view);
+    // A line's or a chain's start moves with the drawing: its pixel, which
+    // the next click is compared with, its cross and the band from it. The
+    // band's free end stays under the pointer.
+    const bool started = ToolSubMode == LineToolMode::Line || ToolSubMode == LineToolMode::Continuous ||
+                         ToolSubMode == LineToolMode::WithWidth;
+    if (!view || !started || InputPointCount < 1)
+        return;
+    const platform::Point was = anchor;
+    anchor = PreviewPoint(view, X[0], Y[0]);
+    if (corner == was)
+        corner = anchor;
+    if (cross_.ShownIn(view))
+        ShowStartCross(view, anchor);
+    if (band_.ShownIn(view))
+        OnMouseMove(view, 0, &lastMouse);
+}
+
 void CLineTool::ShowBand(COrvikCadView* view, platform::Point a, platform::Point b)
 {
     band_.ShowLine(view, xorColor, a, b);

@@ -258,7 +258,7 @@ void CPolyTool::AddBox(COrvikCadView* view, platform::Point point)
     Prompt(FirstPrompt(PolyToolMode::Box));
     cross_.Erase();
     band_.Erase();
-    if (SamePixel(p.view, anchor))
+    if (SamePixel(p.view, StartPixel(view)))
         return;
     double x1 = X[0], y1 = Y[0], x2 = X[1], y2 = Y[1];
     NormalizeWorldRect(x1, y1, x2, y2);

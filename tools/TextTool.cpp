@@ -209,7 +209,7 @@ void CTextTool::AddLeaderPoint(COrvikCadView* view, platform::Point point)
     }
     InputPointCount = 0;
     EraseBandAndCross();
-    if (at.x == anchor.x && at.y == anchor.y)
+    if (at == StartPixel(view))
         return;
     // The box keeps the text of the previous input.
     PlaceTextBox(view, at);

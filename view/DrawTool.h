@@ -117,6 +117,11 @@ public:
     // figures on screen once more onto dc, so that erasing them later leaves
     // nothing.
     virtual void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc);
+    // The view's mapping has changed (a scroll, a zoom) and the view is
+    // about to paint itself whole: the tool's figures in it are laid out
+    // again where what they stand for now lies. The magnet marker follows
+    // its point.
+    virtual void ViewMapped(COrvikCadView* view);
     // The typed input of the current sub-mode at `step` (points taken); a
     // tool without typed input offers none and asks for a length.
     virtual NumericInputOffer NumericInputAt(int step) const;
@@ -267,6 +272,10 @@ protected:
     // The view point of a model point on the view's DC, held within the
     // range the mapping clamps to (previews with huge radii stay finite).
     static platform::Point PreviewPoint(const COrvikCadView* view, double x, double y);
+    // Where input point 0 lies on the view now: a scroll or a zoom since it
+    // was taken has moved it from the pixel it was taken at. A click on it
+    // gives nothing to draw.
+    platform::Point StartPixel(const COrvikCadView* view) const { return PreviewPoint(view, X[0], Y[0]); }
 
 private:
     void HighlightMembersOn(COrvikCadView* view, platform::Dc& dc, CEntity* owner);

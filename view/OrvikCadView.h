@@ -293,6 +293,9 @@ public:
     // it is shown in this view, is put back where the repaint wiped it, so
     // that erasing it later leaves nothing behind.
     void RestoreToolFigures(platform::Dc& dc);
+    // After a scroll or a zoom, before the whole client is painted again:
+    // the current tool lays its figures out at their present places.
+    void ToolFiguresFollowMapping();
     // Numeric input (ViewNumericInput.cpp): the Space key opens it in the
     // steps that offer it; the context command in any step; the scale
     // factor for the transform tool.
@@ -359,7 +362,7 @@ public:
     // journal: the journal names every record linked, unlinked or changed,
     // while the screen wants less and sooner. A tool draws what it adds at
     // once on a client DC (the journal would repaint it a second time), an
-    // undo draws and erases through UndoDrawing, and a replacing edit of many
+    // undo repaints what it takes out and brings back (UndoDrawing), and a replacing edit of many
     // entities repaints the view once instead of one rectangle a record
     // (ReplaceSelection). The view's culling index, which must see every
     // change, does follow the journal.
@@ -369,7 +372,8 @@ public:
     ModelBox EntityEraseBox(const CEntity& entity) const;
     // The same for a model box (as EntityEraseBox gives it).
     void InvalidateModelBox(const ModelBox& box);
-    // Clears the client and draws the whole view on a client DC.
+    // Clears the client and draws the whole view on a client DC, the
+    // current tool's figures where the present mapping puts them.
     void RedrawOnClientDc();
 
     // ---- tool selection (ToolSelection.cpp) ----

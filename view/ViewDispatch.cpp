@@ -352,6 +352,12 @@ void COrvikCadView::RestoreToolFigures(platform::Dc& dc)
     }
 }
 
+void COrvikCadView::ToolFiguresFollowMapping()
+{
+    if (CDrawTool* tool = FindCurrentTool())
+        tool->ViewMapped(this);
+}
+
 void COrvikCadView::OnActivateView(bool activate, CView* activated, CView* deactivated)
 {
     CView::OnActivateView(activate, activated, deactivated);

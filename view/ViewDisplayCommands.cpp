@@ -48,6 +48,7 @@ CEntity* FindGridRecord(COrvikCadDoc* doc)
 
 void COrvikCadView::RedrawOnClientDc()
 {
+    ToolFiguresFollowMapping();
     {
         auto dc = GetClientDc();
         dc->FillRect(dc->GetClipBox(), platform::Brush::Solid(colors[0]));
@@ -271,6 +272,7 @@ void COrvikCadView::OnScrollUp()
     if (TextBoxOpen)
         return;
     scrollY -= clientW / 4;
+    ToolFiguresFollowMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -280,6 +282,7 @@ void COrvikCadView::OnScrollDown()
     if (TextBoxOpen)
         return;
     scrollY += clientW / 4;
+    ToolFiguresFollowMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -289,6 +292,7 @@ void COrvikCadView::OnScrollLeft()
     if (TextBoxOpen)
         return;
     scrollX += clientH / 2;
+    ToolFiguresFollowMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -298,6 +302,7 @@ void COrvikCadView::OnScrollRight()
     if (TextBoxOpen)
         return;
     scrollX -= clientH / 2;
+    ToolFiguresFollowMapping();
     Buffer().InvalidateAll(true);
     update();
 }

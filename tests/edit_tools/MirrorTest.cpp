@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <numbers>
 #include <string>
@@ -375,3 +377,77 @@ TEST_F(MirrorTest, FillArcsRunTheOtherWayAndHatchBoxesStayOrdered)
 }
 
 } // namespace
+
+namespace {
+
+// The drawing in order, each record by its address and what it holds.
+std::vector<std::string> Records(const CEntityList& list)
+{
+    std::vector<std::string> out;
+    for (const CEntity* e = list.first; e; e = e->next) {
+        std::string s = std::to_string(reinterpret_cast<std::uintptr_t>(e)) + " " + std::to_string(e->type) + "/" +
+                        std::to_string(e->state) + ":";
+        for (double v : e->values)
+            s += std::to_string(v) + ",";
+        out.push_back(s + e->text.str());
+    }
+    return out;
+}
+
+} // namespace
+
+// One entity flipped alone among others, each kind in turn (an image's
+// rectangle and a circle stay as they are about their own centre, a line
+// turns), then Ctrl+Z and Ctrl+Z again: the undo gives back the records
+// the flip found (the source again, at the end of the list as a replacing
+// edit's undo puts it), the redo the flipped drawing.
+TEST(MirrorFlipTest, AFlipOfOneEntityAloneIsUndoneAndRedone)
+{
+    const struct {
+        const char* what;
+        int16_t type;
+        std::vector<double> values;
+        std::vector<int16_t> codes;
+        const char* text;
+    } kinds[] = {
+        {"image", EntityType::Image, {10, 10, 40, 30}, {10, 20, 11, 22}, "a.bmp"},
+        {"circle", EntityType::Circle, {50, 50, 10}, {10, 20, 40}, ""},
+        {"line", EntityType::Line, {10, 10, 40, 30}, {10, 20, 11, 22}, ""},
+    };
+    for (const auto& k : kinds) {
+        for (int argument : {3, 4}) {
+            SCOPED_TRACE(std::string(k.what) + (argument == 3 ? " 左右反転" : " 上下反転"));
+            ToolHarness t;
+            CEntityList& list = t.Doc().list;
+            const auto add = [&](int16_t type, std::vector<double> v, std::vector<int16_t> c, const char* text) {
+                EntityHeader hd{type, 0, 102, 0, static_cast<int16_t>(v.size())};
+                EXPECT_EQ(list.AddEntity(hd, c.data(), 0x00112233, v.data(), text), 0);
+                t.Doc().snaps.AddEntityPoints(list.last);
+                return list.last;
+            };
+            add(EntityType::Line, {0, 0, 100, 0}, {10, 20, 11, 22}, "");
+            CEntity* flipped = add(k.type, k.values, k.codes, k.text);
+            add(EntityType::Line, {0, 100, 100, 100}, {10, 20, 11, 22}, "");
+            t.Select(0, 0);
+            t.View().RedrawNow();
+            const std::vector<std::string> before = Records(list);
+
+            list.SetState(flipped, EntityState::Selected);
+            CommandArgument = static_cast<int16_t>(argument);
+            t.Key(ID_SELECTION_OPERATION);
+            const std::vector<std::string> after = Records(list);
+            ASSERT_NE(after, before);
+            EXPECT_TRUE(t.Doc().modified);
+
+            t.Key(ID_EDIT_UNDO);
+            std::vector<std::string> undone = Records(list), found = before;
+            std::sort(undone.begin(), undone.end());
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(undone, found);
+            EXPECT_EQ(Records(list).back(), before[2]);
+            t.Key(ID_EDIT_UNDO);
+            EXPECT_EQ(Records(list), after);
+            EXPECT_TRUE(t.ScreenIsFreshRedraw());
+        }
+    }
+}

@@ -398,3 +398,49 @@ TEST(DrawnBackTest, NothingOfAHiddenLayerIsDrawnBack)
         EXPECT_EQ(ToolHarness::DifferingPixels(h.Screen(), h.FreshRedraw()), 0);
     }
 }
+
+// What an undo or a redo brings back on a shown layer that is not the
+// current one lies under the current layer, as a paint draws the other
+// layers first: lines of layer 1 come back across a solid fill of layer 0,
+// which stays whole over them.
+TEST(DrawnBackTest, WhatComesBackOnAnotherLayerLiesUnderTheCurrentOne)
+{
+    const struct {
+        const char* what;
+        bool (*edit)(COrvikCadDoc& doc, const std::vector<CEntity*>& on);
+        int undos;  // before layer 0 becomes current; then one more
+    } cases[] = {
+        {"undo of a delete", DeleteAll, 0},
+        {"redo of an add", DeleteAndAddAgain, 1},
+        {"undo of a replace", ReplaceAll, 0},
+        {"redo of a replace", ReplaceAll, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayerListUse table;
+        ToolHarness h;
+        Stage(h, Shapes[0]);
+        LayerListUse::Apply(h, 1, -1);
+        std::vector<CEntity*> edited;
+        for (int i = 0; i < 6; ++i)
+            edited.push_back(h.AddValues(EntityType::Line, {20.0 + 20 * i, 20, 30.0 + 20 * i, 190}, {10, 20, 11, 22}, 1));
+        // Across where they stand and where a replace puts them.
+        const double fill[10] = {0, 0, 10, 60, 290, 60, 290, 150, 10, 150};
+        EntityHeader hd{EntityType::Fill, 4, 0, 0, 10};
+        h.AddRecord(hd, FourVertices.data(), platform::Rgb(0, 160, 0), fill);
+        h.View().RedrawNow();
+        ASSERT_TRUE(c.edit(h.Doc(), edited));
+        for (int i = 0; i < c.undos; ++i)
+            h.Key(ID_EDIT_UNDO);
+        h.View().RedrawNow();
+
+        LayerListUse::Apply(h, 0, -1);
+        ASSERT_TRUE(h.ScreenIsFreshRedraw());
+        h.Key(ID_EDIT_UNDO);
+        std::size_t onLayer1 = 0;
+        for (const CEntity* e : h.Entities())
+            onLayer1 += e->layer == 1;
+        ASSERT_EQ(onLayer1, 6u);
+        EXPECT_EQ(ToolHarness::DifferingPixels(h.Screen(), h.FreshRedraw()), 0);
+    }
+}
