@@ -79,6 +79,10 @@ protected:
     {
         kept = MagnetEnabled;
         ASSERT_TRUE(dir.isValid());
+        // The saves cut off below keep no record in a data folder another
+        // test's start left set: the start of this one would settle them
+        // before the drawing is opened.
+        SetAtomicWriteSpareFolder({});
         // A native drawing.
         native = dir.filePath(QStringLiteral("plan.orv"));
         {

@@ -466,8 +466,14 @@ TEST(SaveLivenessTest, OneRuleByNumberStartAndMachine)
         {"a number another process took", parent, later, now, SaveLife::Gone},
         {"an earlier version's, made since that process began", parent, {}, now, SaveLife::Runs},
         {"an earlier version's, made before", parent, {}, now - 365 * 24 * 3600, SaveLife::Gone},
-        {"another machine's", static_cast<long>(DeadProcess()), with([](auto& m) { m.machine = "another"; }), now,
-         SaveLife::Elsewhere},
+        {"another machine's", static_cast<long>(DeadProcess()), with([](auto& m) {
+             m.machine = "another";
+             m.boot = "another's";
+         }),
+         now, SaveLife::Elsewhere},
+        // The boot's id is this run of this machine, whatever it is called now.
+        {"this run's, under another host name", static_cast<long>(DeadProcess()),
+         with([](auto& m) { m.machine = "renamed"; }), now, SaveLife::Gone},
         {"another pid namespace's", static_cast<long>(DeadProcess()), with([](auto& m) { m.pids = "1"; }), now,
          SaveLife::Elsewhere},
         {"this machine's, before it started again", parent, with([](auto& m) { m.boot = "earlier"; }), now,

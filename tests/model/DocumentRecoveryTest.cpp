@@ -333,7 +333,7 @@ TEST_F(DocumentRecoveryTest, ADrawingASaveOnAnotherComputerLeftHalfWrittenIsNotO
         fs::create_hard_link(plan, other);
         AddLines(doc, 1, 50);
         ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
-            SetAtomicWriteMaker("0123456789abcdef/another-host", "", "");
+            SetAtomicWriteMaker("0123456789abcdef/another-host", "another-boot", "");
             doc.OnSaveDocument(plan);
         }));
     }
