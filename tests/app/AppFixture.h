@@ -3,6 +3,7 @@
 // one test and closes it afterwards.
 
 #include "app/OrvikCadApp.h"
+#include "base/AtomicWrite.h"
 #include "platform/Encoding.h"
 #include "platform/UiScript.h"
 
@@ -24,6 +25,9 @@ protected:
     {
         AfxGetApp().ExitInstance();
         QApplication::processEvents();
+        // The start set this test's data folder for the records of saves
+        // in place; the next test's saves keep none there.
+        SetAtomicWriteSpareFolder({});
     }
     CMainFrame* frame = nullptr;
 };

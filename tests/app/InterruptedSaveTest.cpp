@@ -88,7 +88,14 @@ QString Restored(const fs::path& file)
 
 class InterruptedSave : public AppTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // The saves cut off here keep no record in a data folder that
+        // another test's start left set: this start would settle them
+        // through the name they were saved by.
+        SetAtomicWriteSpareFolder({});
+    }
     void TearDown() override
     {
         COrvikCadApp::SetImportReader(ImportKind::Dxf, {});
