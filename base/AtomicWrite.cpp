@@ -193,30 +193,13 @@ void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, 
     // made through; only the other names lose sight of it, and the user is
     // told so once the save is done.
     recordLost_ = true;
-    const fs::path records = RecordFolder();
-    if (records.empty()) {
+    if (RecordFolder().empty()) {
         // No data folder set (a tool, a test): no record is kept anywhere.
         recordLost_ = !SpareFolder().empty();
         return;
     }
-    FileRecord r;
-    r.folder = FullFolder(folder);
-    r.prefix = prefix;
-    r.device = recordDevice_;
-    r.inode = recordInode_;
-    r.maker = ThisMaker();
-    fs::path made;
-    const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(::getpid()) + "-", made);
-    if (fd < 0) return;
-    const bool written = WriteAll(fd, FormatRecord(r)) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) {
-        ::unlink(made.c_str());
-        return;
-    }
-    SyncFolder(records);
-    record_ = made;
-    recordLost_ = false;
+    record_ = PutRecord(folder, prefix, file, true);
+    recordLost_ = record_.empty();
 }
 
 void AtomicWrite::DropRecord()
@@ -306,7 +289,36 @@ AtomicWriteResult AtomicWrite::Commit()
     return AtomicWriteResult::Ok;
 }
 
-int AtomicWrite::LockTarget(struct stat& st, std::unique_ptr<Look>& look)
+bool AtomicWrite::PutClaim(int target, const fs::path& journal)
+{
+    struct stat st {};
+    if (::fstat(target, &st) != 0) {
+        Fail(errno);
+        return false;
+    }
+    Journal claim;
+    claim.target = Identity(target_);
+    claim.device = static_cast<std::uint64_t>(st.st_dev);
+    claim.inode = static_cast<std::uint64_t>(st.st_ino);
+    claim.temporary = temporary_.filename().native();
+    claim.maker = ThisMaker();
+    if (!PutJournal(journal, claim, false)) {
+        Fail(errno);
+        return false;
+    }
+    claim_ = journal;
+    Reach(AtomicWriteStage::Claimed);
+    return true;
+}
+
+void AtomicWrite::WithdrawClaim()
+{
+    if (claim_.empty()) return;
+    ::unlink(claim_.c_str());
+    claim_.clear();
+}
+
+int AtomicWrite::LockTarget(struct stat& st, std::unique_ptr<Look>& look, const fs::path& journal)
 {
     const fs::path folder = FolderOf(temporary_);
     for (int attempt = 0;; ++attempt) {
@@ -326,17 +338,32 @@ int AtomicWrite::LockTarget(struct stat& st, std::unique_ptr<Look>& look)
         }
         const LockTaken lock = TakeLock(target, LOCK_EX, true);
         // Without locks, the journals of other saves of the file stand in
-        // for the lock: a save that runs is waited for. The look that finds
-        // none is the one the recovery goes on with.
+        // for the lock. This save's claim is out before it looks: of two
+        // saves that meet, the one that looks last sees the other's and
+        // gives way, and takes its claim back while it waits. The look that
+        // finds none is the one the recovery goes on with.
         locksKept_ = lock != LockTaken::NoLocks;
+        bool claimFailed = false;
         auto noneRuns = [&] {
+            if (!PutClaim(target, journal)) {
+                claimFailed = true;
+                return true;
+            }
             look = std::make_unique<Look>();
-            return !AnotherLiveSave(target_, *look);
+            if (!AnotherLiveSave(target_, *look, true)) return true;
+            WithdrawClaim();
+            // Two that keep meeting do not keep meeting in step.
+            BackOffAWhile();
+            return false;
         };
         if (lock == LockTaken::Busy || (!locksKept_ && !WaitUntil(noneRuns))) {
             ::close(target);
             status_ = AtomicWriteResult::Busy;
             error_ = EWOULDBLOCK;
+            return -1;
+        }
+        if (claimFailed) {
+            ::close(target);
             return -1;
         }
         // The name may have been given to another file (another program's
@@ -351,6 +378,8 @@ int AtomicWrite::LockTarget(struct stat& st, std::unique_ptr<Look>& look)
         const bool stillNamed = ::stat(target_.c_str(), &named) == 0;
         if (stillNamed && named.st_dev == st.st_dev && named.st_ino == st.st_ino) return target;
         ::close(target);
+        // The claim was for the file that lost the name.
+        WithdrawClaim();
         if (attempt >= 8) {
             // The name changes hands faster than a save can follow.
             Fail(EAGAIN);
@@ -383,13 +412,17 @@ bool AtomicWrite::CommitInPlace()
     const fs::path folder = FolderOf(temporary_);
     const std::string prefix = Prefix(target_);
     const std::string process = std::to_string(::getpid()) + "-";
-    fs::path backup, journalPath;
+    fs::path backup;
+    // Without locks the journal's name is taken before the save looks at
+    // anything: its claim goes out under it first (see LockTarget).
+    fs::path journalPath = folder / (prefix + "journal-" + process + RandomName());
     struct stat st {};
     // One in-place save of a file at a time, whatever name it goes through:
     // the lock is the file's own and is held until the journal is gone.
     std::unique_ptr<Look> look;
-    const int target = LockTarget(st, look);
+    const int target = LockTarget(st, look, journalPath);
     if (target == RenameInstead) return false;
+    if (claim_.empty()) journalPath.clear();
     int staged = target >= 0 ? ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     int saved = -1;
     bool keepLeftovers = false;
@@ -401,12 +434,11 @@ bool AtomicWrite::CommitInPlace()
         Fail(error);
         return false;
     };
-    // Without locks: true (and the save gives way, Busy) when another
-    // process's save of the file has its journal out, or the file has
-    // changed since its backup began to be copied. Each such look lists the
-    // folders afresh: what it is for is a journal put out since the last.
+    // Without locks: true (and the save gives way, Busy) when the file has
+    // changed since its backup began to be copied (another program wrote
+    // it). No other save of ours writes it while the claim is out.
     auto othersWrite = [&] {
-        if (locksKept_ || (!AnotherLiveSave(target_) && ReadFileStamp(target) == copied)) return false;
+        if (locksKept_ || ReadFileStamp(target) == copied) return false;
         status_ = AtomicWriteResult::Busy;
         error_ = EWOULDBLOCK;
         return true;
@@ -414,8 +446,9 @@ bool AtomicWrite::CommitInPlace()
     const bool ready = [&] {
         if (target < 0) return false;
         if (staged < 0) return fail(errno);
-        // Under the lock no save of this file runs: whatever a save of it
-        // left is settled now, so that the backup below is a whole content.
+        // Under the lock (or the claim) no save of this file runs: whatever
+        // a save of it left is settled now, so that the backup below is a
+        // whole content.
         earlier = RecoverInterruptedSavesLocked(target_, locksKept_, look.get());
         if (::fstat(target, &st) != 0) return fail(errno);
         copied = FileStampOf(st);
@@ -436,26 +469,24 @@ bool AtomicWrite::CommitInPlace()
         if (::fstat(saved, &st) != 0) return fail(errno);
         j.oldSize = static_cast<std::uint64_t>(st.st_size);
         Reach(AtomicWriteStage::BackupMade);
-        // A backup that another save wrote into while it was copied may be
-        // neither content: no journal ever names it.
+        // A backup that another program wrote into while it was copied may
+        // be neither content: no journal ever names it.
         if (othersWrite()) return false;
-        journalPath = folder / (prefix + "journal-" + process + RandomName());
-        if (!PutJournal(journalPath, j, false, true)) {
+        if (journalPath.empty()) journalPath = folder / (prefix + "journal-" + process + RandomName());
+        // The whole journal takes the claim's place in one rename.
+        if (!PutJournal(journalPath, j, !claim_.empty(), true)) {
             const int error = errno;
-            journalPath.clear();
+            if (claim_.empty()) journalPath.clear();
             return fail(error);
         }
+        claim_.clear();
         return true;
     }();
     bool overwrite = ready;
     if (ready) {
         Reach(AtomicWriteStage::JournalWritten);
-        // Without locks, another save of the file may have got this far at
-        // the same moment: each looks for the other's journal only once its
-        // own is out, so at least one of them sees the other and gives way
-        // before touching the file.
-        // And one that wrote the file since its backup was copied, and is
-        // gone again, has made that backup out of date.
+        // Without locks, another program that wrote the file since its
+        // backup was copied has made that backup out of date.
         if (othersWrite()) overwrite = false;
     }
     if (overwrite) {
@@ -475,6 +506,7 @@ bool AtomicWrite::CommitInPlace()
             SyncFolder(folder);
             if (overwrite) Reach(AtomicWriteStage::JournalRemoved);
         }
+        claim_.clear();
         if (!backup.empty()) ::unlink(backup.c_str());
         ::unlink(temporary_.c_str());
         DropRecord();

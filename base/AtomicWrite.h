@@ -141,8 +141,13 @@ private:
     // The file at the target's name, open and locked (its stat in st);
     // RenameInstead, or -1 with the status set.
     static constexpr int RenameInstead = -2;
-    // Without locks, look is the one that found no other save running.
-    int LockTarget(struct stat& st, std::unique_ptr<savejournal::Look>& look);
+    // Without locks, look is the one that found no other save running, made
+    // once this save's claim (at journal) was out.
+    int LockTarget(struct stat& st, std::unique_ptr<savejournal::Look>& look, const std::filesystem::path& journal);
+    // Puts this save's claim at journal, for the file open as target; false
+    // (the status set) when it cannot.
+    bool PutClaim(int target, const std::filesystem::path& journal);
+    void WithdrawClaim();
     void MakeRecord(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
     void DropRecord();
 
@@ -169,6 +174,8 @@ private:
     // The file system keeps the file's lock (not so on a mount without a
     // lock service).
     bool locksKept_ = true;
+    // Without locks: the journal's path while this save's claim is there.
+    std::filesystem::path claim_;
     std::optional<FileStamp> writtenStamp_;
 };
 
@@ -261,6 +268,7 @@ std::vector<SaveRecovery> RecoverInterruptedSavesIn(const std::filesystem::path&
 enum class AtomicWriteStage {
     Committing,     // the temporary is whole and on the disk
     Renamed,        // renamed over the target, the folder not yet synced
+    Claimed,        // in place without locks: the save's claim is out, nothing looked at yet
     BackupMade,     // in place: the backup is whole, no journal yet
     JournalStarted, // in place: the journal's file is made, nothing in it yet
     JournalWritten, // in place: the journal is on the disk, the file untouched

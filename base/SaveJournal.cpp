@@ -255,7 +255,8 @@ bool ParseLeftover(std::string_view name, Leftover& out)
     rest.remove_suffix(digits);
     LeftoverKind kind = LeftoverKind::Temporary;
     for (auto [word, k] : {std::pair<std::string_view, LeftoverKind>{"backup-", LeftoverKind::Backup},
-                           std::pair<std::string_view, LeftoverKind>{"journal-", LeftoverKind::Journal}}) {
+                           std::pair<std::string_view, LeftoverKind>{"journal-", LeftoverKind::Journal},
+                           std::pair<std::string_view, LeftoverKind>{"reading-", LeftoverKind::Reading}}) {
         if (rest.size() >= word.size() && rest.substr(rest.size() - word.size()) == word) {
             kind = k;
             rest.remove_suffix(word.size());
@@ -340,7 +341,10 @@ bool ParseJournal(std::string_view bytes, Journal& out)
         j.superseded = true;
     }
     if (!Sealed(bytes, in)) return false;
-    if (j.target.empty() || j.target.front() != '/' || !PlainName(j.temporary) || !PlainName(j.backup)) return false;
+    // A claim names no backup, and no old content.
+    if (j.target.empty() || j.target.front() != '/' || !PlainName(j.temporary) ||
+        (!j.backup.empty() && !PlainName(j.backup)) || (j.backup.empty() && (j.oldSize != 0 || j.superseded)))
+        return false;
     out = std::move(j);
     return true;
 }
@@ -510,6 +514,35 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+FileRecord RecordOf(const fs::path& folder, const std::string& prefix, const struct stat& file)
+{
+    FileRecord r;
+    r.folder = FullFolder(folder);
+    r.prefix = prefix;
+    r.device = static_cast<std::uint64_t>(file.st_dev);
+    r.inode = static_cast<std::uint64_t>(file.st_ino);
+    r.maker = ThisMaker();
+    return r;
+}
+
+fs::path PutRecord(const fs::path& folder, const std::string& prefix, const struct stat& file, bool sync)
+{
+    const fs::path records = RecordFolder();
+    if (records.empty()) return {};
+    const FileRecord r = RecordOf(folder, prefix, file);
+    fs::path made;
+    const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(::getpid()) + "-", made);
+    if (fd < 0) return {};
+    const bool written = WriteAll(fd, FormatRecord(r)) && (!sync || ::fsync(fd) == 0);
+    ::close(fd);
+    if (!written) {
+        ::unlink(made.c_str());
+        return {};
+    }
+    if (sync) SyncFolder(records);
+    return made;
+}
+
 bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool stages)
 {
     const fs::path folder = FolderOf(path);
@@ -597,6 +630,14 @@ bool WaitUntil(const std::function<bool()>& done)
     }
     if (hook) hook(false);
     return reached;
+}
+
+void BackOffAWhile()
+{
+    const std::string drawn = RandomName();
+    unsigned n = 0;
+    for (char c : drawn) n = n * 31 + static_cast<unsigned char>(c);
+    std::this_thread::sleep_for(std::chrono::microseconds(n % 5000));
 }
 
 LockTaken TakeLock(int fd, int operation, bool wait)
@@ -820,6 +861,8 @@ SaveLeftoverKind SaveLeftoverKindOf(const std::filesystem::path& path)
         return SaveLeftoverKind::OldContent;
     case savejournal::LeftoverKind::Journal:
         return SaveLeftoverKind::Journal;
+    case savejournal::LeftoverKind::Reading:
+        return SaveLeftoverKind::None;
     }
     return SaveLeftoverKind::None;
 }

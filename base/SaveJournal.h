@@ -11,6 +11,7 @@
 //     .<name>.orvik-<hash>-<process>-<random>           the new content
 //     .<name>.orvik-<hash>-backup-<process>-<random>    the old content
 //     .<name>.orvik-<hash>-journal-<process>-<random>   the journal
+//     .<name>.orvik-<hash>-reading-<process>-<random>   a read's claim
 //
 // The journal names the target (its full path, device and inode), the new
 // content and the backup beside it with their sizes and hashes. While it
@@ -36,6 +37,14 @@
 // all there is to tell a save that runs from one that was cut off, and a
 // save made on another machine or in another numbering cannot be asked
 // after from here: it is never taken for a dead one.
+//
+// Without locks, a save puts its journal out before it looks at the folders
+// at all, as a claim that names no backup yet (the file is untouched), and
+// looks once: of two saves of one file, the one that looks last sees the
+// other's claim and gives way. Its backup made, the whole journal takes the
+// claim's place. A read puts out a claim of its own, beside the file, before
+// the saves of the file are settled: a save that begins while it reads sees
+// it and waits, as it waits for a read's shared lock.
 
 #include "base/AtomicWrite.h"
 
@@ -48,11 +57,12 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace savejournal {
 
-enum class LeftoverKind { Temporary, Backup, Journal };
+enum class LeftoverKind { Temporary, Backup, Journal, Reading };
 
 struct Leftover {
     LeftoverKind kind = LeftoverKind::Temporary;
@@ -112,6 +122,9 @@ struct Journal {
     // never puts anything back.
     bool superseded = false;
     Maker maker;
+    // A save's claim, put out before it looked for other saves: it names no
+    // backup, and the file is untouched.
+    bool Claim() const { return backup.empty(); }
 };
 
 std::string FormatJournal(const Journal& journal);
@@ -179,6 +192,14 @@ std::filesystem::path RecordFolder();
 // A new file of a unique name starting with stem in folder, for our eyes
 // only (mode 0600); its descriptor, or -1 with errno set.
 int OpenUnique(const std::filesystem::path& folder, const std::string& stem, std::filesystem::path& made);
+// The record of this process's save (or read) of the file `file` (its
+// status), whose files lie in folder under prefix.
+FileRecord RecordOf(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
+// Puts the record of this process's save (or read) of the file `file` (its
+// status), whose files lie in folder under prefix, into the record folder;
+// with sync, on the disk. Its path, or empty when it cannot be made.
+std::filesystem::path PutRecord(const std::filesystem::path& folder, const std::string& prefix,
+                                const struct stat& file, bool sync);
 // Writes all of bytes to fd; false (errno set) when it cannot.
 bool WriteAll(int fd, const std::string& bytes);
 
@@ -205,6 +226,8 @@ LockTaken TakeLock(int fd, int operation, bool wait);
 // SetAtomicWriteLockWait() passes (the wait hook hears of the wait);
 // whether it said true.
 bool WaitUntil(const std::function<bool()>& done);
+// Sleeps a few milliseconds at random (two waits that keep meeting part).
+void BackOffAWhile();
 
 // One look at the places where the saves of a file leave their files: each
 // folder is listed once, when it is first needed, and what the look removes
@@ -219,6 +242,9 @@ public:
 
     struct Listings;
     Listings& listings() { return *listings_; }
+    // Made while a read's claim on the file was out on this thread (see
+    // ReadingClaim): no save of it can begin unseen after this look.
+    bool claimed = false;
 
 private:
     std::unique_ptr<Listings> listings_;
@@ -228,9 +254,18 @@ private:
 // process that still runs (or by one on another machine or in another pid
 // namespace, which cannot be asked after), has its journal out: on a file
 // system without locks the journals are what tells two saves of one file
-// apart. Without a look given, it takes one of its own.
-bool AnotherLiveSave(const std::filesystem::path& file, Look& look);
+// apart. For a save (forSave), a read's claim counts as well. Without a look
+// given, it takes one of its own.
+bool AnotherLiveSave(const std::filesystem::path& file, Look& look, bool forSave = false);
 bool AnotherLiveSave(const std::filesystem::path& file);
+
+// Whether a read's claim on file is out on this thread now; the claims
+// counted by the identity of the file's name (see ReadingClaim).
+bool ReadingClaimed(const std::filesystem::path& file);
+void NoteReadingClaim(const std::string& identity, int change);
+// The folders the looks of this thread have listed since the last call, in
+// order (a test counts them).
+std::vector<std::string> TakeListedFolders();
 
 // The look that the last RecoverInterruptedSaves() of file on this thread
 // made, handed over once to the read that follows it at once (an open

@@ -65,6 +65,14 @@ SaveOf SaveOfName(const std::string& name, const Leftover& l)
     return {name.substr(0, l.prefixLength), l.process};
 }
 
+// The folders listed on this thread, for a test to count.
+thread_local std::vector<std::string> Listed;
+
+void NoteListed(const std::string& folder)
+{
+    if (Listed.size() < 4096) Listed.push_back(folder);
+}
+
 // One open's, save's or start's look at the folders: each is listed once,
 // in the order the system gives, and what the look removes is struck off.
 class Scan {
@@ -121,6 +129,7 @@ private:
         Listing* l = found != folders_.end() ? &found->second : nullptr;
         if (!l) {
             l = &folders_[key];
+            NoteListed(key);
             if (DIR* dir = ::opendir(folder.c_str())) {
                 l->readable = true;
                 while (dirent* entry = ::readdir(dir)) l->names.emplace_back(entry->d_name);
@@ -180,8 +189,8 @@ std::optional<Journal> WholeJournal(int fd, const std::string& name, const Lefto
         Leftover o;
         return ParseLeftover(n, o) && o.kind == kind && SaveOfName(n, o) == save;
     };
-    if (!ofThisSave(j.temporary, LeftoverKind::Temporary) || !ofThisSave(j.backup, LeftoverKind::Backup) ||
-        Prefix(j.target) != save.prefix)
+    if (!ofThisSave(j.temporary, LeftoverKind::Temporary) ||
+        (!j.Claim() && !ofThisSave(j.backup, LeftoverKind::Backup)) || Prefix(j.target) != save.prefix)
         return std::nullopt;
     return j;
 }
@@ -197,6 +206,17 @@ bool OfAnotherName(const fs::path& folder, const std::string& name, std::size_t 
     struct stat st {};
     return ::stat(other.c_str(), &st) == 0 && st.st_dev == same.st_dev && st.st_ino == same.st_ino &&
            Prefix(other) == name.substr(0, prefixLength);
+}
+
+// Who made the read's claim at path (as an earlier version's files, when
+// it cannot be read).
+Maker MakerOfReading(const fs::path& path)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    std::string bytes;
+    FileRecord r;
+    if (!fd.ok() || !ReadSmall(fd.get(), LargestRecord, bytes) || !ParseRecord(bytes, r)) return {};
+    return r.maker;
 }
 
 // Which saves' leftovers in one folder are the opened file's.
@@ -231,7 +251,9 @@ void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner, const s
         if (::lstat((folder / name).c_str(), &st) != 0 || !OursAndRegular(st)) continue;
         // Its name says nothing of the machine: a copy of a save elsewhere
         // that runs still is kept by the record of that save (see Recover).
-        if (SaveAlive(l.process, Maker{}, st.st_mtime) != SaveLife::Gone) continue;
+        // A read's claim says who made it.
+        const Maker maker = l.kind == LeftoverKind::Reading ? MakerOfReading(folder / name) : Maker{};
+        if (SaveAlive(l.process, maker, st.st_mtime) != SaveLife::Gone) continue;
         stale.push_back(name);
     }
     for (const std::string& name : stale) scan.Unlink(folder, name);
@@ -530,6 +552,12 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
             return std::nullopt;
         return Unreadable(scan, folder, name, l, *opened);
     }
+    if (j->Claim()) {
+        // A save's claim: that save never touched the file. Once it is gone
+        // the claim goes, and its new content with the stale leftovers.
+        if (SaveBy{l.process, j->maker, st.st_mtime}.Life() == SaveLife::Gone) scan.Unlink(folder, name);
+        return std::nullopt;
+    }
 
     struct stat now {};
     SaveRecovery r;
@@ -816,7 +844,7 @@ std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const fs::path& file, bo
     return Recover((look ? *look : own).listings().scan, file, locksKept ? Locking::Held : Locking::Wait);
 }
 
-bool AnotherLiveSave(const fs::path& file, Look& look)
+bool AnotherLiveSave(const fs::path& file, Look& look, bool forSave)
 {
     Scan& scan = look.listings().scan;
     struct stat same {};
@@ -828,16 +856,22 @@ bool AnotherLiveSave(const fs::path& file, Look& look)
         if (!names) continue;
         for (const std::string& name : *names) {
             Leftover l;
-            if (!ParseLeftover(name, l) || l.kind != LeftoverKind::Journal || scan.Removed(p.folder, name) ||
-                !p.owner.Owns(p.folder, name, l))
-                continue;
-            Descriptor fd(::open((p.folder / name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+            if (!ParseLeftover(name, l) || scan.Removed(p.folder, name) || !p.owner.Owns(p.folder, name, l)) continue;
+            // A read stands in the way of a save only (reads share).
+            const bool reading = l.kind == LeftoverKind::Reading;
+            if (l.kind != LeftoverKind::Journal && !(reading && forSave)) continue;
+            const fs::path path = p.folder / name;
+            Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
             struct stat st {};
             if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) continue;
             // Who made it, when it can be read; else it is taken as made here.
-            const std::optional<Journal> j = WholeJournal(fd.get(), name, l);
-            const Maker maker = j ? j->maker : Maker{};
-            // Our own journal (the save that looks).
+            Maker maker;
+            if (reading) {
+                maker = MakerOfReading(path);
+            } else if (const std::optional<Journal> j = WholeJournal(fd.get(), name, l)) {
+                maker = j->maker;
+            }
+            // Our own journal or claim (the save or read that looks).
             if (l.process == self && (!maker.Known() || (maker.machine == here.machine && maker.boot == here.boot &&
                                                            maker.pids == here.pids && maker.started == here.started)))
                 continue;
@@ -850,7 +884,30 @@ bool AnotherLiveSave(const fs::path& file, Look& look)
 bool AnotherLiveSave(const fs::path& file)
 {
     Look look;
+    look.claimed = ReadingClaimed(file);
     return AnotherLiveSave(file, look);
+}
+
+namespace {
+// The files this thread's reads have claims on, by identity.
+thread_local std::map<std::string, int> Claims;
+} // namespace
+
+void NoteReadingClaim(const std::string& identity, int change)
+{
+    if ((Claims[identity] += change) <= 0) Claims.erase(identity);
+}
+
+bool ReadingClaimed(const fs::path& file)
+{
+    return !Claims.empty() && Claims.count(Identity(FollowLinks(file))) > 0;
+}
+
+std::vector<std::string> TakeListedFolders()
+{
+    std::vector<std::string> listed;
+    listed.swap(Listed);
+    return listed;
 }
 
 } // namespace savejournal
@@ -879,6 +936,7 @@ std::unique_ptr<Look> savejournal::TakeRecoveryLook(const fs::path& file)
 std::vector<SaveRecovery> RecoverInterruptedSaves(const fs::path& file)
 {
     auto look = std::make_unique<Look>();
+    look->claimed = ReadingClaimed(file);
     std::vector<SaveRecovery> done = Recover(look->listings().scan, file, Locking::Wait);
     Handed = {Identity(FollowLinks(file)), std::chrono::steady_clock::now(), std::move(look)};
     return done;

@@ -1,5 +1,7 @@
 #include "dialogs/PartsLoad.h"
 
+#include "base/LockedRead.h"
+
 #include "exchange/DocumentImport.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwArchive.h"
@@ -46,7 +48,8 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
     ok.loaded = true;
     // A save of the part that was cut off is settled before it is read;
     // a part another program holds is not read now (the user was told).
-    if (!RecoverInterruptedSavesOf(path)) return Failed(list, "");
+    ReadingClaim claim(path);
+    if (!RecoverInterruptedSavesOf(path, &claim)) return Failed(list, "");
     switch (kind) {
     case 1: {
         CDxfFile dxf;

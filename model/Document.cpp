@@ -2,6 +2,7 @@
 
 #include "base/AtomicWrite.h"
 #include "base/FileStamp.h"
+#include "base/LockedRead.h"
 #include "model/SaveMessages.h"
 #include "base/SideBySide.h"
 #include "base/VectorState.h"
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 DocumentHost* TheDocumentHost = nullptr;
@@ -456,7 +458,10 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     // A save of this file that was cut off is settled first, and the user
     // told what the file now holds. Where another program holds the file so
     // that it cannot be settled, nothing is read (the user has been told).
-    if (!RecoverInterruptedSavesOf(file)) {
+    // Without file locks, the read's claim keeps a save of it that begins
+    // meanwhile waiting until the file is read.
+    std::optional<ReadingClaim> claim(std::in_place, file);
+    if (!RecoverInterruptedSavesOf(file, &*claim)) {
         if (loaded == 0) loaded = -1;
         return OpenResult::Failed;
     }
@@ -470,6 +475,7 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     DrawingFileImage bytes;
     FileStamp read;
     int result = ReadDrawingFileImage(file, bytes, &read);
+    claim.reset();
     if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));
     if (result != DrawingFileOk) {
         TellOpenFailed(file, result);

@@ -1,6 +1,7 @@
 #include "model/SaveMessages.h"
 
 #include "base/AtomicWrite.h"
+#include "base/LockedRead.h"
 #include "model/Notify.h"
 
 #include <functional>
@@ -141,9 +142,13 @@ void TellRecordLost(const std::filesystem::path& file, const std::filesystem::pa
 
 } // namespace
 
-bool RecoverInterruptedSavesOf(const std::filesystem::path& file)
+bool RecoverInterruptedSavesOf(const std::filesystem::path& file, ReadingClaim* claim)
 {
-    return Tell(RecoverInterruptedSaves(file));
+    const std::vector<SaveRecovery> done = RecoverInterruptedSaves(file);
+    // The user may take a while over what is told: a read's claim does not
+    // keep the saves of other processes waiting meanwhile.
+    if (claim && !done.empty()) claim->Release();
+    return Tell(done);
 }
 
 bool RecoverInterruptedSavesOfSettings(const std::filesystem::path& file)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class ReadingClaim;
+
 struct SaveRecovery;
 
 // Said when a save meets a file that may not be written, asking whether to
@@ -31,8 +33,9 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery);
 // Before a file the user chose is read: settles the saves of it that were
 // cut off and tells the user, one message each, what became of the file.
 // False when the file is in use by another program and must not be read now
-// (the user has been told).
-bool RecoverInterruptedSavesOf(const std::filesystem::path& file);
+// (the user has been told). The read's claim on the file (see ReadingClaim),
+// when one is given, is let go before anything is told.
+bool RecoverInterruptedSavesOf(const std::filesystem::path& file, ReadingClaim* claim = nullptr);
 // The same before a settings file is read or changed, which happens many
 // times a run: a save that was cut off and whose files stay beside it (the
 // user has them to look at) is said once a run, not at every read.

@@ -73,6 +73,7 @@ inline const char* NameOf(AtomicWriteStage stage)
     switch (stage) {
     case AtomicWriteStage::Committing: return "Committing";
     case AtomicWriteStage::Renamed: return "Renamed";
+    case AtomicWriteStage::Claimed: return "Claimed";
     case AtomicWriteStage::BackupMade: return "BackupMade";
     case AtomicWriteStage::JournalStarted: return "JournalStarted";
     case AtomicWriteStage::JournalWritten: return "JournalWritten";
@@ -166,6 +167,8 @@ inline void HoldHere(AtomicWriteStage stage)
     if (!HoldAt || *HoldAt != stage) return;
     char c = 'x';
     if (::write(HoldOut, &c, 1) != 1 || ::read(HoldIn, &c, 1) != 1) ::_exit(3);
+    // Once: a stage reached again (a save that waits and tries again) goes on.
+    HoldAt.reset();
 }
 
 class HeldSave {

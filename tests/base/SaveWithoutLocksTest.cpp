@@ -16,6 +16,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -106,26 +107,23 @@ TEST_F(SaveWithoutLocksTest, ASaveWaitsForAnotherThatRunsAndNeverSettlesIt)
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
 }
 
-TEST_F(SaveWithoutLocksTest, TwoSavesThatMeetGiveWayRatherThanMix)
+TEST_F(SaveWithoutLocksTest, ASaveThatBeginsAfterAnothersLookWaitsForIt)
 {
-    // The first is held after its backup, before its journal is out; the
-    // second gets its own journal out, then lets the first go on and waits
-    // for it to end before it looks for another's journal.
+    // The first has looked and made its backup: only its claim is out, no
+    // journal names a backup yet. A save that begins now sees the claim,
+    // waits for it, and neither writes the file nor settles the other.
     HeldSave first(AtomicWriteStage::BackupMade,
                    [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
     ASSERT_TRUE(first.Reached());
-    int firstExit = -2;
-    AtStage = [&](AtomicWriteStage stage) {
-        if (stage != AtomicWriteStage::JournalWritten) return;
-        first.Release();
-        firstExit = first.Finish();
-    };
-    SetAtomicWriteStageHook(CallAtStage);
-    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
-    SetAtomicWriteStageHook(nullptr);
-    // The first found the second's journal beside its own and gave way.
-    EXPECT_EQ(firstExit, 1);
-    EXPECT_TRUE(Read(plan) == third);
+    const std::vector<std::string> left = LeftoversOf(folder, plan);
+    ASSERT_EQ(left.size(), 3u) << "the first save's claim, backup and temporary";
+    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
+    EXPECT_EQ(Waits, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(Read(plan) == old);
+    EXPECT_EQ(LeftoversOf(folder, plan), left);
+    first.Release();
+    EXPECT_EQ(first.Finish(), 0);
+    EXPECT_TRUE(Read(other) == fresh);
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
 }
@@ -193,7 +191,8 @@ TEST_F(SaveWithoutLocksTest, AKilledSaveIsStillSettledByTheNextSave)
 TEST_F(SaveWithoutLocksTest, ASaveKilledAtAnyStageLeavesAWholeFileForTheNextOpen)
 {
     for (AtomicWriteStage stage :
-         {AtomicWriteStage::BackupMade, AtomicWriteStage::JournalStarted, AtomicWriteStage::JournalWritten,
+         {AtomicWriteStage::Claimed, AtomicWriteStage::BackupMade, AtomicWriteStage::JournalStarted,
+          AtomicWriteStage::JournalWritten,
           AtomicWriteStage::Overwriting, AtomicWriteStage::Overwritten, AtomicWriteStage::Truncated,
           AtomicWriteStage::JournalRemoved}) {
         SCOPED_TRACE(NameOf(stage));
@@ -260,55 +259,114 @@ TEST(SaveRenameRefusedTest, AnInPlaceSaveFallsBackToAPlainRenameOfItsJournal)
     }
 }
 
-TEST_F(SaveWithoutLocksTest, ASaveThatFindsAnotherJournalOnlyOnceItsOwnIsOutGivesWay)
+TEST_F(SaveWithoutLocksTest, ASaveLooksForOthersOnlyOnceItsClaimIsOut)
 {
-    // The first is held while it puts its journal out, its look before the
-    // journal made; the second gets its journal out, then lets the first go
-    // on and waits for it to end before it looks again. Only the first's
-    // look after its own journal can see the second.
-    HeldSave first(AtomicWriteStage::JournalStarted,
+    // The first is held with its claim out, before it has looked; the
+    // second gets its claim out, then lets the first go on and waits for it
+    // to end before it looks. Only a look made after the first's claim was
+    // out can see the second's, and so the first gives way.
+    HeldSave first(AtomicWriteStage::Claimed,
                    [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
     ASSERT_TRUE(first.Reached());
     int firstExit = -2;
     AtStage = [&](AtomicWriteStage stage) {
-        if (stage != AtomicWriteStage::JournalWritten) return;
+        if (stage != AtomicWriteStage::Claimed || firstExit != -2) return;
         first.Release();
         firstExit = first.Finish();
     };
     SetAtomicWriteStageHook(CallAtStage);
     EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
     SetAtomicWriteStageHook(nullptr);
-    EXPECT_EQ(firstExit, 1) << "the first wrote the file while the second's journal was out";
+    EXPECT_EQ(firstExit, 1) << "the first wrote the file while the second's claim was out";
     EXPECT_TRUE(Read(plan) == third);
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
 }
 
-TEST_F(SaveWithoutLocksTest, ASaveThatFindsAnotherJournalOnceItsBackupIsMadeNamesItInNoJournal)
+TEST_F(SaveWithoutLocksTest, AReadsClaimKeepsSavesWaitingButNotReads)
 {
-    // Once this save's backup is made, another save (begun meanwhile) has
-    // its journal out and has not written the file yet: this one gives way
-    // before it puts out a journal naming a backup the other may write into.
-    std::optional<HeldSave> second;
-    bool journalMade = false;
-    AtStage = [&](AtomicWriteStage stage) {
-        if (stage == AtomicWriteStage::BackupMade && !second) {
-            second.emplace(AtomicWriteStage::JournalWritten,
-                           [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
-            ASSERT_TRUE(second->Reached());
-        }
-        journalMade = journalMade || stage == AtomicWriteStage::JournalStarted;
+    // A read's claim on the file's other name, made by a process that runs
+    // (our parent) or by one long gone before that number was given again.
+    const fs::path claim =
+        folder / (AtomicWriteTemporaryPrefix(other) + "reading-" + std::to_string(::getppid()) + "-abcdef");
+    savejournal::FileRecord r;
+    r.folder = folder.native();
+    r.prefix = AtomicWriteTemporaryPrefix(other);
+    struct Case {
+        std::chrono::seconds age;
+        AtomicWriteResult result;
     };
-    SetAtomicWriteStageHook(CallAtStage);
-    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
-    SetAtomicWriteStageHook(nullptr);
-    EXPECT_FALSE(journalMade) << "a journal named a backup another save may write into";
-    ASSERT_TRUE(second);
-    second->Release();
-    EXPECT_EQ(second->Finish(), 0);
-    EXPECT_TRUE(Read(plan) == fresh);
-    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
-    EXPECT_TRUE(LeftoversOf(folder, other).empty());
+    for (const Case c : {Case{std::chrono::seconds(0), AtomicWriteResult::Busy},
+                         Case{std::chrono::hours(24 * 365), AtomicWriteResult::Ok}}) {
+        SCOPED_TRACE(c.age.count());
+        Put(claim, savejournal::FormatRecord(r));
+        fs::last_write_time(claim, fs::last_write_time(claim) - c.age);
+        // Reads share the file with a read; a save through the name it
+        // claims waits for it.
+        std::string got;
+        EXPECT_EQ(ReadLocked(plan, got), LockedRead::Status::Ok);
+        const std::string before = Read(plan);
+        EXPECT_EQ(WriteFileAtomically(other, third), c.result);
+        EXPECT_TRUE(Read(plan) == (c.result == AtomicWriteResult::Ok ? third : before));
+        EXPECT_EQ(fs::exists(claim), c.result == AtomicWriteResult::Busy) << "a dead read's claim stays";
+        fs::remove(claim);
+        Fresh();
+    }
+}
+
+TEST_F(SaveWithoutLocksTest, AReadsClaimIsSeenThroughEveryNameAndGoesWithTheRead)
+{
+    // This process reads through a third name in another folder; a save of
+    // another process, through the first name, begins meanwhile: only the
+    // record of the read tells it where to look.
+    const fs::path sub = folder / "sub", third_name = sub / "plan.orv";
+    fs::create_directories(sub);
+    fs::create_hard_link(plan, third_name);
+    {
+        const ReadingClaim claim(third_name);
+        ASSERT_TRUE(claim.Out());
+        EXPECT_EQ(LeftoversOf(sub, third_name).size(), 1u);
+        EXPECT_EQ(Names(data).size(), 1u) << "the record by which the other names find the read";
+        HeldSave save(std::nullopt, [&] { return WriteFileAtomically(plan, third) == AtomicWriteResult::Ok; });
+        EXPECT_EQ(save.Finish(), 1) << "a save wrote the file while it was read";
+        EXPECT_TRUE(Read(third_name) == old);
+    }
+    EXPECT_TRUE(LeftoversOf(sub, third_name).empty());
+    EXPECT_TRUE(Names(data).empty());
+    EXPECT_EQ(WriteFileAtomically(plan, third), AtomicWriteResult::Ok);
+    EXPECT_TRUE(Read(third_name) == third);
+    // Where the lock can be had, no claim is made.
+    SetAtomicWriteFlockRefusal(0);
+    EXPECT_FALSE(ReadingClaim(third_name).Out());
+}
+
+TEST_F(SaveWithoutLocksTest, ASaveAndAnOpenListEachFolderOnce)
+{
+    // A file of two names, so that the data folder and the spare folders
+    // count as well; the folders crowded by leftovers of other files.
+    for (int i = 0; i < 3; ++i) Put(folder / ("." + std::to_string(i) + ".orv.orvik-0-1-abcdef"), "x");
+    auto listedOnce = [](std::vector<std::string> listed) {
+        const std::size_t all = listed.size();
+        std::sort(listed.begin(), listed.end());
+        listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+        return all > 0 && listed.size() == all;
+    };
+    savejournal::TakeListedFolders();
+    EXPECT_EQ(WriteFileAtomically(other, fresh), AtomicWriteResult::Ok);
+    EXPECT_TRUE(listedOnce(savejournal::TakeListedFolders())) << "the save";
+    {
+        const ReadingClaim claim(plan);
+        ASSERT_TRUE(claim.Out());
+        EXPECT_TRUE(RecoverInterruptedSaves(plan).empty());
+        std::string got;
+        LockedRead r;
+        ASSERT_EQ(r.Open(plan), LockedRead::Status::Ok);
+        got.resize(static_cast<std::size_t>(r.Size()));
+        ASSERT_TRUE(r.Read(0, got.size(), reinterpret_cast<std::uint8_t*>(got.data())));
+        EXPECT_TRUE(r.Unchanged());
+        EXPECT_TRUE(got == fresh);
+    }
+    EXPECT_TRUE(listedOnce(savejournal::TakeListedFolders())) << "the open";
 }
 
 TEST_F(SaveWithoutLocksTest, ASaveMadeOnAnotherMachineIsNeverTakenForADeadOne)
