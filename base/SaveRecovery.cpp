@@ -637,10 +637,21 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
             break;
         case Lock::Elsewhere:
             // A save on another machine: the file may be half-written, and
-            // whether that save runs cannot be told from here. The open is
-            // refused as for a file in use, and the files are named, so
-            // that the user can remove them once that save is surely over.
+            // whether that save runs cannot be told from here. An open waits
+            // for its journal to go, as for a save here; one that stays past
+            // the deadline is refused as for a file in use, and the files
+            // are named, so that the user can remove them once that save is
+            // surely over.
             if (!opened) break;
+            if (locking == Locking::Wait && !scan.waitedOut) {
+                auto over = [&] {
+                    struct stat there {};
+                    return ::lstat(journalPath.c_str(), &there) != 0 && errno == ENOENT;
+                };
+                // Over: the read that follows looks for another save itself.
+                if (WaitUntil(over)) break;
+                scan.waitedOut = true;
+            }
             r.outcome = SaveRecoveryOutcome::Busy;
             AddIfThere(r.kept, temporary);
             AddIfThere(r.kept, backup);

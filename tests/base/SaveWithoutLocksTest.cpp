@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -425,6 +426,31 @@ TEST_F(SaveWithoutLocksTest, ASaveMadeOnAnotherMachineIsNeverTakenForADeadOne)
         EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
         EXPECT_TRUE(Read(plan) == third);
     }
+}
+
+TEST_F(SaveWithoutLocksTest, AnOpenWaitsForASaveOnAnotherMachineThatEnds)
+{
+    // A save said to run on another machine, held mid-overwrite, then let
+    // go while an open waits for it: the open reads its new content whole,
+    // with nothing to tell.
+    HeldSave save(AtomicWriteStage::Overwriting, [&] {
+        SetAtomicWriteMaker("0123456789abcdef/another-host", "another-boot", "");
+        return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok;
+    });
+    ASSERT_TRUE(save.Reached());
+    SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        save.Release();
+    });
+    const ReadingClaim claim(other);
+    EXPECT_TRUE(RecoverInterruptedSaves(other).empty());
+    later.join();
+    EXPECT_EQ(Waits, (std::vector<bool>{true, false}));
+    std::string got;
+    EXPECT_EQ(ReadLocked(other, got), LockedRead::Status::Ok);
+    EXPECT_TRUE(got == fresh);
+    EXPECT_EQ(save.Finish(), 0);
 }
 
 TEST_F(SaveWithoutLocksTest, AKilledSaveWhoseNumberAnotherProcessTookIsDeadToEveryLook)
