@@ -206,25 +206,53 @@ TEST_F(SaveWithoutLocksTest, ASaveKilledAtAnyStageLeavesAWholeFileForTheNextOpen
     }
 }
 
-TEST_F(SaveWithoutLocksTest, AJournalWhoseProcessNumberCameRoundAgainStandsInNoOnesWay)
+TEST_F(SaveWithoutLocksTest, AJournalOrReadWhoseProcessNumberCameRoundAgainStandsInNoOnesWay)
 {
-    // A journal under the number of a process that runs (our parent): made
-    // now, it is that process's live save; made long before that process
-    // began, the number is only a number used again.
-    const fs::path journal = folder / (AtomicWriteTemporaryPrefix(plan) + "journal-" + std::to_string(::getppid()) + "-abcdef");
+    // A save's journal, or a read's claim on the other name, under the
+    // number of a process that runs (our parent): made now, it is that
+    // process's; made long before that process began, the number is only a
+    // number used again. A read's claim keeps saves waiting, not reads; a
+    // dead one goes, where another's journal is never removed.
+    savejournal::FileRecord read;
+    read.folder = folder.native();
+    read.prefix = AtomicWriteTemporaryPrefix(other);
+    const std::string running = std::to_string(::getppid()) + "-abcdef";
+    struct Kind {
+        const char* label;
+        fs::path path;
+        std::string content;
+        bool reading;
+    };
+    const Kind kinds[] = {
+        {"a save's journal", folder / (AtomicWriteTemporaryPrefix(plan) + "journal-" + running), "not ours to read", false},
+        {"a read's claim", folder / (AtomicWriteTemporaryPrefix(other) + "reading-" + running),
+         savejournal::FormatRecord(read), true},
+    };
     struct Case {
         std::chrono::seconds age;
         AtomicWriteResult result;
     };
-    for (const Case c : {Case{std::chrono::seconds(0), AtomicWriteResult::Busy},
-                         Case{std::chrono::hours(24 * 365), AtomicWriteResult::Ok}}) {
-        SCOPED_TRACE(c.age.count());
-        Put(journal, "not ours to read");
-        fs::last_write_time(journal, fs::last_write_time(journal) - c.age);
-        const std::string before = Read(plan);
-        EXPECT_EQ(WriteFileAtomically(other, third), c.result);
-        EXPECT_TRUE(Read(plan) == (c.result == AtomicWriteResult::Ok ? third : before));
-        EXPECT_TRUE(fs::exists(journal)) << "another's journal is never removed";
+    for (const Kind& k : kinds) {
+        for (const Case c : {Case{std::chrono::seconds(0), AtomicWriteResult::Busy},
+                             Case{std::chrono::hours(24 * 365), AtomicWriteResult::Ok}}) {
+            SCOPED_TRACE(std::string(k.label) + ", " + std::to_string(c.age.count()));
+            Put(k.path, k.content);
+            fs::last_write_time(k.path, fs::last_write_time(k.path) - c.age);
+            const std::string before = Read(plan);
+            std::string got;
+            if (k.reading) {
+                EXPECT_EQ(ReadLocked(plan, got), LockedRead::Status::Ok);
+            }
+            EXPECT_EQ(WriteFileAtomically(other, third), c.result);
+            EXPECT_TRUE(Read(plan) == (c.result == AtomicWriteResult::Ok ? third : before));
+            if (k.reading) {
+                EXPECT_EQ(fs::exists(k.path), c.result == AtomicWriteResult::Busy) << "a dead read's claim stays";
+            } else {
+                EXPECT_TRUE(fs::exists(k.path)) << "another's journal is never removed";
+            }
+            fs::remove(k.path);
+            Fresh();
+        }
     }
 }
 
@@ -282,37 +310,6 @@ TEST_F(SaveWithoutLocksTest, ASaveLooksForOthersOnlyOnceItsClaimIsOut)
     EXPECT_TRUE(Read(plan) == third);
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
-}
-
-TEST_F(SaveWithoutLocksTest, AReadsClaimKeepsSavesWaitingButNotReads)
-{
-    // A read's claim on the file's other name, made by a process that runs
-    // (our parent) or by one long gone before that number was given again.
-    const fs::path claim =
-        folder / (AtomicWriteTemporaryPrefix(other) + "reading-" + std::to_string(::getppid()) + "-abcdef");
-    savejournal::FileRecord r;
-    r.folder = folder.native();
-    r.prefix = AtomicWriteTemporaryPrefix(other);
-    struct Case {
-        std::chrono::seconds age;
-        AtomicWriteResult result;
-    };
-    for (const Case c : {Case{std::chrono::seconds(0), AtomicWriteResult::Busy},
-                         Case{std::chrono::hours(24 * 365), AtomicWriteResult::Ok}}) {
-        SCOPED_TRACE(c.age.count());
-        Put(claim, savejournal::FormatRecord(r));
-        fs::last_write_time(claim, fs::last_write_time(claim) - c.age);
-        // Reads share the file with a read; a save through the name it
-        // claims waits for it.
-        std::string got;
-        EXPECT_EQ(ReadLocked(plan, got), LockedRead::Status::Ok);
-        const std::string before = Read(plan);
-        EXPECT_EQ(WriteFileAtomically(other, third), c.result);
-        EXPECT_TRUE(Read(plan) == (c.result == AtomicWriteResult::Ok ? third : before));
-        EXPECT_EQ(fs::exists(claim), c.result == AtomicWriteResult::Busy) << "a dead read's claim stays";
-        fs::remove(claim);
-        Fresh();
-    }
 }
 
 TEST_F(SaveWithoutLocksTest, AReadsClaimIsSeenThroughEveryNameAndGoesWithTheRead)
