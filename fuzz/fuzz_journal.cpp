@@ -16,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     savejournal::Journal j;
     if (savejournal::ParseJournal(bytes, j)) {
         if (savejournal::FormatJournal(j) != bytes) std::abort();
-        for (const std::string& name : {j.temporary, j.backup})
+        // A save's claim names no backup yet.
+        for (const std::string& name : {j.temporary, j.backup}) {
+            if (name.empty() && &name != &j.temporary && j.oldSize == 0 && !j.superseded) continue;
             if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) std::abort();
+        }
     }
     savejournal::FileRecord r;
     if (savejournal::ParseRecord(bytes, r)) {
