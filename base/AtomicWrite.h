@@ -40,9 +40,9 @@
 //   untouched. With the lock held, the save makes sure its name still names
 //   the file it locked; a file replaced meanwhile is decided for afresh.
 //   Where the file system keeps no locks, the journals stand in for them: a
-//   save waits as long while another process's save of the file has its
-//   journal out, never settles such a journal, and gives way (Busy, the file
-//   untouched) when another's journal appears beside its own.
+//   save puts its journal out as a claim before it looks for others, waits
+//   as long while another process's save of the file (or a read's claim) is
+//   out, and never settles such a journal (base/SaveJournal.h).
 // - The journal is made under another name and renamed into place once it
 //   is on the disk: a journal is whole or not there.
 // - A save killed while the file was written in place leaves its journal.
