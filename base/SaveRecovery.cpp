@@ -883,9 +883,7 @@ bool AnotherLiveSave(const fs::path& file, Look& look, bool forSave)
                 maker = j->maker;
             }
             // Our own journal or claim (the save or read that looks).
-            if (l.process == self && (!maker.Known() || (maker.machine == here.machine && maker.boot == here.boot &&
-                                                           maker.pids == here.pids && maker.started == here.started)))
-                continue;
+            if (l.process == self && (!maker.Known() || maker == here)) continue;
             if (SaveAlive(l.process, maker, st.st_mtime) != SaveLife::Gone) return true;
         }
     }
@@ -895,7 +893,6 @@ bool AnotherLiveSave(const fs::path& file, Look& look, bool forSave)
 bool AnotherLiveSave(const fs::path& file)
 {
     Look look;
-    look.claimed = ReadingClaimed(file);
     return AnotherLiveSave(file, look);
 }
 

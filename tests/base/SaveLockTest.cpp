@@ -401,11 +401,7 @@ TEST_F(SaveLockTest, JournalsThatWriteNothingNeedNoLockAnotherReaderHolds)
     std::vector<SaveRecovery> done = RecoverInterruptedSaves(plan);
     ASSERT_EQ(done.size(), 1u);
     ASSERT_EQ(done[0].outcome, SaveRecoveryOutcome::ChangedSince);
-    ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
-        AtomicWrite w(plan);
-        w.Write(Content(2'700'000, 'm'));
-        w.Commit();
-    }));
+    ASSERT_TRUE(WriteKilledAt(AtomicWriteStage::Overwriting, plan, Content(2'700'000, 'm')));
     const std::string later = Content(2'750'000, 'K');
     Overwrite(plan, later);
     for (int open = 0; open < 2; ++open) {

@@ -340,11 +340,7 @@ TEST_F(SaveRecoveryEdgesTest, TheDataFolderIsClearedAtTheOpenThroughAnyName)
         const int outcome = RunAsOrdinaryUser([&] {
             SetAtomicWriteSpareFolder(spare);
             int result = 0;
-            if (SaveKilledAt(stage, [&] {
-                    AtomicWrite w(plan);
-                    w.Write(fresh);
-                    w.Commit();
-                }))
+            if (WriteKilledAt(stage, plan, fresh))
                 result |= Killed;
             if (!fs::is_empty(spare)) result |= LeftThere;
             if (RecoverInterruptedSaves(other).empty() && fs::is_empty(spare)) result |= Cleared;
@@ -580,11 +576,7 @@ TEST_F(SaveRecoveryEdgesTest, TheStartPutsBackASaveMadeThroughTheSpareFolder)
         const int outcome = RunAsOrdinaryUser([&] {
             SetAtomicWriteSpareFolder(spare);
             int result = 0;
-            if (SaveKilledAt(stage, [&] {
-                    AtomicWrite w(plan);
-                    w.Write(fresh);
-                    w.Commit();
-                }))
+            if (WriteKilledAt(stage, plan, fresh))
                 result |= Killed;
             if (!fs::is_empty(spare)) result |= LeftThere;
             const std::vector<SaveRecovery> done = RecoverInterruptedSavesIn(spare);

@@ -125,11 +125,7 @@ TEST_F(SaveRecoveryTest, OldContentComesBackWhenTheNewIsNotWholeAndNothingIsLost
         Put(plan, old);
         fs::create_hard_link(plan, other);
         const std::string prefix = AtomicWriteTemporaryPrefix(plan);
-        ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
-            AtomicWrite w(plan);
-            w.Write(fresh);
-            w.Commit();
-        }));
+        ASSERT_TRUE(WriteKilledAt(AtomicWriteStage::Overwriting, plan, fresh));
         const std::string mixed = Read(plan);
         ASSERT_TRUE(mixed != old && mixed != fresh) << "the kill came too early or too late";
         // Cut the leftovers short, as a damaged disk or a careless hand would:
@@ -182,11 +178,7 @@ TEST_F(SaveRecoveryTest, NextSaveSettlesAnInterruptedSaveBeforeItRemovesLeftover
     Put(plan, old);
     fs::create_hard_link(plan, other);
     Put(third, "third");
-    ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
-        AtomicWrite w(plan);
-        w.Write(fresh);
-        w.Commit();
-    }));
+    ASSERT_TRUE(WriteKilledAt(AtomicWriteStage::Overwriting, plan, fresh));
     const std::vector<std::string> leftBehind = Names(folder);
     ASSERT_EQ(leftBehind.size(), 6u);
 
@@ -230,11 +222,7 @@ TEST_F(SaveRecoveryTest, LeftoversInTheSpareFolderBelongToOneFolderOnly)
     enum : int { SavedA = 1, BKept = 2, BRestored = 4, SpareEmpty = 8 };
     const int outcome = RunAsOrdinaryUser([&] {
         SetAtomicWriteSpareFolder(spare);
-        const bool killed = SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
-            AtomicWrite w(planB);
-            w.Write(freshB);
-            w.Commit();
-        });
+        const bool killed = WriteKilledAt(AtomicWriteStage::Overwriting, planB, freshB);
         if (!killed) return 100;
         for (const std::vector<std::string>& names : {ofA, ofB})
             for (const std::string& name : names) Put(spare / name, "leftover");
@@ -277,11 +265,7 @@ TEST_F(SaveRecoveryTest, StartUpPutsBackWhatTheSpareFolderHoldsForFilesThatAreTh
         SetAtomicWriteSpareFolder(spare);
         int result = Killed;
         for (const fs::path& f : {here, gone}) {
-            if (!SaveKilledAt(AtomicWriteStage::Truncated, [&] {
-                    AtomicWrite w(f);
-                    w.Write(fresh);
-                    w.Commit();
-                }))
+            if (!WriteKilledAt(AtomicWriteStage::Truncated, f, fresh))
                 result &= ~Killed;
         }
         return result;

@@ -141,6 +141,14 @@ inline bool SaveKilledAt(std::optional<AtomicWriteStage> stage, const std::funct
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// A save of content to target in a child process, killed at stage. True
+// when the kill came.
+inline bool WriteKilledAt(std::optional<AtomicWriteStage> stage, const std::filesystem::path& target,
+                          const std::string& content)
+{
+    return SaveKilledAt(stage, [&] { WriteFileAtomically(target, content); });
+}
+
 // plan holding old, with a second name other; a save of fresh through plan
 // killed at stage. True when the kill came.
 inline bool KilledSaveOfLinked(const std::filesystem::path& plan, const std::filesystem::path& other,
@@ -150,11 +158,7 @@ inline bool KilledSaveOfLinked(const std::filesystem::path& plan, const std::fil
     std::filesystem::remove(other);
     Put(plan, old);
     std::filesystem::create_hard_link(plan, other);
-    return SaveKilledAt(stage, [&] {
-        AtomicWrite w(plan);
-        w.Write(fresh);
-        w.Commit();
-    });
+    return WriteKilledAt(stage, plan, fresh);
 }
 
 // A save in a child process that stops at a stage and waits there until it

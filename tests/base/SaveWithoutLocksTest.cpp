@@ -474,7 +474,7 @@ TEST_F(SaveWithoutLocksTest, AKilledSaveWhoseNumberAnotherProcessTookIsDeadToEve
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Fresh();
-        ASSERT_TRUE(SaveKilledAt(AtomicWriteStage::Overwriting, [&] { WriteFileAtomically(plan, fresh); }));
+        ASSERT_TRUE(WriteKilledAt(AtomicWriteStage::Overwriting, plan, fresh));
         // Its files under the running process's number, the journal last.
         savejournal::Journal j;
         fs::path journal;

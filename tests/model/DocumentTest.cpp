@@ -85,6 +85,20 @@ protected:
         const double values[] = {0, 0, 10};
         ASSERT_EQ(doc.AddEntity({11, 1, style, 0, 3}, codes, 0, values), 0);
     }
+    // A group header, then `members` short lines of header member in it;
+    // the header.
+    static CEntity* AddGroup(COrvikCadDoc& doc, const EntityHeader& member, int members)
+    {
+        const int16_t hcodes[] = {10, 20, 10, 20};
+        const double hvalues[] = {0, 0, 1, 0};
+        EXPECT_EQ(doc.list.AddEntity({60, 0, 0, 0, 4}, hcodes, 0, hvalues), 0);
+        CEntity* group = doc.list.last;
+        const int16_t lcodes[] = {10, 20, 11, 22};
+        const double lvalues[] = {5, 5, 6, 6};
+        for (int i = 0; i < members; ++i)
+            EXPECT_EQ(doc.list.AddChildEntity(member, lcodes, 0, lvalues, {}, {}, group), 0);
+        return group;
+    }
     static int Count(const COrvikCadDoc& doc)
     {
         int n = 0;
@@ -160,14 +174,7 @@ TEST_F(DocumentTest, SaveAndReopenKeepsEntitiesGroupsAndLayers)
         AddLine(doc, 0, 0, 100, 0, 3, 0x0000FF);
         AddLine(doc, 0, 0, 0, 100, 3, 0xFF0000);
         // A group header with two members.
-        const int16_t hcodes[] = {10, 20, 10, 20};
-        const double hvalues[] = {0, 0, 1, 0};
-        ASSERT_EQ(doc.list.AddEntity({60, 0, 0, 0, 4}, hcodes, 0, hvalues), 0);
-        CEntity* group = doc.list.last;
-        const int16_t lcodes[] = {10, 20, 11, 22};
-        const double lvalues[] = {5, 5, 6, 6};
-        ASSERT_EQ(doc.list.AddChildEntity({20, 0, 1, 2, 4}, lcodes, 0, lvalues, {}, {}, group), 0);
-        ASSERT_EQ(doc.list.AddChildEntity({20, 0, 1, 2, 4}, lcodes, 0, lvalues, {}, {}, group), 0);
+        const CEntity* group = AddGroup(doc, {20, 0, 1, 2, 4}, 2);
         const int16_t tcodes[] = {10, 20, 30, 40, 50};
         const double tvalues[] = {1, 2, 3, 3, 0};
         // "図面" in code page 932.
@@ -771,13 +778,7 @@ TEST_F(DocumentTest, WhatAReadPutsIntoADrawingLeavesNothingToUndo)
         COrvikCadDoc doc;
         AddGrid(doc, 0);
         AddLine(doc, 0, 0, 100, 0);
-        const int16_t hcodes[] = {10, 20, 10, 20};
-        const double hvalues[] = {0, 0, 1, 0};
-        ASSERT_EQ(doc.list.AddEntity({60, 0, 0, 0, 4}, hcodes, 0, hvalues), 0);
-        CEntity* group = doc.list.last;
-        const int16_t lcodes[] = {10, 20, 11, 22};
-        const double lvalues[] = {5, 5, 6, 6};
-        ASSERT_EQ(doc.list.AddChildEntity({20, 0, 0, 0, 4}, lcodes, 0, lvalues, {}, {}, group), 0);
+        AddGroup(doc, {20, 0, 0, 0, 4}, 1);
         ASSERT_TRUE(doc.OnSaveDocument(file));
     }
     // What a reader of another program's file read aside: plain records, or

@@ -404,11 +404,7 @@ TEST_F(FilesTest, ASettingsFileWhoseSaveWasCutOffIsSettledBeforeItIsRead)
     std::filesystem::remove(second);
 
     // With one name, by a rename: the temporary a kill left goes at the read.
-    ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Committing, [&] {
-        AtomicWrite w(profile);
-        w.Write(old);
-        w.Commit();
-    }));
+    ASSERT_TRUE(savetest::WriteKilledAt(AtomicWriteStage::Committing, profile, old));
     ASSERT_EQ(savetest::Names(folder).size(), 2u);
     EXPECT_EQ(profileString(QStringLiteral("Develop"), QStringLiteral("Edit01")), QStringLiteral("2"));
     EXPECT_EQ(savetest::Names(folder), std::vector<std::string>{"OrvikCAD.conf"});

@@ -348,6 +348,20 @@ bool ReplaceAll(COrvikCadDoc& doc, const std::vector<CEntity*>& on)
     return doc.list.undoState == UndoState::Replaced;
 }
 
+// An edit, and how many undos follow it before the undo or redo whose
+// drawing back a test looks at.
+struct DrawBackStep {
+    const char* what;
+    bool (*edit)(COrvikCadDoc& doc, const std::vector<CEntity*>& on);
+    int undos;
+};
+const DrawBackStep DrawBackSteps[] = {
+    {"undo of a delete", DeleteAll, 0},
+    {"redo of an add", DeleteAndAddAgain, 1},
+    {"undo of a replace", ReplaceAll, 0},
+    {"redo of a replace", ReplaceAll, 1},
+};
+
 } // namespace
 
 // What an undo or a redo brings back on a layer that is hidden meanwhile
@@ -357,17 +371,8 @@ bool ReplaceAll(COrvikCadDoc& doc, const std::vector<CEntity*>& on)
 TEST(DrawnBackTest, NothingOfAHiddenLayerIsDrawnBack)
 {
     const Shape& fill = Shapes[0];
-    const struct {
-        const char* what;
-        bool (*edit)(COrvikCadDoc& doc, const std::vector<CEntity*>& on);
-        int undos;  // before the layer is hidden; then one more
-    } cases[] = {
-        {"undo of a delete", DeleteAll, 0},
-        {"redo of an add", DeleteAndAddAgain, 1},
-        {"undo of a replace", ReplaceAll, 0},
-        {"redo of a replace", ReplaceAll, 1},
-    };
-    for (const auto& c : cases) {
+    // Each step's undos come before the layer is hidden; then one more.
+    for (const DrawBackStep& c : DrawBackSteps) {
         SCOPED_TRACE(c.what);
         LayerListUse table;
         ToolHarness h;
@@ -405,17 +410,8 @@ TEST(DrawnBackTest, NothingOfAHiddenLayerIsDrawnBack)
 // which stays whole over them.
 TEST(DrawnBackTest, WhatComesBackOnAnotherLayerLiesUnderTheCurrentOne)
 {
-    const struct {
-        const char* what;
-        bool (*edit)(COrvikCadDoc& doc, const std::vector<CEntity*>& on);
-        int undos;  // before layer 0 becomes current; then one more
-    } cases[] = {
-        {"undo of a delete", DeleteAll, 0},
-        {"redo of an add", DeleteAndAddAgain, 1},
-        {"undo of a replace", ReplaceAll, 0},
-        {"redo of a replace", ReplaceAll, 1},
-    };
-    for (const auto& c : cases) {
+    // Each step's undos come before layer 0 becomes current; then one more.
+    for (const DrawBackStep& c : DrawBackSteps) {
         SCOPED_TRACE(c.what);
         LayerListUse table;
         ToolHarness h;
