@@ -222,6 +222,20 @@ void AtomicWrite::Fail(int error)
     }
 }
 
+void AtomicWrite::ReplaceOnly(const std::optional<FileStamp>& seen)
+{
+    replaceOnly_ = true;
+    seen_ = seen;
+}
+
+bool AtomicWrite::StillAsSeen(const std::optional<FileStamp>& now)
+{
+    if (!replaceOnly_ || !now || now == seen_) return true;
+    status_ = AtomicWriteResult::Changed;
+    error_ = 0;
+    return false;
+}
+
 bool AtomicWrite::Write(const void* data, std::size_t size)
 {
     if (fd_ < 0 || status_ != AtomicWriteResult::Ok) {
@@ -276,6 +290,9 @@ AtomicWriteResult AtomicWrite::Commit()
         if (status_ == AtomicWriteResult::Ok && recordLost_) TellRecordLost(target_);
         return status_;
     }
+    // What another program put at the name while this file was written is
+    // not replaced unseen.
+    if (status_ == AtomicWriteResult::Ok) StillAsSeen(ReadFileStamp(target_));
     if (status_ == AtomicWriteResult::Ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
     if (status_ != AtomicWriteResult::Ok) {
         Discard();
@@ -452,6 +469,9 @@ bool AtomicWrite::CommitInPlace()
         earlier = RecoverInterruptedSavesLocked(target_, locksKept_, look.get());
         if (::fstat(target, &st) != 0) return fail(errno);
         copied = FileStampOf(st);
+        // After the wait, under the lock: what another program wrote
+        // meanwhile is not overwritten unseen.
+        if (!StillAsSeen(copied)) return false;
         j.target = Identity(target_);
         j.device = static_cast<std::uint64_t>(st.st_dev);
         j.inode = static_cast<std::uint64_t>(st.st_ino);

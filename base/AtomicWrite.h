@@ -96,6 +96,7 @@ enum class AtomicWriteResult {
     WriteProtected, // the file exists and may not be written; left as it was
     Failed,         // the data could not be written in full; the target is as it was
     Busy,           // another program held the file's lock past the deadline; left as it was
+    Changed,        // the name holds another file than the one the caller last saw (ReplaceOnly); left as it was
 };
 
 class AtomicWrite {
@@ -116,6 +117,15 @@ public:
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     bool Write(std::span<const uint8_t> bytes) { return Write(bytes.data(), bytes.size()); }
 
+    // Replaces only what the caller last saw at the name: seen is that
+    // file's stamp, nothing when there was no file. At the last moment before
+    // the file is replaced (after any wait for its lock, under that lock, and
+    // right before the rename of a save by rename) a file at the name with
+    // another stamp, or any file where none was seen, ends the commit as
+    // Changed with the file as it is; a file gone meanwhile held nothing to
+    // lose. The caller may ask the user and save again.
+    void ReplaceOnly(const std::optional<FileStamp>& seen);
+
     // Puts the written bytes in the target's place (see above).
     AtomicWriteResult Commit();
     // Gives up: removes the temporary, the target stays as it was.
@@ -134,6 +144,8 @@ public:
 
 private:
     void Fail(int error);
+    // False (the status Changed) when now is not what ReplaceOnly allows.
+    bool StillAsSeen(const std::optional<FileStamp>& now);
     bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix);
     // True when the commit was settled in place (done, failed or busy);
     // false when the name now holds a file the temporary replaces by rename.
@@ -177,6 +189,9 @@ private:
     // Without locks: the journal's path while this save's claim is there.
     std::filesystem::path claim_;
     std::optional<FileStamp> writtenStamp_;
+    // What ReplaceOnly allows, when it was called.
+    bool replaceOnly_ = false;
+    std::optional<FileStamp> seen_;
 };
 
 // Replaces the content of target with bytes as described above.

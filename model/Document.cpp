@@ -284,17 +284,36 @@ int COrvikCadDoc::StoreDrawingImage(std::vector<uint8_t>& out) const
     return DrawingFileOf().WriteDrawing(out, list.first);
 }
 
-bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file) const
+namespace {
+
+// Saves that find the file changed at their last moment, one after another,
+// before the save gives up.
+constexpr int MostSaveRounds = 8;
+
+} // namespace
+
+bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file, std::optional<FileStamp>& replaceOnly,
+                                bool& guarded) const
 {
+    guarded = false;
+    replaceOnly.reset();
     if (!seenStamp || path.empty()) return true;
-    // A file that is gone holds nothing to lose.
+    // A file that is gone holds nothing to lose; one that another program
+    // puts under the drawing's own name meanwhile is not replaced unseen.
     const std::optional<FileStamp> now = ReadFileStamp(file);
-    if (!now) return true;
+    if (!now) {
+        guarded = file == path;
+        return true;
+    }
     // The drawing's own file under this name or another one (a link).
     if (file != path) {
         const std::optional<FileStamp> own = ReadFileStamp(path);
         if (!own || !own->SameFile(*now)) return true;
     }
+    // What the user is shown, or what the drawing knows, is what the save
+    // may replace: a change after this look ends the save untouched.
+    guarded = true;
+    replaceOnly = now;
     if (*now == *seenStamp) return true;
     return ShowMessage(file.string() + ChangedSinceReadMessage, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
@@ -302,13 +321,27 @@ bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file) const
 SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
 {
     ClearUpperVectorState();
-    // Another program's save of the file since this drawing saw it is not
-    // lost without a word.
-    if (!MayOverwrite(file)) return SaveResult::Failed;
-    // The file is made and written piece by piece, straight to the disk.
     const CEntity* image = nullptr;
     std::optional<FileStamp> written;
-    const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image, &written);
+    int stored = DrawingFileChanged;
+    // Another program's save of the file since this drawing saw it is not
+    // lost without a word: the user is asked before the save, and again
+    // when one lands while the save waits for the file or writes it out (the
+    // save then ends with the file untouched and holds no lock while the
+    // user reads the question).
+    for (int round = 0; stored == DrawingFileChanged; ++round) {
+        if (round == MostSaveRounds) {
+            // The file keeps changing under the save faster than it can go.
+            ShowMessage(FileInUseSaveMessage(file), MB_OK | MB_ICONEXCLAMATION);
+            return SaveResult::Failed;
+        }
+        std::optional<FileStamp> replaceOnly;
+        bool guarded = false;
+        if (!MayOverwrite(file, replaceOnly, guarded)) return SaveResult::Failed;
+        // The file is made and written piece by piece, straight to the disk.
+        image = nullptr;
+        stored = DrawingFileOf().SaveDrawing(file, list.first, &image, &written, guarded ? &replaceOnly : nullptr);
+    }
     // An image whose path would not fit its field stops the save: the file
     // keeps what it held, and the user is told which picture to move.
     if (stored == DrawingFileOverlongPath && image) {

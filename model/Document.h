@@ -236,7 +236,11 @@ private:
     std::optional<FileStamp> seenStamp;
     // False when file is the drawing's own file, another program changed it
     // since it was read or saved here, and the user chose to keep it.
-    bool MayOverwrite(const std::filesystem::path& file) const;
+    // Whether a save may replace what file holds now, asking the user when
+    // it is the drawing's own file changed since the drawing saw it. guarded
+    // tells whether the save must find at its last moment what was looked
+    // at here (replaceOnly: that file's stamp, nothing for no file).
+    bool MayOverwrite(const std::filesystem::path& file, std::optional<FileStamp>& replaceOnly, bool& guarded) const;
 
     // LoadDrawing; `owner`, when given, holds `data` and is emptied once read.
     int LoadDrawingBytes(std::span<const uint8_t> data, LargeTable<uint8_t>* owner);

@@ -38,6 +38,8 @@ enum DrawingFileResult : int {
     DrawingFileBeyondRange = 9, // writing: an entity has a coordinate the reader would pass over (nothing written)
     DrawingFileBusy = 10,       // on disk: another program held the file's lock past the deadline (a save of it
                                 // runs, or the file is in use); nothing read or written
+    DrawingFileChanged = 11,    // writing to disk: the name holds another file than the one the save may
+                                // replace (replaceOnly); nothing written
 };
 
 // Reads a drawing or part file from disk into out, for ReadDrawing or
@@ -114,8 +116,12 @@ public:
     // of the new one reached the disk; DrawingFileWriteProtected when the
     // file may not be written. written, when given, is told the stamp of
     // the file the save wrote (not of what the name may hold a moment later).
+    // replaceOnly, when given, is the stamp of the only file the save may
+    // replace (nothing: no file), checked at the last moment
+    // (AtomicWrite::ReplaceOnly); another ends it as DrawingFileChanged.
     int SaveDrawing(const std::filesystem::path& path, const CEntity* first,
-                    const CEntity** overlongImage = nullptr, std::optional<FileStamp>* written = nullptr) const;
+                    const CEntity** overlongImage = nullptr, std::optional<FileStamp>* written = nullptr,
+                    const std::optional<FileStamp>* replaceOnly = nullptr) const;
 
     // Reads a drawing into a document's list and snap points, and fills the
     // header, settings, extents and layers. Nothing is added and the fields

@@ -411,14 +411,18 @@ int CDrawingFile::WriteDrawing(std::ostream& out, const CEntity* first) const
 }
 
 int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* first,
-                              const CEntity** overlongImage, std::optional<FileStamp>* written) const
+                              const CEntity** overlongImage, std::optional<FileStamp>* written,
+                              const std::optional<FileStamp>* replaceOnly) const
 {
     // Nothing is written, and the old file not touched, when the drawing is
     // refused: the walk over the list decides that before the first piece.
     std::optional<AtomicWrite> file;
     const int rc = WriteDrawing(
-        [&file, &path](std::span<const uint8_t> bytes) {
-            if (!file) file.emplace(path);
+        [&file, &path, replaceOnly](std::span<const uint8_t> bytes) {
+            if (!file) {
+                file.emplace(path);
+                if (replaceOnly) file->ReplaceOnly(*replaceOnly);
+            }
             return file->Write(bytes);
         },
         first, {}, overlongImage);
@@ -432,6 +436,8 @@ int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* 
         return DrawingFileWriteProtected;
     case AtomicWriteResult::Busy:
         return DrawingFileBusy;
+    case AtomicWriteResult::Changed:
+        return DrawingFileChanged;
     default:
         return DrawingFileWriteError;
     }

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 
 #include "app/ChildFrame.h"
+#include "base/AtomicWrite.h"
 #include "app/MainFrame.h"
 #include "resources/Resource.h"
 #include "view/DrawingDocument.h"
@@ -13,7 +14,10 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +125,94 @@ TEST_F(AppTest, SaveOverAnotherInstancesSaveAsksFirst)
     AddLine(DrawingOf(f), 400);
     frame->SendCommand(ID_FILE_SAVE);
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join("\n").toStdString();
+    EXPECT_EQ(CountIn(file), Count(DrawingOf(f)));
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join("\n").toStdString();
+}
+
+namespace {
+
+// What another instance does the moment this one's save has written the
+// drawing out, before it replaces the file.
+std::function<void()> Landing;
+
+void LandAtCommit(AtomicWriteStage stage)
+{
+    if (stage != AtomicWriteStage::Committing || !Landing) return;
+    auto land = std::move(Landing);
+    Landing = nullptr;
+    land();
+}
+
+} // namespace
+
+// Another program rewrites the file while this instance's save writes the
+// drawing out: the save command, the save a closing window asks for and the
+// one the program's end asks for all leave the other's file and ask; a no
+// keeps the window and its edits.
+TEST_F(AppTest, AFileRewrittenWhileTheDrawingIsWrittenOutIsNotOverwrittenUnasked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shared.orv"));
+    const std::filesystem::path file = QFile::encodeName(path).toStdString();
+    const std::filesystem::path theirFile = QFile::encodeName(dir.filePath(QStringLiteral("theirs.orv"))).toStdString();
+    {
+        COrvikCadDoc made;
+        AddLine(made, 0);
+        ASSERT_TRUE(made.OnSaveDocument(file));
+        AddLine(made, 300);
+        ASSERT_TRUE(made.OnSaveDocument(theirFile));
+    }
+    const std::string theirs = Bytes(QString::fromStdString(theirFile.string())).toStdString();
+    Start();
+    platform::UiScript ui;
+    CChildFrame* f = AfxGetApp().OpenDocumentFile(path);
+    ASSERT_NE(f, nullptr);
+    AddLine(DrawingOf(f), 100);
+    // The file as the drawing saw it, to be put back after each step
+    // (same file, size and time: nothing changed, as far as a stamp tells).
+    const std::string seen = Bytes(path).toStdString();
+    const auto seenTime = std::filesystem::last_write_time(file);
+    const QString question =
+        path + QStringLiteral("\nは、この図面を開いた後（または保存した後）に、ほかのプログラムによって変更されています。\n"
+                              "上書き保存すると、その変更は失われます。上書き保存しますか？");
+    SetAtomicWriteStageHook(LandAtCommit);
+    struct Step {
+        const char* what;
+        unsigned command;
+        std::vector<int> answers; // the close's own question first
+    } steps[] = {
+        {"save", ID_FILE_SAVE, {IDNO}},
+        {"close", ID_FILE_CLOSE, {IDYES, IDNO}},
+        {"exit", ID_APP_EXIT, {IDYES, IDNO}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Landing = [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << theirs; };
+        ui.clear();
+        for (int answer : s.answers) ui.button(answer);
+        frame->SendCommand(s.command);
+        QApplication::processEvents();
+        EXPECT_FALSE(Landing) << "the other program did not write";
+        ASSERT_EQ(ui.messages().size(), int(s.answers.size()));
+        EXPECT_EQ(ui.messages().back(), question);
+        ASSERT_EQ(frame->ChildFrames().size(), 1);
+        EXPECT_TRUE(DrawingOf(f).modified);
+        EXPECT_EQ(Bytes(path).toStdString(), theirs) << "the other program's write was lost";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << seen;
+        std::filesystem::last_write_time(file, seenTime);
+    }
+    SetAtomicWriteStageHook(nullptr);
+    Landing = nullptr;
+    // Yes: the drawing replaces the file.
+    Landing = [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << theirs; };
+    SetAtomicWriteStageHook(LandAtCommit);
+    ui.clear();
+    ui.button(IDYES);
+    frame->SendCommand(ID_FILE_SAVE);
+    SetAtomicWriteStageHook(nullptr);
+    EXPECT_EQ(ui.messages(), QStringList{question});
+    EXPECT_FALSE(DrawingOf(f).modified);
     EXPECT_EQ(CountIn(file), Count(DrawingOf(f)));
     EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join("\n").toStdString();
 }

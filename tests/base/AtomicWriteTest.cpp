@@ -1,4 +1,5 @@
 #include "base/AtomicWrite.h"
+#include "base/FileStamp.h"
 #include "SaveTestSupport.h"
 #include "common/ScratchFolder.h"
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,4 +364,70 @@ TEST_F(AtomicWriteTest, WritableFileInAFolderWeMayNotWriteIsWrittenInPlace)
     EXPECT_EQ(Stat(drawing).st_uid, owner);
     EXPECT_EQ(Names(locked), std::vector<std::string>{"a.orv"});
     ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+}
+
+namespace {
+
+// What another program does to the target at one stage of a commit.
+std::function<void()> AtStage;
+AtomicWriteStage StageToAct = AtomicWriteStage::Committing;
+
+void ActAtStage(AtomicWriteStage stage)
+{
+    if (stage != StageToAct || !AtStage) return;
+    auto act = std::move(AtStage);
+    AtStage = nullptr;
+    act();
+}
+
+} // namespace
+
+// A save told what the caller last saw at the name replaces only that: what
+// another program did to the file while the save's content was written out
+// ends the commit as Changed, with the file as the other left it and
+// nothing of the save beside it. A file gone meanwhile held nothing to lose.
+TEST_F(AtomicWriteTest, ASaveReplacesOnlyTheFileItsCallerSaw)
+{
+    const fs::path file = folder / "plan.orv", second = folder / "second.orv", theirs = folder / "theirs.orv";
+    const std::string old = "old content\n", mine = "my content, longer\n", other = "their content\n";
+    struct Case {
+        const char* what;
+        bool twoNames;                    // the save goes in place
+        bool seen;                        // the caller saw the old file (else none)
+        std::function<void()> change;     // what another program does meanwhile
+        AtomicWriteResult result;
+    } cases[] = {
+        {"left alone, by rename", false, true, [] {}, AtomicWriteResult::Ok},
+        {"left alone, in place", true, true, [] {}, AtomicWriteResult::Ok},
+        {"replaced by rename", false, true, [&] { fs::rename(theirs, file); }, AtomicWriteResult::Changed},
+        {"rewritten in place, by rename", false, true, [&] { Put(file, other); }, AtomicWriteResult::Changed},
+        {"rewritten in place, in place", true, true, [&] { Put(file, other); }, AtomicWriteResult::Changed},
+        {"removed, by rename", false, true, [&] { fs::remove(file); }, AtomicWriteResult::Ok},
+        {"made where none was", false, false, [&] { fs::rename(theirs, file); }, AtomicWriteResult::Changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& p : {file, second, theirs}) fs::remove(p);
+        if (c.seen) Put(file, old);
+        if (c.twoNames) fs::create_hard_link(file, second);
+        Put(theirs, other);
+        const std::optional<FileStamp> seen = ReadFileStamp(file);
+        AtStage = c.change;
+        StageToAct = AtomicWriteStage::Committing;
+        SetAtomicWriteStageHook(ActAtStage);
+        AtomicWrite w(file);
+        w.ReplaceOnly(seen);
+        ASSERT_EQ(w.InPlace(), c.twoNames);
+        w.Write(mine);
+        const AtomicWriteResult result = w.Commit();
+        SetAtomicWriteStageHook(nullptr);
+        EXPECT_FALSE(AtStage) << "the other program did not act";
+        EXPECT_EQ(result, c.result);
+        const bool changed = c.result == AtomicWriteResult::Changed;
+        EXPECT_EQ(Read(file), changed ? other : mine);
+        if (c.twoNames) {
+            EXPECT_EQ(Read(second), Read(file));
+        }
+        EXPECT_TRUE(LeftoversOf(folder, file).empty());
+    }
 }

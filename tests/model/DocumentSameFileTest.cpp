@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,16 @@ int CountIn(const fs::path& file)
 {
     COrvikCadDoc back;
     return back.OnOpenDocument(file) == OpenResult::Ok ? Count(back) : -1;
+}
+
+// The names in the file's folder of what the saves of file left there.
+std::vector<std::string> LeftoversOf(const fs::path& file)
+{
+    std::vector<std::string> found;
+    const std::string prefix = AtomicWriteTemporaryPrefix(file);
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path().filename().string());
+    return found;
 }
 
 // Writes bytes over the file's content where it is (the same inode).
@@ -438,5 +450,185 @@ TEST_F(DocumentSameFileTest, ASaveStampsTheFileItWroteNotTheOneAtTheNameAfter)
         EXPECT_EQ(doc.SaveDocument(file), SaveResult::Failed);
         EXPECT_EQ(notifier.messages, std::vector<std::string>{Question(file)});
         EXPECT_EQ(CountIn(file), 5) << "the other program's file was lost";
+    }
+}
+
+namespace {
+
+// Another program that takes the file's lock, tells the test so, keeps it a
+// while, then writes bytes over the file where it is and lets the lock go:
+// a child process, so that the lock is another's as it is for a real one.
+class LockingWriter {
+public:
+    LockingWriter(const fs::path& file, const std::string& bytes, std::chrono::milliseconds hold)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(2);
+            char c = 'x';
+            if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+            ::usleep(static_cast<useconds_t>(hold.count() * 1000));
+            const bool written = ::pwrite(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()) &&
+                                 ::ftruncate(fd, off_t(bytes.size())) == 0;
+            ::_exit(written ? 0 : 4);
+        }
+        ::close(ready[1]);
+        char c;
+        holding_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockingWriter() { Finish(); }
+    bool Holding() const { return holding_; }
+    // The child's exit: 0 when it wrote the file.
+    int Finish()
+    {
+        if (pid_ > 0) {
+            int status = 0;
+            exit_ = ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            pid_ = -1;
+        }
+        return exit_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool holding_ = false;
+    int exit_ = -1;
+};
+
+// True when another open of file could take its lock now: the save holds
+// none.
+bool LockIsFree(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// A notifier that also looks at the file's lock whenever a question is
+// shown.
+class LockWatchingNotifier : public RecordingNotifier {
+public:
+    fs::path file;
+    std::vector<bool> lockFree;
+    int MessageBox(std::string_view text, std::string_view caption, unsigned how) override
+    {
+        lockFree.push_back(LockIsFree(file));
+        return RecordingNotifier::MessageBox(text, caption, how);
+    }
+};
+
+} // namespace
+
+// Another program holds the file's lock when the drawing is saved, and
+// rewrites the file before it lets go. The save waits for it, then finds
+// the change under the lock and leaves the file as the other wrote it; the
+// user is asked (with no lock held while the question is read), a no keeps
+// the drawing modified, a yes saves it.
+TEST_F(DocumentSameFileTest, ASaveThatWaitsForAnotherProgramsLockAsksAboutWhatItWrote)
+{
+    const fs::path file = folder / "plan.orv", second = folder / "second.orv", theirs = folder / "theirs.orv";
+    SaveDrawing(theirs, 5);
+    const std::string theirBytes = Bytes(theirs);
+    LockWatchingNotifier watching;
+    watching.file = file;
+    SetNotifier(&watching);
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "no" : "yes");
+        fs::remove(second);
+        SaveDrawing(file, 1);
+        // A second name: the save goes in place, under the file's lock.
+        fs::create_hard_link(file, second);
+        COrvikCadDoc doc;
+        ASSERT_EQ(doc.OnOpenDocument(file), OpenResult::Ok);
+        AddLines(doc, 2, 20);
+        watching.messages.clear();
+        watching.lockFree.clear();
+        watching.answer = answer;
+        SaveResult saved;
+        {
+            LockingWriter other(file, theirBytes, std::chrono::milliseconds(400));
+            ASSERT_TRUE(other.Holding());
+            saved = doc.SaveDocument(file);
+            ASSERT_EQ(other.Finish(), 0) << "the other program did not write";
+        }
+        EXPECT_EQ(watching.messages, std::vector<std::string>{Question(file)}) << "the other's change was not shown";
+        EXPECT_EQ(watching.lockFree, std::vector<bool>{true}) << "the question was asked under the file's lock";
+        if (answer == IDNO) {
+            EXPECT_EQ(saved, SaveResult::Failed);
+            EXPECT_EQ(Bytes(file), theirBytes) << "the other program's write was lost";
+            EXPECT_TRUE(doc.modified);
+        } else {
+            EXPECT_EQ(saved, SaveResult::Ok);
+            EXPECT_EQ(CountIn(file), Count(doc));
+            EXPECT_FALSE(doc.modified);
+        }
+        EXPECT_EQ(Bytes(second), Bytes(file));
+    }
+    SetNotifier(&notifier);
+}
+
+// Another program puts its file at the name, or writes it in place, while
+// the drawing is written out (before the save replaces the file): the save
+// leaves it and asks; a yes saves over it, and the drawing's next save asks
+// nothing.
+TEST_F(DocumentSameFileTest, AFileChangedWhileTheDrawingIsWrittenOutIsNotReplacedUnseen)
+{
+    const fs::path file = folder / "plan.orv", second = folder / "second.orv", theirs = folder / "theirs.orv";
+    struct Case {
+        const char* what;
+        bool twoNames; // the save goes in place
+        bool byRename; // the other program puts a new file at the name
+    } cases[] = {
+        {"one name, replaced by rename", false, true},
+        {"one name, rewritten in place", false, false},
+        {"two names, rewritten in place", true, false},
+        {"two names, the name given to another file", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& p : {file, second, theirs}) fs::remove(p);
+        SaveDrawing(file, 1);
+        if (c.twoNames) fs::create_hard_link(file, second);
+        SaveDrawing(theirs, 5);
+        const std::string theirBytes = Bytes(theirs);
+        COrvikCadDoc doc;
+        ASSERT_EQ(doc.OnOpenDocument(file), OpenResult::Ok);
+        AddLines(doc, 2, 20);
+        LandAt = AtomicWriteStage::Committing;
+        Landing = [&] {
+            if (c.byRename)
+                fs::rename(theirs, file);
+            else
+                RewriteInPlace(file, theirBytes);
+        };
+        SetAtomicWriteStageHook(LandHere);
+        notifier.messages.clear();
+        notifier.answer = IDNO;
+        const SaveResult saved = doc.SaveDocument(file);
+        SetAtomicWriteStageHook(nullptr);
+        EXPECT_FALSE(Landing) << "the other program did not act";
+        Landing = nullptr;
+        EXPECT_EQ(saved, SaveResult::Failed);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{Question(file)});
+        EXPECT_EQ(Bytes(file), theirBytes) << "the other program's file was lost";
+        EXPECT_TRUE(doc.modified);
+        EXPECT_TRUE(LeftoversOf(file).empty());
+
+        notifier.messages.clear();
+        notifier.answer = IDYES;
+        EXPECT_EQ(doc.SaveDocument(file), SaveResult::Ok);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{Question(file)});
+        EXPECT_EQ(CountIn(file), Count(doc));
+        notifier.messages.clear();
+        AddLines(doc, 1, 30);
+        EXPECT_EQ(doc.SaveDocument(file), SaveResult::Ok);
+        EXPECT_TRUE(notifier.messages.empty());
     }
 }
