@@ -2,6 +2,7 @@
 
 #include "annotation_tools/ImageTool.h"
 
+#include "model/ChosenFileRead.h"
 #include "model/SaveMessages.h"
 #include "model/Settings.h"
 #include "platform/Encoding.h"
@@ -173,11 +174,16 @@ void CImageTool::AddImage(COrvikCadView* view, const QString& path)
         platform::messageBox(stored.refusal);
         return;
     }
-    // A save of the picture that was cut off is settled before it is read;
-    // one another program holds is not read now (the user was told).
-    if (!RecoverInterruptedSavesOf(QFile::encodeName(path).toStdString()))
+    // Read as a drawing is opened: a save of the picture that was cut off
+    // is settled first, one that runs is waited for and never read
+    // half-way; one another program holds is not read now (the user was
+    // told).
+    std::string bytes;
+    const WholeFileRead read =
+        ReadChosenFile(QFile::encodeName(path).toStdString(), platform::MostImageFileBytes, bytes);
+    if (read == WholeFileRead::Busy)
         return;
-    const QSize size = platform::imageFileSize(path);
+    const QSize size = read == WholeFileRead::Ok ? platform::imageSize(QByteArray::fromStdString(bytes)) : QSize();
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0) {
         platform::beep(0);
         platform::messageBox(QStringLiteral("%1\nこのファイルは画像として読めないため、貼り付けできません。").arg(path));

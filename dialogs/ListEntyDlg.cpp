@@ -2,6 +2,7 @@
 
 #include "dialogs/QuantizeDlg.h"
 #include "model/Entity.h"
+#include "model/ChosenFileRead.h"
 #include "model/SaveMessages.h"
 #include "platform/ByteLimit.h"
 #include "platform/Controls.h"
@@ -145,15 +146,16 @@ QString OutOfRangeMessage(const FieldRule& rule)
 // ellipse with eight values at full precision) is under 200 bytes, so a
 // million rows, a drawing of the largest size the program is built for, fit
 // with room to spare, while the file and its rows still fit in memory.
-constexpr std::int64_t MaxCsvBytes = std::int64_t(256) << 20;
+constexpr std::uint64_t MaxCsvBytes = std::uint64_t(256) << 20;
 
-QString CsvRefusal(platform::ReadOutcome outcome, const QString& path)
+QString CsvRefusal(WholeFileRead outcome, const QString& path)
 {
     const QString name = QDir::toNativeSeparators(path);
     switch (outcome) {
-    case platform::ReadOutcome::Unreadable:
+    case WholeFileRead::Missing:
+    case WholeFileRead::Unreadable:
         return name + QStringLiteral("\nを読み込めません。");
-    case platform::ReadOutcome::NotRegular:
+    case WholeFileRead::NotRegular:
         return name + QStringLiteral("\nはファイルではないため読み込めません。");
     default:
         return name + QStringLiteral("\nは大きすぎるため読み込めません。\nCSVファイルは %1 MB まで読み込めます。")
@@ -471,14 +473,15 @@ void CListEntyDlg::OnCsvImport()
     const platform::FileChoice choice = platform::chooseOpenFile(request, this);
     if (!choice)
         return;
-    // A save of the list that was cut off is settled before it is read; a
-    // file another program holds is not read now (the user was told).
-    if (!RecoverInterruptedSavesOf(QFile::encodeName(choice.path).toStdString()))
-        return;
+    // Read as a drawing is opened: a save of the list that was cut off is
+    // settled first, one that runs is waited for and never read half-way;
+    // a file another program holds is not read now (the user was told).
     // Only a file of bounded size: a device or a pipe would never end.
     std::string text;
-    const platform::ReadOutcome outcome = platform::readRegularFile(choice.path, MaxCsvBytes, text);
-    if (outcome != platform::ReadOutcome::Ok) {
+    const WholeFileRead outcome = ReadChosenFile(QFile::encodeName(choice.path).toStdString(), MaxCsvBytes, text);
+    if (outcome == WholeFileRead::Busy)
+        return;
+    if (outcome != WholeFileRead::Ok) {
         platform::messageBox(CsvRefusal(outcome, choice.path), QString(), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }

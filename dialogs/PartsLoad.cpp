@@ -1,6 +1,7 @@
 #include "dialogs/PartsLoad.h"
 
 #include "base/LockedRead.h"
+#include "base/WholeFileRead.h"
 
 #include "exchange/DocumentImport.h"
 #include "exchange/DxfFile.h"
@@ -12,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -26,18 +28,10 @@ PartLoadResult Failed(CEntityList& list, const std::string& message, bool box = 
     return r;
 }
 
-// The whole of a regular file; false when it is anything else or cannot
-// be read.
-bool ReadRegularFile(const std::filesystem::path& path, std::vector<uint8_t>& out)
+// Said when a part could not be read in time, as an open says it.
+PartLoadResult Busy(CEntityList& list, const std::filesystem::path& path)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return Failed(list, FileInUseOpenMessage(path), true, MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -53,8 +47,8 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
     switch (kind) {
     case 1: {
         CDxfFile dxf;
-        if (dxf.Read(path, list) != DxfReadOk)
-            return Failed(list, DxfReadFailedMessage);
+        if (const int read = dxf.Read(path, list); read != DxfReadOk)
+            return read == DxfReadBusy ? Busy(list, path) : Failed(list, DxfReadFailedMessage);
         return ok;
     }
     case 2: {
@@ -69,8 +63,9 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
     }
     case 3: {
         std::vector<uint8_t> bytes;
-        if (!ReadRegularFile(path, bytes))
-            return Failed(list, JwwOpenErrorMessage);
+        if (const WholeFileRead read = ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max(), bytes);
+            read != WholeFileRead::Ok)
+            return read == WholeFileRead::Busy ? Busy(list, path) : Failed(list, JwwOpenErrorMessage);
         ArchiveReader archive(bytes);
         CJwwReader reader;
         reader.CoordFactor = 1.0;

@@ -72,7 +72,8 @@ void RunPlotterSetup(COrvikCadDoc& doc, QWidget* parent)
     // settings; the plotter's are this dialog's own, so they go in too.
     const std::filesystem::path folder(DataFolder);
     CParameterBlock file = p;
-    ReadParameterFile(folder, file, false);
+    // A file that stays busy is not written over from what this holds.
+    if (ReadParameterFile(folder, file, false) == ParameterFileStatus::Busy) return;
     file.PlotterBaudIndex = p.PlotterBaudIndex;
     file.PlotterDataBitsIndex = p.PlotterDataBitsIndex;
     file.PlotterFlowControl = p.PlotterFlowControl;

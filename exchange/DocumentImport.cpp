@@ -11,6 +11,7 @@
 
 #include "model/EntityKinds.h"
 #include "model/Notify.h"
+#include "model/SaveMessages.h"
 
 #include <cmath>
 #include <string>
@@ -71,9 +72,12 @@ bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
     CDxfFile dxf;
     out.progress.Stage(0, ForeignReadShare);
     dxf.progress = [&out](std::size_t done, std::size_t total) { out.progress.Report(done, total); };
-    if (dxf.Read(file, out.list) != DxfReadOk) {
+    if (const int read = dxf.Read(file, out.list); read != DxfReadOk) {
         out.progress.Finish();
-        ShowMessage(DxfReadFailedMessage);
+        if (read == DxfReadBusy)
+            ShowMessage(FileInUseOpenMessage(file), MB_OK | MB_ICONEXCLAMATION);
+        else
+            ShowMessage(DxfReadFailedMessage);
         return false;
     }
     out.scale = ImportScale(dxf.LtScale);
@@ -96,6 +100,10 @@ bool ReadJwwDrawing(const std::filesystem::path& file, ForeignDrawing& out)
     reader.progress = [&out](std::size_t done, std::size_t total) { out.progress.Report(done, total); };
     const int result = ReadJwwFile(file, reader, out.list);
     if (result != JwwHeaderOk || !reader.message.empty()) out.progress.Finish();
+    if (result == JwwFileBusy) {
+        ShowMessage(FileInUseOpenMessage(file), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     if (result < 0) {
         ShowMessage(JwwOpenErrorMessage);
         return false;
@@ -121,8 +129,11 @@ bool ReadJwcDrawing(const std::filesystem::path& file, ForeignDrawing& out)
 {
     ClearUpperVectorState();
     CJwcReader reader;
-    if (reader.ReadJwcFile(file, out.list) != 0) {
-        ShowMessage(reader.message.empty() ? JwcReadFailedMessage : reader.message.c_str());
+    if (const int read = reader.ReadJwcFile(file, out.list); read != 0) {
+        if (read == CJwcReader::Busy)
+            ShowMessage(FileInUseOpenMessage(file), MB_OK | MB_ICONEXCLAMATION);
+        else
+            ShowMessage(reader.message.empty() ? JwcReadFailedMessage : reader.message.c_str());
         return false;
     }
     out.scale = ImportScale(reader.JwcScale);

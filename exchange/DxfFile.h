@@ -29,6 +29,7 @@
 // Read results.
 inline constexpr int DxfReadOk = 0;
 inline constexpr int DxfReadFailed = 1;  // cannot be read, or no ENTITIES line
+inline constexpr int DxfReadBusy = 2;    // a save of it (or another program) held the file past the deadline
 
 // Write results.
 inline constexpr int DxfWriteOk = 0;

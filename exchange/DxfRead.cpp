@@ -4,6 +4,7 @@
 #include "exchange/DxfFile.h"
 
 #include "exchange/ReadRecord.h"
+#include "base/WholeFileRead.h"
 #include "model/Cp932Text.h"
 #include "model/Utilities.h"
 
@@ -499,14 +500,18 @@ int CDxfFile::ReadPolylineVertices(DxfLineReader& lines)
 
 int CDxfFile::Read(const std::filesystem::path& path, CEntityList& list)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return DxfReadFailed;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in) return DxfReadFailed;
-    // The file is read block by block as the lines are taken.
-    DxfLineReader lines(in, static_cast<std::size_t>(size), &progress);
-    return ReadLines(lines, list);
+    // Read whole under the file's lock, as a drawing is opened: a save of
+    // it is waited for and never read half-way.
+    std::string text;
+    switch (ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max(), text)) {
+    case WholeFileRead::Ok:
+        break;
+    case WholeFileRead::Busy:
+        return DxfReadBusy;
+    default:
+        return DxfReadFailed;
+    }
+    return ReadText(text, list);
 }
 
 int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)

@@ -32,7 +32,9 @@ public:
     ReadRefusals Refused;  // records left out for their values (not finite, beyond the range)
 
     // 0 on success; 1 when the file cannot be read (message empty) or after
-    // a failure (message set). Entities added before a failure stay.
+    // a failure (message set); Busy when a save of it (or another program)
+    // held the file past the deadline. Entities added before a failure stay.
+    static constexpr int Busy = 2;
     int ReadJwcFile(const std::filesystem::path& path, CEntityList& list);
     int ReadJwcData(std::span<const uint8_t> data, CEntityList& list);
 

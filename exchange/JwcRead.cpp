@@ -4,6 +4,7 @@
 
 #include "exchange/DxfFile.h"
 #include "exchange/ReadRecord.h"
+#include "base/WholeFileRead.h"
 #include "model/Cp932Text.h"
 #include "model/DefaultPalette.h"
 
@@ -258,11 +259,15 @@ int CJwcReader::ReadJwcData(std::span<const uint8_t> d, CEntityList& list)
 int CJwcReader::ReadJwcFile(const std::filesystem::path& path, CEntityList& list)
 {
     message.clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return 1;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 1;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return 1;
+    // Read whole under the file's lock, as a drawing is opened.
+    std::vector<uint8_t> bytes;
+    switch (ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max(), bytes)) {
+    case WholeFileRead::Ok:
+        break;
+    case WholeFileRead::Busy:
+        return Busy;
+    default:
+        return 1;
+    }
     return ReadJwcData(bytes, list);
 }

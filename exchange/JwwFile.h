@@ -172,7 +172,9 @@ private:
 // Path-level entry points. ReadJwwFile reads a whole .jww file into list:
 // the result is JwwHeaderOk (entities read; reader.message may still say
 // the stream broke off), or the header's refusal. A file that cannot be
-// read gives -1.
+// read gives -1, one that a save of it (or another program) held past the
+// deadline JwwFileBusy.
+inline constexpr int JwwFileBusy = -2;
 int ReadJwwFile(const std::filesystem::path& path, CJwwReader& reader, CEntityList& list);
 // Writes the chain to path through a temporary file; false when the file
 // could not be created or written (an existing file then stays as it was).

@@ -3,6 +3,7 @@
 #include "exchange/JwwFile.h"
 
 #include "exchange/ReadRecord.h"
+#include "base/WholeFileRead.h"
 #include "model/Cp932Text.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <system_error>
 #include <unordered_map>
@@ -419,12 +421,16 @@ void CJwwReader::ReadJwwEntities(ArchiveReader& a, CEntityList& list)
 
 int ReadJwwFile(const std::filesystem::path& path, CJwwReader& reader, CEntityList& list)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return -1;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -1;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return -1;
+    // Read whole under the file's lock, as a drawing is opened.
+    std::vector<uint8_t> bytes;
+    switch (ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max(), bytes)) {
+    case WholeFileRead::Ok:
+        break;
+    case WholeFileRead::Busy:
+        return JwwFileBusy;
+    default:
+        return -1;
+    }
     ArchiveReader archive(bytes);
     const int header = reader.ReadJwwHeader(archive);
     if (header != JwwHeaderOk) return header;

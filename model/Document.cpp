@@ -146,7 +146,8 @@ int COrvikCadDoc::SaveParameters()
     // this document read it: start from what the file holds now, so only the
     // fields that mirror the process-wide settings are written back.
     CParameterBlock current = parameters;
-    ReadParameterFile(DataFolderPath(), current, false);
+    // A file that stays busy is not written over from what this holds.
+    if (ReadParameterFile(DataFolderPath(), current, false) == ParameterFileStatus::Busy) return 1;
     StoreSettingsInParameters(current);
     std::error_code ec;
     if (!DataFolder.empty()) std::filesystem::create_directories(DataFolderPath(), ec);

@@ -23,7 +23,8 @@ std::filesystem::path SettingsFolder()
 bool ReadSettingsFile(CParameterBlock& block)
 {
     CParameterBlock read;
-    if (ReadParameterFile(SettingsFolder(), read, false) == ParameterFileStatus::Missing) return false;
+    const ParameterFileStatus status = ReadParameterFile(SettingsFolder(), read, false);
+    if (status == ParameterFileStatus::Missing || status == ParameterFileStatus::Busy) return false;
     block = read;
     return true;
 }

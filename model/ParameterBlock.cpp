@@ -1,6 +1,8 @@
 #include "model/ParameterBlock.h"
 
 #include "base/AtomicWrite.h"
+#include "base/WholeFileRead.h"
+#include "model/ChosenFileRead.h"
 #include "model/Cp932Text.h"
 #include "model/LittleEndian.h"
 #include "model/ParameterRanges.h"
@@ -8,11 +10,13 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -332,15 +336,23 @@ std::filesystem::path ParameterFilePath(const std::filesystem::path& folder)
 ParameterFileStatus ReadParameterFile(const std::filesystem::path& folder, CParameterBlock& block,
                                       bool createWhenMissing)
 {
-    std::ifstream in(ParameterFilePath(folder), std::ios::binary);
-    if (!in) {
+    const std::filesystem::path path = ParameterFilePath(folder);
+    // Far more than the record: only its bytes are taken.
+    constexpr std::uint64_t MostBytes = std::uint64_t(1) << 20;
+    std::vector<std::uint8_t> bytes;
+    const WholeFileRead status = ReadWholeFile(path, MostBytes, bytes);
+    if (status == WholeFileRead::Busy) {
+        TellFileInUse(path);
+        return ParameterFileStatus::Busy;
+    }
+    if (status != WholeFileRead::Ok && status != WholeFileRead::TooLarge) {
         block.SetFactoryDefaults();
         if (createWhenMissing && WriteParameterFile(folder, block)) return ParameterFileStatus::Created;
         return ParameterFileStatus::Missing;
     }
     CParameterBlock::Image image{};
-    in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    std::size_t got = static_cast<std::size_t>(in.gcount());
+    const std::size_t got = std::min(bytes.size(), image.size());
+    std::copy_n(bytes.begin(), got, image.begin());
     CParameterBlock read; // factory values under whatever the file lacks
     read.FromBytes(image.data(), got);
     bool repaired = read.Repair();

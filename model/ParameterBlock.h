@@ -153,14 +153,18 @@ enum class ParameterFileStatus {
     Repaired,    // short or damaged: read over the factory values and repaired
     Created,     // missing: the factory record was written
     Missing,     // missing, and it could not be created
+    Busy,        // a save of it (or another program) held it past the deadline: the block is as it was,
+                 // and the user has been told
 };
 
 // Path of the settings file in folder.
 std::filesystem::path ParameterFilePath(const std::filesystem::path& folder);
 
-// Reads ORVPRM.DAT from folder into block. When the file is missing the block
-// gets the factory values and, when createWhenMissing is set, the file is
-// written with them.
+// Reads ORVPRM.DAT from folder into block, under the file's lock as a
+// drawing is opened (a save of it is waited for, never read half-way). When
+// the file is missing the block gets the factory values and, when
+// createWhenMissing is set, the file is written with them. A file that
+// stays busy is not written over from what the block holds.
 ParameterFileStatus ReadParameterFile(const std::filesystem::path& folder, CParameterBlock& block,
                                       bool createWhenMissing = true);
 

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "base/AtomicWrite.h"
+#include "base/WholeFileRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -304,64 +307,26 @@ bool saveFileAtomically(const QString& path, std::string_view bytes, bool* busy)
 
 bool readWholeFile(const QString& path, std::string& out)
 {
-    BinaryFile f(path, BinaryFile::Mode::Read);
-    if (!f.isOpen()) {
-        out.clear();
-        return false;
-    }
-    return f.readAll(out) && f.close();
+    return readRegularFile(path, std::numeric_limits<std::int64_t>::max(), out) == ReadOutcome::Ok;
 }
 
 ReadOutcome readRegularFile(const QString& path, std::int64_t maxBytes, std::string& out)
 {
-    out.clear();
-    // Opened without waiting, so that a pipe nobody writes to does not
-    // hold the program; it is refused below.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return ReadOutcome::Unreadable;
+    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    switch (ReadWholeFile(file, static_cast<std::uint64_t>(std::max<std::int64_t>(maxBytes, 0)), out)) {
+    case WholeFileRead::Ok:
+        return ReadOutcome::Ok;
+    case WholeFileRead::NotRegular:
+        return ReadOutcome::NotRegular;
+    case WholeFileRead::TooLarge:
+        return ReadOutcome::TooLarge;
+    case WholeFileRead::Busy:
+        return ReadOutcome::Busy;
+    case WholeFileRead::Missing:
+    case WholeFileRead::Unreadable:
+        break;
     }
-    struct stat st {};
-    ReadOutcome outcome = ReadOutcome::Ok;
-    if (fstat(fd, &st) != 0) {
-        outcome = ReadOutcome::Unreadable;
-    } else if (!S_ISREG(st.st_mode)) {
-        outcome = ReadOutcome::NotRegular;
-    } else if (st.st_size > maxBytes) {
-        outcome = ReadOutcome::TooLarge;
-    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        outcome = ReadOutcome::Unreadable;
-    } else {
-        try {
-            out.reserve(static_cast<std::size_t>(st.st_size));
-            char buffer[65536];
-            for (;;) {
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (n < 0) {
-                    outcome = ReadOutcome::Unreadable;
-                    break;
-                }
-                if (n == 0) {
-                    break;
-                }
-                if (static_cast<std::int64_t>(out.size()) + n > maxBytes) {
-                    outcome = ReadOutcome::TooLarge;
-                    break;
-                }
-                out.append(buffer, static_cast<std::size_t>(n));
-            }
-        } catch (const std::bad_alloc&) {
-            outcome = ReadOutcome::TooLarge;
-        }
-    }
-    ::close(fd);
-    if (outcome != ReadOutcome::Ok) {
-        std::string().swap(out);
-    }
-    return outcome;
+    return ReadOutcome::Unreadable;
 }
 
 } // namespace platform

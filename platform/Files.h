@@ -132,7 +132,8 @@ private:
 // Replaces path's content with bytes, atomically as above; busy, when
 // given, tells whether a failure was another program holding the file.
 bool saveFileAtomically(const QString& path, std::string_view bytes, bool* busy = nullptr);
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole file as readRegularFile does, of any size; false when it
+// cannot be opened or read, or stays busy.
 bool readWholeFile(const QString& path, std::string& out);
 
 // How reading a file the user chose came out.
@@ -141,11 +142,14 @@ enum class ReadOutcome {
     Unreadable,  // not there, not ours to read, or a read failed
     NotRegular,  // a folder, a device, a pipe or a socket
     TooLarge,    // more than the bytes allowed
+    Busy,        // a save of it (or another program) held it past the deadline
 };
-// Reads the whole of a regular file of at most maxBytes bytes into out.
-// Anything else is refused before a byte is read, and without waiting: a
-// pipe with no writer is never waited on, a device never read from. A file
-// that grows beyond maxBytes while it is read is refused too.
+// Reads the whole of a regular file of at most maxBytes bytes into out, as
+// a drawing is opened: under the file's lock, a save of it waited for and
+// never read half-way, and read again when it changed while it was read
+// (base/WholeFileRead.h). Anything else is refused before a byte is read,
+// and without waiting: a pipe with no writer is never waited on, a device
+// never read from.
 ReadOutcome readRegularFile(const QString& path, std::int64_t maxBytes, std::string& out);
 
 } // namespace platform

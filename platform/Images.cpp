@@ -2,7 +2,10 @@
 
 #include "platform/Files.h"
 
+#include "base/WholeFileRead.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -31,29 +34,74 @@ ImageFormat imageFormatForPath(const QString& path)
     return ImageFormat::Unknown;
 }
 
+namespace {
+
+// The bytes of an image file, read whole under its lock; false (a reason in
+// error when given) when they cannot be had.
+bool imageFileBytes(const QString& path, QByteArray& out, QString* error = nullptr)
+{
+    std::string bytes;
+    const WholeFileRead read = ReadWholeFile(QFile::encodeName(path).toStdString(), MostImageFileBytes, bytes);
+    if (read != WholeFileRead::Ok) {
+        if (error) {
+            *error = read == WholeFileRead::Busy ? QStringLiteral("the file is in use")
+                                                 : QStringLiteral("the file cannot be read");
+        }
+        return false;
+    }
+    out = QByteArray::fromStdString(bytes);
+    return true;
+}
+
+// A reader of an image's bytes, its format found from the content.
+struct BytesReader {
+    explicit BytesReader(const QByteArray& bytes) : buffer(), reader()
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setDecideFormatFromContent(true);
+    }
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+} // namespace
+
 QImage readImage(const QString& path, QString* error)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QByteArray bytes;
+    if (!imageFileBytes(path, bytes, error)) {
+        return {};
+    }
+    BytesReader r(bytes);
+    r.reader.setAutoTransform(true);
+    QImage image = r.reader.read();
     if (image.isNull() && error) {
-        *error = reader.errorString();
+        *error = r.reader.errorString();
     }
     return image;
 }
 
+QSize imageSize(const QByteArray& bytes)
+{
+    BytesReader r(bytes);
+    return r.reader.size();
+}
+
 QSize imageFileSize(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.size();
+    QByteArray bytes;
+    return imageFileBytes(path, bytes) ? imageSize(bytes) : QSize();
 }
 
 int imageFileDepth(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    QByteArray bytes;
+    if (!imageFileBytes(path, bytes))
+        return 0;
+    BytesReader r(bytes);
+    QImageReader& reader = r.reader;
     if (!reader.canRead())
         return 0;
     switch (reader.imageFormat()) {

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
+
 namespace platform {
 
 enum class ImageFormat { Unknown, Bmp, Jpeg, Png, Gif, Tiff };
@@ -14,12 +16,19 @@ enum class ImageFormat { Unknown, Bmp, Jpeg, Png, Gif, Tiff };
 // .tif/.tiff, in any case.
 ImageFormat imageFormatForPath(const QString& path);
 
-// Reads an image file (format recognised from the content). Null image on
-// failure, with a reason in error when given.
+// The largest image file read.
+inline constexpr std::uint64_t MostImageFileBytes = std::uint64_t(1) << 30;
+
+// Reads an image file (format recognised from the content), under the
+// file's lock as a drawing is opened (base/WholeFileRead.h): a save of it is
+// waited for, never read half-way. Null image on failure, with a reason in
+// error when given.
 QImage readImage(const QString& path, QString* error = nullptr);
 // Width and height of an image file without decoding it; invalid size on
 // failure.
 QSize imageFileSize(const QString& path);
+// The same of an image file's bytes.
+QSize imageSize(const QByteArray& bytes);
 // Bits per pixel of an image file as its reader reports the pixel format,
 // without decoding: 16 (RGB 555 or 565), 24 (RGB), 32 (RGB or ARGB), 8
 // (indexed); 0 for any other format or a file that cannot be read.

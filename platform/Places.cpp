@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include "base/WholeFileRead.h"
+#include "model/ChosenFileRead.h"
 #include "model/SaveMessages.h"
 
 #include <QDir>
@@ -15,7 +17,9 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -467,6 +471,31 @@ bool settledBeforeRead(const QString& path)
     return RecoverInterruptedSavesOfSettings(QFile::encodeName(path).toStdString());
 }
 
+// The whole of a settings file, read under its lock as a drawing is opened
+// (nothing when there is none); false when it cannot be read, and a file
+// that stays busy is named to the user.
+bool readSettingsFile(const QString& path, std::string& out)
+{
+    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    const WholeFileRead read = ReadWholeFile(file, std::numeric_limits<std::uint64_t>::max(), out);
+    if (read == WholeFileRead::Busy) {
+        TellFileInUse(file);
+    }
+    return read == WholeFileRead::Ok || read == WholeFileRead::Missing;
+}
+
+// Runs read (which opens the profile itself) under the profile's lock, as a
+// drawing is opened; false when the profile stays busy (the user is told).
+bool underProfileLock(const std::function<void()>& read)
+{
+    const std::filesystem::path file(QFile::encodeName(profilePath()).toStdString());
+    if (ReadUnderLock(file, read) != WholeFileRead::Busy) {
+        return true;
+    }
+    TellFileInUse(file);
+    return false;
+}
+
 bool changeProfile(const std::function<void(ProfileText&)>& change)
 {
     const QString path = profilePath();
@@ -477,7 +506,7 @@ bool changeProfile(const std::function<void(ProfileText&)>& change)
         return false;
     }
     std::string old;
-    if (!settledBeforeRead(path) || (QFileInfo::exists(path) && !readWholeFile(path, old))) {
+    if (!settledBeforeRead(path) || !readSettingsFile(path, old)) {
         return false;
     }
     ProfileText text(QByteArrayView(old.data(), static_cast<qsizetype>(old.size())));
@@ -493,8 +522,12 @@ QString profileString(const QString& section, const QString& entry, const QStrin
     if (!settledBeforeRead(profilePath())) {
         return defaultValue;
     }
-    QSettings s(profilePath(), QSettings::IniFormat);
-    return s.value(settingsKey(section, entry), defaultValue).toString();
+    QString value = defaultValue;
+    underProfileLock([&] {
+        QSettings s(profilePath(), QSettings::IniFormat);
+        value = s.value(settingsKey(section, entry), defaultValue).toString();
+    });
+    return value;
 }
 
 bool writeProfileString(const QString& section, const QString& entry, const QString& value)
@@ -521,9 +554,13 @@ int profileInt(const QString& section, const QString& entry, int defaultValue)
     if (!settledBeforeRead(profilePath())) {
         return defaultValue;
     }
-    QSettings s(profilePath(), QSettings::IniFormat);
+    QString text;
+    underProfileLock([&] {
+        QSettings s(profilePath(), QSettings::IniFormat);
+        text = s.value(settingsKey(section, entry)).toString();
+    });
     bool ok = false;
-    int v = s.value(settingsKey(section, entry)).toString().trimmed().toInt(&ok);
+    int v = text.trimmed().toInt(&ok);
     return ok ? v : defaultValue;
 }
 
@@ -607,7 +644,10 @@ bool writeIniString(const QString& section, const QString& key, const QString& v
         return false;
     }
     std::string old;
-    readWholeFile(path, old);
+    // What another program holds is not written over from nothing.
+    if (!readSettingsFile(path, old)) {
+        return false;
+    }
     QStringList lines = QString::fromUtf8(old.data(), static_cast<qsizetype>(old.size())).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) {
         lines.removeLast();
@@ -652,7 +692,7 @@ bool writeIniString(const QString& section, const QString& key, const QString& v
 QString iniString(const QString& section, const QString& key, const QString& defaultValue, const QString& file)
 {
     std::string text;
-    if (!settledBeforeRead(iniPath(file)) || !readWholeFile(iniPath(file), text)) {
+    if (!settledBeforeRead(iniPath(file)) || !readSettingsFile(iniPath(file), text)) {
         return defaultValue;
     }
     bool inSection = false;

@@ -23,11 +23,28 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
+
+// A picture of noise, so that it takes more than the first piece an
+// overwrite writes.
+std::string NoisePng(int w, int h, unsigned seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, random() | 0xFF000000u);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
 
 class ImageToolTest : public ::testing::Test {
 protected:
@@ -248,6 +265,58 @@ TEST_F(ImageToolTest, APictureWhoseSaveWasCutOffIsPutBackBeforeItIsPasted)
     ASSERT_TRUE(e);
     // 600 x 800 pixels.
     EXPECT_NEAR(e->values[3] - e->values[1], (e->values[2] - e->values[0]) * 800 / 600, 1e-9);
+}
+
+// A picture another instance is saving through one of its two names (so in
+// place), held half-way: the paste waits for that save and takes the whole
+// new picture, or past the deadline says the file is in use and adds
+// nothing; never the half-written file.
+TEST_F(ImageToolTest, APictureBeingSavedIsWaitedForOrNamedAsInUse)
+{
+    const savetest::OwnSpareFolder spare(QFile::encodeName(dir.filePath(QStringLiteral("data"))).toStdString());
+    platform::installUiNotifier();
+    const std::string old = NoisePng(800, 600, 1), fresh = NoisePng(600, 800, 2);
+    const std::string path = QFile::encodeName(dir.filePath(QStringLiteral("p.png"))).toStdString();
+    const std::string other = QFile::encodeName(dir.filePath(QStringLiteral("q.png"))).toStdString();
+    const auto wait = AtomicWriteLockWait();
+    for (bool goesOn : {true, false}) {
+        SCOPED_TRACE(goesOn ? "the save goes on" : "held");
+        std::filesystem::remove(path);
+        std::filesystem::remove(other);
+        savetest::Put(path, old);
+        std::filesystem::create_hard_link(path, other);
+        SetAtomicWriteLockWait(goesOn ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(300));
+        savetest::HeldSave save(AtomicWriteStage::Overwriting,
+                                [&] { return WriteFileAtomically(path, fresh) == AtomicWriteResult::Ok; });
+        ASSERT_TRUE(save.Reached());
+        std::thread letGo;
+        if (goesOn)
+            letGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                save.Release();
+            });
+        h.Ui().clear();
+        h.Click(10, 20);
+        h.Ui().path(QString::fromStdString(other)).button(IDOK);
+        h.Click(70, 20);
+        if (letGo.joinable()) letGo.join();
+        save.Release();
+        EXPECT_EQ(save.Finish(), 0);
+        if (goesOn) {
+            EXPECT_TRUE(h.Messages().isEmpty()) << h.Messages().join(u'\n').toStdString();
+            const CEntity* e = Image();
+            ASSERT_TRUE(e);
+            EXPECT_NEAR(e->values[3] - e->values[1], (e->values[2] - e->values[0]) * 800 / 600, 1e-9);
+            h.Key(ID_EDIT_UNDO);
+        } else {
+            EXPECT_EQ(h.Messages(), QStringList{QString::fromStdString(other) +
+                                                QStringLiteral("\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
+                                                               "しばらく待ってから、もう一度開いて下さい。")});
+            EXPECT_EQ(Image(), nullptr);
+        }
+    }
+    SetAtomicWriteLockWait(wait);
+    SetNotifier(nullptr);
 }
 
 TEST_F(ImageToolTest, ProtectedDrawingSaysSoAndAddsNothing)

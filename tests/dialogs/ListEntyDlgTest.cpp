@@ -341,6 +341,62 @@ TEST_F(ListEntyDlgTest, CsvImportOfAListWhoseSaveWasCutOffReadsItWhole)
     EXPECT_EQ(savetest::Names(dir.path().toStdString()), (std::vector<std::string>{"data", "list.csv", "other.csv"}));
 }
 
+// A list another instance is saving through one of its two names (so in
+// place), held half-way through the overwrite: CSV読込み waits for that save
+// and reads the whole new list, or past the deadline says the file is in use
+// and reads nothing; never new rows followed by old ones.
+TEST_F(ListEntyDlgTest, CsvImportOfAListBeingSavedWaitsForItOrSaysItIsInUse)
+{
+    const savetest::OwnSpareFolder spare(TempFile("data"));
+    platform::installUiNotifier();
+    // More than the first piece an overwrite writes.
+    std::string old, fresh;
+    for (int i = 0; i < 150000; ++i) old += "POINT,1,2,\r\n";
+    constexpr int FreshRows = 60000;
+    for (int i = 0; i < FreshRows; ++i) fresh += "CIRCLE,0,0,10,0,360,\r\n";
+    const std::string path = TempFile("list.csv"), other = TempFile("other.csv");
+    const auto wait = AtomicWriteLockWait();
+    for (bool goesOn : {true, false}) {
+        SCOPED_TRACE(goesOn ? "the save goes on" : "held");
+        dlg.rows.RemoveAll();
+        std::filesystem::remove(path);
+        std::filesystem::remove(other);
+        savetest::Put(path, old);
+        std::filesystem::create_hard_link(path, other);
+        SetAtomicWriteLockWait(goesOn ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(300));
+        savetest::HeldSave save(AtomicWriteStage::Overwriting,
+                                [&] { return WriteFileAtomically(path, fresh) == AtomicWriteResult::Ok; });
+        ASSERT_TRUE(save.Reached());
+        ASSERT_NE(savetest::Read(other), old);
+        std::thread letGo;
+        if (goesOn)
+            letGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                save.Release();
+            });
+        ui.clear();
+        ui.path(QString::fromStdString(other)).button(IDOK);
+        Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
+        if (letGo.joinable()) letGo.join();
+        save.Release();
+        EXPECT_EQ(save.Finish(), 0);
+        int points = 0;
+        for (const EntityRow& row : dlg.rows.Rows()) points += row.name == "POINT";
+        EXPECT_EQ(points, 0) << "old rows were read";
+        if (goesOn) {
+            EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'\n').toStdString();
+            EXPECT_EQ(dlg.rows.Count(), FreshRows);
+        } else {
+            EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(other) +
+                                                 QStringLiteral("\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
+                                                                "しばらく待ってから、もう一度開いて下さい。")});
+            EXPECT_EQ(dlg.rows.Count(), 0);
+        }
+    }
+    SetAtomicWriteLockWait(wait);
+    SetNotifier(nullptr);
+}
+
 // A file that cannot be read is named in a message and changes nothing:
 // one gone since it was chosen, one behind a path through a plain file, one
 // behind a link to nowhere, and one the user may not read.

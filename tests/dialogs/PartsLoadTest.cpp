@@ -2,6 +2,8 @@
 
 #include "dialogs/PartsLoad.h"
 
+#include "base/SaveTestSupport.h"
+
 #include "exchange/DocumentImport.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwArchive.h"
@@ -9,14 +11,17 @@
 #include "model/DrawingFile.h"
 #include "model/EntityKinds.h"
 #include "model/EntityTransform.h"
+#include "model/SaveMessages.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,6 +116,75 @@ TEST_F(PartsLoadTest, FailedReadLeavesTheListEmptyWithItsMessage)
         EXPECT_EQ(r.messageBox, c.box) << c.name;
         EXPECT_EQ(Count(list), 0) << c.name;
     }
+}
+
+// A part another instance is saving through its second name (so in place),
+// held half-way through the overwrite: the load waits and reads the whole
+// new part, or past the deadline names the file as in use in a box and
+// reads nothing.
+TEST_F(PartsLoadTest, APartBeingSavedIsWaitedForOrNamedAsInUse)
+{
+    const savetest::OwnSpareFolder spare(folder / "spare");
+    auto bytesOf = [&](int kind, int lines) {
+        CEntityList list;
+        for (int i = 0; i < lines; ++i)
+            AddEntityCopy(list, *MakeRecord(EntityType::Line, {0, double(i), 100, double(i)}));
+        std::vector<uint8_t> bytes;
+        if (kind == 1) {
+            const fs::path made = folder / "made.dxf";
+            CDxfFile writer;
+            EXPECT_EQ(writer.Write(made, list.first), DxfWriteOk);
+            const std::string text = savetest::Read(made);
+            fs::remove(made);
+            bytes.assign(text.begin(), text.end());
+        } else if (kind == 2) {
+            CDrawingFile file;
+            EXPECT_EQ(file.WriteDrawing(bytes, list.first), DrawingFileOk);
+        } else {
+            ArchiveWriter archive;
+            CJwwWriter writer;
+            writer.WriteJwwFile(archive, list.first);
+            bytes = archive.out;
+        }
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const auto wait = AtomicWriteLockWait();
+    for (int kind : {1, 2, 3}) {
+        for (bool goesOn : {true, false}) {
+            SCOPED_TRACE(std::to_string(kind) + (goesOn ? ", the save goes on" : ", held"));
+            const fs::path path = folder / ("part" + std::to_string(kind)), second = folder / "second";
+            fs::remove(path);
+            fs::remove(second);
+            savetest::Put(path, bytesOf(kind, 3000));
+            fs::create_hard_link(path, second);
+            const std::string fresh = bytesOf(kind, 2);
+            SetAtomicWriteLockWait(goesOn ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(300));
+            savetest::HeldSave save(AtomicWriteStage::Overwriting,
+                                    [&] { return WriteFileAtomically(second, fresh) == AtomicWriteResult::Ok; });
+            ASSERT_TRUE(save.Reached());
+            std::thread letGo;
+            if (goesOn)
+                letGo = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    save.Release();
+                });
+            CEntityList list;
+            const PartLoadResult r = LoadPartFile(path, kind, list);
+            if (letGo.joinable()) letGo.join();
+            save.Release();
+            EXPECT_EQ(save.Finish(), 0);
+            if (goesOn) {
+                EXPECT_TRUE(r.loaded) << r.message;
+                EXPECT_EQ(Count(list), 2);
+            } else {
+                EXPECT_FALSE(r.loaded);
+                EXPECT_EQ(r.message, FileInUseOpenMessage(path));
+                EXPECT_TRUE(r.messageBox);
+                EXPECT_EQ(Count(list), 0);
+            }
+        }
+    }
+    SetAtomicWriteLockWait(wait);
 }
 
 TEST_F(PartsLoadTest, MissingOrFolderPathLoadsNothing)

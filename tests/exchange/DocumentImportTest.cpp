@@ -1,6 +1,8 @@
 #include "common/RecordingNotifier.h"
 #include "DxfTestSupport.h"
 #include "ImportTestFixture.h"
+#include "base/SaveTestSupport.h"
+#include "model/SaveMessages.h"
 
 #include "common/JwcTestSupport.h"
 #include "common/JwwTestSupport.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -335,6 +339,76 @@ TEST_F(DocumentImportTest, JwwExportAndImport)
 
     EXPECT_FALSE(ExportJww(doc, folder / "missing" / "x.jww"));
     EXPECT_EQ(notifier.messages, (std::vector<std::string>{JwwWriteOpenErrorMessage}));
+}
+
+// A foreign drawing another instance is saving through its second name (so
+// in place), held half-way through the overwrite: the import waits and reads
+// the whole new drawing, or past the deadline names the file as in use and
+// reads nothing; never the half-written file.
+TEST_F(DocumentImportTest, AForeignDrawingBeingSavedIsWaitedForOrNamedAsInUse)
+{
+    const savetest::OwnSpareFolder spare(folder / "spare");
+    auto jww = [&](int lines) {
+        COrvikCadDoc doc;
+        const int16_t codes[] = {10, 20, 11, 22};
+        for (int i = 0; i < lines; ++i) {
+            const double values[] = {0, double(i), 100, double(i) + 50};
+            EXPECT_EQ(doc.AddEntity(EntityHeader{EntityType::Line, 0, 100, 0, 4}, codes, 0, values), 0);
+        }
+        const fs::path made = folder / "made.jww";
+        EXPECT_TRUE(ExportJww(doc, made));
+        const std::string bytes = savetest::Read(made);
+        fs::remove(made);
+        return bytes;
+    };
+    constexpr int FreshLines = 10;
+    struct Format {
+        const char* ext;
+        std::string old, fresh;
+        bool (*read)(const fs::path&, ForeignDrawing&);
+    } formats[] = {
+        {"dxf", EntitiesFile(Lines(0, 0, 100, 3000)), EntitiesFile(Lines(0, 0, 100, FreshLines)), ReadDxfDrawing},
+        {"jww", jww(3000), jww(FreshLines), ReadJwwDrawing},
+    };
+    const auto wait = AtomicWriteLockWait();
+    for (const Format& f : formats) {
+        for (bool goesOn : {true, false}) {
+            SCOPED_TRACE(std::string(f.ext) + (goesOn ? ", the save goes on" : ", held"));
+            const fs::path file = folder / (std::string("plan.") + f.ext);
+            const fs::path second = folder / (std::string("second.") + f.ext);
+            fs::remove(file);
+            fs::remove(second);
+            savetest::Put(file, f.old);
+            fs::create_hard_link(file, second);
+            SetAtomicWriteLockWait(goesOn ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(300));
+            savetest::HeldSave save(AtomicWriteStage::Overwriting,
+                                    [&] { return WriteFileAtomically(second, f.fresh) == AtomicWriteResult::Ok; });
+            ASSERT_TRUE(save.Reached());
+            std::thread letGo;
+            if (goesOn)
+                letGo = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    save.Release();
+                });
+            notifier.messages.clear();
+            ForeignDrawing read;
+            const bool opened = f.read(file, read);
+            if (letGo.joinable()) letGo.join();
+            save.Release();
+            EXPECT_EQ(save.Finish(), 0);
+            int lines = 0;
+            for (const CEntity* e = read.list.first; e; e = e->next) lines += e->type == EntityType::Line;
+            if (goesOn) {
+                EXPECT_TRUE(opened);
+                EXPECT_EQ(lines, FreshLines);
+                EXPECT_TRUE(notifier.messages.empty());
+            } else {
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(notifier.messages, std::vector<std::string>{FileInUseOpenMessage(file)});
+            }
+        }
+    }
+    SetAtomicWriteLockWait(wait);
 }
 
 TEST_F(DocumentImportTest, RefusedJwwFilesShowTheirMessage)

@@ -1,17 +1,23 @@
 #include "model/ParameterBlock.h"
 
+#include "base/SaveTestSupport.h"
+#include "common/RecordingNotifier.h"
 #include "common/ScratchFolder.h"
+#include "model/SaveMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -452,6 +458,57 @@ TEST_F(ParameterFileTest, EmptyAndLongFiles)
     WriteAll(ParameterFilePath(folder), longer);
     EXPECT_EQ(ReadParameterFile(folder, b), ParameterFileStatus::Read);
     EXPECT_EQ(b, src);
+}
+
+// A settings file another instance is saving through its second name (so
+// in place), held half-way: the read waits and takes the new record, or past
+// the deadline names the file as in use and keeps the record it had.
+TEST_F(ParameterFileTest, ASettingsFileBeingSavedIsWaitedForOrNamedAsInUse)
+{
+    const savetest::OwnSpareFolder spare(folder / "spare");
+    RecordingNotifier notifier;
+    SetNotifier(&notifier);
+    const fs::path file = ParameterFilePath(folder), second = folder / "second.dat";
+    CParameterBlock old, fresh;
+    old.DrawingScale = 50;
+    fresh.DrawingScale = 200;
+    const CParameterBlock::Image freshImage = fresh.ToBytes();
+    const auto wait = AtomicWriteLockWait();
+    for (bool goesOn : {true, false}) {
+        SCOPED_TRACE(goesOn ? "the save goes on" : "held");
+        fs::remove(second);
+        ASSERT_TRUE(WriteParameterFile(folder, old));
+        fs::create_hard_link(file, second);
+        SetAtomicWriteLockWait(goesOn ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(300));
+        savetest::HeldSave save(AtomicWriteStage::Overwriting, [&] {
+            return WriteFileAtomically(second, std::span<const uint8_t>(freshImage)) == AtomicWriteResult::Ok;
+        });
+        ASSERT_TRUE(save.Reached());
+        std::thread letGo;
+        if (goesOn)
+            letGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                save.Release();
+            });
+        notifier.messages.clear();
+        CParameterBlock b;
+        b.DrawingScale = 7;
+        const ParameterFileStatus status = ReadParameterFile(folder, b, false);
+        if (letGo.joinable()) letGo.join();
+        save.Release();
+        EXPECT_EQ(save.Finish(), 0);
+        if (goesOn) {
+            EXPECT_EQ(status, ParameterFileStatus::Read);
+            EXPECT_EQ(b, fresh);
+            EXPECT_TRUE(notifier.messages.empty());
+        } else {
+            EXPECT_EQ(status, ParameterFileStatus::Busy);
+            EXPECT_EQ(b.DrawingScale, 7);
+            EXPECT_EQ(notifier.messages, std::vector<std::string>{FileInUseOpenMessage(file)});
+        }
+    }
+    SetAtomicWriteLockWait(wait);
+    SetNotifier(nullptr);
 }
 
 TEST_F(ParameterFileTest, GarbageFileIsRepaired)

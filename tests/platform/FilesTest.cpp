@@ -6,6 +6,7 @@
 #include "model/Notify.h"
 #include "base/SaveTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -568,4 +572,102 @@ TEST_F(FilesTest, NumericLocaleIsC)
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", 1.5);
     EXPECT_STREQ(buf, "1.50");
+}
+
+// Every reader here of a file a save may be writing meets such a save held
+// half-way through its overwrite (the file has two names, so it is written
+// in place): it waits and takes the whole new content once the save goes
+// on, or past the deadline takes nothing of it (a settings file is then
+// named to the user as in use); never a mixture of the two.
+TEST_F(FilesTest, EveryReaderWaitsForASaveHeldHalfWay)
+{
+    const savetest::OwnSpareFolder spare(QFile::encodeName(path(QStringLiteral("spare"))).toStdString());
+    UiScript ui;
+    installUiNotifier();
+    auto encoded = [](const QString& p) { return QFile::encodeName(p).toStdString(); };
+    // Each content runs past the first piece an overwrite writes; the key
+    // read lies after that piece.
+    const std::string pad(3'000'000, 'x');
+    auto png = [](int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) image.setPixel(x, y, 0xFF000000u | unsigned((x * 7919 + y * 104729) * 2654435761u));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    };
+    auto busy = [](const std::string& file) {
+        return QString::fromStdString(file) +
+               QStringLiteral("\nは、ほかのプログラムが使用しているため、開けませんでした。\nしばらく待ってから、もう一度開いて下さい。");
+    };
+    const std::string profile = encoded(profilePath()), ini = encoded(dataFile(QStringLiteral("OrvikCAD.ini")));
+    const std::string picture = encoded(path(QStringLiteral("p.png"))), list = encoded(path(QStringLiteral("list.csv")));
+    struct Reader {
+        const char* what;
+        std::string file, old, fresh;
+        std::function<std::string()> read;
+        std::string whenDone, whenHeld; // what read says
+        bool named;                     // a held file is named to the user
+    } readers[] = {
+        {"the profile", profile, "[OrvikCAD]\r\nDevelop\\Edit01=1\r\nDevelop\\Pad=" + pad + "\r\n",
+         "[OrvikCAD]\r\nDevelop\\Pad=" + pad + "\r\nDevelop\\Edit01=2\r\n",
+         [] { return profileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("-")).toStdString(); },
+         "2", "-", true},
+        {"the INI file", ini, "[OrvikCAD]\r\nOpenDir=/old\r\nPad=" + pad + "\r\n",
+         "[OrvikCAD]\r\nPad=" + pad + "\r\nOpenDir=/new\r\n",
+         [] { return iniString(QStringLiteral("OrvikCAD"), QStringLiteral("OpenDir"), QStringLiteral("-")).toStdString(); },
+         "/new", "-", true},
+        {"a picture", picture, png(1200, 900), png(900, 1200),
+         [&] {
+             const QImage image = readImage(QString::fromStdString(picture));
+             return std::to_string(image.width()) + "x" + std::to_string(image.height());
+         },
+         "900x1200", "0x0", false},
+        {"a file the user chose", list, "old\n" + pad, pad + "new\n",
+         [&] {
+             std::string text;
+             const ReadOutcome read = readRegularFile(QString::fromStdString(list), std::int64_t(1) << 30, text);
+             return read == ReadOutcome::Busy ? std::string("busy") : read == ReadOutcome::Ok ? text.substr(text.size() - 4) : "?";
+         },
+         "new\n", "busy", false},
+    };
+    const auto wait = AtomicWriteLockWait();
+    for (const Reader& r : readers) {
+        for (bool goesOn : {true, false}) {
+            SCOPED_TRACE(std::string(r.what) + (goesOn ? ", the save goes on" : ", held"));
+            const std::string second = r.file + ".2";
+            std::filesystem::create_directories(std::filesystem::path(r.file).parent_path());
+            std::filesystem::remove(r.file);
+            std::filesystem::remove(second);
+            savetest::Put(r.file, r.old);
+            std::filesystem::create_hard_link(r.file, second);
+            SetAtomicWriteLockWait(goesOn ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(300));
+            savetest::HeldSave save(AtomicWriteStage::Overwriting,
+                                    [&] { return WriteFileAtomically(second, r.fresh) == AtomicWriteResult::Ok; });
+            ASSERT_TRUE(save.Reached());
+            ASSERT_NE(savetest::Read(r.file), r.old);
+            std::thread letGo;
+            if (goesOn)
+                letGo = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    save.Release();
+                });
+            ui.clear();
+            const std::string said = r.read();
+            if (letGo.joinable()) letGo.join();
+            save.Release();
+            EXPECT_EQ(save.Finish(), 0);
+            EXPECT_EQ(said, goesOn ? r.whenDone : r.whenHeld);
+            if (!goesOn && r.named) {
+                EXPECT_EQ(ui.messages(), QStringList{busy(r.file)});
+            } else {
+                EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'\n').toStdString();
+            }
+            std::filesystem::remove(second);
+        }
+    }
+    SetAtomicWriteLockWait(wait);
+    SetNotifier(nullptr);
 }

@@ -1,0 +1,26 @@
+#pragma once
+// Reading a file the user chose (a CSV list, a picture, a part, a foreign
+// drawing) as the open of a drawing reads it: the saves of it that were cut
+// off are settled first and the user told what became of the file; then
+// the whole file is read under its lock, a save of it that runs is waited
+// for, and the file is read again when it changed while it was read
+// (base/WholeFileRead.h). Where the file system keeps no locks, a read's
+// claim on the file keeps a save of it that begins meanwhile waiting until
+// the file is read.
+
+#include "base/WholeFileRead.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The whole of file, of at most maxBytes bytes, in out (empty unless Ok).
+// Busy: the file could not be settled or read in time, and the user has
+// been told so with its name; nothing was read. Every other outcome is the
+// caller's to tell.
+WholeFileRead ReadChosenFile(const std::filesystem::path& file, std::uint64_t maxBytes, std::string& out);
+WholeFileRead ReadChosenFile(const std::filesystem::path& file, std::uint64_t maxBytes, std::vector<std::uint8_t>& out);
+
+// Said when a file could not be read in time (see FileInUseOpenMessage).
+void TellFileInUse(const std::filesystem::path& file);
