@@ -302,13 +302,18 @@ bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file) const
 SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
 {
     ClearUpperVectorState();
+    const CDrawingFile drawingFile = DrawingFileOf();
+    // No text is cut to fit the file without the user's word: a cancel
+    // leaves the file as it was and the drawing modified. Asked before the
+    // file's stamp is looked at, which is done after every wait.
+    if (!MayShortenStrings(drawingFile.StringsToShorten(list.first))) return SaveResult::Failed;
     // Another program's save of the file since this drawing saw it is not
     // lost without a word.
     if (!MayOverwrite(file)) return SaveResult::Failed;
     // The file is made and written piece by piece, straight to the disk.
     const CEntity* image = nullptr;
     std::optional<FileStamp> written;
-    const int stored = DrawingFileOf().SaveDrawing(file, list.first, &image, &written);
+    const int stored = drawingFile.SaveDrawing(file, list.first, &image, &written);
     // An image whose path would not fit its field stops the save: the file
     // keeps what it held, and the user is told which picture to move.
     if (stored == DrawingFileOverlongPath && image) {
