@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -34,6 +35,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -229,6 +231,10 @@ bool CMainFrame::OnCreate()
     platform::setControlId(gridDlg, IDD_GRIDBAR);
     m_wndGridBar->SetHostedWidget(gridDlg);
     m_pGridBarDlg = gridDlg;
+    // Enter takes the typed pitch (the bar's own handler runs first) and
+    // gives the caret back to the drawing, as Tab does.
+    connect(gridDlg->PitchCombo()->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { FocusActiveView(Qt::OtherFocusReason); });
 
     // The option bar, on a row of its own below the toolbars.
     addToolBarBreak(Qt::TopToolBarArea);
@@ -483,6 +489,58 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+// Where Tab (next) or Shift+Tab would put the caret from `from`, a widget of
+// window: the first widget along the focus chain that takes the focus by
+// the keyboard; null when there is none.
+QWidget* NextTabStop(const QWidget* window, QWidget* from, bool next)
+{
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        // A widget that hands its focus on is met again as the one it
+        // hands it to.
+        if (w->focusProxy() || w->window() != window) {
+            continue;
+        }
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(window)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CMainFrame::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go from box to box of the bars and panels; out of
+    // them the caret goes back to the view of the drawing shown, never into
+    // another drawing's window, which would bring that drawing to the front
+    // (its title, layers and bars with it) behind the user's back. Inside a
+    // drawing's window the keys stay with that window.
+    QWidget* from = QApplication::focusWidget();
+    if (from && from->window() == this && !m_wndClient->isAncestorOf(from)) {
+        QWidget* to = NextTabStop(this, from, next);
+        if ((!to || to == m_wndClient || m_wndClient->isAncestorOf(to)) &&
+            FocusActiveView(next ? Qt::TabFocusReason : Qt::BacktabFocusReason)) {
+            return true;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+bool CMainFrame::FocusActiveView(Qt::FocusReason reason)
+{
+    CChildFrame* child = MDIGetActive();
+    CView* view = child ? child->GetActiveView() : nullptr;
+    if (!view) {
+        return false;
+    }
+    view->setFocus(reason);
+    return true;
 }
 
 void CMainFrame::UpdateCommandUI()

@@ -156,6 +156,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -185,6 +186,8 @@ private:
     void BuildAccelerators();
     void SwitchMenus();
     void OnChildActivated(CChildFrame* frame);
+    // Puts the caret in the view of the drawing shown; false when none is.
+    bool FocusActiveView(Qt::FocusReason reason);
     void OnChildClosed();
     void UpdateWindowMenu();
     void OnWindowMore();

@@ -47,6 +47,10 @@ PartSaveResult SaveNative(const COrvikCadDoc& doc, const std::filesystem::path& 
         file.layers.names[static_cast<std::size_t>(i)] = doc.layerNames[static_cast<std::size_t>(i)];
         file.layers.states[static_cast<std::size_t>(i)] = doc.layerStates[static_cast<std::size_t>(i)];
     }
+    // A text longer than a part gives back when it is placed is not cut
+    // without the user's word; a cancel writes nothing.
+    if (!MayShortenStrings(file.StringsToShorten(doc.list.first, CDrawingFile::MaxPartTextBytes), NativeWrite::Part))
+        return {false, {}};
     return NativeMessage(file.SaveDrawing(path, doc.list.first), path);
 }
 

@@ -14,6 +14,7 @@ std::size_t Cp932FitLength(std::string_view text, std::size_t maxBytes)
 
 namespace {
 NativePathDecoder nativePathDecoder = nullptr;
+Cp932TextDecoder textDecoder = nullptr;
 }
 
 void SetNativePathDecoder(NativePathDecoder decoder)
@@ -25,4 +26,15 @@ std::filesystem::path NativePathFromCp932(std::string_view cp932)
 {
     if (nativePathDecoder) return nativePathDecoder(cp932);
     return std::filesystem::path(std::string(cp932));
+}
+
+void SetCp932TextDecoder(Cp932TextDecoder decoder)
+{
+    textDecoder = decoder;
+}
+
+std::string Utf8FromCp932(std::string_view cp932)
+{
+    if (textDecoder) return textDecoder(cp932);
+    return std::string(cp932);
 }

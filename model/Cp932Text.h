@@ -3,6 +3,7 @@
 // without splitting a double-byte character.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // True for a byte that starts a double-byte character.
@@ -29,3 +30,10 @@ inline std::string_view Cp932Fit(std::string_view text, std::size_t maxBytes)
 using NativePathDecoder = std::filesystem::path (*)(std::string_view cp932);
 void SetNativePathDecoder(NativePathDecoder decoder);
 std::filesystem::path NativePathFromCp932(std::string_view cp932);
+
+// A model text as the user reads it in a message (UTF-8). The platform layer
+// installs the conversion at start-up; until then the bytes are taken as
+// they are.
+using Cp932TextDecoder = std::string (*)(std::string_view cp932);
+void SetCp932TextDecoder(Cp932TextDecoder decoder);
+std::string Utf8FromCp932(std::string_view cp932);

@@ -322,6 +322,11 @@ bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file, std::optional
 SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
 {
     ClearUpperVectorState();
+    const CDrawingFile drawingFile = DrawingFileOf();
+    // No text is cut to fit the file without the user's word: a cancel
+    // leaves the file as it was and the drawing modified. Asked before the
+    // file's stamp is looked at, which is done after every wait.
+    if (!MayShortenStrings(drawingFile.StringsToShorten(list.first))) return SaveResult::Failed;
     const CEntity* image = nullptr;
     std::optional<FileStamp> written;
     int stored = DrawingFileChanged;
@@ -341,7 +346,7 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
         if (!MayOverwrite(file, replaceOnly, guarded)) return SaveResult::Failed;
         // The file is made and written piece by piece, straight to the disk.
         image = nullptr;
-        stored = DrawingFileOf().SaveDrawing(file, list.first, &image, &written, guarded ? &replaceOnly : nullptr);
+        stored = drawingFile.SaveDrawing(file, list.first, &image, &written, guarded ? &replaceOnly : nullptr);
     }
     // An image whose path would not fit its field stops the save: the file
     // keeps what it held, and the user is told which picture to move.

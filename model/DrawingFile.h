@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 struct CEntity;
@@ -55,6 +56,19 @@ enum DrawingFileResult : int {
 using DrawingFileImage = LargeTable<uint8_t>;
 int ReadDrawingFileImage(const std::filesystem::path& path, DrawingFileImage& out, FileStamp* stamp = nullptr);
 
+// The strings a write would shorten to fit their fields: texts (of texts
+// and leader texts), the font names stored with them, and layer names. Each
+// kind is counted, and the first of each kept as it stands in the drawing.
+struct ShortenedStrings {
+    struct Kind {
+        std::size_t limit = 0;  // bytes the field keeps
+        int count = 0;
+        std::string first;
+    };
+    Kind texts, fonts, layerNames;
+    bool Any() const { return texts.count || fonts.count || layerNames.count; }
+};
+
 class CDrawingFile {
 public:
     DrawingHeader header;
@@ -70,11 +84,15 @@ public:
     std::function<void(std::size_t done, std::size_t total)> progress;
 
     // Lengths the writer keeps (longer strings are cut on a character
-    // boundary); the reader accepts every field these give.
+    // boundary, see ShortenedStrings); the reader accepts every field these
+    // give.
     static constexpr std::size_t MaxTextBytes = 127;      // field of at most 128 bytes
     static constexpr std::size_t MaxFontBytes = 95;       // field length must fit the subtype's last two digits
     static constexpr std::size_t MaxPathBytes = 251;
     static constexpr std::size_t MaxLayerNameBytes = 37;
+    // The bytes of a text that a part file gives back when it is read as a
+    // part (ReadParts); the file itself keeps MaxTextBytes.
+    static constexpr std::size_t MaxPartTextBytes = 80;
     // Values per entity: the writer stores and the reader takes as many as
     // an entity holds (its count is 16-bit); a leader text has its five text
     // values and at least two points, an elliptic arc exactly seven values.
@@ -89,6 +107,10 @@ public:
     // path is longer than MaxPathBytes; null when there is none. Such a
     // drawing is refused rather than saved with a path cut short.
     const CEntity* OverlongImagePath(const CEntity* first) const;
+    // What a write from `first` on would shorten, the layers included (the
+    // selected-only flag is heeded); texts counted against textLimit, which
+    // is MaxTextBytes for a drawing and MaxPartTextBytes for a part.
+    ShortenedStrings StringsToShorten(const CEntity* first, std::size_t textLimit = MaxTextBytes) const;
 
     CDrawingFile();
 

@@ -151,6 +151,31 @@ const CEntity* CDrawingFile::OverlongImagePath(const CEntity* first) const
     return nullptr;
 }
 
+ShortenedStrings CDrawingFile::StringsToShorten(const CEntity* first, std::size_t textLimit) const
+{
+    ShortenedStrings found;
+    found.texts.limit = std::min(textLimit, MaxTextBytes);
+    found.fonts.limit = MaxFontBytes;
+    found.layerNames.limit = MaxLayerNameBytes;
+    auto count = [](ShortenedStrings::Kind& kind, std::string_view s) {
+        if (s.size() <= kind.limit) return;
+        if (kind.count++ == 0) kind.first = std::string(s);
+    };
+    // As the writer stores them: a text with its font when the text is not
+    // empty, the text of a leader likewise.
+    for (const CEntity* e = first; e; e = e->next) {
+        if (e->type != EntityType::Text && e->type != EntityType::LeaderText) continue;
+        if (!IsStored(*e, selectedOnly != 0)) continue;
+        const std::string_view text = UpToNul(e->text);
+        if (text.empty()) continue;
+        count(found.texts, text);
+        count(found.fonts, UpToNul(e->font));
+    }
+    const int n = std::clamp<int32_t>(layers.count, 0, LayerTable::MaxLayers);
+    for (int i = 0; i < n; ++i) count(found.layerNames, UpToNul(layers.names[static_cast<std::size_t>(i)]));
+    return found;
+}
+
 namespace {
 
 using HeaderOrdinals = std::unordered_map<const CEntity*, int32_t>;

@@ -2,6 +2,8 @@
 
 #include "base/AtomicWrite.h"
 #include "base/LockedRead.h"
+#include "model/Cp932Text.h"
+#include "model/DrawingFile.h"
 #include "model/Notify.h"
 
 #include <functional>
@@ -29,6 +31,39 @@ std::string SaveRecordLostMessage(const std::filesystem::path& file, const std::
     return file.string() + "\nは保存しましたが、保存の記録をデータフォルダー\n" + folder.string() +
            "\nに書き込めませんでした。\nこのファイルの保存が途中で中断されたとき、このファイルを別の名前（リンク）で開いても、"
            "中断されたことが分からないことがあります。";
+}
+
+namespace {
+
+// How much of a long string the question shows.
+constexpr std::size_t ShownBeginningBytes = 40;
+
+std::string ShortenedKindLine(const ShortenedStrings::Kind& kind, const char* what)
+{
+    if (kind.count == 0) return {};
+    const std::string_view beginning = Cp932Fit(kind.first, ShownBeginningBytes);
+    return "\n" + std::to_string(kind.limit) + " バイトを超える" + what + "が " + std::to_string(kind.count) +
+           " 個あります。" + (kind.count > 1 ? std::string("最初の") + what + "：" : std::string()) + "\n「" +
+           Utf8FromCp932(beginning) + (beginning.size() < kind.first.size() ? "…" : "") + "」";
+}
+
+} // namespace
+
+std::string ShortenedStringsMessage(const ShortenedStrings& strings, NativeWrite what)
+{
+    const char* file = what == NativeWrite::Part ? "部品データ" : "図面ファイル";
+    const char* act = what == NativeWrite::Part ? "登録" : what == NativeWrite::Mail ? "送信" : "保存";
+    return std::string("長すぎて") + file + "に収まらない文字列があります。" +
+           ShortenedKindLine(strings.texts, "文字列") + ShortenedKindLine(strings.fonts, "フォント名") +
+           ShortenedKindLine(strings.layerNames, "レイヤー名") + "\n" + act +
+           "すると、超えた部分は切り捨てられます。\nこのまま" + act + "しますか？";
+}
+
+bool MayShortenStrings(const ShortenedStrings& strings, NativeWrite what)
+{
+    if (!strings.Any()) return true;
+    return ShowMessage(ShortenedStringsMessage(strings, what), MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) ==
+           IDOK;
 }
 
 namespace {

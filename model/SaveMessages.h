@@ -9,6 +9,7 @@
 class ReadingClaim;
 
 struct SaveRecovery;
+struct ShortenedStrings;
 
 // Said when a save meets a file that may not be written, asking whether to
 // save under another name.
@@ -25,6 +26,17 @@ std::string FileInUseOpenMessage(const std::filesystem::path& file);
 // Said once a run for a file whose in-place save left no record in the data
 // folder.
 std::string SaveRecordLostMessage(const std::filesystem::path& file, const std::filesystem::path& folder);
+
+// What a native file is written for: a save of the drawing, a part of the
+// parts library, or a copy of the drawing sent by mail.
+enum class NativeWrite { Save, Part, Mail };
+// Asked before a native file is written whose texts, font names or layer
+// names do not all fit it: how many of each kind, the beginning of the
+// first, and whether to write them shortened.
+std::string ShortenedStringsMessage(const ShortenedStrings& strings, NativeWrite what = NativeWrite::Save);
+// Asks it when anything would be shortened (OK or cancel, cancel being the
+// default); true when nothing would be, or the user lets it be.
+bool MayShortenStrings(const ShortenedStrings& strings, NativeWrite what = NativeWrite::Save);
 
 // Said after a save that was cut off (the program killed, the machine
 // stopped) was found and its file put back, or could not be.

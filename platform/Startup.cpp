@@ -83,6 +83,7 @@ void startPlatformServices(const QString& profileKey)
     SetNativePathDecoder([](std::string_view cp932) {
         return std::filesystem::path(QFile::encodeName(FromCp932(cp932)).toStdString());
     });
+    SetCp932TextDecoder([](std::string_view cp932) { return Cp932ToUtf8(cp932); });
     // UTF-16 strings of JWW files arrive as code page 932 like the rest.
     SetUtf16ToCp932Converter([](std::u16string_view text) {
         return ToCp932(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));

@@ -1,7 +1,9 @@
 #include "view/DrawingDocument.h"
 
 #include "exchange/DocumentImport.h"
+#include "model/DrawingFile.h"
 #include "model/Notify.h"
+#include "model/SaveMessages.h"
 #include "view/EntityListCommand.h"
 #include "platform/Encoding.h"
 #include "platform/Programs.h"
@@ -115,11 +117,19 @@ void CDrawingDocument::OnFileSaveJww()
     if (!path.isEmpty()) ExportJww(m_drawing, NativePath(path));
 }
 
-QString CDrawingDocument::MailAttachment() const
+QString CDrawingDocument::MailAttachment(bool* cancelled) const
 {
+    if (cancelled)
+        *cancelled = false;
     const QString& path = GetPathName();
     if (!path.isEmpty() && !IsModified() && QFileInfo(path).isFile())
         return path;
+    // A copy sends no text cut short without the user's word.
+    if (!MayShortenStrings(m_drawing.DrawingFileOf().StringsToShorten(m_drawing.list.first), NativeWrite::Mail)) {
+        if (cancelled)
+            *cancelled = true;
+        return QString();
+    }
     // The drawing as it stands, under its title, in a folder of its own that
     // stays for the mail program to read.
     QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("orvik-mail-XXXXXX")));
@@ -147,7 +157,10 @@ QString CDrawingDocument::MailAttachment() const
 
 void CDrawingDocument::OnFileSendMail()
 {
-    const QString file = MailAttachment();
+    bool cancelled = false;
+    const QString file = MailAttachment(&cancelled);
+    if (cancelled)
+        return;
     if (file.isEmpty()) {
         platform::messageBox(QStringLiteral("送信する図面のファイルを作れませんでした。"), QString(),
                              MB_OK | MB_ICONEXCLAMATION);

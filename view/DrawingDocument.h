@@ -31,8 +31,10 @@ public:
     // was made, goes again with its folder).
     void OnFileSendMail();
     // The file attached: the drawing's own when it is saved as it stands,
-    // else a fresh copy; empty when the copy could not be written.
-    QString MailAttachment() const;
+    // else a fresh copy; empty when the copy could not be written, or when
+    // the user would not have a text cut to fit it (cancelled, when given,
+    // then says so).
+    QString MailAttachment(bool* cancelled = nullptr) const;
     // "HPGL形式で保存...": a save dialog, then the plot run into that file.
     void OnFileSaveHpgl();
     // "プロッター出力..." and "プロッターの設定...".

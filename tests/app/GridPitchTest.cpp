@@ -1,5 +1,6 @@
-// The grid bar's pitch in the running program: Enter or a click on the
-// drawing applies a typed pitch, and the drawing counts as modified.
+// The grid bar's pitch in the running program: Enter, Tab or a click on the
+// drawing applies a typed pitch to the drawing shown, which stays the one
+// shown, and the drawing counts as modified.
 
 #include "AppFixture.h"
 
@@ -8,13 +9,19 @@
 #include "app/MainFrame.h"
 #include "view/OrvikCadView.h"
 #include "dialogs/GrigBarDlg.h"
+#include "dialogs/OpeCircleBoxes.h"
+#include "platform/Controls.h"
 #include "model/Settings.h"
 #include "resources/Resource.h"
 
 #include <QComboBox>
+#include <QMdiArea>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -57,12 +64,41 @@ protected:
         box->lineEdit()->insert(text);
         return box;
     }
-    double StoredPitch() const
+    double StoredPitch() const { return PitchOf(doc->Drawing()); }
+    static double PitchOf(const COrvikCadDoc& drawing)
     {
-        for (CEntity* e = doc->Drawing().list.first; e; e = e->next)
+        for (CEntity* e = drawing.list.first; e; e = e->next)
             if (e->type == EntityType::Grid && e->values.size() > 2)
                 return e->values[2];
         return -1;
+    }
+    // A further new drawing, which becomes the one shown.
+    CChildFrame* NewDrawing()
+    {
+        platform::UiScript ui;
+        ui.dialog(IDOK);
+        frame->SendCommand(ID_FILE_NEW);
+        QApplication::processEvents();
+        return frame->ChildFrames().isEmpty() ? nullptr : frame->ChildFrames().last();
+    }
+    static void Click(QWidget* target)
+    {
+        const QPointF p(target->width() / 2.0, target->height() / 2.0);
+        QMouseEvent down(QEvent::MouseButtonPress, p, target->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, p, target->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    }
+    static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
     }
 
     CDrawingDocument* doc = nullptr;
@@ -86,12 +122,7 @@ TEST_F(GridPitchTest, ClickOnTheDrawingAppliesThePitch)
 {
     StartWithDrawing();
     TypePitch(QStringLiteral("12.5"));
-    const QPointF p(view->width() / 2.0, view->height() / 2.0);
-    QMouseEvent down(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, p, view->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &up);
+    Click(view);
     QApplication::processEvents();
     EXPECT_EQ(StoredPitch(), 12.5);
     EXPECT_TRUE(doc->IsModified());
@@ -105,6 +136,93 @@ TEST_F(GridPitchTest, LookChangeModifiesTheDrawing)
     emit looks->activated(5);
     QApplication::processEvents();
     EXPECT_TRUE(doc->IsModified());
+}
+
+// With several drawings open, whichever way the caret leaves the pitch box,
+// the pitch goes to the drawing shown, that drawing stays the one shown (its
+// title, layers and bars with it) and the caret is back in its view, where
+// the next key or click draws.
+TEST_F(GridPitchTest, LeavingThePitchBoxKeepsTheDrawingShown)
+{
+    StartWithDrawing();
+    CChildFrame* first = frame->ChildFrames().first();
+    CChildFrame* second = NewDrawing();
+    CChildFrame* third = NewDrawing();
+    ASSERT_TRUE(second && third && second != third);
+    auto drawingOf = [](CChildFrame* f) -> COrvikCadDoc& {
+        return dynamic_cast<CDrawingDocument*>(f->GetActiveDocument())->Drawing();
+    };
+    struct Case {
+        const char* how;
+        CChildFrame* shown;
+        QString pitch;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Tab", second, QStringLiteral("40"), [] { Key(Qt::Key_Tab); }},
+        {"Shift+Tab", second, QStringLiteral("41"), [] { Key(Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"Enter", second, QStringLiteral("42"), [] { Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
+        {"a click on the drawing", second, QStringLiteral("43"),
+         [second] { Click(second->GetActiveView()); }},
+        {"Tab, the first drawing shown", first, QStringLiteral("44"), [] { Key(Qt::Key_Tab); }},
+        {"Tab, the last drawing shown", third, QStringLiteral("45"), [] { Key(Qt::Key_Tab); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        frame->MDIActivate(c.shown);
+        QApplication::processEvents();
+        ASSERT_EQ(frame->MDIGetActive(), c.shown);
+        const QString title = frame->windowTitle();
+        std::map<CChildFrame*, double> before;
+        for (CChildFrame* f : frame->ChildFrames())
+            before[f] = PitchOf(drawingOf(f));
+        TypePitch(c.pitch);
+        c.leave();
+        QApplication::processEvents();
+
+        EXPECT_EQ(frame->MDIGetActive(), c.shown);
+        EXPECT_EQ(frame->Client()->activeSubWindow(), c.shown);
+        EXPECT_EQ(frame->windowTitle(), title);
+        EXPECT_EQ(QApplication::focusWidget(), c.shown->GetActiveView());
+        for (CChildFrame* f : frame->ChildFrames())
+            EXPECT_EQ(PitchOf(drawingOf(f)), f == c.shown ? c.pitch.toDouble() : before[f]) << f->windowTitle().toStdString();
+    }
+}
+
+// The option panel's boxes take their values as the caret leaves them too:
+// Tab out of the last of them goes to the drawing shown, not into another.
+TEST_F(GridPitchTest, TabOutOfTheOptionPanelKeepsTheDrawingShown)
+{
+    const float keptRadius = CircleRadius;
+    const int16_t keptGiven = CircleRadiusGiven;
+    CircleRadiusGiven = 1;
+    StartWithDrawing();
+    CChildFrame* first = frame->ChildFrames().first();
+    CChildFrame* second = NewDrawing();
+    ASSERT_TRUE(second);
+    frame->SendCommand(32824);  // circle: the panel with its radius box
+    QApplication::processEvents();
+    QLineEdit* radius = nullptr;
+    for (int kind = 1; !radius && kind <= 25; ++kind)
+        if (QWidget* panel = frame->OperationBox(kind))
+            radius = platform::control<QLineEdit>(panel, COpeCircleBox::IDC_RADIUS);
+    ASSERT_NE(radius, nullptr);
+    ASSERT_TRUE(radius->isEnabled());
+    radius->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(radius->hasFocus());
+    radius->selectAll();
+    radius->insert(QStringLiteral("25"));
+    Key(Qt::Key_Tab);
+    QApplication::processEvents();
+
+    EXPECT_EQ(CircleRadius, 25.0f);
+    EXPECT_EQ(frame->MDIGetActive(), second);
+    EXPECT_EQ(frame->Client()->activeSubWindow(), second);
+    EXPECT_EQ(QApplication::focusWidget(), second->GetActiveView());
+    EXPECT_NE(frame->MDIGetActive(), first);
+    CircleRadius = keptRadius;
+    CircleRadiusGiven = keptGiven;
 }
 
 } // namespace

@@ -269,6 +269,50 @@ TEST_F(PartsRegistrationTest, AFileAnotherProgramHoldsIsToldAsInUse)
     SetAtomicWriteLockWait(wait);
 }
 
+// A text longer than a part gives back when it is placed: the registration
+// asks first; a cancel writes nothing, an OK writes the part, which gives
+// back the text up to the last whole character that fits.
+TEST_F(PartsRegistrationTest, ATextTooLongForAPartIsCutOnlyWithTheUsersWord)
+{
+    // 29 letters, 25 double-byte characters (79 bytes) and 10 more: the
+    // 80th byte is the first half of a character.
+    std::string text(29, 'N');
+    for (int i = 0; i < 25; ++i) text += "\x82\xa0";
+    const std::string kept = text;
+    for (int i = 0; i < 10; ++i) text += "\x82\xa2";
+    CEntity* long_ = h.AddValues(EntityType::Text, {0, 300, 5, 5, 0}, {10, 20, 30, 40, 50}, 0, nullptr, text);
+    const QString question = QStringLiteral(
+        "長すぎて部品データに収まらない文字列があります。\n"
+        "80 バイトを超える文字列が 1 個あります。\n"
+        "「NNNNNNNNNNNNNNNNNNNNNNNNNNNNNあああああ…」\n"
+        "登録すると、超えた部分は切り捨てられます。\nこのまま登録しますか？");
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        const fs::path file = root / "text.orv";
+        h.Ui().clear();
+        MarkTwoLines();
+        long_->state = EntityState::Marked;
+        h.Ui().menu(ID_REGISTER_PARTS);
+        Answer(CGaibuDataSaveDlg::FormatNative);
+        h.Ui().path(QString::fromStdString(file.string())).button(answer);
+        h.RightClick(200, 200);
+        EXPECT_EQ(h.Ui().messages(), QStringList{question});
+        EXPECT_TRUE(h.Ui().problems().isEmpty()) << h.Ui().problems().join("\n").toStdString();
+        EXPECT_EQ(std::string(long_->text), text) << "the drawing keeps the whole text";
+        if (answer == IDCANCEL) {
+            EXPECT_FALSE(fs::exists(file));
+            continue;
+        }
+        CEntityList part;
+        ASSERT_EQ(CDrawingFile().LoadParts(file, part), DrawingFileOk);
+        std::vector<std::string> texts;
+        for (const CEntity* e = part.first; e; e = e->next)
+            if (e->type == EntityType::Text)
+                texts.emplace_back(e->text);
+        EXPECT_EQ(texts, std::vector<std::string>{kept});
+    }
+}
+
 TEST_F(PartsRegistrationTest, CancellingKeepsTheMarksAndWritesNothing)
 {
     MarkTwoLines();

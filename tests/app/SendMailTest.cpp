@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -131,5 +132,50 @@ TEST_F(SendMailTest, TheDrawingGoesToTheMailProgramAsAnAttachment)
                                                         "デスクトップの設定で既定のメールソフトを選んでください。")});
         EXPECT_EQ(doc->IsModified(), c.modify);
         doc->SetModifiedFlag(false);
+    }
+}
+
+// A copy sent by mail cuts no text to fit the file without the user's word:
+// a cancel sends nothing and says nothing more.
+TEST_F(SendMailTest, ATextTooLongForTheCopyIsCutOnlyWithTheUsersWord)
+{
+    Start();
+    CDrawingDocument* doc = NewDrawing();
+    ASSERT_TRUE(doc);
+    std::string text(120, 'M');
+    for (int i = 0; i < 4; ++i)
+        text += "\x82\xa0";  // 128 bytes, the last character across the field's end
+    const int16_t codes[] = {10, 20, 30, 40, 50};
+    const double values[] = {10, 10, 5, 5, 0};
+    ASSERT_EQ(doc->Drawing().AddEntity({EntityType::Text, 0, 0, 0, 5}, codes, 0, values, text), 0);
+    const QString question = QStringLiteral(
+        "長すぎて図面ファイルに収まらない文字列があります。\n"
+        "127 バイトを超える文字列が 1 個あります。\n"
+        "「MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM…」\n"
+        "送信すると、超えた部分は切り捨てられます。\nこのまま送信しますか？");
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        FakeRunner runner(true);
+        ui.clear();
+        ui.button(answer);
+        frame->SendCommand(ID_FILE_SEND_MAIL);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.messages(), QStringList{question});
+        EXPECT_TRUE(doc->IsModified());
+        if (answer == IDCANCEL) {
+            EXPECT_TRUE(runner.started.empty());
+            continue;
+        }
+        ASSERT_EQ(runner.started.size(), 1u);
+        const QString attached = runner.started[0].arguments.value(1);
+        COrvikCadDoc copy;
+        ASSERT_EQ(copy.OnOpenDocument(QFile::encodeName(attached).toStdString()), OpenResult::Ok);
+        std::string sent;
+        for (const CEntity* e = copy.list.first; e; e = e->next)
+            if (e->type == EntityType::Text)
+                sent = std::string(e->text);
+        EXPECT_EQ(sent, text.substr(0, 126));
+        QFile::remove(attached);
+        QFileInfo(attached).dir().rmdir(QFileInfo(attached).absolutePath());
     }
 }

@@ -278,6 +278,74 @@ TEST_F(DocumentTest, AnImagePathTooLongForItsFieldStopsTheSave)
     }
 }
 
+// A text, font name or layer name that does not fit its field in the file is
+// cut only when the user says so: the question tells how many of each and
+// how the first begins; a cancel writes nothing, an OK cuts each on a
+// character boundary.
+TEST_F(DocumentTest, StringsTooLongForTheFileAreCutOnlyWithTheUsersWord)
+{
+    const fs::path file = folder / "long.orv";
+    // 30 letters, 48 double-byte characters (126 bytes), 37 more: the field's
+    // last byte would split a character.
+    std::string first = std::string(30, 'N');
+    for (int i = 0; i < 48; ++i) first += "\x82\xa0";
+    const std::string kept = first;
+    for (int i = 0; i < 37; ++i) first += "\x82\xa2";
+    ASSERT_EQ(first.size(), 200u);
+    const std::string second(150, 'S');
+    const std::string font(120, 'F');
+    const std::string layer(40, 'L');
+    const std::string question =
+        "長すぎて図面ファイルに収まらない文字列があります。\n"
+        "127 バイトを超える文字列が 2 個あります。最初の文字列：\n「" +
+        std::string(30, 'N') + "\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0…」\n"
+        "95 バイトを超えるフォント名が 1 個あります。\n「" + std::string(40, 'F') + "…」\n"
+        "37 バイトを超えるレイヤー名が 1 個あります。\n「" + std::string(40, 'L') + "」\n"
+        "保存すると、超えた部分は切り捨てられます。\nこのまま保存しますか？";
+    struct Case {
+        int answer;
+        bool saved;
+    };
+    for (const Case c : {Case{IDCANCEL, false}, Case{IDOK, true}}) {
+        SCOPED_TRACE(c.answer);
+        std::ofstream(file, std::ios::trunc) << "old contents";
+        notifier.messages.clear();
+        notifier.flags.clear();
+        notifier.answer = c.answer;
+        COrvikCadDoc doc;
+        AddLine(doc, 0, 0, 10, 10);
+        const int16_t codes[] = {10, 20, 30, 40, 50};
+        const double values[] = {0, 0, 5, 5, 0};
+        ASSERT_EQ(doc.AddEntity({EntityType::Text, 0, 0, 0, 5}, codes, 0, values, first, "F"), 0);
+        ASSERT_EQ(doc.AddEntity({EntityType::Text, 0, 0, 0, 5}, codes, 0, values, second, font), 0);
+        doc.layerNames[1] = layer;
+        doc.layerCount = std::max<int16_t>(doc.layerCount, 2);
+
+        EXPECT_EQ(doc.SaveDocument(file), c.saved ? SaveResult::Ok : SaveResult::Failed);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{question});
+        EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2});
+        EXPECT_EQ(doc.modified, !c.saved);
+        if (!c.saved) {
+            std::ifstream in(file);
+            std::string text;
+            std::getline(in, text);
+            EXPECT_EQ(text, "old contents");
+            continue;
+        }
+        COrvikCadDoc back;
+        ASSERT_EQ(back.OnOpenDocument(file), OpenResult::Ok);
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (const CEntity* e = back.list.first; e; e = e->next)
+            if (e->type == EntityType::Text) texts.emplace_back(e->text, e->font);
+        EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::string>>{{kept, "F"}, {second.substr(0, 127), font.substr(0, 95)}}));
+        EXPECT_EQ(back.layerNames[1], layer.substr(0, 37));
+        // Saved as it now stands, the drawing asks nothing more.
+        notifier.messages.clear();
+        EXPECT_EQ(back.SaveDocument(file), SaveResult::Ok);
+        EXPECT_TRUE(notifier.messages.empty());
+    }
+}
+
 // A drawing file the user protected is never replaced: the save says why
 // and offers to save under another name; the drawing stays modified.
 TEST_F(DocumentTest, WriteProtectedFileIsNotOverwrittenAndSaveAsIsOffered)

@@ -521,6 +521,76 @@ TEST(DrawingFileWrite, LongStringsAreCutOnCharacterBoundaries)
     EXPECT_EQ(image->text, longPath);
 }
 
+// What a write would cut is found before anything is written: each kind of
+// string the writer fits to its field, counted against that field, with the
+// first of each kept whole; nothing that the writer does not store.
+TEST(DrawingFileWrite, StringsToShortenAreThoseTheWriterWouldCut)
+{
+    const std::vector<int16_t> textCodes{10, 20, 30, 40, 50};
+    const std::vector<double> textValues{0, 0, 5, 5, 0};
+    const std::vector<int16_t> leaderCodes{10, 20, 30, 40, 50, 60, 61, 70, 71};
+    const std::vector<double> leaderValues{0, 0, 5, 5, 0, 1, 1, 2, 2};
+    std::string doubleByte;
+    for (int i = 0; i < 64; ++i) doubleByte += "\x82\xa0";  // 128 bytes
+    const std::string fitting(CDrawingFile::MaxTextBytes, 't');
+    const std::string over = fitting + "u";
+    const std::string longFont(CDrawingFile::MaxFontBytes + 1, 'f');
+    const std::string longLayer(CDrawingFile::MaxLayerNameBytes + 1, 'L');
+    struct Case {
+        const char* what;
+        int16_t type;
+        std::string text, font, layerName;
+        bool selectedOnly, marked;
+        std::size_t textLimit;
+        int texts, fonts, layerNames;
+    };
+    const Case cases[] = {
+        {"a text that fits", 40, fitting, "F", "A", false, false, CDrawingFile::MaxTextBytes, 0, 0, 0},
+        {"a text one byte over", 40, over, "F", "A", false, false, CDrawingFile::MaxTextBytes, 1, 0, 0},
+        {"double-byte characters", 40, doubleByte, "F", "A", false, false, CDrawingFile::MaxTextBytes, 1, 0, 0},
+        {"a leader's text", 41, over, "F", "A", false, false, CDrawingFile::MaxTextBytes, 1, 0, 0},
+        {"a long font", 40, "T", longFont, "A", false, false, CDrawingFile::MaxTextBytes, 0, 1, 0},
+        {"a long font of a leader", 41, "T", longFont, "A", false, false, CDrawingFile::MaxTextBytes, 0, 1, 0},
+        {"a long font of an empty text", 40, "", longFont, "A", false, false, CDrawingFile::MaxTextBytes, 0, 0, 0},
+        {"a long layer name", 40, "T", "F", longLayer, false, false, CDrawingFile::MaxTextBytes, 0, 0, 1},
+        {"everything", 40, over, longFont, longLayer, false, false, CDrawingFile::MaxTextBytes, 1, 1, 1},
+        {"not marked, marked only", 40, over, longFont, "A", true, false, CDrawingFile::MaxTextBytes, 0, 0, 0},
+        {"marked, marked only", 40, over, longFont, "A", true, true, CDrawingFile::MaxTextBytes, 1, 1, 0},
+        {"a part's text that fits", 40, std::string(80, 'p'), "F", "A", true, true,
+         CDrawingFile::MaxPartTextBytes, 0, 0, 0},
+        {"a part's text over", 40, std::string(81, 'p'), "F", "A", true, true,
+         CDrawingFile::MaxPartTextBytes, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEntityList list;
+        Add(list, 20, 0, 0, 0, 0, {10, 20, 11, 22}, {0, 0, 1, 1});
+        CEntity* e = c.type == 40 ? Add(list, 40, 0, 0, 0, 0, textCodes, textValues, c.text, c.font)
+                                  : Add(list, 41, 0, 0, 0, 0, leaderCodes, leaderValues, c.text, c.font);
+        // Another one of the same, counted too; then one that fits.
+        CEntity* again = c.type == 40 ? Add(list, 40, 0, 0, 0, 0, textCodes, textValues, c.text, c.font)
+                                      : Add(list, 41, 0, 0, 0, 0, leaderCodes, leaderValues, c.text, c.font);
+        Add(list, 40, 0, 0, 0, 0, textCodes, textValues, "short", "F");
+        if (c.marked) e->state = again->state = EntityState::Marked;
+        CDrawingFile f;
+        f.selectedOnly = c.selectedOnly ? 1 : 0;
+        f.layers.count = 2;
+        f.layers.names[0] = "0";
+        f.layers.names[1] = c.layerName;
+        const ShortenedStrings found = f.StringsToShorten(list.first, c.textLimit);
+        EXPECT_EQ(found.texts.count, 2 * c.texts);
+        EXPECT_EQ(found.fonts.count, 2 * c.fonts);
+        EXPECT_EQ(found.layerNames.count, c.layerNames);
+        EXPECT_EQ(found.texts.first, c.texts ? c.text : "");
+        EXPECT_EQ(found.fonts.first, c.fonts ? c.font : "");
+        EXPECT_EQ(found.layerNames.first, c.layerNames ? c.layerName : "");
+        EXPECT_EQ(found.texts.limit, c.textLimit);
+        EXPECT_EQ(found.fonts.limit, CDrawingFile::MaxFontBytes);
+        EXPECT_EQ(found.layerNames.limit, CDrawingFile::MaxLayerNameBytes);
+        EXPECT_EQ(found.Any(), c.texts + c.fonts + c.layerNames > 0);
+    }
+}
+
 TEST(DrawingFileWrite, AnImagePathLongerThanItsFieldIsRefusedNotCut)
 {
     struct Case {
