@@ -265,9 +265,10 @@ void EditDoor::FinishDeleted()
     DeleteEntities(doc_.list, &doc_.snaps, putOut_);
 }
 
-void ShiftDrawing(COrvikCadDoc& doc, double dx, double dy, CEntity* from)
+void ShiftDrawing(COrvikCadDoc& doc, double dx, double dy)
 {
-    TranslateEntities(dx, dy, from ? from : doc.list.first);
+    TranslateEntities(dx, dy, doc.list.first);
+    TranslateEntities(dx, dy, doc.list.HeldOutOfList());
     doc.list.NoteAllChanged();
     doc.RebuildSnapPoints();
 }

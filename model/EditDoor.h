@@ -155,9 +155,11 @@ private:
     std::vector<CEntity*> putOut_;
 };
 
-// Moves the entities of the drawing from `from` on (null: all of them) by
-// (dx, dy) in place, by the kinds' one shift rule: the list's journal is
-// told (every index starts again) and the snap points are built afresh.
-// A move of the whole drawing on its paper is no edit: protection and the
-// undo step do not concern it.
-void ShiftDrawing(COrvikCadDoc& doc, double dx, double dy, CEntity* from = nullptr);
+// Moves every entity of the drawing by (dx, dy) in place, by the kinds' one
+// shift rule, and with them the records the undo step holds out of the
+// list, so that an undo or redo brings them back where the drawing now is:
+// the list's journal is told (every index starts again, and takes the held
+// records as they come back) and the snap points are built afresh.
+// A move of the whole drawing on its paper is no edit: protection does not
+// concern it, and the undo step stays as it was.
+void ShiftDrawing(COrvikCadDoc& doc, double dx, double dy);

@@ -203,6 +203,12 @@ public:
     void RemoveOwnerWithMembers(CEntity* owner);
     // Frees the detached part of a replacing edit's step (states 3 and 4).
     void FreeUndoChain(CSnapPointList* snaps);
+    // The head of the records the undo step holds out of the list, a chain
+    // along their next links (null when it holds none): the run an undo or
+    // a delete removed, the entities a replacing edit replaced, or the new
+    // run of a replacing edit undone. What moves every record of a drawing
+    // moves these too, or they come back where the drawing no longer is.
+    CEntity* HeldOutOfList() const;
 
     // Frees one record (it must already be out of every chain).
     static void FreeEntity(CEntity* entity);

@@ -104,6 +104,24 @@ void CEntityList::FreeUndoChain(CSnapPointList* snaps)
     undoChain = undoTail = mark = nullptr;
 }
 
+CEntity* CEntityList::HeldOutOfList() const
+{
+    CEntity* held = nullptr;
+    switch (undoState) {
+    case UndoState::Redone:
+        break;  // the run is in the list again
+    case UndoState::ReplaceUndone:
+        held = mark;  // the new run, from the mark to its end
+        break;
+    default:
+        // The removed run, the replaced entities, or in state 0 a chain a
+        // failed undo left detached.
+        held = undoChain;
+        break;
+    }
+    return held && !Holds(held) ? held : nullptr;
+}
+
 void CEntityList::HoldOwnerChange(CEntity* e, CEntity* owner)
 {
     heldOwners.push_back({e, e->owner, e->group});

@@ -1,16 +1,30 @@
 #include "view/OrvikCadView.h"
+#include "common/ScratchFolder.h"
 #include "common/ToolHarness.h"
 #include "dialogs/PlanInfoDlg.h"
 #include "model/Document.h"
+#include "model/EditDoor.h"
+#include "model/EntityKinds.h"
 #include "platform/Controls.h"
+#include "platform/Printing.h"
+#include "resources/Resource.h"
+#include "view/PageSetupDlg.h"
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +43,27 @@ CEntity* FirstLine(COrvikCadDoc& doc)
         if (e->type == 20)
             return e;
     return nullptr;
+}
+
+// The values of every line of the drawing, sorted.
+using Lines = std::vector<std::vector<double>>;
+Lines LinesOf(const CEntityList& list)
+{
+    Lines out;
+    for (const CEntity* e = list.first; e; e = e->next)
+        if (e->type == EntityType::Line)
+            out.push_back(e->values.ToVector());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The lines moved by (dx, dy).
+Lines Moved(Lines lines, double dx, double dy)
+{
+    for (std::vector<double>& v : lines)
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] += i % 2 ? dy : dx;
+    return lines;
 }
 
 } // namespace
@@ -92,4 +127,120 @@ TEST(ViewDrawingInfo, ExistingDrawingGreysItsCreationFields)
     EXPECT_FALSE(fileNameEnabled);
     EXPECT_FALSE(authorEnabled);
     EXPECT_TRUE(updaterEnabled);
+}
+
+// After a delete, a flip in place or an add taken back, a new scale, paper
+// or printer's page moves what the undo holds with the drawing: Ctrl+Z and
+// the redo bring it back where the rest of the drawing now stands, and a
+// save keeps it there.
+TEST(ViewDrawingInfo, WhatAnUndoBringsBackAfterANewLayoutStandsWhereTheDrawingIs)
+{
+    struct Edit {
+        const char* name;
+        std::function<void(ToolHarness&, CEntity*)> run;
+    };
+    const Edit edits[] = {
+        {"delete", [](ToolHarness& h, CEntity* line) {
+             EditDoor door(h.Doc());
+             door.Delete(line);
+             door.FinishDeleted();
+         }},
+        {"flip", [](ToolHarness& h, CEntity* line) {
+             h.Doc().list.SetState(line, EntityState::Selected);
+             CommandArgument = 3;
+             h.Key(ID_SELECTION_OPERATION);
+         }},
+        {"add, undone", [](ToolHarness& h, CEntity*) {
+             EditDoor door(h.Doc());
+             door.Add(*MakeRecord(EntityType::Line, {200, 70, 260, 90}));
+             door.FinishAdded();
+             h.Key(ID_EDIT_UNDO);
+         }},
+    };
+    struct Layout {
+        const char* name;
+        std::function<void(ToolHarness&)> run;
+    };
+    const Layout layouts[] = {
+        {"scale 1 to 2", [](ToolHarness& h) {
+             h.Ui().dialog(Confirm([](QDialog& d) {
+                 platform::control<QLineEdit>(&d, CPlanInfoDlg::IDC_SCALE)->setText("2");
+             }));
+             h.View().OnDrawingInfo();
+         }},
+        {"paper A2", [](ToolHarness& h) {
+             h.Ui().dialog(Confirm([](QDialog& d) {
+                 platform::control<QRadioButton>(&d, CPlanInfoDlg::IDC_SOURCE_PAPER)->click();
+                 platform::control<QListWidget>(&d, CPlanInfoDlg::IDC_PAPER)->setCurrentRow(2);
+             }));
+             h.View().OnDrawingInfo();
+         }},
+        {"printer's page", [](ToolHarness& h) {
+             h.Ui().dialog([](QDialog& d) {
+                 static_cast<grafPageSetupDlg&>(d).setPaper(QPageSize::A3);
+                 d.accept();
+             });
+             EXPECT_TRUE(h.View().OnFilePrintSetup());
+         }},
+    };
+    // A PDF file stands in for the printer, on A4 until the page setup; the
+    // printer's page is given back afterwards.
+    struct PrinterStandIn {
+        QTemporaryDir folder;
+        QPageLayout before;
+        PrinterStandIn()
+        {
+            qputenv("ORVIKCAD_PRINT_PDF", folder.filePath(QStringLiteral("page.pdf")).toLocal8Bit());
+            before = platform::applicationPrinter().pageLayout();
+        }
+        ~PrinterStandIn()
+        {
+            platform::applicationPrinter().setPageLayout(before);
+            qunsetenv("ORVIKCAD_PRINT_PDF");
+        }
+    } standIn;
+    QPrinter& printer = platform::applicationPrinter();
+    ScratchFolder folder;
+    int saved = 0;
+    for (const Layout& layout : layouts) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + edit.name);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            ToolHarness h;
+            COrvikCadDoc& doc = h.Doc();
+            CEntity* line = nullptr;
+            {
+                EditDoor door(doc);
+                line = door.Add(*MakeRecord(EntityType::Line, {100, 60, 160, 60}));
+                door.Add(*MakeRecord(EntityType::Line, {130, 40, 130, 80}));
+                door.FinishAdded();
+            }
+            edit.run(h, line);
+            // What the undo and the redo give without the new layout.
+            h.Key(ID_EDIT_UNDO);
+            const Lines undone = LinesOf(doc.list);
+            h.Key(ID_EDIT_UNDO);
+            const Lines redone = LinesOf(doc.list);
+            ASSERT_NE(undone, redone);
+
+            const double x0 = doc.DrawingOrigin[0], y0 = doc.DrawingOrigin[1];
+            layout.run(h);
+            const double dx = doc.DrawingOrigin[0] - x0, dy = doc.DrawingOrigin[1] - y0;
+            ASSERT_TRUE(dx != 0 || dy != 0);
+            h.Key(ID_EDIT_UNDO);
+            EXPECT_EQ(LinesOf(doc.list), Moved(undone, dx, dy));
+            h.Key(ID_EDIT_UNDO);
+            EXPECT_EQ(LinesOf(doc.list), Moved(redone, dx, dy));
+            h.Key(ID_EDIT_UNDO);
+            const Lines kept = LinesOf(doc.list);
+            EXPECT_EQ(kept, Moved(undone, dx, dy));
+
+            const std::filesystem::path file = folder / ("drawing" + std::to_string(++saved) + ".orv");
+            ASSERT_TRUE(doc.OnSaveDocument(file));
+            COrvikCadDoc reopened;
+            ASSERT_EQ(reopened.OnOpenDocument(file), OpenResult::Ok);
+            EXPECT_EQ(LinesOf(reopened.list), kept);
+            EXPECT_TRUE(h.Ui().problems().isEmpty()) << h.Ui().problems().join("\n").toStdString();
+        }
+    }
 }
