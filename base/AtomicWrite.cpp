@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -103,7 +104,7 @@ void SetAtomicWriteSpareFolder(const fs::path& folder)
 
 bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefix)
 {
-    const std::string owner = prefix + std::to_string(::getpid()) + "-";
+    const std::string owner = prefix + OwnerPart();
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path candidate = folder / (owner + RandomName());
         // A new file gets 0666 less the umask; a replaced one its old bits below.
@@ -177,11 +178,7 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     // one; then what dead saves of it left goes. One that cannot be settled
     // keeps its files, and the next open names them. A save in place does
     // this once, under the file's lock, at its commit.
-    if (!inPlace_ && status_ == AtomicWriteResult::Ok) {
-        RecoverInterruptedSaves(target_);
-        // No read follows here.
-        TakeRecoveryLook(target_);
-    }
+    if (!inPlace_ && status_ == AtomicWriteResult::Ok) RecoverInterruptedSaves(target_);
 }
 
 void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, const struct stat& file)
@@ -282,6 +279,9 @@ AtomicWriteResult AtomicWrite::Commit()
     if (status_ == AtomicWriteResult::Ok && ::fsync(fd_) != 0) Fail(errno);
     // A rename puts this very file at the name.
     const std::optional<FileStamp> renamed = ReadFileStamp(fd_);
+    // The temporary lies where the target does: its lock tells whether the
+    // file system keeps any.
+    if (beside_ && TakeLock(fd_, LOCK_SH, false) == LockTaken::NoLocks) locksKept_ = false;
     if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
     if (status_ == AtomicWriteResult::Ok) Reach(AtomicWriteStage::Committing);
@@ -289,6 +289,13 @@ AtomicWriteResult AtomicWrite::Commit()
         done_ = true;
         if (status_ == AtomicWriteResult::Ok && recordLost_) TellRecordLost(target_);
         return status_;
+    }
+    // Without locks a save by rename, too, waits for the other saves of the
+    // file, so that what it checks before the rename still holds at it.
+    if (status_ == AtomicWriteResult::Ok && !locksKept_ && markers_.empty()) {
+        struct stat one {};
+        one.st_nlink = 1;
+        if (Mark(one)) Reach(AtomicWriteStage::Marked);
     }
     // What another program put at the name while this file was written is
     // not replaced unseen.
@@ -302,40 +309,30 @@ AtomicWriteResult AtomicWrite::Commit()
     writtenStamp_ = renamed;
     Reach(AtomicWriteStage::Renamed);
     SyncFolder(FolderOf(target_));
+    Unmark();
     DropRecord();
     return AtomicWriteResult::Ok;
 }
 
-bool AtomicWrite::PutClaim(int target, const fs::path& journal)
+bool AtomicWrite::Mark(const struct stat& st)
 {
-    struct stat st {};
-    if (::fstat(target, &st) != 0) {
-        Fail(errno);
-        return false;
-    }
-    Journal claim;
-    claim.target = Identity(target_);
-    claim.device = static_cast<std::uint64_t>(st.st_dev);
-    claim.inode = static_cast<std::uint64_t>(st.st_ino);
-    claim.temporary = temporary_.filename().native();
-    claim.maker = ThisMaker();
-    if (!PutJournal(journal, claim, false)) {
-        Fail(errno);
-        return false;
-    }
-    claim_ = journal;
-    Reach(AtomicWriteStage::Claimed);
-    return true;
+    if (!markers_.empty()) return true;
+    const fs::path folder = FolderOf(temporary_);
+    const std::string prefix = Prefix(target_);
+    if (TakeMarkers(markers_, MarkersFor(folder, prefix, st), folder, prefix, true) == Marker::Taken::Held)
+        return true;
+    status_ = AtomicWriteResult::Busy;
+    error_ = EWOULDBLOCK;
+    return false;
 }
 
-void AtomicWrite::WithdrawClaim()
+void AtomicWrite::Unmark()
 {
-    if (claim_.empty()) return;
-    ::unlink(claim_.c_str());
-    claim_.clear();
+    // Let go in the reverse order of taking.
+    while (!markers_.empty()) markers_.pop_back();
 }
 
-int AtomicWrite::LockTarget(struct stat& st, std::unique_ptr<Look>& look, const fs::path& journal)
+int AtomicWrite::LockTarget(struct stat& st)
 {
     const fs::path folder = FolderOf(temporary_);
     for (int attempt = 0;; ++attempt) {
@@ -354,34 +351,26 @@ int AtomicWrite::LockTarget(struct stat& st, std::unique_ptr<Look>& look, const 
             return -1;
         }
         const LockTaken lock = TakeLock(target, LOCK_EX, true);
-        // Without locks, the journals of other saves of the file stand in
-        // for the lock. This save's claim is out before it looks: of two
-        // saves that meet, the one that looks last sees the other's and
-        // gives way, and takes its claim back while it waits. The look that
-        // finds none is the one the recovery goes on with.
         locksKept_ = lock != LockTaken::NoLocks;
-        bool claimFailed = false;
-        auto noneRuns = [&] {
-            if (!PutClaim(target, journal)) {
-                claimFailed = true;
-                return true;
-            }
-            look = std::make_unique<Look>();
-            if (!AnotherLiveSave(target_, *look, true)) return true;
-            WithdrawClaim();
-            // Two that keep meeting do not keep meeting in step.
-            BackOffAWhile();
-            return false;
-        };
-        if (lock == LockTaken::Busy || (!locksKept_ && !WaitUntil(noneRuns))) {
+        if (lock == LockTaken::Busy) {
             ::close(target);
             status_ = AtomicWriteResult::Busy;
             error_ = EWOULDBLOCK;
             return -1;
         }
-        if (claimFailed) {
-            ::close(target);
-            return -1;
+        // Without locks, the markers stand in for the lock, out before this
+        // save looks at anything.
+        if (!locksKept_) {
+            if (::fstat(target, &st) != 0) {
+                Fail(errno);
+                ::close(target);
+                return -1;
+            }
+            if (!Mark(st)) {
+                ::close(target);
+                return -1;
+            }
+            Reach(AtomicWriteStage::Marked);
         }
         // The name may have been given to another file (another program's
         // save by rename) while this one waited: the content goes where the
@@ -395,8 +384,8 @@ int AtomicWrite::LockTarget(struct stat& st, std::unique_ptr<Look>& look, const 
         const bool stillNamed = ::stat(target_.c_str(), &named) == 0;
         if (stillNamed && named.st_dev == st.st_dev && named.st_ino == st.st_ino) return target;
         ::close(target);
-        // The claim was for the file that lost the name.
-        WithdrawClaim();
+        // The markers were for the file that lost the name.
+        Unmark();
         if (attempt >= 8) {
             // The name changes hands faster than a save can follow.
             Fail(EAGAIN);
@@ -428,18 +417,12 @@ bool AtomicWrite::CommitInPlace()
     // be settled at the next open.
     const fs::path folder = FolderOf(temporary_);
     const std::string prefix = Prefix(target_);
-    const std::string process = std::to_string(::getpid()) + "-";
-    fs::path backup;
-    // Without locks the journal's name is taken before the save looks at
-    // anything: its claim goes out under it first (see LockTarget).
-    fs::path journalPath = folder / (prefix + "journal-" + process + RandomName());
+    fs::path backup, journalPath;
     struct stat st {};
     // One in-place save of a file at a time, whatever name it goes through:
     // the lock is the file's own and is held until the journal is gone.
-    std::unique_ptr<Look> look;
-    const int target = LockTarget(st, look, journalPath);
+    const int target = LockTarget(st);
     if (target == RenameInstead) return false;
-    if (claim_.empty()) journalPath.clear();
     int staged = target >= 0 ? ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     int saved = -1;
     bool keepLeftovers = false;
@@ -453,7 +436,7 @@ bool AtomicWrite::CommitInPlace()
     };
     // Without locks: true (and the save gives way, Busy) when the file has
     // changed since its backup began to be copied (another program wrote
-    // it). No other save of ours writes it while the claim is out.
+    // it). No other save of ours writes it while the markers are out.
     auto othersWrite = [&] {
         if (locksKept_ || ReadFileStamp(target) == copied) return false;
         status_ = AtomicWriteResult::Busy;
@@ -463,10 +446,18 @@ bool AtomicWrite::CommitInPlace()
     const bool ready = [&] {
         if (target < 0) return false;
         if (staged < 0) return fail(errno);
-        // Under the lock (or the claim) no save of this file runs: whatever
-        // a save of it left is settled now, so that the backup below is a
-        // whole content.
-        earlier = RecoverInterruptedSavesLocked(target_, locksKept_, look.get());
+        // Under the lock (or the markers) no save of this file runs:
+        // whatever a save of it left is settled now, so that the backup
+        // below is a whole content.
+        earlier = RecoverInterruptedSavesLocked(target_, locksKept_);
+        for (const SaveRecovery& r : earlier) {
+            // A save through another name that cannot be asked after still
+            // stands: this one gives way.
+            if (r.outcome != SaveRecoveryOutcome::Busy) continue;
+            status_ = AtomicWriteResult::Busy;
+            error_ = EWOULDBLOCK;
+            return false;
+        }
         if (::fstat(target, &st) != 0) return fail(errno);
         copied = FileStampOf(st);
         // After the wait, under the lock: what another program wrote
@@ -481,7 +472,7 @@ bool AtomicWrite::CommitInPlace()
         if (j.newSize != written_) return fail(EIO);
         // The old content is made safe first: copied beside the temporary
         // and put on the disk.
-        if ((saved = OpenUnique(folder, prefix + "backup-" + process, backup)) < 0) return fail(errno);
+        if ((saved = OpenUnique(folder, prefix + "backup-" + OwnerPart(), backup)) < 0) return fail(errno);
         ContentHash old;
         if (!CopyOver(target, saved, &old)) return fail(errno);
         j.backup = backup.filename().native();
@@ -492,14 +483,12 @@ bool AtomicWrite::CommitInPlace()
         // A backup that another program wrote into while it was copied may
         // be neither content: no journal ever names it.
         if (othersWrite()) return false;
-        if (journalPath.empty()) journalPath = folder / (prefix + "journal-" + process + RandomName());
-        // The whole journal takes the claim's place in one rename.
-        if (!PutJournal(journalPath, j, !claim_.empty(), true)) {
+        journalPath = folder / (prefix + "journal-" + OwnerPart() + RandomName());
+        if (!PutJournal(journalPath, j, false, true)) {
             const int error = errno;
-            if (claim_.empty()) journalPath.clear();
+            journalPath.clear();
             return fail(error);
         }
-        claim_.clear();
         return true;
     }();
     bool overwrite = ready;
@@ -516,6 +505,18 @@ bool AtomicWrite::CommitInPlace()
             // and its files stay, and the next open of the file settles it.
             keepLeftovers = !CopyOver(saved, target);
         } else {
+            // A read that began before this save and ends after it knows
+            // the file changed by its stamp: one written within the tick of
+            // the last change is moved on by a nanosecond.
+            struct stat now {};
+            if (::fstat(target, &now) == 0 && FileStampOf(now).modifiedNs == copied.modifiedNs) {
+                struct timespec times[2] = {{0, UTIME_OMIT}, now.st_mtim};
+                if (++times[1].tv_nsec >= 1'000'000'000) {
+                    times[1].tv_nsec = 0;
+                    ++times[1].tv_sec;
+                }
+                ::futimens(target, times);
+            }
             writtenStamp_ = ReadFileStamp(target);
         }
     }
@@ -526,7 +527,6 @@ bool AtomicWrite::CommitInPlace()
             SyncFolder(folder);
             if (overwrite) Reach(AtomicWriteStage::JournalRemoved);
         }
-        claim_.clear();
         if (!backup.empty()) ::unlink(backup.c_str());
         ::unlink(temporary_.c_str());
         DropRecord();
@@ -539,7 +539,9 @@ bool AtomicWrite::CommitInPlace()
     }
     for (int fd : {staged, saved})
         if (fd >= 0) ::close(fd);
-    // Closing the file lets the next save of it in.
+    // Taking the markers back, or closing the file, lets the next save of
+    // it in (a journal left stays for the next open to settle).
+    Unmark();
     if (target >= 0 && ::close(target) != 0) Fail(errno);
     return true;
 }
@@ -551,6 +553,7 @@ void AtomicWrite::Discard()
         fd_ = -1;
     }
     if (!done_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    Unmark();
     if (!done_) DropRecord();
     if (!done_ && status_ == AtomicWriteResult::Ok) status_ = AtomicWriteResult::Failed;
     done_ = true;

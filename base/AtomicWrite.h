@@ -8,70 +8,48 @@
 //     w.Write(bytes); ...
 //     switch (w.Commit()) { ... }
 //
-// The bytes go to a temporary file of a unique name in the target's own
-// folder (".<name>.orvik-<hash>-<process>-<random>", hidden and
-// recognisable as ours). Commit() puts the data on the disk, renames the temporary over the
-// target and then puts the folder on the disk, so after a crash the target
-// holds either the old or the new content, never a mixture. Until then the
-// target is untouched; any failure, and an object that goes away without a
-// commit, removes the temporary. While a large file is written, what is
-// written already starts on its way to the disk, so that the sync at the
-// commit waits for the last part only.
+// What a save is made of (names in base/SaveJournal.h):
 //
-// - A target that is a symbolic link is followed: the file it names is
-//   replaced and the link stays a link.
-// - The replaced file keeps its permission bits (and its owner and group
-//   where the system allows); a new file gets the usual ones (umask).
-// - Where a rename would lose what the user has, the file is written in
-//   place instead: a file with more than one name (hard links), a file whose
-//   owner or group the new file could not take, and a file we may write in a
-//   folder we may not (its temporary then goes to the spare folder). The new
-//   content is made in full in the temporary first, the old content is
-//   copied to a backup beside it, and a small journal naming the target, the
-//   temporary and the backup (with their sizes and hashes) is put on the
-//   disk, all before the file itself is touched. The file is then
-//   overwritten, cut to its new length and put on the disk; the journal goes
-//   first, then the backup and the temporary. A write that fails half-way
-//   puts the old content back.
-// - In-place saves of one file exclude each other: each holds a lock on the
-//   file itself from before its backup is made until its journal is gone.
-//   The lock is waited for a few seconds at most (another program may hold
-//   it as long as it likes): then the save ends as Busy and the file is
-//   untouched. With the lock held, the save makes sure its name still names
-//   the file it locked; a file replaced meanwhile is decided for afresh.
-//   Where the file system keeps no locks, the journals stand in for them: a
-//   save puts its journal out as a claim before it looks for others, waits
-//   as long while another process's save of the file (or a read's claim) is
-//   out, and never settles such a journal (base/SaveJournal.h).
-// - The journal is made under another name and renamed into place once it
-//   is on the disk: a journal is whole or not there.
-// - A save killed while the file was written in place leaves its journal.
-//   RecoverInterruptedSaves(), called when a file is opened through any of
-//   its names (and by the next save of it), and RecoverInterruptedSavesIn()
-//   at every start, find it and, when the file holds what that overwrite
-//   can have left, put a whole content back: the new one when the temporary
-//   is whole, as the user asked for that save, else the old one from the
-//   backup; they say which, and the caller tells the user. A file that holds
-//   one whole content (old or new) is never said to be broken, whichever
-//   copies are left; one torn by the overwrite, with one whole copy left, is
-//   given that copy's content where the overwrite's order shows it torn so
-//   (see LeftByTheSaveWithOneCopy). A file changed since, a
-//   journal that cannot be read, a file that may be a mixture with copies
-//   that are not whole: nothing is written or removed, and the files are
-//   named. Only a put-back takes the file's lock exclusively; the rest
-//   needs it shared, which another program that reads the file leaves free.
-// - A new file in a folder we may not write cannot be made: the save fails
-//   with the system's EACCES.
-// - A file that exists and may not be written (no write permission for us,
-//   or no write bit at all) is not replaced: the result says so and the
-//   caller tells the user.
-// - Every file a save leaves beside its target carries the target's name and
-//   a hash of its full path (see base/SaveJournal.h), so the leftovers of
-//   one folder's plan.orv are never taken for another's. The temporaries and
-//   backups of the same target left by a save that was killed (their process
-//   no longer runs) are removed when the file is opened or saved next,
-//   through any of its names, except those of a save whose journal is still
-//   there, readable or not.
+// - The temporary. The bytes go to a new hidden file beside the target.
+//   Commit() puts it on the disk and renames it over the target, so that
+//   the target holds the old or the new content, never a mixture. A failure,
+//   and an object that goes away without a commit, remove it. A link is
+//   followed; the file keeps its mode bits, owner and group.
+// - In place. Where a rename would lose what the user has (a file of several
+//   names, an owner or group the new file could not take, a file we may
+//   write in a folder we may not: its temporary then goes to the spare
+//   folder), the file is overwritten instead, but only once its old content
+//   is copied to a backup and a journal naming the file, the temporary and
+//   the backup (with sizes and hashes) is on the disk, whole or not at all.
+//   Then the journal, the backup and the temporary go. A write that fails
+//   half-way puts the old content back.
+// - The lock. An in-place save holds the file's own lock from before its
+//   backup until its journal is gone; a read holds it shared (LockedRead).
+// - The marker. Where the file system keeps no locks, every save puts out
+//   instead one file of a fixed name beside its temporary, made with
+//   O_CREAT|O_EXCL and holding who made it: of two saves one alone makes
+//   it, the other waits. A read waits while one stands, and reads again
+//   when the file changed meanwhile.
+//   A wait for a lock or a marker has a deadline (SetAtomicWriteLockWait):
+//   then the save ends Busy and the file is untouched.
+// - Who stands in the way (WhoStandsInTheWay). One rule tells a save that
+//   runs here from one proven dead (this machine, this boot, its process
+//   gone) and from one that cannot be asked after (another machine). Only
+//   what a dead save left is ever settled or removed (a temporary or backup
+//   also once it is a day old); what another machine left is named to the
+//   user.
+// - The recovery. A save killed in place leaves its journal. The open of
+//   the file through any of its names (RecoverInterruptedSaves) and every
+//   start (RecoverInterruptedSavesIn) put a whole content back where the
+//   file holds what that overwrite can have left: the new one when its copy
+//   is whole, else the old one. A file changed since, or a journal that
+//   cannot be read: nothing is written, and the files are named.
+// - The record. An in-place save leaves a small record in the data folder
+//   (the spare folder) so that the file's other names, and the start, find
+//   what it left.
+//
+// A new file in a folder we may not write cannot be made (EACCES); a file
+// that may not be written is not replaced (WriteProtected).
 
 #include "base/FileStamp.h"
 
@@ -88,14 +66,14 @@
 
 struct stat;
 namespace savejournal {
-class Look;
+class Marker;
 }
 
 enum class AtomicWriteResult {
     Ok,
     WriteProtected, // the file exists and may not be written; left as it was
     Failed,         // the data could not be written in full; the target is as it was
-    Busy,           // another program held the file's lock past the deadline; left as it was
+    Busy,           // another held the file's lock (or marker) past the deadline; left as it was
     Changed,        // the name holds another file than the one the caller last saw (ReplaceOnly); left as it was
 };
 
@@ -150,16 +128,15 @@ private:
     // True when the commit was settled in place (done, failed or busy);
     // false when the name now holds a file the temporary replaces by rename.
     bool CommitInPlace();
-    // The file at the target's name, open and locked (its stat in st);
-    // RenameInstead, or -1 with the status set.
+    // The file at the target's name, open and locked (its stat in st), or
+    // marked where the file system keeps no locks; RenameInstead, or -1 with
+    // the status set.
     static constexpr int RenameInstead = -2;
-    // Without locks, look is the one that found no other save running, made
-    // once this save's claim (at journal) was out.
-    int LockTarget(struct stat& st, std::unique_ptr<savejournal::Look>& look, const std::filesystem::path& journal);
-    // Puts this save's claim at journal, for the file open as target; false
-    // (the status set) when it cannot.
-    bool PutClaim(int target, const std::filesystem::path& journal);
-    void WithdrawClaim();
+    int LockTarget(struct stat& st);
+    // Without locks, puts out the markers of a save of the file of status
+    // st; false (the status set) when another's stands past the deadline.
+    bool Mark(const struct stat& st);
+    void Unmark();
     void MakeRecord(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
     void DropRecord();
 
@@ -186,8 +163,8 @@ private:
     // The file system keeps the file's lock (not so on a mount without a
     // lock service).
     bool locksKept_ = true;
-    // Without locks: the journal's path while this save's claim is there.
-    std::filesystem::path claim_;
+    // Without locks: the markers this save holds.
+    std::vector<std::unique_ptr<savejournal::Marker>> markers_;
     std::optional<FileStamp> writtenStamp_;
     // What ReplaceOnly allows, when it was called.
     bool replaceOnly_ = false;
@@ -227,12 +204,53 @@ void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook);
 using AtomicWriteRecordLostHook = void (*)(const std::filesystem::path& file, const std::filesystem::path& folder);
 void SetAtomicWriteRecordLostHook(AtomicWriteRecordLostHook hook);
 
+// Who stands in the way of a save or a read of a file where the file
+// system keeps no locks, as the saves, the reads, the recovery and the
+// clean-up all judge it:
+struct SaveInTheWay {
+    enum Who {
+        Nobody,    // nothing: go on
+        LiveHere,  // a save (or put-back) of this machine whose process runs
+        Elsewhere, // one made on another machine or in another pid namespace,
+                   // or whose marker is not whole: it cannot be asked after
+                   // from here, and is waited for, then named, never removed
+        Dead,      // one whose process is proven gone: what it left is settled
+    };
+    Who who = Nobody;
+    // What that save left: its marker first, then its temporaries and
+    // backups, its journal last (for the user to be told).
+    std::vector<std::filesystem::path> files;
+};
+SaveInTheWay WhoStandsInTheWay(const std::filesystem::path& file);
+
+// A turn at a change of target made of a read and a save (the profile's):
+// while it is held, the other turns at target wait for it, and where the
+// file system keeps no locks, so does every save of target but this
+// thread's. It is the lock on target's folder where the file system keeps
+// locks, else target's marker. Held() is false when another held it past
+// the deadline; where neither can be had (a folder we may not write on a
+// mount without locks) the change goes on without it.
+class AtomicWriteTurn {
+public:
+    explicit AtomicWriteTurn(const std::filesystem::path& target);
+    ~AtomicWriteTurn();
+    AtomicWriteTurn(const AtomicWriteTurn&) = delete;
+    AtomicWriteTurn& operator=(const AtomicWriteTurn&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    int folder_ = -1;
+    std::unique_ptr<savejournal::Marker> marker_;
+    bool held_ = true;
+};
+
 // What a file a save left beside its target holds, by its name.
 enum class SaveLeftoverKind {
     None,       // not a save's leftover
     NewContent, // the content the save was to write
     OldContent, // the content before the save
     Journal,    // the save's journal
+    Marker,     // the marker of a save where the file system keeps no locks
 };
 SaveLeftoverKind SaveLeftoverKindOf(const std::filesystem::path& path);
 
@@ -283,7 +301,7 @@ std::vector<SaveRecovery> RecoverInterruptedSavesIn(const std::filesystem::path&
 enum class AtomicWriteStage {
     Committing,     // the temporary is whole and on the disk
     Renamed,        // renamed over the target, the folder not yet synced
-    Claimed,        // in place without locks: the save's claim is out, nothing looked at yet
+    Marked,         // without locks: the save's markers are out, nothing looked at yet
     BackupMade,     // in place: the backup is whole, no journal yet
     JournalStarted, // in place: the journal's file is made, nothing in it yet
     JournalWritten, // in place: the journal is on the disk, the file untouched
@@ -301,8 +319,9 @@ void SetAtomicWriteStageHook(AtomicWriteStageHook hook);
 // filter). 0 lets the system answer again.
 void SetAtomicWriteFlockRefusal(int error);
 void SetAtomicWriteRenameRefusal(int error);
-// Test seam: the machine (its id and host name), the boot and the pid
-// namespace that this process's saves say they were made in, as another
-// computer's or another namespace's would; empty strings let the system
-// answer again.
-void SetAtomicWriteMaker(const std::string& machine, const std::string& boot, const std::string& pids);
+// Test seam: the machine (its id and host name), the boot, the pid
+// namespace and the process number (0: its own) that this process's saves
+// say they were made in, as another computer's or another namespace's
+// would; empty strings let the system answer again.
+void SetAtomicWriteMaker(const std::string& machine, const std::string& boot, const std::string& pids,
+                         long process = 0);

@@ -13,19 +13,20 @@
 // open file under the lock, so that it is the stamp of what is read, never
 // of whatever is at the name later.
 //
-// Where the file system keeps no locks, the journals of saves in place stand
-// in for them: the open waits while one of another process's is out, and
-// Unchanged() tells afterwards whether a save began while the file was read.
-// A ReadingClaim put out before the file's saves are settled and it is read
-// makes that a matter of the file's stamp: a save that begins meanwhile
-// sees the claim and waits, as it would for the shared lock.
+// Where the file system keeps no locks, the saves' markers stand in for the
+// lock (base/SaveJournal.h): the open waits while one stands, and
+// Unchanged() tells afterwards whether the file's stamp changed or a marker
+// came out while the file was read. A read puts out nothing itself: a read
+// killed anywhere leaves nothing that could keep a save waiting, and reads
+// never wait for each other. A save that wrote the file while it was read
+// either has its marker out still, or has ended and changed the stamp (a
+// save in place moves the file's time on when it would not change).
 
 #include "base/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <string>
 
 class LockedRead {
 public:
@@ -51,39 +52,14 @@ public:
     bool Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const;
     // After the reads: true when what was read is the file as Open found it.
     // Always so where the file's lock was held; on a file system without
-    // locks, false when a save in place of it has its journal out now or its
-    // content changed meanwhile (read it again: the next Open waits for that
-    // save).
+    // locks, false when a save's marker stands now or the file's stamp
+    // changed meanwhile (read it again: the next Open waits for that save).
     bool Unchanged() const;
 
 private:
     int fd_ = -1;
     bool locksKept_ = true;
-    // Without locks: the look that found no save running was made while a
-    // ReadingClaim of this thread on the file was out.
-    bool claimed_ = false;
     std::filesystem::path path_;
     std::uint64_t size_ = 0;
     FileStamp stamp_;
-};
-
-// Where the file system keeps no locks, a read's claim on a file, beside it
-// (and, for a file of several names, recorded where saves through the other
-// names look), from before its interrupted saves are settled until it has
-// been read: an in-place save of the file by another process sees it and
-// waits. Nothing where the file's lock can be had, or the folder may not be
-// written (the read then looks for saves again once it has read).
-class ReadingClaim {
-public:
-    explicit ReadingClaim(const std::filesystem::path& file);
-    ~ReadingClaim();
-    ReadingClaim(const ReadingClaim&) = delete;
-    ReadingClaim& operator=(const ReadingClaim&) = delete;
-    bool Out() const { return !claim_.empty(); }
-    // Takes the claim back before its time.
-    void Release();
-
-private:
-    std::filesystem::path claim_, record_;
-    std::string identity_;
 };

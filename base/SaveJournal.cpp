@@ -34,8 +34,12 @@ constexpr std::size_t KeptNameBytes = 160;
 constexpr std::string_view Tag = ".orvik-";
 constexpr std::size_t HashDigits = 16;
 constexpr std::size_t RandomLength = 6;
+constexpr std::size_t RunDigits = 12;
 constexpr std::string_view JournalMagic = "orvik-save-journal 1\n";
 constexpr std::string_view RecordMagic = "orvik-save-record 1\n";
+constexpr std::string_view MarkerMagic = "orvik-save-marker 1\n";
+constexpr std::string_view MarkerTail = ".lock";
+constexpr std::string_view InodeTag = ".orvik-inode-";
 
 std::atomic<AtomicWriteStageHook> StageHook{nullptr};
 std::atomic<AtomicWriteWaitHook> WaitHook{nullptr};
@@ -242,10 +246,17 @@ std::uint64_t ContentHash::Value() const
 
 bool ParseLeftover(std::string_view name, Leftover& out)
 {
-    // From the end: "-<random>", "<process>", an optional kind, then the
-    // identity ending in ".orvik-<hash>-".
+    // From the end: "-<random>", "-<run>" (not in an earlier version's
+    // names), "<process>", an optional kind, then the identity ending in
+    // ".orvik-<hash>-".
     if (name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return false;
     std::string_view rest = name.substr(0, name.size() - RandomLength - 1);
+    std::string run;
+    if (rest.size() > RunDigits + 1 && rest[rest.size() - RunDigits - 1] == '-' &&
+        IsHex(rest.substr(rest.size() - RunDigits))) {
+        run.assign(rest.substr(rest.size() - RunDigits));
+        rest.remove_suffix(RunDigits + 1);
+    }
     std::size_t digits = 0;
     while (digits < rest.size() && rest[rest.size() - 1 - digits] >= '0' && rest[rest.size() - 1 - digits] <= '9')
         ++digits;
@@ -255,8 +266,7 @@ bool ParseLeftover(std::string_view name, Leftover& out)
     rest.remove_suffix(digits);
     LeftoverKind kind = LeftoverKind::Temporary;
     for (auto [word, k] : {std::pair<std::string_view, LeftoverKind>{"backup-", LeftoverKind::Backup},
-                           std::pair<std::string_view, LeftoverKind>{"journal-", LeftoverKind::Journal},
-                           std::pair<std::string_view, LeftoverKind>{"reading-", LeftoverKind::Reading}}) {
+                           std::pair<std::string_view, LeftoverKind>{"journal-", LeftoverKind::Journal}}) {
         if (rest.size() >= word.size() && rest.substr(rest.size() - word.size()) == word) {
             kind = k;
             rest.remove_suffix(word.size());
@@ -269,6 +279,7 @@ bool ParseLeftover(std::string_view name, Leftover& out)
     if (!IsHex(rest.substr(rest.size() - HashDigits - 1, HashDigits))) return false;
     out.kind = kind;
     out.process = process;
+    out.run = std::move(run);
     out.prefixLength = rest.size();
     return process > 0;
 }
@@ -378,6 +389,93 @@ bool ParseRecord(std::string_view bytes, FileRecord& out)
         return false;
     out = std::move(r);
     return true;
+}
+
+std::string FormatMarker(const MarkerSays& m)
+{
+    std::string out(MarkerMagic);
+    Field(out, "process", std::to_string(m.process));
+    Field(out, "folder", m.folder);
+    Field(out, "prefix", m.prefix);
+    PutMaker(out, m.maker);
+    Seal(out);
+    return out;
+}
+
+namespace {
+
+// A prefix a save makes (".<name>.orvik-<hash>-"), so that nothing a file
+// holds can pass another name off as a save's.
+bool SavePrefix(const std::string& prefix)
+{
+    Leftover l;
+    return ParseLeftover(prefix + "1-ABCDEF", l) && l.prefixLength == prefix.size();
+}
+
+} // namespace
+
+bool ParseMarker(std::string_view bytes, MarkerSays& out)
+{
+    if (bytes.substr(0, MarkerMagic.size()) != MarkerMagic) return false;
+    std::string_view in = bytes.substr(MarkerMagic.size());
+    MarkerSays m;
+    std::uint64_t process = 0;
+    if (!TakeNumber(in, "process", process) || !TakeField(in, "folder", m.folder) ||
+        !TakeField(in, "prefix", m.prefix) || !TakeMaker(in, m.maker) || !Sealed(bytes, in))
+        return false;
+    if (process == 0 || process > 999'999'999 || m.folder.empty() || m.folder.front() != '/' ||
+        m.folder.find('\0') != std::string::npos || !SavePrefix(m.prefix))
+        return false;
+    m.process = static_cast<long>(process);
+    out = std::move(m);
+    return true;
+}
+
+bool ParseMarkerName(std::string_view name, std::string& prefix)
+{
+    if (name.size() <= MarkerTail.size() || name.substr(name.size() - MarkerTail.size()) != MarkerTail) return false;
+    const std::string_view stem = name.substr(0, name.size() - MarkerTail.size());
+    if (stem.substr(0, InodeTag.size()) == InodeTag) {
+        // ".orvik-inode-<device>-<inode>"
+        const std::string_view numbers = stem.substr(InodeTag.size());
+        const std::size_t dash = numbers.find('-');
+        std::uint64_t device = 0, inode = 0;
+        if (dash == std::string_view::npos || !ParseNumber(numbers.substr(0, dash), device) ||
+            !ParseNumber(numbers.substr(dash + 1), inode))
+            return false;
+        prefix.clear();
+        return true;
+    }
+    std::string candidate(stem);
+    candidate += '-';
+    if (!SavePrefix(candidate)) return false;
+    prefix = std::move(candidate);
+    return true;
+}
+
+fs::path MarkerIn(const fs::path& folder, const std::string& prefix)
+{
+    // ".<name>.orvik-<hash>.lock": the prefix without its last '-'.
+    return folder / (prefix.substr(0, prefix.size() - 1) + std::string(MarkerTail));
+}
+
+fs::path InodeMarker(std::uint64_t device, std::uint64_t inode)
+{
+    const fs::path records = RecordFolder();
+    if (records.empty()) return {};
+    return records / (std::string(InodeTag) + std::to_string(device) + "-" + std::to_string(inode) +
+                      std::string(MarkerTail));
+}
+
+std::vector<fs::path> MarkersFor(const fs::path& folder, const std::string& prefix, const struct stat& file)
+{
+    std::vector<fs::path> markers{MarkerIn(folder, prefix)};
+    if (file.st_nlink > 1) {
+        if (fs::path inode = InodeMarker(static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino));
+            !inode.empty())
+            markers.push_back(std::move(inode));
+    }
+    return markers;
 }
 
 std::string RecordPrefix(std::uint64_t device, std::uint64_t inode)
@@ -531,7 +629,7 @@ fs::path PutRecord(const fs::path& folder, const std::string& prefix, const stru
     if (records.empty()) return {};
     const FileRecord r = RecordOf(folder, prefix, file);
     fs::path made;
-    const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(::getpid()) + "-", made);
+    const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(ThisProcess()) + "-", made);
     if (fd < 0) return {};
     const bool written = WriteAll(fd, FormatRecord(r)) && (!sync || ::fsync(fd) == 0);
     ::close(fd);
@@ -553,8 +651,8 @@ bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool
     }
     // Staged under the name of one of the save's temporaries: until the
     // rename it is only a leftover of a save that never began.
-    const std::string stem =
-        path.filename().native().substr(0, l.prefixLength) + std::to_string(l.process) + "-";
+    const std::string stem = path.filename().native().substr(0, l.prefixLength) + std::to_string(l.process) + "-" +
+                             (l.run.empty() ? std::string() : l.run + "-");
     fs::path staged;
     const int fd = OpenUnique(folder, stem, staged);
     if (fd < 0) return false;
@@ -630,14 +728,6 @@ bool WaitUntil(const std::function<bool()>& done)
     }
     if (hook) hook(false);
     return reached;
-}
-
-void BackOffAWhile()
-{
-    const std::string drawn = RandomName();
-    unsigned n = 0;
-    for (char c : drawn) n = n * 31 + static_cast<unsigned char>(c);
-    std::this_thread::sleep_for(std::chrono::microseconds(n % 5000));
 }
 
 LockTaken TakeLock(int fd, int operation, bool wait)
@@ -740,6 +830,7 @@ bool ProcessStartedAfter(long process, std::time_t when)
 // What a test made this process claim (empty: what the system says).
 std::mutex ClaimedLock;
 std::string ClaimedMachine, ClaimedBoot, ClaimedPids;
+std::atomic<long> ClaimedProcess{0};
 
 } // namespace
 
@@ -779,8 +870,29 @@ Maker ThisMaker()
     return m;
 }
 
+long ThisProcess()
+{
+    const long claimed = ClaimedProcess.load();
+    return claimed > 0 ? claimed : static_cast<long>(::getpid());
+}
+
+std::string RunOf(const Maker& maker)
+{
+    // A boot's id is drawn afresh at every start of any machine: with the
+    // pid namespace, it is this run of this machine's alone.
+    const std::uint64_t h = PathHash(maker.boot + "\n" + maker.pids);
+    return Hex(h).substr(HashDigits - RunDigits);
+}
+
+std::string OwnerPart()
+{
+    return std::to_string(ThisProcess()) + "-" + RunOf(ThisMaker()) + "-";
+}
+
 SaveLife SaveAlive(long process, const Maker& maker, std::time_t made)
 {
+    // What this very process made (under the number its saves give).
+    if (process == ThisProcess() && maker.Known() && maker == ThisMaker()) return SaveLife::Runs;
     if (maker.Known()) {
         const Maker here = ThisMaker();
         // A boot's id is drawn afresh at every start of any machine: the same
@@ -827,12 +939,13 @@ void SetAtomicWriteRenameRefusal(int error)
     savejournal::RenameRefusal.store(error);
 }
 
-void SetAtomicWriteMaker(const std::string& machine, const std::string& boot, const std::string& pids)
+void SetAtomicWriteMaker(const std::string& machine, const std::string& boot, const std::string& pids, long process)
 {
     std::lock_guard<std::mutex> hold(savejournal::ClaimedLock);
     savejournal::ClaimedMachine = machine;
     savejournal::ClaimedBoot = boot;
     savejournal::ClaimedPids = pids;
+    savejournal::ClaimedProcess.store(process > 0 ? process : 0);
 }
 
 void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook)
@@ -852,6 +965,8 @@ std::chrono::milliseconds AtomicWriteLockWait()
 
 SaveLeftoverKind SaveLeftoverKindOf(const std::filesystem::path& path)
 {
+    std::string prefix;
+    if (savejournal::ParseMarkerName(path.filename().native(), prefix)) return SaveLeftoverKind::Marker;
     savejournal::Leftover l;
     if (!savejournal::ParseLeftover(path.filename().native(), l)) return SaveLeftoverKind::None;
     switch (l.kind) {
@@ -861,8 +976,6 @@ SaveLeftoverKind SaveLeftoverKindOf(const std::filesystem::path& path)
         return SaveLeftoverKind::OldContent;
     case savejournal::LeftoverKind::Journal:
         return SaveLeftoverKind::Journal;
-    case savejournal::LeftoverKind::Reading:
-        return SaveLeftoverKind::None;
     }
     return SaveLeftoverKind::None;
 }

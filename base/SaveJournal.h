@@ -8,10 +8,9 @@
 // /a/plan.orv are never taken for those of /b/plan.orv, even where both are
 // made in one spare folder:
 //
-//     .<name>.orvik-<hash>-<process>-<random>           the new content
-//     .<name>.orvik-<hash>-backup-<process>-<random>    the old content
-//     .<name>.orvik-<hash>-journal-<process>-<random>   the journal
-//     .<name>.orvik-<hash>-reading-<process>-<random>   a read's claim
+//     .<name>.orvik-<hash>-<process>-<run>-<random>           the new content
+//     .<name>.orvik-<hash>-backup-<process>-<run>-<random>    the old content
+//     .<name>.orvik-<hash>-journal-<process>-<run>-<random>   the journal
 //
 // The journal names the target (its full path, device and inode), the new
 // content and the backup beside it with their sizes and hashes. While it
@@ -30,21 +29,38 @@
 // that the open or save of the file through any of its names, in any
 // folder, finds what a save cut off left.
 //
-// A journal and a record also say who made them: the machine, its boot, the
-// numbering of processes (pid namespace) the process number belongs to, and
-// when that process began. Where the file system keeps no locks (a network
-// mount without its lock service, which several computers share), that is
-// all there is to tell a save that runs from one that was cut off, and a
-// save made on another machine or in another numbering cannot be asked
-// after from here: it is never taken for a dead one.
+// A journal, a record and a marker also say who made them: the machine, its
+// boot, the numbering of processes (pid namespace) the process number
+// belongs to, and when that process began; a temporary, backup or journal
+// says it in its name's <run>, drawn from the boot and the numbering. That
+// is how a save that runs is told from one that was cut off where nothing
+// else can tell (see WhoStands below); a save made on another machine or in
+// another numbering cannot be asked after from here, and is never taken for
+// a dead one.
 //
-// Without locks, a save puts its journal out before it looks at the folders
-// at all, as a claim that names no backup yet (the file is untouched), and
-// looks once: of two saves of one file, the one that looks last sees the
-// other's claim and gives way. Its backup made, the whole journal takes the
-// claim's place. A read puts out a claim of its own, beside the file, before
-// the saves of the file are settled: a save that begins while it reads sees
-// it and waits, as it waits for a read's shared lock.
+// Where the file system keeps no locks (a network mount without its lock
+// service, which several computers share), a save puts out its marker
+// instead of taking the lock: one file of a fixed name in the folder of its
+// temporary, made with O_CREAT|O_EXCL (one step at the file server, so that
+// of two saves one alone makes it) and holding who made it, sealed and
+// written in one write, so that one read part-way is known for one that is
+// being made:
+//
+//     .<name>.orvik-<hash>.lock
+//
+// A save in place of a file of several names also puts one out in the data
+// folder, named after the file's device and inode, so that saves through
+// its other names on this machine meet there:
+//
+//     .orvik-inode-<device>-<inode>.lock
+//
+// A marker stays from before the save looks at anything until the file is
+// whole again. A put-back of a cut-off save takes the same markers. A read
+// takes none: it waits while a marker stands, and reads again when the
+// file's stamp changed or a marker came out while it read (LockedRead). A
+// marker whose process is proven dead (this machine, this boot, the process
+// gone) is removed; one made elsewhere is waited for up to the deadline and
+// then named to the user, never removed.
 
 #include "base/AtomicWrite.h"
 
@@ -62,11 +78,14 @@
 
 namespace savejournal {
 
-enum class LeftoverKind { Temporary, Backup, Journal, Reading };
+enum class LeftoverKind { Temporary, Backup, Journal };
 
 struct Leftover {
     LeftoverKind kind = LeftoverKind::Temporary;
     long process = 0;
+    // Where the process number belongs (see RunOf); empty in the names an
+    // earlier version gave.
+    std::string run;
     // Where the name's identity part (".<name>.orvik-<hash>-") ends.
     std::size_t prefixLength = 0;
 };
@@ -82,8 +101,8 @@ std::string Identity(const std::filesystem::path& target);
 // ".<name>.orvik-<hash>-" for target.
 std::string Prefix(const std::filesystem::path& target);
 
-// Who made a journal or a record. Those an earlier version wrote say nothing
-// of it (Known() false): they are taken as made here.
+// Who made a journal, record or marker. Those an earlier version wrote say
+// nothing of it (Known() false): they are taken as made here.
 struct Maker {
     std::string machine;       // the machine's id and its host name
     std::string boot;          // the id of the machine's boot
@@ -95,6 +114,13 @@ struct Maker {
 
 // This process (with what a test made it claim, see SetAtomicWriteMaker()).
 Maker ThisMaker();
+// This process's number, as its saves write it.
+long ThisProcess();
+// The <run> of the names a maker's saves give their files: drawn from its
+// boot and pid namespace, so that it is this run of this machine's alone.
+std::string RunOf(const Maker& maker);
+// "<process>-<run>-": who made a leftover, in its name.
+std::string OwnerPart();
 
 // Whether the save of process, made by maker, runs still.
 enum class SaveLife {
@@ -103,10 +129,9 @@ enum class SaveLife {
     Elsewhere, // made on another machine or in another pid namespace: it
                // cannot be asked after, and is taken to run
 };
-// The one rule for every look at a save without the file's lock: by its
-// process number, when that process began (the maker's, or else, for what
-// an earlier version made, not after `made`, the time the journal, record or
-// copy was last written), and the machine. Our own process runs.
+// The liveness of a process by its number, when that process began (the
+// maker's, or else, for what an earlier version made, not after `made`, the
+// time the file was last written), and the machine. Our own process runs.
 SaveLife SaveAlive(long process, const Maker& maker, std::time_t made);
 
 struct Journal {
@@ -122,8 +147,8 @@ struct Journal {
     // never puts anything back.
     bool superseded = false;
     Maker maker;
-    // A save's claim, put out before it looked for other saves: it names no
-    // backup, and the file is untouched.
+    // An earlier version's claim, put out before that save looked for
+    // others: it names no backup, and the file is untouched.
     bool Claim() const { return backup.empty(); }
 };
 
@@ -226,61 +251,100 @@ LockTaken TakeLock(int fd, int operation, bool wait);
 // SetAtomicWriteLockWait() passes (the wait hook hears of the wait);
 // whether it said true.
 bool WaitUntil(const std::function<bool()>& done);
-// Sleeps a few milliseconds at random (two waits that keep meeting part).
-void BackOffAWhile();
 
-// One look at the places where the saves of a file leave their files: each
-// folder is listed once, when it is first needed, and what the look removes
-// is struck off. It sees what was there when it listed a folder: what must
-// see a journal put out since takes a new look.
-class Look {
+// ---- Markers ---------------------------------------------------------------
+
+// The marker of the saves whose files lie in folder under prefix.
+std::filesystem::path MarkerIn(const std::filesystem::path& folder, const std::string& prefix);
+// The marker of the saves in place of the file of device and inode through
+// any of its names, in the data folder; empty when there is none.
+std::filesystem::path InodeMarker(std::uint64_t device, std::uint64_t inode);
+// The markers a save or put-back of the file `file` (its status), whose
+// files lie in folder under prefix, puts out, in the order it takes them.
+std::vector<std::filesystem::path> MarkersFor(const std::filesystem::path& folder, const std::string& prefix,
+                                              const struct stat& file);
+
+// What a marker says: who made it, and where that save's files lie.
+struct MarkerSays {
+    long process = 0;
+    Maker maker;
+    std::string folder, prefix;
+};
+std::string FormatMarker(const MarkerSays& marker);
+// False for anything that is not a whole marker.
+bool ParseMarker(std::string_view bytes, MarkerSays& out);
+// True when name is a marker's; prefix then is the identity part of the
+// names of its save's files (empty for a marker in the data folder).
+bool ParseMarkerName(std::string_view name, std::string& prefix);
+
+// A marker put out by this process. Taking one this thread holds already
+// takes it again (a change of the profile saves it while holding it).
+class Marker {
 public:
-    Look();
-    ~Look();
-    Look(const Look&) = delete;
-    Look& operator=(const Look&) = delete;
+    Marker() = default;
+    ~Marker() { Release(); }
+    Marker(const Marker&) = delete;
+    Marker& operator=(const Marker&) = delete;
 
-    struct Listings;
-    Listings& listings() { return *listings_; }
-    // Made while a read's claim on the file was out on this thread (see
-    // ReadingClaim): no save of it can begin unseen after this look.
-    bool claimed = false;
+    enum class Taken {
+        Held,     // it is ours
+        Busy,     // another's stands (still at the deadline, with wait)
+        NotMade,  // it cannot be made here (a folder we may not write)
+    };
+    // Puts out the marker at path for this process's save whose files lie
+    // in folder under prefix; one whose maker is proven dead is removed
+    // first. With wait, waits while another stands, up to the deadline.
+    Taken Take(const std::filesystem::path& path, const std::filesystem::path& folder, const std::string& prefix,
+               bool wait);
+    // Takes it back, unless another has taken its place.
+    void Release();
+    bool Held() const { return !path_.empty(); }
 
 private:
-    std::unique_ptr<Listings> listings_;
+    std::filesystem::path path_;
+    std::string key_;
+    std::uint64_t device_ = 0, inode_ = 0;
 };
 
-// True while an in-place save of file through any of its names, by another
-// process that still runs (or by one on another machine or in another pid
-// namespace, which cannot be asked after), has its journal out: on a file
-// system without locks the journals are what tells two saves of one file
-// apart. For a save (forSave), a read's claim counts as well. Without a look
-// given, it takes one of its own.
-bool AnotherLiveSave(const std::filesystem::path& file, Look& look, bool forSave = false);
-bool AnotherLiveSave(const std::filesystem::path& file);
+// Puts out every marker of paths in turn (see Marker::Take) into held;
+// Busy as soon as one is, and then none is held.
+Marker::Taken TakeMarkers(std::vector<std::unique_ptr<Marker>>& held, const std::vector<std::filesystem::path>& paths,
+                          const std::filesystem::path& folder, const std::string& prefix, bool wait);
 
-// Whether a read's claim on file is out on this thread now; the claims
-// counted by the identity of the file's name (see ReadingClaim).
-bool ReadingClaimed(const std::filesystem::path& file);
-void NoteReadingClaim(const std::string& identity, int change);
+// ---- Who stands in the way -------------------------------------------------
+
+// The one answer the saves, the reads, the recovery and the clean-up go by
+// where the file system keeps no locks (SaveInTheWay, see AtomicWrite.h):
+//  - of the marker at path: nobody when it is not there; a marker not yet
+//    whole (being made, or left so by a kill) cannot be asked after, as one
+//    made elsewhere; with files, the marker and its save's files, journal
+//    last;
+SaveInTheWay WhoStandsAt(const std::filesystem::path& marker, bool withFiles = false);
+//  - of a file: its markers (beside it, in the spare folders, and of its
+//    inode), the one that stands first;
+SaveInTheWay WhoStandsFor(const std::filesystem::path& file, bool withFiles = false);
+//  - of a temporary or backup that no journal names, by its name and when
+//    it was last written: Dead where its save is proven dead (this run of
+//    this machine, its process gone) or it is older than a day; a save that
+//    runs here or cannot be asked after otherwise.
+SaveInTheWay::Who WhoLeft(const Leftover& leftover, std::time_t made);
+// True while a save stands in the way (runs here or cannot be asked after).
+inline bool Stands(SaveInTheWay::Who who)
+{
+    return who == SaveInTheWay::LiveHere || who == SaveInTheWay::Elsewhere;
+}
+// Removes the marker at path when its maker is proven dead and it is still
+// that very marker; true when it is gone.
+bool RemoveDeadMarker(const std::filesystem::path& path);
+
 // The folders the looks of this thread have listed since the last call, in
-// order (a test counts them).
+// order (a test counts them); NoteListed() tells of one.
 std::vector<std::string> TakeListedFolders();
+void NoteListed(const std::string& folder);
 
-// The look that the last RecoverInterruptedSaves() of file on this thread
-// made, handed over once to the read that follows it at once (an open
-// settles the file's saves, then reads it): null when there is none, or it
-// is of another file or older than a moment. A read that takes it may miss
-// a save begun since, and must tell afterwards whether the file changed
-// meanwhile (LockedRead::Unchanged() does, with a look of its own).
-std::unique_ptr<Look> TakeRecoveryLook(const std::filesystem::path& file);
-
-// RecoverInterruptedSaves() for a save that holds the lock on file already
-// (it settles what an earlier save left before it makes its backup).
-// Where the file system keeps no locks (locksKept false), the journals of
-// saves that run are left alone. With look, the folders it listed already
-// are not listed again.
-std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const std::filesystem::path& file, bool locksKept = true,
-                                                        Look* look = nullptr);
+// RecoverInterruptedSaves() for a save that holds the file's lock, or its
+// markers, already (it settles what an earlier save left before it makes
+// its backup).
+std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const std::filesystem::path& file, bool locksKept = true);
 
 } // namespace savejournal

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -56,22 +55,21 @@ private:
 struct SaveOf {
     std::string prefix;
     long process = 0;
-    bool operator<(const SaveOf& o) const { return std::tie(prefix, process) < std::tie(o.prefix, o.process); }
+    std::string run;
+    bool operator<(const SaveOf& o) const
+    {
+        return std::tie(prefix, process, run) < std::tie(o.prefix, o.process, o.run);
+    }
     bool operator==(const SaveOf& o) const = default;
 };
 
 SaveOf SaveOfName(const std::string& name, const Leftover& l)
 {
-    return {name.substr(0, l.prefixLength), l.process};
+    return {name.substr(0, l.prefixLength), l.process, l.run};
 }
 
 // The folders listed on this thread, for a test to count.
 thread_local std::vector<std::string> Listed;
-
-void NoteListed(const std::string& folder)
-{
-    if (Listed.size() < 4096) Listed.push_back(folder);
-}
 
 // One open's, save's or start's look at the folders: each is listed once,
 // in the order the system gives, and what the look removes is struck off.
@@ -99,6 +97,8 @@ public:
         return l.journals;
     }
     bool Removed(const fs::path& folder, const std::string& name) { return Of(folder).removed.count(name) > 0; }
+    // Strikes off a name that is gone (removed by another way).
+    void Gone(const fs::path& folder, const std::string& name) { Of(folder).removed.insert(name); }
     // A wait for a file's lock ran out in this look: no other wait, and no
     // other word of it (the open stops at the first).
     bool waitedOut = false;
@@ -129,7 +129,7 @@ private:
         Listing* l = found != folders_.end() ? &found->second : nullptr;
         if (!l) {
             l = &folders_[key];
-            NoteListed(key);
+            savejournal::NoteListed(key);
             if (DIR* dir = ::opendir(folder.c_str())) {
                 l->readable = true;
                 while (dirent* entry = ::readdir(dir)) l->names.emplace_back(entry->d_name);
@@ -208,17 +208,6 @@ bool OfAnotherName(const fs::path& folder, const std::string& name, std::size_t 
            Prefix(other) == name.substr(0, prefixLength);
 }
 
-// Who made the read's claim at path (as an earlier version's files, when
-// it cannot be read).
-Maker MakerOfReading(const fs::path& path)
-{
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    std::string bytes;
-    FileRecord r;
-    if (!fd.ok() || !ReadSmall(fd.get(), LargestRecord, bytes) || !ParseRecord(bytes, r)) return {};
-    return r.maker;
-}
-
 // Which saves' leftovers in one folder are the opened file's.
 struct Owner {
     std::set<std::string> prefixes;   // of names of the file
@@ -229,34 +218,44 @@ struct Owner {
         return prefixes.count(name.substr(0, l.prefixLength)) > 0 ||
                (same && OfAnotherName(folder, name, l.prefixLength, *same));
     }
+    // The marker of the saves whose files lie here under prefix.
+    bool OwnsMarker(const fs::path& folder, const std::string& prefix) const
+    {
+        return prefixes.count(prefix) > 0 || (same && OfAnotherName(folder, prefix, prefix.size(), *same));
+    }
 };
 
-// Removes the temporaries and backups in folder whose process is gone and
-// that belong to no journal there: those of the owner's file (any, when
-// owner is null). A journal keeps every leftover of its own save, even when
-// it cannot be read, and so does the record of a save that runs (on another
-// machine, whose process cannot be asked after by the copy's name).
-void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner, const std::set<SaveOf>& running = {})
+// Removes from folder what no journal there keeps and whose save is proven
+// dead (WhoLeft): the temporaries and backups of the owner's file (of any
+// file, when owner is null), and the markers of saves whose process is
+// proven gone. A journal keeps every leftover of its own save, even when it
+// cannot be read.
+void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner)
 {
     const std::vector<std::string>* names = scan.Names(folder);
     if (!names) return;
     const std::set<SaveOf>& journaled = scan.Journals(folder);
-    std::vector<std::string> stale;
+    std::vector<std::string> stale, markers;
     for (const std::string& name : *names) {
+        if (scan.Removed(folder, name)) continue;
+        std::string prefix;
+        if (ParseMarkerName(name, prefix)) {
+            // A marker of a file's inode is the owner's only by its name.
+            if (!owner || (!prefix.empty() && owner->OwnsMarker(folder, prefix))) markers.push_back(name);
+            continue;
+        }
         Leftover l;
-        if (!ParseLeftover(name, l) || l.kind == LeftoverKind::Journal || scan.Removed(folder, name)) continue;
+        if (!ParseLeftover(name, l) || l.kind == LeftoverKind::Journal) continue;
         if (owner && !owner->Owns(folder, name, l)) continue;
-        if (journaled.count(SaveOfName(name, l)) || running.count(SaveOfName(name, l))) continue;
+        if (journaled.count(SaveOfName(name, l))) continue;
         struct stat st {};
         if (::lstat((folder / name).c_str(), &st) != 0 || !OursAndRegular(st)) continue;
-        // Its name says nothing of the machine: a copy of a save elsewhere
-        // that runs still is kept by the record of that save (see Recover).
-        // A read's claim says who made it.
-        const Maker maker = l.kind == LeftoverKind::Reading ? MakerOfReading(folder / name) : Maker{};
-        if (SaveAlive(l.process, maker, st.st_mtime) != SaveLife::Gone) continue;
+        if (WhoLeft(l, st.st_mtime) != SaveInTheWay::Dead) continue;
         stale.push_back(name);
     }
     for (const std::string& name : stale) scan.Unlink(folder, name);
+    for (const std::string& name : markers)
+        if (RemoveDeadMarker(folder / name)) scan.Gone(folder, name);
 }
 
 void AddIfThere(std::vector<fs::path>& out, const fs::path& path)
@@ -420,8 +419,44 @@ struct SaveBy {
     long process = 0;
     Maker maker;          // not known for a journal that cannot be read
     std::time_t made = 0; // when the journal was last written
+    // Surely over: its markers are held by this recovery.
+    bool over = false;
     SaveLife Life() const { return SaveAlive(process, maker, made); }
 };
+
+// Without locks, the markers that keep the saves of a file away while a
+// journal of it is settled: those its save put out (see MarkersFor), held
+// from the first look at the file until the journal is settled.
+struct Guard {
+    fs::path folder;
+    std::string prefix;
+    std::vector<fs::path> paths;
+    std::vector<std::unique_ptr<Marker>> held;
+    // The markers that stood in the way.
+    std::vector<fs::path> standing;
+};
+
+// Without locks: who stands at the journal's markers. A save that runs
+// there settles the journal itself (or it is another of this machine's
+// that waits for it); where none stands, the save is over.
+Lock MarkFor(Guard& guard)
+{
+    if (!guard.held.empty()) return Lock::Have;
+    guard.standing.clear();
+    bool here = false;
+    for (const fs::path& p : guard.paths) {
+        const SaveInTheWay::Who who = WhoStandsAt(p).who;
+        if (!Stands(who)) continue;
+        guard.standing.push_back(p);
+        here = here || who == SaveInTheWay::LiveHere;
+    }
+    if (here) return Lock::LiveSave;
+    if (!guard.standing.empty()) return Lock::Elsewhere;
+    // One that comes out now is a save that settles the journal itself.
+    if (TakeMarkers(guard.held, guard.paths, guard.folder, guard.prefix, false) != Marker::Taken::Held)
+        return Lock::LiveSave;
+    return Lock::Have;
+}
 
 // Takes the lock on the file open as fd that the next step needs: shared to
 // judge what the file holds (a save of ours holds it exclusively all the
@@ -432,24 +467,15 @@ struct SaveBy {
 // recovery or a later save: it is waited for, and has then settled the
 // journal, or the open gives up. One look waits out the deadline once at
 // most: after that, what cannot be had at once is left for the next open.
-Lock LockFor(Scan& scan, int fd, const SaveBy& save, Locking locking, int operation)
+// Without locks, the journal's markers stand in for the lock.
+Lock LockFor(Scan& scan, int fd, const SaveBy& save, Locking locking, int operation, Guard& guard)
 {
     if (locking == Locking::Held) return Lock::Have;
     switch (TakeLock(fd, operation, false)) {
     case LockTaken::Taken:
         return Lock::Have;
     case LockTaken::NoLocks:
-        // A file system without locks: the save's process is all there is
-        // to go by, and one of another machine cannot be asked after.
-        switch (save.Life()) {
-        case SaveLife::Gone:
-            return Lock::Have;
-        case SaveLife::Runs:
-            return Lock::LiveSave;
-        case SaveLife::Elsewhere:
-            return Lock::Elsewhere;
-        }
-        return Lock::LiveSave;
+        return MarkFor(guard);
     case LockTaken::Busy:
         break;
     }
@@ -488,7 +514,7 @@ Verdict Judge(int journal, int file, const Journal& j, const Copy& fresh, const 
     // written into; what the save left stays for the user. The lock held is
     // the new file's: a save of the old one that runs still is left alone.
     if (static_cast<std::uint64_t>(st.st_dev) != j.device || static_cast<std::uint64_t>(st.st_ino) != j.inode) {
-        if (save.process != static_cast<long>(::getpid()) && save.Life() != SaveLife::Gone)
+        if (!save.over && save.process != ThisProcess() && save.Life() != SaveLife::Gone)
             return verdict(Step::Leave);
         return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
     }
@@ -548,14 +574,14 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
         // since: it is left with every file of its save, and the file's
         // open names them.
         if (!opened || !owner || !owner->Owns(folder, name, l)) return std::nullopt;
-        if (locking != Locking::Held && SaveBy{l.process, {}, st.st_mtime}.Life() != SaveLife::Gone)
-            return std::nullopt;
+        if (locking != Locking::Held && WhoLeft(l, st.st_mtime) == SaveInTheWay::LiveHere) return std::nullopt;
         return Unreadable(scan, folder, name, l, *opened);
     }
     if (j->Claim()) {
-        // A save's claim: that save never touched the file. Once it is gone
-        // the claim goes, and its new content with the stale leftovers.
-        if (SaveBy{l.process, j->maker, st.st_mtime}.Life() == SaveLife::Gone) scan.Unlink(folder, name);
+        // An earlier version's claim: that save never touched the file.
+        // Once it is over the claim goes, and its new content with the
+        // stale leftovers.
+        if (!Stands(WhoStandsAt(MarkerIn(folder, name.substr(0, l.prefixLength))).who)) scan.Unlink(folder, name);
         return std::nullopt;
     }
 
@@ -628,42 +654,60 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
     // takes it exclusively, and is reached again under it (the lock may be
     // let go for a moment on the way).
     std::optional<SaveRecovery> stop;
-    const SaveBy save{l.process, j->maker, st.st_mtime};
+    SaveBy save{l.process, j->maker, st.st_mtime};
+    Guard guard;
+    guard.folder = folder;
+    guard.prefix = name.substr(0, l.prefixLength);
+    if (struct stat f {}; ::fstat(file.get(), &f) == 0) guard.paths = MarkersFor(folder, guard.prefix, f);
     auto locked = [&](int operation) {
-        switch (LockFor(scan, file.get(), save, locking, operation)) {
-        case Lock::Have:
-            return true;
-        case Lock::LiveSave:
-            break;
-        case Lock::Elsewhere:
-            // A save on another machine: the file may be half-written, and
-            // whether that save runs cannot be told from here. An open waits
-            // for its journal to go, as for a save here; one that stays past
-            // the deadline is refused as for a file in use, and the files
-            // are named, so that the user can remove them once that save is
-            // surely over.
-            if (!opened) break;
-            if (locking == Locking::Wait && !scan.waitedOut) {
-                auto over = [&] {
-                    struct stat there {};
-                    return ::lstat(journalPath.c_str(), &there) != 0 && errno == ENOENT;
-                };
-                // Over: the read that follows looks for another save itself.
-                if (WaitUntil(over)) break;
-                scan.waitedOut = true;
+        for (;;) {
+            switch (LockFor(scan, file.get(), save, locking, operation, guard)) {
+            case Lock::Have:
+                // Under the journal's markers its save is surely over.
+                save.over = !guard.held.empty();
+                return true;
+            case Lock::LiveSave:
+                return false;
+            case Lock::Elsewhere:
+                // A save on another machine: the file may be half-written,
+                // and whether that save runs cannot be told from here. An
+                // open waits for its marker to go, as for a save here; one
+                // that stays past the deadline is refused as for a file in
+                // use, and the marker and the save's files are named, so
+                // that the user can remove the marker once that save is
+                // surely over. The start leaves it for the open.
+                if (!opened) return false;
+                if (locking != Locking::NoWait && !scan.waitedOut) {
+                    bool gone = false;
+                    auto over = [&] {
+                        struct stat there {};
+                        gone = ::lstat(journalPath.c_str(), &there) != 0 && errno == ENOENT;
+                        if (gone) return true;
+                        for (const fs::path& p : guard.standing)
+                            if (Stands(WhoStandsAt(p).who)) return false;
+                        return true;
+                    };
+                    if (WaitUntil(over)) {
+                        // Settled by that save; or over, and judged again.
+                        if (gone) return false;
+                        continue;
+                    }
+                    scan.waitedOut = true;
+                }
+                r.outcome = SaveRecoveryOutcome::Busy;
+                r.kept = guard.standing;
+                AddIfThere(r.kept, temporary);
+                AddIfThere(r.kept, backup);
+                r.kept.push_back(journalPath);
+                stop = r;
+                return false;
+            case Lock::Busy:
+                r.outcome = SaveRecoveryOutcome::Busy;
+                stop = r;
+                return false;
             }
-            r.outcome = SaveRecoveryOutcome::Busy;
-            AddIfThere(r.kept, temporary);
-            AddIfThere(r.kept, backup);
-            r.kept.push_back(journalPath);
-            stop = r;
-            break;
-        case Lock::Busy:
-            r.outcome = SaveRecoveryOutcome::Busy;
-            stop = r;
-            break;
+            return false;
         }
-        return false;
     };
     if (!locked(LOCK_SH)) return stop;
     Verdict v = Judge(fd.get(), file.get(), *j, fresh, old, save);
@@ -755,6 +799,12 @@ std::vector<FoundRecord> RecordsIn(Scan& scan, const fs::path& folder, const std
     return found;
 }
 
+// The save a record is of, as its leftovers' names say.
+SaveOf SaveOfRecord(const FoundRecord& d)
+{
+    return {d.record.prefix, d.process, d.record.maker.Known() ? RunOf(d.record.maker) : std::string()};
+}
+
 // Removes the record of a save that is over once its folder holds no
 // journal of it, or is gone with whatever the save left in it.
 void DropRecordIfSettled(Scan& scan, const FoundRecord& d)
@@ -770,7 +820,7 @@ void DropRecordIfSettled(Scan& scan, const FoundRecord& d)
         if (!fs::exists(folder, ec) && !ec) scan.Unlink(recordFolder, recordName);
         return;
     }
-    if (scan.Journals(folder).count(SaveOf{d.record.prefix, d.process})) return;
+    if (scan.Journals(folder).count(SaveOfRecord(d))) return;
     scan.Unlink(recordFolder, recordName);
 }
 
@@ -825,12 +875,16 @@ std::vector<SaveRecovery> Recover(Scan& scan, const fs::path& file, Locking lock
     std::vector<FoundRecord> records;
     std::vector<SaveRecovery> done;
     const std::vector<Place> places = PlacesOf(scan, file, same, records);
-    std::set<SaveOf> running;
-    for (const FoundRecord& d : records)
-        if (!d.gone) running.insert(SaveOf{d.record.prefix, d.process});
     for (const Place& p : places) {
         for (SaveRecovery& r : ResolveIn(scan, p.folder, &file, &p.owner, locking)) done.push_back(std::move(r));
-        RemoveStale(scan, p.folder, &p.owner, running);
+        RemoveStale(scan, p.folder, &p.owner);
+    }
+    // The marker of the file's inode, by its name (the data folder holds
+    // those of every file).
+    if (same.st_nlink > 1) {
+        const fs::path inode =
+            InodeMarker(static_cast<std::uint64_t>(same.st_dev), static_cast<std::uint64_t>(same.st_ino));
+        if (!inode.empty()) RemoveDeadMarker(inode);
     }
     for (const FoundRecord& d : records) DropRecordIfSettled(scan, d);
     return done;
@@ -840,75 +894,12 @@ std::vector<SaveRecovery> Recover(Scan& scan, const fs::path& file, Locking lock
 
 namespace savejournal {
 
-struct Look::Listings {
+std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const fs::path& file, bool locksKept)
+{
+    // Without locks the journals are judged by their markers, the save's
+    // own among them (taken again, as this thread holds them).
     Scan scan;
-};
-
-Look::Look() : listings_(std::make_unique<Listings>()) {}
-Look::~Look() = default;
-
-std::vector<SaveRecovery> RecoverInterruptedSavesLocked(const fs::path& file, bool locksKept, Look* look)
-{
-    // Without locks the lock held proves nothing: a journal's save is told
-    // live or dead by the liveness rule alone.
-    Look own;
-    return Recover((look ? *look : own).listings().scan, file, locksKept ? Locking::Held : Locking::Wait);
-}
-
-bool AnotherLiveSave(const fs::path& file, Look& look, bool forSave)
-{
-    Scan& scan = look.listings().scan;
-    struct stat same {};
-    std::vector<FoundRecord> records;
-    const long self = static_cast<long>(::getpid());
-    const Maker here = ThisMaker();
-    for (const Place& p : PlacesOf(scan, file, same, records)) {
-        const std::vector<std::string>* names = scan.Names(p.folder);
-        if (!names) continue;
-        for (const std::string& name : *names) {
-            Leftover l;
-            if (!ParseLeftover(name, l) || scan.Removed(p.folder, name) || !p.owner.Owns(p.folder, name, l)) continue;
-            // A read stands in the way of a save only (reads share).
-            const bool reading = l.kind == LeftoverKind::Reading;
-            if (l.kind != LeftoverKind::Journal && !(reading && forSave)) continue;
-            const fs::path path = p.folder / name;
-            Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-            struct stat st {};
-            if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || st.st_nlink == 0) continue;
-            // Who made it, when it can be read; else it is taken as made here.
-            Maker maker;
-            if (reading) {
-                maker = MakerOfReading(path);
-            } else if (const std::optional<Journal> j = WholeJournal(fd.get(), name, l)) {
-                maker = j->maker;
-            }
-            // Our own journal or claim (the save or read that looks).
-            if (l.process == self && (!maker.Known() || maker == here)) continue;
-            if (SaveAlive(l.process, maker, st.st_mtime) != SaveLife::Gone) return true;
-        }
-    }
-    return false;
-}
-
-bool AnotherLiveSave(const fs::path& file)
-{
-    Look look;
-    return AnotherLiveSave(file, look);
-}
-
-namespace {
-// The files this thread's reads have claims on, by identity.
-thread_local std::map<std::string, int> Claims;
-} // namespace
-
-void NoteReadingClaim(const std::string& identity, int change)
-{
-    if ((Claims[identity] += change) <= 0) Claims.erase(identity);
-}
-
-bool ReadingClaimed(const fs::path& file)
-{
-    return !Claims.empty() && Claims.count(Identity(FollowLinks(file))) > 0;
+    return Recover(scan, file, locksKept ? Locking::Held : Locking::Wait);
 }
 
 std::vector<std::string> TakeListedFolders()
@@ -918,36 +909,17 @@ std::vector<std::string> TakeListedFolders()
     return listed;
 }
 
-} // namespace savejournal
-
-namespace {
-
-// The look of the last recovery on this thread, for the read that follows.
-struct HandedLook {
-    std::string file;
-    std::chrono::steady_clock::time_point made;
-    std::unique_ptr<Look> look;
-};
-thread_local HandedLook Handed;
-
-} // namespace
-
-std::unique_ptr<Look> savejournal::TakeRecoveryLook(const fs::path& file)
+void NoteListed(const std::string& folder)
 {
-    std::unique_ptr<Look> look = std::move(Handed.look);
-    if (!look || std::chrono::steady_clock::now() - Handed.made > std::chrono::milliseconds(500) ||
-        Handed.file != Identity(FollowLinks(file)))
-        return nullptr;
-    return look;
+    if (Listed.size() < 4096) Listed.push_back(folder);
 }
+
+} // namespace savejournal
 
 std::vector<SaveRecovery> RecoverInterruptedSaves(const fs::path& file)
 {
-    auto look = std::make_unique<Look>();
-    look->claimed = ReadingClaimed(file);
-    std::vector<SaveRecovery> done = Recover(look->listings().scan, file, Locking::Wait);
-    Handed = {Identity(FollowLinks(file)), std::chrono::steady_clock::now(), std::move(look)};
-    return done;
+    Scan scan;
+    return Recover(scan, file, Locking::Wait);
 }
 
 std::vector<SaveRecovery> RecoverInterruptedSavesIn(const fs::path& folder)
@@ -978,7 +950,7 @@ std::vector<SaveRecovery> RecoverInterruptedSavesIn(const fs::path& folder)
             for (const std::string& name : *names) {
                 Leftover l;
                 if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && !scan.Removed(there, name) &&
-                    SaveOfName(name, l) == SaveOf{d.record.prefix, d.process})
+                    SaveOfName(name, l) == SaveOfRecord(d))
                     journals.push_back(name);
             }
             std::sort(journals.begin(), journals.end());

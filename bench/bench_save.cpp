@@ -83,10 +83,9 @@ BENCHMARK(InPlaceSave)
     ->UseRealTime();
 
 // What an open of a drawing does with the file before its content is
-// parsed: its read's claim is put out (without locks), the saves of it that
-// were cut off are settled, then it is read
-// whole under its lock (or, without locks, while no save of it runs) and
-// found unchanged. range(0): 1 without locks.
+// parsed: the saves of it that were cut off are settled, then it is read
+// whole under its lock (or, without locks, while no save's marker stands)
+// and found unchanged. range(0): 1 without locks.
 void OpenAmongMany(benchmark::State& state)
 {
     CrowdedFolder folder(100'000);
@@ -101,7 +100,6 @@ void OpenAmongMany(benchmark::State& state)
     fs::create_hard_link(plan, folder.Files() / "plan-link.orv");
     std::string bytes;
     for (auto _ : state) {
-        const ReadingClaim claim(plan);
         benchmark::DoNotOptimize(RecoverInterruptedSaves(plan));
         LockedRead r;
         if (r.Open(plan) != LockedRead::Status::Ok) {

@@ -42,8 +42,7 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
     ok.loaded = true;
     // A save of the part that was cut off is settled before it is read;
     // a part another program holds is not read now (the user was told).
-    ReadingClaim claim(path);
-    if (!RecoverInterruptedSavesOf(path, &claim)) return Failed(list, "");
+    if (!RecoverInterruptedSavesOf(path)) return Failed(list, "");
     switch (kind) {
     case 1: {
         CDxfFile dxf;

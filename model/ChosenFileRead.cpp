@@ -4,20 +4,16 @@
 #include "model/Notify.h"
 #include "model/SaveMessages.h"
 
-#include <optional>
-
 namespace {
 
 template <class Bytes>
 WholeFileRead ReadSettled(const std::filesystem::path& file, std::uint64_t maxBytes, Bytes& out)
 {
     out.clear();
-    std::optional<ReadingClaim> claim(std::in_place, file);
     // A file another program holds so that its save cannot be settled is
     // not read (the user has been told).
-    if (!RecoverInterruptedSavesOf(file, &*claim)) return WholeFileRead::Busy;
+    if (!RecoverInterruptedSavesOf(file)) return WholeFileRead::Busy;
     const WholeFileRead read = ReadWholeFile(file, maxBytes, out);
-    claim.reset();
     if (read == WholeFileRead::Busy) TellFileInUse(file);
     return read;
 }

@@ -4,9 +4,9 @@
 // off are settled first and the user told what became of the file; then
 // the whole file is read under its lock, a save of it that runs is waited
 // for, and the file is read again when it changed while it was read
-// (base/WholeFileRead.h). Where the file system keeps no locks, a read's
-// claim on the file keeps a save of it that begins meanwhile waiting until
-// the file is read.
+// (base/WholeFileRead.h). Where the file system keeps no locks, the read
+// waits while a save's marker stands beside the file and reads again when
+// the file changed under it.
 
 #include "base/WholeFileRead.h"
 

@@ -497,10 +497,7 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     // A save of this file that was cut off is settled first, and the user
     // told what the file now holds. Where another program holds the file so
     // that it cannot be settled, nothing is read (the user has been told).
-    // Without file locks, the read's claim keeps a save of it that begins
-    // meanwhile waiting until the file is read.
-    std::optional<ReadingClaim> claim(std::in_place, file);
-    if (!RecoverInterruptedSavesOf(file, &*claim)) {
+    if (!RecoverInterruptedSavesOf(file)) {
         if (loaded == 0) loaded = -1;
         return OpenResult::Failed;
     }
@@ -514,7 +511,6 @@ OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
     DrawingFileImage bytes;
     FileStamp read;
     int result = ReadDrawingFileImage(file, bytes, &read);
-    claim.reset();
     if (result == DrawingFileOk) result = LoadDrawing(std::move(bytes));
     if (result != DrawingFileOk) {
         TellOpenFailed(file, result);

@@ -14,16 +14,37 @@ std::string WriteProtectedFileMessage(const std::filesystem::path& file)
     return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
 }
 
+namespace {
+
+std::string InUseOpenText(const std::filesystem::path& file)
+{
+    return file.string() + "\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
+                           "しばらく待ってから、もう一度開いて下さい。";
+}
+
+std::string ElsewhereText(const std::vector<std::filesystem::path>& files, bool forSave);
+
+// What a save made on another computer left in the way of file, named;
+// empty when nothing such stands there.
+std::string SaveElsewhere(const std::filesystem::path& file, bool forSave)
+{
+    const SaveInTheWay w = WhoStandsInTheWay(file);
+    if (w.who != SaveInTheWay::Elsewhere || w.files.empty()) return {};
+    return ElsewhereText(w.files, forSave);
+}
+
+} // namespace
+
 std::string FileInUseSaveMessage(const std::filesystem::path& file)
 {
     return file.string() + "\nは、ほかのプログラムが使用しているため、保存できませんでした。ファイルは変更していません。\n"
-                           "しばらく待ってから、もう一度保存して下さい。";
+                           "しばらく待ってから、もう一度保存して下さい。" +
+           SaveElsewhere(file, true);
 }
 
 std::string FileInUseOpenMessage(const std::filesystem::path& file)
 {
-    return file.string() + "\nは、ほかのプログラムが使用しているため、開けませんでした。\n"
-                           "しばらく待ってから、もう一度開いて下さい。";
+    return InUseOpenText(file) + SaveElsewhere(file, false);
 }
 
 std::string SaveRecordLostMessage(const std::filesystem::path& file, const std::filesystem::path& folder)
@@ -70,11 +91,12 @@ namespace {
 
 // Each file a save left, with what it holds; empty when there is none
 // besides those left out.
-std::string LeftoverList(const SaveRecovery& recovery)
+std::string LeftoverList(const std::vector<std::filesystem::path>& files, const std::filesystem::path& newCopy = {},
+                         const std::filesystem::path& oldCopy = {})
 {
     std::string rest;
-    for (const std::filesystem::path& kept : recovery.kept) {
-        if (kept == recovery.newCopy || kept == recovery.oldCopy) continue;
+    for (const std::filesystem::path& kept : files) {
+        if (kept == newCopy || kept == oldCopy) continue;
         rest += "\n" + kept.string();
         switch (SaveLeftoverKindOf(kept)) {
         case SaveLeftoverKind::NewContent:
@@ -86,6 +108,9 @@ std::string LeftoverList(const SaveRecovery& recovery)
         case SaveLeftoverKind::Journal:
             rest += "\n（保存の記録）";
             break;
+        case SaveLeftoverKind::Marker:
+            rest += "\n（保存中の印）";
+            break;
         case SaveLeftoverKind::None:
             break;
         }
@@ -94,10 +119,37 @@ std::string LeftoverList(const SaveRecovery& recovery)
 }
 
 // Every file a save leaves is hidden; the user is told where to look.
-std::string WhereTheyAre(const SaveRecovery& recovery)
+std::string WhereTheyAre(const std::vector<std::filesystem::path>& files)
 {
-    return "\nこれらは名前が「.」で始まる隠しファイルで、フォルダー\n" + recovery.kept.back().parent_path().string() +
-           "\nにあります。";
+    const std::filesystem::path folder = files.back().parent_path();
+    for (const std::filesystem::path& f : files)
+        if (f.parent_path() != folder) return "\nこれらは名前が「.」で始まる隠しファイルです。";
+    return "\nこれらは名前が「.」で始まる隠しファイルで、フォルダー\n" + folder.string() + "\nにあります。";
+}
+
+std::string ElsewhereText(const std::vector<std::filesystem::path>& files, bool forSave)
+{
+    std::string text = "\nほかのコンピューターで、このファイルの保存が終わっていない可能性があります。"
+                       "その保存の次のファイルが残っています。" +
+                       LeftoverList(files) + WhereTheyAre(files) +
+                       "\nその保存が終わっていないときは、これらのファイルを削除しないで下さい。";
+    std::string markers;
+    bool journal = false;
+    for (const std::filesystem::path& f : files) {
+        const SaveLeftoverKind kind = SaveLeftoverKindOf(f);
+        if (kind == SaveLeftoverKind::Marker) markers += "\n" + f.string();
+        journal = journal || kind == SaveLeftoverKind::Journal;
+    }
+    if (journal && !markers.empty()) {
+        // The file may be half-written: the journal puts it back once the
+        // markers are gone.
+        return text + "保存したプログラムが終了していることが確かなときは、保存中の印のファイル" + markers +
+               "\nだけを削除して下さい。次に開くか保存するときに、残りのファイルからファイルを元に戻します。";
+    }
+    // The save never touched the file.
+    return text + "保存したプログラムが終了していることが確かなときは、これらのファイルを削除して下さい。" +
+           (forSave ? "保存できるようになります。" : "開けるようになります。") +
+           "その保存は、まだファイルを変更していません。";
 }
 
 } // namespace
@@ -105,15 +157,11 @@ std::string WhereTheyAre(const SaveRecovery& recovery)
 std::string InterruptedSaveMessage(const SaveRecovery& recovery)
 {
     if (recovery.outcome == SaveRecoveryOutcome::Busy) {
-        std::string text = FileInUseOpenMessage(recovery.file);
-        if (recovery.kept.empty()) return text;
         // A save made on another computer, whose end cannot be seen from
-        // here: its files are named, for the user to remove once it is over.
-        return text + "\nほかのコンピューターで、このファイルの保存が終わっていない可能性があります。"
-                      "保存の途中で作られた次のファイルが残っています。" +
-               LeftoverList(recovery) + WhereTheyAre(recovery) +
-               "\nその保存が終わっていないときは、これらのファイルを削除しないで下さい。"
-               "保存したプログラムが終了しているときは、これらのファイルを削除すると開けるようになります。";
+        // here: its files are named, with what the user may remove once it
+        // is over.
+        if (recovery.kept.empty()) return InUseOpenText(recovery.file);
+        return InUseOpenText(recovery.file) + ElsewhereText(recovery.kept, false);
     }
     // A file changed since may have been saved again since: the save cut off
     // was an earlier one, not always the last.
@@ -141,13 +189,13 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery)
     if (!recovery.newCopy.empty()) text += "\n保存しようとした内容は、次のファイルに残っています。\n" + recovery.newCopy.string();
     if (!recovery.oldCopy.empty()) text += "\n保存の前の内容は、次のファイルに残っています。\n" + recovery.oldCopy.string();
     const bool copies = !recovery.newCopy.empty() || !recovery.oldCopy.empty();
-    const std::string rest = LeftoverList(recovery);
+    const std::string rest = LeftoverList(recovery.kept, recovery.newCopy, recovery.oldCopy);
     if (!rest.empty())
         text += (copies ? "\n保存の途中で作られた次のファイルも、そのまま残してあります。"
                         : "\n保存の途中で作られた次のファイルを、そのまま残してあります。") +
                 rest;
     if (!recovery.kept.empty()) {
-        text += WhereTheyAre(recovery);
+        text += WhereTheyAre(recovery.kept);
         text += "\nこれらのファイルを削除するまで、図面を開くたびにこのことをお知らせします。";
     }
     return text;
@@ -177,13 +225,9 @@ void TellRecordLost(const std::filesystem::path& file, const std::filesystem::pa
 
 } // namespace
 
-bool RecoverInterruptedSavesOf(const std::filesystem::path& file, ReadingClaim* claim)
+bool RecoverInterruptedSavesOf(const std::filesystem::path& file)
 {
-    const std::vector<SaveRecovery> done = RecoverInterruptedSaves(file);
-    // The user may take a while over what is told: a read's claim does not
-    // keep the saves of other processes waiting meanwhile.
-    if (claim && !done.empty()) claim->Release();
-    return Tell(done);
+    return Tell(RecoverInterruptedSaves(file));
 }
 
 bool RecoverInterruptedSavesOfSettings(const std::filesystem::path& file)

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-class ReadingClaim;
-
 struct SaveRecovery;
 struct ShortenedStrings;
 
@@ -16,12 +14,15 @@ struct ShortenedStrings;
 std::string WriteProtectedFileMessage(const std::filesystem::path& file);
 
 // Said when a save could not have the file's lock in time: another program
-// (or another instance saving it) holds it. The file is as it was.
+// (or another instance saving it) holds it. The file is as it was. Where
+// the save that stands in the way was made on another computer, what it
+// left is named, with what the user may do once it has surely ended.
 std::string FileInUseSaveMessage(const std::filesystem::path& file);
 // Said, with the warning icon, when an open could not have the file's lock
 // in time: another program (or another instance saving it) holds it, to
 // read or to write, so that it can neither be read whole nor a save of it
 // that was cut off be settled. Nothing is opened; the file is as it was.
+// What a save on another computer left is named, as for a save.
 std::string FileInUseOpenMessage(const std::filesystem::path& file);
 // Said once a run for a file whose in-place save left no record in the data
 // folder.
@@ -45,9 +46,8 @@ std::string InterruptedSaveMessage(const SaveRecovery& recovery);
 // Before a file the user chose is read: settles the saves of it that were
 // cut off and tells the user, one message each, what became of the file.
 // False when the file is in use by another program and must not be read now
-// (the user has been told). The read's claim on the file (see ReadingClaim),
-// when one is given, is let go before anything is told.
-bool RecoverInterruptedSavesOf(const std::filesystem::path& file, ReadingClaim* claim = nullptr);
+// (the user has been told).
+bool RecoverInterruptedSavesOf(const std::filesystem::path& file);
 // The same before a settings file is read or changed, which happens many
 // times a run: a save that was cut off and whose files stay beside it (the
 // user has them to look at) is said once a run, not at every read.

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 
+#include "base/AtomicWrite.h"
 #include "base/WholeFileRead.h"
 #include "model/ChosenFileRead.h"
 #include "model/SaveMessages.h"
@@ -14,7 +15,6 @@
 #include <QSettings>
 #include <QStringEncoder>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +22,6 @@
 #include <limits>
 #include <string>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -416,48 +412,6 @@ private:
     QMap<QString, QMap<QString, QByteArray>> sections_;
 };
 
-// Holds the lock that keeps two instances from losing each other's changes
-// of the profile: on the profile's folder, so that no file is made for it
-// and nothing is put on the disk, and let go by the system with the process.
-// Where the folder cannot be locked (a mount without locks) the change goes
-// on without it.
-class ProfileLock {
-public:
-    explicit ProfileLock(const QString& folder)
-        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (fd_ < 0) {
-            return;
-        }
-        // One held past a few seconds is another's that hangs.
-        for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += 10) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno != EWOULDBLOCK || waited >= 5000) {
-                held_ = errno != EWOULDBLOCK;
-                return;
-            }
-            ::usleep(10000);
-        }
-        held_ = true;
-    }
-    ~ProfileLock()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ProfileLock(const ProfileLock&) = delete;
-    ProfileLock& operator=(const ProfileLock&) = delete;
-    // False when another instance kept the profile past the wait.
-    bool free() const { return fd_ < 0 || held_; }
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-};
-
 // Changes the profile as one save of the program: read, changed in memory,
 // and saved in place of the file like every other file the program writes
 // (a file with a second name keeps both, a file in a folder we may not write
@@ -501,8 +455,12 @@ bool changeProfile(const std::function<void(ProfileText&)>& change)
     const QString path = profilePath();
     const QString folder = QFileInfo(path).absolutePath();
     QDir().mkpath(folder);
-    const ProfileLock lock(folder);
-    if (!lock.free()) {
+    // Two instances never lose each other's changes: the turn is the lock on
+    // the profile's folder (let go by the system with the process), or,
+    // where the file system keeps no locks, the profile's marker, which the
+    // save below takes again.
+    const AtomicWriteTurn turn(QFile::encodeName(path).toStdString());
+    if (!turn.Held()) {
         return false;
     }
     std::string old;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -246,18 +247,29 @@ TEST_F(AtomicWriteTest, TemporaryOfAKilledSaveGoesAtTheNextSave)
     EXPECT_EQ(Read(target), "old");
 
     // What is left alone: another drawing's temporary, a temporary of a
-    // process still running, and files of the user that merely look alike.
-    const std::string dead = std::to_string(DeadProcess());
+    // process still running, one made in another run of a machine (another
+    // computer, another pid namespace: its number means nothing here), one
+    // whose name does not say where it was made (an earlier version's), and
+    // files of the user that merely look alike. What goes besides: the
+    // temporary of a save of this run whose process is gone, and one that
+    // is more than a day old, wherever it was made.
+    const long dead = static_cast<long>(DeadProcess());
+    const std::string elsewhere = std::to_string(dead) + "-0123456789ab-";
     const std::vector<std::string> kept = {
-        AtomicWriteTemporaryPrefix(folder / "other.orv") + dead + "-ABCDEF",
-        prefix + std::to_string(::getppid()) + "-ABCDEF",
-        prefix + dead + "-ABC",
-        prefix + "x" + dead + "-ABCDEF",
+        AtomicWriteTemporaryPrefix(folder / "other.orv") + OwnedBy(dead) + "ABCDEF",
+        prefix + OwnedBy(::getppid()) + "ABCDEF",
+        prefix + elsewhere + "ABCDEF",
+        prefix + std::to_string(dead) + "-ABCDEF",
+        prefix + OwnedBy(dead) + "ABC",
+        prefix + "x" + OwnedBy(dead) + "ABCDEF",
         "plan.orv.orvtmp",
         "plan.orv.tmp",
     };
     for (const std::string& name : kept) Put(folder / name, "keep");
-    Put(folder / (prefix + dead + "-QWERTY"), "stale");
+    Put(folder / (prefix + OwnedBy(dead) + "QWERTY"), "stale");
+    const fs::path dayOld = folder / (prefix + elsewhere + "DAYOLD");
+    Put(dayOld, "stale");
+    fs::last_write_time(dayOld, fs::last_write_time(dayOld) - std::chrono::hours(25));
 
     EXPECT_EQ(WriteFileAtomically(target, std::string_view("new")), AtomicWriteResult::Ok);
     EXPECT_EQ(Read(target), "new");

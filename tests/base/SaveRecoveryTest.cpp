@@ -214,11 +214,11 @@ TEST_F(SaveRecoveryTest, LeftoversInTheSpareFolderBelongToOneFolderOnly)
     // What killed saves of a and of b would have left in the spare folder
     // before they touched their files, and what b's save killed while it
     // overwrites b leaves there.
-    const std::string dead = std::to_string(DeadProcess());
-    const std::vector<std::string> ofA = {AtomicWriteTemporaryPrefix(planA) + dead + "-ABCDEF",
-                                          AtomicWriteTemporaryPrefix(planA) + "backup-" + dead + "-ABCDEF"};
-    const std::vector<std::string> ofB = {AtomicWriteTemporaryPrefix(planB) + dead + "-ABCDEF",
-                                          AtomicWriteTemporaryPrefix(planB) + "backup-" + dead + "-ABCDEF"};
+    const std::string dead = OwnedBy(DeadProcess());
+    const std::vector<std::string> ofA = {AtomicWriteTemporaryPrefix(planA) + dead + "ABCDEF",
+                                          AtomicWriteTemporaryPrefix(planA) + "backup-" + dead + "ABCDEF"};
+    const std::vector<std::string> ofB = {AtomicWriteTemporaryPrefix(planB) + dead + "ABCDEF",
+                                          AtomicWriteTemporaryPrefix(planB) + "backup-" + dead + "ABCDEF"};
     enum : int { SavedA = 1, BKept = 2, BRestored = 4, SpareEmpty = 8 };
     const int outcome = RunAsOrdinaryUser([&] {
         SetAtomicWriteSpareFolder(spare);

@@ -5,6 +5,7 @@
 
 #include "base/AtomicWrite.h"
 #include "base/LockedRead.h"
+#include "base/SaveJournal.h"
 #include "common/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ inline const char* NameOf(AtomicWriteStage stage)
     switch (stage) {
     case AtomicWriteStage::Committing: return "Committing";
     case AtomicWriteStage::Renamed: return "Renamed";
-    case AtomicWriteStage::Claimed: return "Claimed";
+    case AtomicWriteStage::Marked: return "Marked";
     case AtomicWriteStage::BackupMade: return "BackupMade";
     case AtomicWriteStage::JournalStarted: return "JournalStarted";
     case AtomicWriteStage::JournalWritten: return "JournalWritten";
@@ -102,6 +103,19 @@ inline std::vector<std::string> Names(const std::filesystem::path& where)
     for (const auto& e : std::filesystem::directory_iterator(where)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// "<process>-<run>-": the part of a leftover's name that says it was made
+// by process in this run of this machine.
+inline std::string OwnedBy(long process)
+{
+    return std::to_string(process) + "-" + savejournal::RunOf(savejournal::ThisMaker()) + "-";
+}
+
+// The marker in folder of the saves of file whose files lie there.
+inline std::filesystem::path MarkerOf(const std::filesystem::path& folder, const std::filesystem::path& file)
+{
+    return savejournal::MarkerIn(folder, AtomicWriteTemporaryPrefix(file));
 }
 
 // The names in folder of what the saves of file left there.

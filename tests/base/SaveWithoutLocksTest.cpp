@@ -1,8 +1,9 @@
 // Where the file system keeps no locks (a network mount without its lock
-// service) or refuses renameat2() (an old kernel, a sandbox filter), a save
-// in place still never mixes two contents, never settles another's live
-// save (nor one on another machine), and goes through when nothing stands
-// in its way.
+// service) or refuses renameat2() (an old kernel, a sandbox filter), the
+// saves keep each other apart by their markers: two never write one file,
+// a live save (here or on another machine) is never settled, what a dead
+// one of this machine left is settled and its marker removed without a
+// word, and what a save made elsewhere left is named.
 
 #include "base/AtomicWrite.h"
 #include "base/LockedRead.h"
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -37,6 +39,8 @@ void CallAtStage(AtomicWriteStage stage)
 {
     if (AtStage) AtStage(stage);
 }
+
+const char* const AnotherMachine = "0123456789abcdef/another-host";
 
 class SaveWithoutLocksTest : public ShortWaitTest {
 protected:
@@ -66,12 +70,86 @@ protected:
         Put(plan, old);
         fs::create_hard_link(plan, other);
     }
+    // The markers of a save of plan: beside it, and of its inode in the
+    // data folder.
+    fs::path NameMarker() const { return MarkerOf(folder, plan); }
+    fs::path InodeMarker() const
+    {
+        struct stat st {};
+        if (::stat(plan.c_str(), &st) != 0) return {};
+        return savejournal::InodeMarker(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+    }
+    // No marker of plan or other is left anywhere.
+    bool NoMarkers() const
+    {
+        for (const fs::path& f : {folder, data})
+            for (const std::string& name : Names(f))
+                if (SaveLeftoverKindOf(f / name) == SaveLeftoverKind::Marker) return false;
+        return true;
+    }
+    // A marker of plan's saves made by process as maker says.
+    void PutMarker(const fs::path& at, long process, const savejournal::Maker& maker) const
+    {
+        savejournal::MarkerSays m;
+        m.process = process;
+        m.maker = maker;
+        m.folder = folder.native();
+        m.prefix = AtomicWriteTemporaryPrefix(plan);
+        Put(at, savejournal::FormatMarker(m));
+    }
 
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
     const std::string old = Content(2'600'000, 'o'), fresh = Content(3'000'000, 'n'), third = Content(2'800'000, 't');
 };
 
+savejournal::Maker OfAnotherMachine()
+{
+    savejournal::Maker m = savejournal::ThisMaker();
+    m.machine = AnotherMachine;
+    m.boot = "another-boot";
+    return m;
+}
+
 } // namespace
+
+TEST_F(SaveWithoutLocksTest, TwoSavesNeverBothWriteTheFile)
+{
+    // A first save held at any stage from its marker on, through one name;
+    // a second through the same name or the other: the second waits, gives
+    // up and leaves the file as the first has it. A save by rename (a file
+    // of one name) is kept apart the same way from its marker to its rename.
+    struct Case {
+        AtomicWriteStage stage;
+        bool oneName;
+        bool throughOther;
+    };
+    const Case cases[] = {
+        {AtomicWriteStage::Marked, false, false},         {AtomicWriteStage::Marked, false, true},
+        {AtomicWriteStage::BackupMade, false, true},      {AtomicWriteStage::JournalWritten, false, false},
+        {AtomicWriteStage::Overwriting, false, true},     {AtomicWriteStage::Overwritten, false, false},
+        {AtomicWriteStage::Marked, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.stage)) + (c.oneName ? ", one name" : c.throughOther ? ", other" : ""));
+        Fresh();
+        if (c.oneName) fs::remove(other);
+        HeldSave first(c.stage, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+        ASSERT_TRUE(first.Reached());
+        const std::string during = Read(plan);
+        Waits.clear();
+        EXPECT_EQ(WriteFileAtomically(c.throughOther ? other : plan, third), AtomicWriteResult::Busy);
+        EXPECT_EQ(Waits, (std::vector<bool>{true, false})) << "the user was not shown the wait";
+        EXPECT_TRUE(Read(plan) == during) << "the second save wrote the file";
+        first.Release();
+        EXPECT_EQ(first.Finish(), 0);
+        EXPECT_TRUE(Read(plan) == fresh);
+        EXPECT_EQ(WriteFileAtomically(c.throughOther ? other : plan, third), AtomicWriteResult::Ok);
+        EXPECT_TRUE(Read(plan) == third);
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+        EXPECT_TRUE(LeftoversOf(folder, other).empty());
+        EXPECT_TRUE(NoMarkers());
+    }
+}
 
 TEST_F(SaveWithoutLocksTest, ASaveWaitsForAnotherThatRunsAndNeverSettlesIt)
 {
@@ -81,6 +159,8 @@ TEST_F(SaveWithoutLocksTest, ASaveWaitsForAnotherThatRunsAndNeverSettlesIt)
         ASSERT_TRUE(first.Reached());
         const std::vector<std::string> left = LeftoversOf(folder, plan);
         ASSERT_EQ(left.size(), 3u) << "the first save's journal, backup and temporary";
+        EXPECT_TRUE(fs::exists(NameMarker()));
+        EXPECT_TRUE(fs::exists(InodeMarker()));
         const std::string during = Read(plan);
 
         AtomicWrite second(other);
@@ -93,6 +173,7 @@ TEST_F(SaveWithoutLocksTest, ASaveWaitsForAnotherThatRunsAndNeverSettlesIt)
         EXPECT_TRUE(RecoverInterruptedSaves(other).empty());
         std::string got;
         EXPECT_EQ(ReadLocked(other, got), LockedRead::Status::Busy);
+        EXPECT_EQ(WhoStandsInTheWay(other).who, SaveInTheWay::LiveHere);
         EXPECT_TRUE(Read(plan) == during);
         EXPECT_EQ(LeftoversOf(folder, plan), left);
 
@@ -106,27 +187,7 @@ TEST_F(SaveWithoutLocksTest, ASaveWaitsForAnotherThatRunsAndNeverSettlesIt)
     EXPECT_TRUE(Read(other) == third);
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
-}
-
-TEST_F(SaveWithoutLocksTest, ASaveThatBeginsAfterAnothersLookWaitsForIt)
-{
-    // The first has looked and made its backup: only its claim is out, no
-    // journal names a backup yet. A save that begins now sees the claim,
-    // waits for it, and neither writes the file nor settles the other.
-    HeldSave first(AtomicWriteStage::BackupMade,
-                   [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
-    ASSERT_TRUE(first.Reached());
-    const std::vector<std::string> left = LeftoversOf(folder, plan);
-    ASSERT_EQ(left.size(), 3u) << "the first save's claim, backup and temporary";
-    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
-    EXPECT_EQ(Waits, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(Read(plan) == old);
-    EXPECT_EQ(LeftoversOf(folder, plan), left);
-    first.Release();
-    EXPECT_EQ(first.Finish(), 0);
-    EXPECT_TRUE(Read(other) == fresh);
-    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
-    EXPECT_TRUE(LeftoversOf(folder, other).empty());
+    EXPECT_TRUE(NoMarkers());
 }
 
 TEST_F(SaveWithoutLocksTest, ASaveWhoseBackupAnotherWroteIntoGivesWay)
@@ -148,35 +209,64 @@ TEST_F(SaveWithoutLocksTest, ASaveWhoseBackupAnotherWroteIntoGivesWay)
     EXPECT_TRUE(Read(plan) == others);
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
     EXPECT_TRUE(LeftoversOf(folder, other).empty());
+    EXPECT_TRUE(NoMarkers());
 }
 
-TEST_F(SaveWithoutLocksTest, AReadTellsWhenASaveBeganWhileItRead)
+TEST_F(SaveWithoutLocksTest, AReadTellsWhenTheFileChangedOrAMarkerCameOutWhileItRead)
 {
-    std::string got;
+    const std::vector<std::string> before = Names(folder);
     {
         LockedRead r;
-        ASSERT_EQ(r.Open(other), LockedRead::Status::Ok);
+        ASSERT_EQ(r.Open(plan), LockedRead::Status::Ok);
         EXPECT_TRUE(r.Unchanged());
         Put(plan, third);
         EXPECT_FALSE(r.Unchanged()) << "the content changed while it was read";
     }
     {
         LockedRead r;
-        ASSERT_EQ(r.Open(other), LockedRead::Status::Ok);
-        // Another process's save has put its journal out since the open.
-        const fs::path journal =
-            folder / (AtomicWriteTemporaryPrefix(plan) + "journal-" + std::to_string(::getppid()) + "-abcdef");
-        Put(journal, "");
+        ASSERT_EQ(r.Open(plan), LockedRead::Status::Ok);
+        // A save of another thread of this process has put its marker out
+        // since the open; one whose process is gone stands in no one's way.
+        PutMarker(NameMarker(), savejournal::ThisProcess(), savejournal::ThisMaker());
         EXPECT_FALSE(r.Unchanged()) << "a save began while it was read";
-        fs::remove(journal);
+        PutMarker(NameMarker(), static_cast<long>(DeadProcess()), savejournal::ThisMaker());
+        EXPECT_TRUE(r.Unchanged());
+        PutMarker(InodeMarker(), savejournal::ThisProcess(), savejournal::ThisMaker());
+        EXPECT_FALSE(r.Unchanged()) << "a save through another name began while it was read";
+        fs::remove(NameMarker());
+        fs::remove(InodeMarker());
         EXPECT_TRUE(r.Unchanged());
     }
+    // A read leaves nothing behind.
+    EXPECT_EQ(Names(folder), before);
+    EXPECT_TRUE(Names(data).empty());
     // Where the lock was held, nothing could have written the file.
     SetAtomicWriteFlockRefusal(0);
     LockedRead r;
     ASSERT_EQ(r.Open(other), LockedRead::Status::Ok);
     Put(plan, old);
     EXPECT_TRUE(r.Unchanged());
+}
+
+TEST_F(SaveWithoutLocksTest, AReadWaitsForASaveThroughAnyNameAndLeavesNothing)
+{
+    // A read through a third name in another folder, while a save of
+    // another process through the first name overwrites the file: only the
+    // marker of the file's inode tells it.
+    const fs::path sub = folder / "sub", third_name = sub / "plan.orv";
+    fs::create_directories(sub);
+    fs::create_hard_link(plan, third_name);
+    HeldSave save(AtomicWriteStage::Overwriting, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+    ASSERT_TRUE(save.Reached());
+    std::string got;
+    EXPECT_EQ(ReadLocked(third_name, got), LockedRead::Status::Busy);
+    EXPECT_EQ(Waits, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Names(sub), std::vector<std::string>{"plan.orv"}) << "the read left something";
+    save.Release();
+    EXPECT_EQ(save.Finish(), 0);
+    EXPECT_EQ(ReadLocked(third_name, got), LockedRead::Status::Ok);
+    EXPECT_TRUE(got == fresh);
+    EXPECT_TRUE(NoMarkers());
 }
 
 TEST_F(SaveWithoutLocksTest, AKilledSaveIsStillSettledByTheNextSave)
@@ -191,66 +281,84 @@ TEST_F(SaveWithoutLocksTest, AKilledSaveIsStillSettledByTheNextSave)
 
 TEST_F(SaveWithoutLocksTest, ASaveKilledAtAnyStageLeavesAWholeFileForTheNextOpen)
 {
+    // Its markers, of a process of this machine that is gone, are removed
+    // with what it left, and nothing is said of a save that never touched
+    // the file.
     for (AtomicWriteStage stage :
-         {AtomicWriteStage::Claimed, AtomicWriteStage::BackupMade, AtomicWriteStage::JournalStarted,
-          AtomicWriteStage::JournalWritten,
-          AtomicWriteStage::Overwriting, AtomicWriteStage::Overwritten, AtomicWriteStage::Truncated,
-          AtomicWriteStage::JournalRemoved}) {
+         {AtomicWriteStage::Marked, AtomicWriteStage::BackupMade, AtomicWriteStage::JournalStarted,
+          AtomicWriteStage::JournalWritten, AtomicWriteStage::Overwriting, AtomicWriteStage::Overwritten,
+          AtomicWriteStage::Truncated, AtomicWriteStage::JournalRemoved}) {
         SCOPED_TRACE(NameOf(stage));
         ASSERT_TRUE(KilledSaveOfLinked(plan, other, old, fresh, stage));
-        RecoverInterruptedSaves(other);
+        EXPECT_TRUE(fs::exists(NameMarker()));
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+        const bool touched = stage != AtomicWriteStage::Marked && stage != AtomicWriteStage::BackupMade &&
+                             stage != AtomicWriteStage::JournalStarted && stage != AtomicWriteStage::JournalRemoved;
+        EXPECT_EQ(done.size(), touched ? 1u : 0u);
         const std::string now = Read(plan);
         EXPECT_TRUE(now == old || now == fresh);
         EXPECT_TRUE(Read(other) == now);
         EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+        EXPECT_TRUE(NoMarkers()) << "a dead save's marker stays";
+        std::string got;
+        EXPECT_EQ(ReadLocked(other, got), LockedRead::Status::Ok);
     }
 }
 
-TEST_F(SaveWithoutLocksTest, AJournalOrReadWhoseProcessNumberCameRoundAgainStandsInNoOnesWay)
+TEST_F(SaveWithoutLocksTest, AMarkerIsJudgedByWhoMadeIt)
 {
-    // A save's journal, or a read's claim on the other name, under the
-    // number of a process that runs (our parent): made now, it is that
-    // process's; made long before that process began, the number is only a
-    // number used again. A read's claim keeps saves waiting, not reads; a
-    // dead one goes, where another's journal is never removed.
-    savejournal::FileRecord read;
-    read.folder = folder.native();
-    read.prefix = AtomicWriteTemporaryPrefix(other);
-    const std::string running = std::to_string(::getppid()) + "-abcdef";
-    struct Kind {
-        const char* label;
-        fs::path path;
-        std::string content;
-        bool reading;
-    };
-    const Kind kinds[] = {
-        {"a save's journal", folder / (AtomicWriteTemporaryPrefix(plan) + "journal-" + running), "not ours to read", false},
-        {"a read's claim", folder / (AtomicWriteTemporaryPrefix(other) + "reading-" + running),
-         savejournal::FormatRecord(read), true},
-    };
+    // A marker alone, as a save killed before it copied anything leaves it:
+    // one of a process of this machine that is gone is removed without a
+    // word; one of a process that runs, of another machine, or not whole
+    // (being made, or cut off while it was) stands: saves and reads wait,
+    // and it stays. The marker of a name keeps the saves through that name
+    // away, that of the inode those through any name.
+    savejournal::Maker later = savejournal::ThisMaker();
+    later.started += 12345;
+    savejournal::Maker earlierBoot = savejournal::ThisMaker();
+    earlierBoot.boot = "an-earlier-boot";
     struct Case {
-        std::chrono::seconds age;
-        AtomicWriteResult result;
+        const char* label;
+        long process;
+        std::optional<savejournal::Maker> maker; // none: not whole
+        bool stands;
     };
-    for (const Kind& k : kinds) {
-        for (const Case c : {Case{std::chrono::seconds(0), AtomicWriteResult::Busy},
-                             Case{std::chrono::hours(24 * 365), AtomicWriteResult::Ok}}) {
-            SCOPED_TRACE(std::string(k.label) + ", " + std::to_string(c.age.count()));
-            Put(k.path, k.content);
-            fs::last_write_time(k.path, fs::last_write_time(k.path) - c.age);
-            const std::string before = Read(plan);
+    const long dead = static_cast<long>(DeadProcess());
+    const Case cases[] = {
+        {"a process of this machine that is gone", dead, savejournal::ThisMaker(), false},
+        {"a number another process took since", static_cast<long>(::getppid()), later, false},
+        {"this machine before it started again", dead, earlierBoot, false},
+        {"another save of this process", savejournal::ThisProcess(), savejournal::ThisMaker(), true},
+        {"another machine", dead, OfAnotherMachine(), true},
+        {"not whole", dead, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool inode : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (inode ? ", of the inode" : ""));
+            const fs::path marker = inode ? InodeMarker() : NameMarker();
+            const fs::path through = inode ? other : plan;
+            auto put = [&] {
+                if (c.maker) {
+                    PutMarker(marker, c.process, *c.maker);
+                } else {
+                    Put(marker, std::string("orvik-save-marker 1\nprocess 5\n12345\n"));
+                }
+            };
+            put();
+            const SaveInTheWay::Who who = !c.stands ? SaveInTheWay::Dead
+                                          : c.maker && c.process == savejournal::ThisProcess() ? SaveInTheWay::LiveHere
+                                                                                                 : SaveInTheWay::Elsewhere;
+            EXPECT_EQ(WhoStandsInTheWay(through).who, who);
+            EXPECT_TRUE(RecoverInterruptedSaves(through).empty()) << "something was said";
+            EXPECT_EQ(fs::exists(marker), c.stands);
+            put();
             std::string got;
-            if (k.reading) {
-                EXPECT_EQ(ReadLocked(plan, got), LockedRead::Status::Ok);
-            }
-            EXPECT_EQ(WriteFileAtomically(other, third), c.result);
-            EXPECT_TRUE(Read(plan) == (c.result == AtomicWriteResult::Ok ? third : before));
-            if (k.reading) {
-                EXPECT_EQ(fs::exists(k.path), c.result == AtomicWriteResult::Busy) << "a dead read's claim stays";
-            } else {
-                EXPECT_TRUE(fs::exists(k.path)) << "another's journal is never removed";
-            }
-            fs::remove(k.path);
+            EXPECT_EQ(ReadLocked(through, got), c.stands ? LockedRead::Status::Busy : LockedRead::Status::Ok);
+            EXPECT_EQ(WriteFileAtomically(through, third), c.stands ? AtomicWriteResult::Busy : AtomicWriteResult::Ok);
+            EXPECT_TRUE(Read(plan) == (c.stands ? old : third));
+            EXPECT_EQ(fs::exists(marker), c.stands);
+            fs::remove(marker);
+            EXPECT_TRUE(NoMarkers());
             Fresh();
         }
     }
@@ -288,56 +396,6 @@ TEST(SaveRenameRefusedTest, AnInPlaceSaveFallsBackToAPlainRenameOfItsJournal)
     }
 }
 
-TEST_F(SaveWithoutLocksTest, ASaveLooksForOthersOnlyOnceItsClaimIsOut)
-{
-    // The first is held with its claim out, before it has looked; the
-    // second gets its claim out, then lets the first go on and waits for it
-    // to end before it looks. Only a look made after the first's claim was
-    // out can see the second's, and so the first gives way.
-    HeldSave first(AtomicWriteStage::Claimed,
-                   [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
-    ASSERT_TRUE(first.Reached());
-    int firstExit = -2;
-    AtStage = [&](AtomicWriteStage stage) {
-        if (stage != AtomicWriteStage::Claimed || firstExit != -2) return;
-        first.Release();
-        firstExit = first.Finish();
-    };
-    SetAtomicWriteStageHook(CallAtStage);
-    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
-    SetAtomicWriteStageHook(nullptr);
-    EXPECT_EQ(firstExit, 1) << "the first wrote the file while the second's claim was out";
-    EXPECT_TRUE(Read(plan) == third);
-    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
-    EXPECT_TRUE(LeftoversOf(folder, other).empty());
-}
-
-TEST_F(SaveWithoutLocksTest, AReadsClaimIsSeenThroughEveryNameAndGoesWithTheRead)
-{
-    // This process reads through a third name in another folder; a save of
-    // another process, through the first name, begins meanwhile: only the
-    // record of the read tells it where to look.
-    const fs::path sub = folder / "sub", third_name = sub / "plan.orv";
-    fs::create_directories(sub);
-    fs::create_hard_link(plan, third_name);
-    {
-        const ReadingClaim claim(third_name);
-        ASSERT_TRUE(claim.Out());
-        EXPECT_EQ(LeftoversOf(sub, third_name).size(), 1u);
-        EXPECT_EQ(Names(data).size(), 1u) << "the record by which the other names find the read";
-        HeldSave save(std::nullopt, [&] { return WriteFileAtomically(plan, third) == AtomicWriteResult::Ok; });
-        EXPECT_EQ(save.Finish(), 1) << "a save wrote the file while it was read";
-        EXPECT_TRUE(Read(third_name) == old);
-    }
-    EXPECT_TRUE(LeftoversOf(sub, third_name).empty());
-    EXPECT_TRUE(Names(data).empty());
-    EXPECT_EQ(WriteFileAtomically(plan, third), AtomicWriteResult::Ok);
-    EXPECT_TRUE(Read(third_name) == third);
-    // Where the lock can be had, no claim is made.
-    SetAtomicWriteFlockRefusal(0);
-    EXPECT_FALSE(ReadingClaim(third_name).Out());
-}
-
 TEST_F(SaveWithoutLocksTest, ASaveAndAnOpenListEachFolderOnce)
 {
     // A file of two names, so that the data folder and the spare folders
@@ -352,18 +410,14 @@ TEST_F(SaveWithoutLocksTest, ASaveAndAnOpenListEachFolderOnce)
     savejournal::TakeListedFolders();
     EXPECT_EQ(WriteFileAtomically(other, fresh), AtomicWriteResult::Ok);
     EXPECT_TRUE(listedOnce(savejournal::TakeListedFolders())) << "the save";
-    {
-        const ReadingClaim claim(plan);
-        ASSERT_TRUE(claim.Out());
-        EXPECT_TRUE(RecoverInterruptedSaves(plan).empty());
-        std::string got;
-        LockedRead r;
-        ASSERT_EQ(r.Open(plan), LockedRead::Status::Ok);
-        got.resize(static_cast<std::size_t>(r.Size()));
-        ASSERT_TRUE(r.Read(0, got.size(), reinterpret_cast<std::uint8_t*>(got.data())));
-        EXPECT_TRUE(r.Unchanged());
-        EXPECT_TRUE(got == fresh);
-    }
+    EXPECT_TRUE(RecoverInterruptedSaves(plan).empty());
+    std::string got;
+    LockedRead r;
+    ASSERT_EQ(r.Open(plan), LockedRead::Status::Ok);
+    got.resize(static_cast<std::size_t>(r.Size()));
+    ASSERT_TRUE(r.Read(0, got.size(), reinterpret_cast<std::uint8_t*>(got.data())));
+    EXPECT_TRUE(r.Unchanged());
+    EXPECT_TRUE(got == fresh);
     EXPECT_TRUE(listedOnce(savejournal::TakeListedFolders())) << "the open";
 }
 
@@ -379,12 +433,12 @@ TEST_F(SaveWithoutLocksTest, ASaveMadeOnAnotherMachineIsNeverTakenForADeadOne)
         bool elsewhere;
     };
     const Case cases[] = {
-        {"another machine", "0123456789abcdef/another-host", "another-boot", "", true},
+        {"another machine", AnotherMachine, "another-boot", "", true},
         {"another pid namespace", "", "", "1", true},
         {"this machine before it started again", "", "an-earlier-boot", "", false},
         // A boot's id is this run of this machine alone, whatever the
         // machine has been renamed since.
-        {"this run of this machine under another host name", "0123456789abcdef/another-host", "", "", false},
+        {"this run of this machine under another host name", AnotherMachine, "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -402,14 +456,16 @@ TEST_F(SaveWithoutLocksTest, ASaveMadeOnAnotherMachineIsNeverTakenForADeadOne)
             EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
             EXPECT_TRUE(Read(other) == fresh);
             EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+            EXPECT_TRUE(NoMarkers());
             continue;
         }
-        // The open is refused as for a file in use, and names what that
-        // save left (temporary, backup, journal last) for the user to remove.
+        // The open is refused as for a file in use, and names that save's
+        // markers and what it left (temporary, backup, journal last).
         EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::Busy);
-        std::vector<fs::path> named;
+        std::vector<fs::path> named{NameMarker(), InodeMarker()};
         for (const std::string& name : left) named.push_back(folder / name);
         EXPECT_EQ(done[0].kept, named);
+        EXPECT_EQ(WhoStandsInTheWay(other).files, named);
         // Nor does a save, a read or the start settle it.
         EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
         std::string got;
@@ -418,10 +474,66 @@ TEST_F(SaveWithoutLocksTest, ASaveMadeOnAnotherMachineIsNeverTakenForADeadOne)
         EXPECT_FALSE(Names(data).empty()) << "the record of that save went";
         EXPECT_TRUE(Read(plan) == torn);
         EXPECT_EQ(LeftoversOf(folder, plan), left);
-        // Once the user has removed them, the file is saved again.
-        for (const fs::path& p : named) fs::remove(p);
+        // Once the user has removed its markers (that save surely over),
+        // the next open puts the file back whole, and it is saved again.
+        fs::remove(named[0]);
+        fs::remove(named[1]);
+        const std::vector<SaveRecovery> after = RecoverInterruptedSaves(other);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0].outcome, SaveRecoveryOutcome::RestoredNew);
+        EXPECT_TRUE(Read(plan) == fresh);
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty());
         EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
         EXPECT_TRUE(Read(plan) == third);
+    }
+}
+
+TEST_F(SaveWithoutLocksTest, WhatASaveOnAnotherMachineLeftIsNamedWhateverItsStage)
+{
+    // Killed before it copied anything, once its backup was made, and while
+    // it overwrote the file: each time the open and the save wait, give up,
+    // and what stands in their way names the markers and that save's files.
+    struct Case {
+        AtomicWriteStage stage;
+        std::size_t files; // its temporary, backup, journal
+    };
+    for (const Case c : {Case{AtomicWriteStage::Marked, 1}, Case{AtomicWriteStage::BackupMade, 2},
+                         Case{AtomicWriteStage::Overwriting, 3}}) {
+        SCOPED_TRACE(NameOf(c.stage));
+        Fresh();
+        ASSERT_TRUE(SaveKilledAt(c.stage, [&] {
+            SetAtomicWriteMaker(AnotherMachine, "another-boot", "");
+            WriteFileAtomically(plan, fresh);
+        }));
+        const std::vector<std::string> left = LeftoversOf(folder, plan);
+        ASSERT_EQ(left.size(), c.files);
+        std::vector<fs::path> named{NameMarker(), InodeMarker()};
+        for (const std::string& name : left) named.push_back(folder / name);
+        const SaveInTheWay w = WhoStandsInTheWay(other);
+        EXPECT_EQ(w.who, SaveInTheWay::Elsewhere);
+        EXPECT_EQ(w.files, named);
+        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+        std::string got;
+        const LockedRead::Status read = ReadLocked(other, got);
+        if (c.files == 3) {
+            ASSERT_EQ(done.size(), 1u);
+            EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::Busy);
+            EXPECT_EQ(done[0].kept, named);
+        } else {
+            EXPECT_TRUE(done.empty());
+            EXPECT_EQ(read, LockedRead::Status::Busy);
+        }
+        EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
+        EXPECT_EQ(LeftoversOf(folder, plan), left) << "another machine's files were removed";
+        // What the user is told to remove once that save has surely ended:
+        // the markers alone where a journal can put the file back, else all.
+        for (const fs::path& p : named)
+            if (c.files < 3 || SaveLeftoverKindOf(p) == SaveLeftoverKind::Marker) fs::remove(p);
+        RecoverInterruptedSaves(other);
+        EXPECT_EQ(ReadLocked(other, got), LockedRead::Status::Ok);
+        EXPECT_TRUE(got == (c.files == 3 ? fresh : old));
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+        EXPECT_TRUE(NoMarkers());
     }
 }
 
@@ -431,16 +543,16 @@ TEST_F(SaveWithoutLocksTest, AnOpenWaitsForASaveOnAnotherMachineThatEnds)
     // go while an open waits for it: the open reads its new content whole,
     // with nothing to tell.
     HeldSave save(AtomicWriteStage::Overwriting, [&] {
-        SetAtomicWriteMaker("0123456789abcdef/another-host", "another-boot", "");
+        SetAtomicWriteMaker(AnotherMachine, "another-boot", "");
         return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok;
     });
     ASSERT_TRUE(save.Reached());
     SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
     std::thread later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Let go once the open waits for it (or, should it not, soon).
+        for (int i = 0; i < 400 && !Waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         save.Release();
     });
-    const ReadingClaim claim(other);
     EXPECT_TRUE(RecoverInterruptedSaves(other).empty());
     later.join();
     EXPECT_EQ(Waits, (std::vector<bool>{true, false}));
@@ -452,70 +564,57 @@ TEST_F(SaveWithoutLocksTest, AnOpenWaitsForASaveOnAnotherMachineThatEnds)
 
 TEST_F(SaveWithoutLocksTest, AKilledSaveWhoseNumberAnotherProcessTookIsDeadToEveryLook)
 {
-    // A save killed mid-overwrite whose files then bear the number of a
-    // process that runs (our parent), as when numbers come round again.
-    struct Case {
-        const char* label;
-        bool ofThisVersion; // its journal says when its process began
-        std::chrono::hours age;
-        bool settled;
-    };
-    const Case cases[] = {
-        {"the journal says when its process began", true, std::chrono::hours(0), true},
-        {"an earlier version's journal, made before that process began", false, std::chrono::hours(24 * 365), true},
-        {"an earlier version's journal, made since", false, std::chrono::hours(0), false},
-    };
-    const std::string running = "-" + std::to_string(::getppid()) + "-";
-    // "...-<process>-<random>" under the running process's number.
-    auto renumbered = [&](const std::string& name) {
-        const std::size_t at = name.size() - 7, from = name.rfind('-', at - 1);
-        return name.substr(0, from) + running + name.substr(at + 1);
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        Fresh();
-        ASSERT_TRUE(WriteKilledAt(AtomicWriteStage::Overwriting, plan, fresh));
-        // Its files under the running process's number, the journal last.
-        savejournal::Journal j;
-        fs::path journal;
-        for (const std::string& name : LeftoversOf(folder, plan)) {
-            const std::string renamed = renumbered(name);
-            if (SaveLeftoverKindOf(folder / name) == SaveLeftoverKind::Journal) {
-                ASSERT_TRUE(savejournal::ParseJournal(Read(folder / name), j));
-                fs::remove(folder / name);
-                journal = folder / renamed;
-            } else {
-                fs::rename(folder / name, folder / renamed);
-            }
-        }
-        ASSERT_FALSE(journal.empty());
-        j.temporary = renumbered(j.temporary);
-        j.backup = renumbered(j.backup);
-        if (!c.ofThisVersion) j.maker = {};
-        Put(journal, savejournal::FormatJournal(j));
-        fs::last_write_time(journal, fs::last_write_time(journal) - c.age);
-        const std::string torn = Read(plan);
+    // A save killed mid-overwrite whose markers then bear the number of a
+    // process that runs (our parent), as when numbers come round again:
+    // they say when their own process began, which is not when that one
+    // did.
+    ASSERT_TRUE(WriteKilledAt(AtomicWriteStage::Overwriting, plan, fresh));
+    for (const fs::path& marker : {NameMarker(), InodeMarker()}) {
+        savejournal::MarkerSays m;
+        ASSERT_TRUE(savejournal::ParseMarker(Read(marker), m));
+        m.process = static_cast<long>(::getppid());
+        Put(marker, savejournal::FormatMarker(m));
+    }
+    const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
+    std::string got;
+    EXPECT_EQ(ReadLocked(other, got), LockedRead::Status::Ok);
+    EXPECT_TRUE(got == fresh);
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+    EXPECT_TRUE(NoMarkers());
+    EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
+    EXPECT_TRUE(Read(plan) == third);
+}
 
-        // The open's recovery, its read and a save judge it alike.
-        const std::vector<SaveRecovery> done = RecoverInterruptedSaves(other);
+TEST_F(SaveWithoutLocksTest, ALiveSaveOnAnotherMachineKeepsItsTemporaryWithLocksOrWithout)
+{
+    // A save by rename of a file of one name, on another machine, held
+    // before its commit: its process number runs nothing here. An open and
+    // a save here leave its temporary alone, and its commit goes through.
+    fs::remove(other);
+    const long elsewhere = static_cast<long>(DeadProcess());
+    for (const int refusal : {0, ENOLCK}) {
+        SCOPED_TRACE(refusal);
+        SetAtomicWriteFlockRefusal(refusal);
+        Put(plan, old);
+        HeldSave save(AtomicWriteStage::Committing, [&] {
+            SetAtomicWriteMaker(AnotherMachine, "another-boot", "", elsewhere);
+            return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok;
+        });
+        ASSERT_TRUE(save.Reached());
+        const std::vector<std::string> left = LeftoversOf(folder, plan);
+        ASSERT_EQ(left.size(), 1u) << "its temporary";
+        EXPECT_TRUE(RecoverInterruptedSaves(plan).empty());
         std::string got;
-        const LockedRead::Status read = ReadLocked(other, got);
-        if (c.settled) {
-            ASSERT_EQ(done.size(), 1u);
-            EXPECT_EQ(done[0].outcome, SaveRecoveryOutcome::RestoredNew);
-            EXPECT_EQ(read, LockedRead::Status::Ok);
-            EXPECT_TRUE(got == fresh);
-            EXPECT_TRUE(LeftoversOf(folder, plan).empty());
-            EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Ok);
-            EXPECT_TRUE(Read(plan) == third);
-        } else {
-            EXPECT_TRUE(done.empty());
-            EXPECT_EQ(read, LockedRead::Status::Busy);
-            EXPECT_EQ(WriteFileAtomically(other, third), AtomicWriteResult::Busy);
-            EXPECT_TRUE(Read(plan) == torn);
-            EXPECT_TRUE(fs::exists(journal));
-            for (const std::string& name : LeftoversOf(folder, plan)) fs::remove(folder / name);
-        }
+        EXPECT_EQ(ReadLocked(plan, got), LockedRead::Status::Ok);
+        EXPECT_TRUE(got == old);
+        EXPECT_EQ(LeftoversOf(folder, plan), left) << "the open removed another machine's temporary";
+        save.Release();
+        EXPECT_EQ(save.Finish(), 0) << "its commit failed";
+        EXPECT_TRUE(Read(plan) == fresh);
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+        EXPECT_TRUE(NoMarkers());
     }
 }
 
@@ -570,29 +669,58 @@ TEST(SaveJournalFormatTest, TheMakerIsKeptAndWhatAnEarlierVersionWroteStillReads
 {
     savejournal::Journal j;
     j.target = "/a/plan.orv";
-    j.temporary = ".plan.orv.orvik-0123456789abcdef-42-ABCDEF";
-    j.backup = ".plan.orv.orvik-0123456789abcdef-backup-42-ABCDEF";
+    j.temporary = ".plan.orv.orvik-0123456789abcdef-42-0123456789ab-ABCDEF";
+    j.backup = ".plan.orv.orvik-0123456789abcdef-backup-42-0123456789ab-ABCDEF";
     savejournal::FileRecord r;
     r.folder = "/a";
     r.prefix = ".plan.orv.orvik-0123456789abcdef-";
+    savejournal::MarkerSays m;
+    m.process = 42;
+    m.folder = "/a";
+    m.prefix = r.prefix;
     const savejournal::Maker maker{"machine/host", "boot", "4026531836", 1234};
     for (bool known : {true, false}) {
         SCOPED_TRACE(known);
-        j.maker = r.maker = known ? maker : savejournal::Maker{};
-        const std::string journal = savejournal::FormatJournal(j), record = savejournal::FormatRecord(r);
+        j.maker = r.maker = m.maker = known ? maker : savejournal::Maker{};
+        const std::string journal = savejournal::FormatJournal(j), record = savejournal::FormatRecord(r),
+                          marker = savejournal::FormatMarker(m);
         // What an earlier version wrote has no maker at all.
         EXPECT_EQ(journal.find("machine"), known ? journal.find("machine") : std::string::npos);
         savejournal::Journal jj;
         savejournal::FileRecord rr;
+        savejournal::MarkerSays mm;
         ASSERT_TRUE(savejournal::ParseJournal(journal, jj));
         ASSERT_TRUE(savejournal::ParseRecord(record, rr));
+        ASSERT_TRUE(savejournal::ParseMarker(marker, mm));
         EXPECT_EQ(jj.maker, j.maker);
         EXPECT_EQ(rr.maker, r.maker);
+        EXPECT_EQ(mm.maker, m.maker);
+        EXPECT_EQ(mm.process, 42);
         EXPECT_EQ(jj.maker.Known(), known);
+        // A marker cut anywhere is not whole.
+        for (std::size_t cut = 0; cut < marker.size(); cut += 7)
+            EXPECT_FALSE(savejournal::ParseMarker(marker.substr(0, cut), mm)) << cut;
         // Marked superseded, it keeps its maker.
         jj.superseded = true;
         savejournal::Journal marked;
         ASSERT_TRUE(savejournal::ParseJournal(savejournal::FormatJournal(jj), marked));
         EXPECT_EQ(marked.maker, j.maker);
     }
+    // The names a save gives its files say who made them, and an earlier
+    // version's, which do not, still read.
+    savejournal::Leftover l;
+    ASSERT_TRUE(savejournal::ParseLeftover(j.backup, l));
+    EXPECT_EQ(l.kind, savejournal::LeftoverKind::Backup);
+    EXPECT_EQ(l.process, 42);
+    EXPECT_EQ(l.run, "0123456789ab");
+    ASSERT_TRUE(savejournal::ParseLeftover(".plan.orv.orvik-0123456789abcdef-journal-42-ABCDEF", l));
+    EXPECT_EQ(l.kind, savejournal::LeftoverKind::Journal);
+    EXPECT_EQ(l.process, 42);
+    EXPECT_TRUE(l.run.empty());
+    std::string prefix;
+    EXPECT_TRUE(savejournal::ParseMarkerName(".plan.orv.orvik-0123456789abcdef.lock", prefix));
+    EXPECT_EQ(prefix, r.prefix);
+    EXPECT_TRUE(savejournal::ParseMarkerName(".orvik-inode-12-34.lock", prefix));
+    EXPECT_TRUE(prefix.empty());
+    EXPECT_FALSE(savejournal::ParseMarkerName("plan.orv.lock", prefix));
 }

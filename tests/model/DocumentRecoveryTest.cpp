@@ -317,47 +317,100 @@ TEST_F(DocumentRecoveryTest, ADrawingWhoseKilledSaveIsKeptOpensAtOnceWhileAnothe
     EXPECT_EQ(LockWaits, 0) << "an open waited for the reader";
 }
 
-// Without file-system locks, a drawing that a save on another computer has
-// left half-written is not opened, nor taken for what a dead save left: the
-// user is told it is in use, and which files that save left, to be removed
-// once it is surely over.
-TEST_F(DocumentRecoveryTest, ADrawingASaveOnAnotherComputerLeftHalfWrittenIsNotOpenedAndItsFilesAreNamed)
+// Without file-system locks, what a save on another computer left stands in
+// the way of the drawing: it is never taken for what a dead save left, the
+// open and the save wait and give up, and their messages name the markers
+// and that save's files, with what the user may remove once that save has
+// surely ended. Once they are removed as told, the drawing opens whole.
+TEST_F(DocumentRecoveryTest, WhatASaveOnAnotherComputerLeftIsNamedInTheOpensAndTheSavesMessage)
 {
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
     SetAtomicWriteFlockRefusal(ENOLCK);
+    // The data folder, as the program sets it, keeps the marker of the
+    // file's inode.
+    savetest::OwnSpareFolder spare(DataFolder);
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
-    {
+    struct Case {
+        AtomicWriteStage stage;
+        const char* roles[3];
+    };
+    const Case cases[] = {
+        // Killed before it copied anything: the file is untouched.
+        {AtomicWriteStage::Marked, {"（保存しようとした内容。完全とは限りません）"}},
+        // Killed while it overwrote the file: it may be half-written.
+        {AtomicWriteStage::Overwriting,
+         {"（保存しようとした内容。完全とは限りません）", "（保存の前の内容。完全とは限りません）", "（保存の記録）"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(savetest::NameOf(c.stage));
+        fs::remove(plan);
+        fs::remove(other);
+        {
+            COrvikCadDoc doc;
+            AddLines(doc, 20000, 0);
+            ASSERT_TRUE(doc.OnSaveDocument(plan));
+            fs::create_hard_link(plan, other);
+            AddLines(doc, 1, 50);
+            ASSERT_TRUE(savetest::SaveKilledAt(c.stage, [&] {
+                SetAtomicWriteMaker("0123456789abcdef/another-host", "another-boot", "");
+                doc.OnSaveDocument(plan);
+            }));
+        }
+        const bool journal = c.stage == AtomicWriteStage::Overwriting;
+        const std::vector<std::string> left = savetest::LeftoversOf(folder, plan);
+        ASSERT_EQ(left.size(), journal ? 3u : 1u);
+        struct stat st {};
+        ASSERT_EQ(::stat(plan.c_str(), &st), 0);
+        const fs::path markers[] = {savetest::MarkerOf(folder, plan),
+                                    fs::path(DataFolder) / (".orvik-inode-" + std::to_string(st.st_dev) + "-" +
+                                                            std::to_string(st.st_ino) + ".lock")};
+        std::string files;
+        for (const fs::path& m : markers) files += "\n" + m.string() + "\n（保存中の印）";
+        for (std::size_t i = 0; i < left.size(); ++i) files += "\n" + (folder / left[i]).string() + "\n" + c.roles[i];
+        auto told = [&](bool forSave) {
+            std::string text = "\nほかのコンピューターで、このファイルの保存が終わっていない可能性があります。"
+                               "その保存の次のファイルが残っています。" +
+                               files + "\nこれらは名前が「.」で始まる隠しファイルです。" +
+                               "\nその保存が終わっていないときは、これらのファイルを削除しないで下さい。";
+            if (journal)
+                return text + "保存したプログラムが終了していることが確かなときは、保存中の印のファイル\n" +
+                       markers[0].string() + "\n" + markers[1].string() +
+                       "\nだけを削除して下さい。次に開くか保存するときに、残りのファイルからファイルを元に戻します。";
+            return text + "保存したプログラムが終了していることが確かなときは、これらのファイルを削除して下さい。" +
+                   (forSave ? "保存できるようになります。" : "開けるようになります。") +
+                   "その保存は、まだファイルを変更していません。";
+        };
+        const std::string before = savetest::Read(plan);
+        notifier.messages.clear();
+        notifier.flags.clear();
+        {
+            COrvikCadDoc doc;
+            EXPECT_EQ(doc.OnOpenDocument(plan), OpenResult::Failed);
+            EXPECT_EQ(Count(doc), 0);
+        }
+        {
+            COrvikCadDoc doc;
+            AddLines(doc, 3, 0);
+            EXPECT_FALSE(doc.OnSaveDocument(other));
+            EXPECT_TRUE(doc.modified);
+        }
+        EXPECT_EQ(notifier.messages,
+                  (std::vector<std::string>{
+                      InUse(plan) + told(false),
+                      other.string() + "\nは、ほかのプログラムが使用しているため、保存できませんでした。"
+                                       "ファイルは変更していません。\nしばらく待ってから、もう一度保存して下さい。" +
+                          told(true)}));
+        EXPECT_EQ(notifier.flags, (std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION, MB_OK | MB_ICONEXCLAMATION}));
+        EXPECT_TRUE(savetest::Read(plan) == before);
+        EXPECT_EQ(savetest::LeftoversOf(folder, plan), left);
+        // Removed as told: the markers alone where the journal puts the
+        // drawing back, else all.
+        for (const fs::path& m : markers) fs::remove(m);
+        if (!journal)
+            for (const std::string& name : left) fs::remove(folder / name);
         COrvikCadDoc doc;
-        AddLines(doc, 20000, 0);
-        ASSERT_TRUE(doc.OnSaveDocument(plan));
-        fs::create_hard_link(plan, other);
-        AddLines(doc, 1, 50);
-        ASSERT_TRUE(savetest::SaveKilledAt(AtomicWriteStage::Overwriting, [&] {
-            SetAtomicWriteMaker("0123456789abcdef/another-host", "another-boot", "");
-            doc.OnSaveDocument(plan);
-        }));
+        EXPECT_EQ(doc.OnOpenDocument(plan), OpenResult::Ok);
+        EXPECT_EQ(Count(doc), journal ? 20001 : 20000);
+        EXPECT_TRUE(savetest::LeftoversOf(folder, plan).empty());
     }
-    const std::vector<std::string> left = savetest::LeftoversOf(folder, plan);
-    ASSERT_EQ(left.size(), 3u) << "its temporary, backup and journal";
-    const std::string torn = savetest::Read(plan);
-    notifier.messages.clear();
-    notifier.flags.clear();
-    COrvikCadDoc doc;
-    EXPECT_EQ(doc.OnOpenDocument(other), OpenResult::Failed);
-    const char* roles[] = {"（保存しようとした内容。完全とは限りません）", "（保存の前の内容。完全とは限りません）",
-                           "（保存の記録）"};
-    std::string files;
-    for (std::size_t i = 0; i < left.size(); ++i) files += "\n" + (folder / left[i]).string() + "\n" + roles[i];
-    EXPECT_EQ(notifier.messages,
-              std::vector<std::string>{
-                  InUse(other) +
-                  "\nほかのコンピューターで、このファイルの保存が終わっていない可能性があります。"
-                  "保存の途中で作られた次のファイルが残っています。" +
-                  files + "\nこれらは名前が「.」で始まる隠しファイルで、フォルダー\n" + folder.string() + "\nにあります。" +
-                  "\nその保存が終わっていないときは、これらのファイルを削除しないで下さい。"
-                  "保存したプログラムが終了しているときは、これらのファイルを削除すると開けるようになります。"});
-    EXPECT_EQ(notifier.flags, std::vector<unsigned>{MB_OK | MB_ICONEXCLAMATION});
-    EXPECT_EQ(Count(doc), 0);
-    EXPECT_TRUE(savetest::Read(plan) == torn);
-    EXPECT_EQ(savetest::LeftoversOf(folder, plan), left);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -23,8 +24,11 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -368,6 +372,46 @@ TEST_F(FilesTest, ProfileAndRecentFiles)
     EXPECT_EQ(raw.childGroups(), QStringList{key});
     setProfileKey(QStringLiteral("OrvikCAD"));
     EXPECT_EQ(profileString(QStringLiteral("Develop"), QStringLiteral("Edit01")), QString());
+}
+
+// Two instances that change the profile at once lose none of each other's
+// keys, where the file system keeps locks and where it keeps none (each
+// change is a read and a save made in one turn at the profile).
+TEST_F(FilesTest, TwoInstancesChangingTheProfileAtOnceLoseNoKey)
+{
+    constexpr int Keys = 100;
+    for (const int refusal : {0, ENOLCK}) {
+        SCOPED_TRACE(refusal);
+        QFile::remove(profilePath());
+        SetAtomicWriteFlockRefusal(refusal);
+        std::vector<pid_t> writers;
+        for (const char* who : {"A", "B"}) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int failed = 0;
+                for (int i = 0; i < Keys; ++i)
+                    if (!writeProfileInt(QStringLiteral("Race"), QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i), i))
+                        ++failed;
+                ::_exit(failed == 0 ? 0 : 1);
+            }
+            writers.push_back(child);
+        }
+        for (const pid_t child : writers) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write said it failed";
+        }
+        SetAtomicWriteFlockRefusal(0);
+        int kept = 0;
+        for (const char* who : {"A", "B"})
+            for (int i = 0; i < Keys; ++i)
+                kept += profileInt(QStringLiteral("Race"), QStringLiteral("%1%2").arg(QLatin1String(who)).arg(i), -1) == i;
+        EXPECT_EQ(kept, 2 * Keys);
+        // Nothing is left beside the profile.
+        EXPECT_EQ(QDir(QFileInfo(profilePath()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(profilePath()).fileName()});
+    }
 }
 
 // The profile and the INI file, cut off while they were saved, are settled
