@@ -71,7 +71,10 @@
 //   backups of the same target left by a save that was killed (their process
 //   no longer runs) are removed when the file is opened or saved next,
 //   through any of its names, except those of a save whose journal is still
-//   there, readable or not.
+//   there, readable or not. A save whose temporary lies beside its file
+//   leaves a trail in the data folder while it runs, so that the temporary
+//   of one killed (a plot, an image, a list the program writes but never
+//   opens) is removed at the next start as well.
 
 #include "base/FileStamp.h"
 
@@ -134,7 +137,9 @@ public:
 
 private:
     void Fail(int error);
-    bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix);
+    // With trail, the temporary's trail is put out before it is made.
+    bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix, bool trail = false);
+    void DropTrail();
     // True when the commit was settled in place (done, failed or busy);
     // false when the name now holds a file the temporary replaces by rename.
     bool CommitInPlace();
@@ -177,6 +182,9 @@ private:
     // Without locks: the journal's path while this save's claim is there.
     std::filesystem::path claim_;
     std::optional<FileStamp> writtenStamp_;
+    // The trail by which the next start finds the temporary of this save,
+    // were it killed (see base/SaveJournal.h).
+    std::filesystem::path trail_;
 };
 
 // Replaces the content of target with bytes as described above.
