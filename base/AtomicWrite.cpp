@@ -102,11 +102,14 @@ void SetAtomicWriteSpareFolder(const fs::path& folder)
     SpareFolder() = folder;
 }
 
-bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefix)
+bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefix, bool trail)
 {
     const std::string owner = prefix + OwnerPart();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = folder / (owner + RandomName());
+        const std::string random = RandomName();
+        // The trail is out before the temporary it leads to is there.
+        if (trail) trail_ = PutTrail(folder, prefix, random);
+        fs::path candidate = folder / (owner + random);
         // A new file gets 0666 less the umask; a replaced one its old bits below.
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -114,7 +117,12 @@ bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefi
             temporary_ = candidate;
             return true;
         }
-        if (errno != EEXIST) return false;
+        const int error = errno;
+        DropTrail();
+        if (error != EEXIST) {
+            errno = error;
+            return false;
+        }
     }
     errno = EEXIST;
     return false;
@@ -141,7 +149,8 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
     // Another name of the same file would keep the old content after a rename.
     inPlace_ = exists && old.st_nlink > 1;
     if (inPlace_) MakeRecord(folder, prefix, old);
-    beside_ = OpenTemporary(folder, prefix);
+    // A save in place has its record already, which leads to its files.
+    beside_ = OpenTemporary(folder, prefix, record_.empty());
     if (!beside_) {
         const int error = errno;
         if (!exists || !CannotWriteFolder(error)) {
@@ -197,6 +206,13 @@ void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, 
     }
     record_ = PutRecord(folder, prefix, file, true);
     recordLost_ = record_.empty();
+}
+
+void AtomicWrite::DropTrail()
+{
+    if (trail_.empty()) return;
+    ::unlink(trail_.c_str());
+    trail_.clear();
 }
 
 void AtomicWrite::DropRecord()
@@ -287,6 +303,7 @@ AtomicWriteResult AtomicWrite::Commit()
     if (status_ == AtomicWriteResult::Ok) Reach(AtomicWriteStage::Committing);
     if (status_ == AtomicWriteResult::Ok && inPlace_ && CommitInPlace()) {
         done_ = true;
+        DropTrail();
         if (status_ == AtomicWriteResult::Ok && recordLost_) TellRecordLost(target_);
         return status_;
     }
@@ -307,6 +324,7 @@ AtomicWriteResult AtomicWrite::Commit()
     }
     done_ = true;
     writtenStamp_ = renamed;
+    DropTrail();
     Reach(AtomicWriteStage::Renamed);
     SyncFolder(FolderOf(target_));
     Unmark();
@@ -554,6 +572,7 @@ void AtomicWrite::Discard()
     }
     if (!done_ && !temporary_.empty()) ::unlink(temporary_.c_str());
     Unmark();
+    DropTrail();
     if (!done_) DropRecord();
     if (!done_ && status_ == AtomicWriteResult::Ok) status_ = AtomicWriteResult::Failed;
     done_ = true;

@@ -44,6 +44,10 @@
 //   file holds what that overwrite can have left: the new one when its copy
 //   is whole, else the old one. A file changed since, or a journal that
 //   cannot be read: nothing is written, and the files are named.
+// - The trail. A save whose temporary lies beside its file leaves a trail in
+//   the data folder while it runs, so that the temporary of one killed (a
+//   plot, an image, a list the program writes but never opens) is removed at
+//   the next start as well.
 // - The record. An in-place save leaves a small record in the data folder
 //   (the spare folder) so that the file's other names, and the start, find
 //   what it left.
@@ -124,7 +128,9 @@ private:
     void Fail(int error);
     // False (the status Changed) when now is not what ReplaceOnly allows.
     bool StillAsSeen(const std::optional<FileStamp>& now);
-    bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix);
+    // With trail, the temporary's trail is put out before it is made.
+    bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix, bool trail = false);
+    void DropTrail();
     // True when the commit was settled in place (done, failed or busy);
     // false when the name now holds a file the temporary replaces by rename.
     bool CommitInPlace();
@@ -169,6 +175,9 @@ private:
     // What ReplaceOnly allows, when it was called.
     bool replaceOnly_ = false;
     std::optional<FileStamp> seen_;
+    // The trail by which the next start finds the temporary of this save,
+    // were it killed (see base/SaveJournal.h).
+    std::filesystem::path trail_;
 };
 
 // Replaces the content of target with bytes as described above.

@@ -641,6 +641,45 @@ fs::path PutRecord(const fs::path& folder, const std::string& prefix, const stru
     return made;
 }
 
+fs::path PutTrail(const fs::path& folder, const std::string& prefix, const std::string& random)
+{
+    const fs::path records = RecordFolder();
+    if (records.empty()) return {};
+    FileRecord r;
+    std::error_code ec;
+    r.folder = fs::absolute(folder, ec).lexically_normal().native();
+    while (r.folder.size() > 1 && r.folder.back() == '/') r.folder.pop_back();
+    r.prefix = prefix;
+    r.maker = ThisMaker();
+    const fs::path made = records / (std::string(Tag) + "trail-" + std::to_string(ThisProcess()) + "-" + random);
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return {};
+    const bool written = WriteAll(fd, FormatRecord(r));
+    ::close(fd);
+    if (!written) {
+        ::unlink(made.c_str());
+        return {};
+    }
+    return made;
+}
+
+bool ParseTrail(std::string_view name, long& process, std::string& random)
+{
+    const std::string start = std::string(Tag) + "trail-";
+    if (name.size() < start.size() + RandomLength + 2 || name.substr(0, start.size()) != start ||
+        name[name.size() - RandomLength - 1] != '-')
+        return false;
+    const std::string_view digits = name.substr(start.size(), name.size() - RandomLength - 1 - start.size());
+    std::uint64_t number = 0;
+    if (digits.size() > 9 || !ParseNumber(digits, number) || number == 0) return false;
+    const std::string_view tail = name.substr(name.size() - RandomLength);
+    for (char c : tail)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    process = static_cast<long>(number);
+    random.assign(tail);
+    return true;
+}
+
 bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool stages)
 {
     const fs::path folder = FolderOf(path);

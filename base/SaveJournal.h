@@ -228,6 +228,22 @@ std::filesystem::path PutRecord(const std::filesystem::path& folder, const std::
 // Writes all of bytes to fd; false (errno set) when it cannot.
 bool WriteAll(int fd, const std::string& bytes);
 
+// A save whose temporary lies beside its file, where no start looks, leaves
+// a trail in the record folder while it runs:
+//
+//     .orvik-trail-<process>-<random>
+//
+// named after its process and the random part of its temporary's name, and
+// holding a record of the folder, the prefix and who made it (the device
+// and inode say nothing). It is not put on the disk: a kill leaves it, and
+// the next start removes the temporary of a save proven over by it. Its
+// path, or empty when there is no record folder or it cannot be made.
+std::filesystem::path PutTrail(const std::filesystem::path& folder, const std::string& prefix,
+                               const std::string& random);
+// The process and the random part of a trail's name; false for any other
+// name.
+bool ParseTrail(std::string_view name, long& process, std::string& random);
+
 // Writes the journal to path whole or not at all: it is made under a name of
 // a temporary of the same save (prefix and process), put on the disk, and
 // renamed into place; with replace, over a journal that is there. A kill at

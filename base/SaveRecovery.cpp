@@ -890,6 +890,78 @@ std::vector<SaveRecovery> Recover(Scan& scan, const fs::path& file, Locking lock
     return done;
 }
 
+// The trails in folder (see PutTrail): the temporary of a save proven over,
+// or of one made elsewhere and untouched for a day, goes, and its trail with
+// it; a live save's stay. Where a journal of that save names the temporary
+// (a save in place), it is settled as a record's is, and keeps its files
+// while it stays.
+void FollowTrails(Scan& scan, const fs::path& folder, std::vector<SaveRecovery>& done)
+{
+    const std::vector<std::string>* names = scan.Names(folder);
+    if (!names) return;
+    std::vector<std::string> trails;
+    for (const std::string& name : *names) {
+        long process = 0;
+        std::string random;
+        if (ParseTrail(name, process, random) && !scan.Removed(folder, name)) trails.push_back(name);
+    }
+    std::sort(trails.begin(), trails.end());
+    constexpr std::time_t Day = 24 * 60 * 60;
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : trails) {
+        long process = 0;
+        std::string random;
+        ParseTrail(name, process, random);
+        Descriptor fd(::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat st {};
+        if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !OursAndRegular(st)) continue;
+        std::string bytes;
+        FileRecord r;
+        if (!ReadSmall(fd.get(), LargestRecord, bytes) || !ParseRecord(bytes, r)) {
+            // Cut off as it was written: it leads nowhere.
+            if (SaveAlive(process, Maker{}, st.st_mtime) == SaveLife::Gone) scan.Unlink(folder, name);
+            continue;
+        }
+        const fs::path there(r.folder);
+        const std::string temporary = r.prefix + std::to_string(process) + "-" + RunOf(r.maker) + "-" + random;
+        struct stat left {};
+        const bool isLeft = ::lstat((there / temporary).c_str(), &left) == 0;
+        switch (SaveAlive(process, r.maker, st.st_mtime)) {
+        case SaveLife::Runs:
+            continue;
+        case SaveLife::Elsewhere:
+            // Another machine's or another pid namespace's save cannot be
+            // asked after: only a day without a write ends it.
+            if (now - (isLeft ? left.st_mtime : st.st_mtime) < Day) continue;
+            break;
+        case SaveLife::Gone:
+            break;
+        }
+        if (isLeft) {
+            const SaveOf save{r.prefix, process};
+            if (scan.Journals(there).count(save)) {
+                std::vector<std::string> journals;
+                for (const std::string& n : *scan.Names(there)) {
+                    Leftover l;
+                    if (ParseLeftover(n, l) && l.kind == LeftoverKind::Journal && !scan.Removed(there, n) &&
+                        SaveOfName(n, l) == save)
+                        journals.push_back(n);
+                }
+                std::sort(journals.begin(), journals.end());
+                for (const std::string& n : journals) {
+                    Leftover l;
+                    ParseLeftover(n, l);
+                    if (std::optional<SaveRecovery> settled = Resolve(scan, there, n, l, nullptr, nullptr, Locking::NoWait))
+                        done.push_back(std::move(*settled));
+                }
+                if (scan.Journals(there).count(save)) continue;
+            }
+            if (!scan.Removed(there, temporary) && OursAndRegular(left)) scan.Unlink(there, temporary);
+        }
+        scan.Unlink(folder, name);
+    }
+}
+
 } // namespace
 
 namespace savejournal {
@@ -966,5 +1038,7 @@ std::vector<SaveRecovery> RecoverInterruptedSavesIn(const fs::path& folder)
         RemoveStale(scan, there, &owner);
         DropRecordIfSettled(scan, d);
     }
+    // The saves that wrote beside their files and were killed there.
+    FollowTrails(scan, folder, done);
     return done;
 }

@@ -1,6 +1,7 @@
 // Writing and reading a native drawing file of 100,000 mixed entities, and
 // writing and saving one of a million lines.
 
+#include "base/AtomicWrite.h"
 #include "model/Document.h"
 #include "model/DrawingFile.h"
 #include "model/EntityList.h"
@@ -177,14 +178,16 @@ BENCHMARK(BM_WriteMillionLines)->Unit(benchmark::kMillisecond);
 
 // The save command's work on a drawing of a million lines: the document's
 // checks and the file written to the temporary folder (TMPDIR; a folder in
-// memory leaves the disk out of the figure).
+// memory leaves the disk out of the figure), with a data folder set as the
+// program sets it.
 void BM_SaveMillionLines(benchmark::State& state)
 {
     COrvikCadDoc doc;
     FillMillionLines(doc.list);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("orvik_bench_save_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder / "data");
+    SetAtomicWriteSpareFolder(folder / "data");
     const std::filesystem::path path = folder / "million.orv";
     for (auto _ : state) {
         if (doc.SaveDocument(path) != SaveResult::Ok) {
@@ -192,6 +195,7 @@ void BM_SaveMillionLines(benchmark::State& state)
             break;
         }
     }
+    SetAtomicWriteSpareFolder({});
     std::error_code ignored;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path, ignored)));
     std::filesystem::remove_all(folder, ignored);

@@ -2,8 +2,9 @@
 // the start in crowded folders: an in-place save of a small drawing with a
 // second name among 10,000 and 100,000 other files, and the open of it among
 // 100,000, each with the file system's locks and without them (a network
-// mount without its lock service); and the start-up scan of the data folder
-// when ten saves into a folder of 100,000 files are pending.
+// mount without its lock service); a save of a small file of one name among
+// 100,000; and the start-up scan of the data folder when ten saves into a
+// folder of 100,000 files were killed.
 
 #include "base/AtomicWrite.h"
 #include "base/LockedRead.h"
@@ -15,7 +16,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -82,6 +85,26 @@ BENCHMARK(InPlaceSave)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A save of a small file of one name (by rename) among 100,000 other files,
+// with the data folder set as the program sets it.
+void RenameSave(benchmark::State& state)
+{
+    CrowdedFolder folder(100'000);
+    if (!folder.Made()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    SetAtomicWriteSpareFolder(folder.Data());
+    const fs::path plot = folder.Files() / "plot.pgl";
+    std::ofstream(plot) << "a small plot";
+    const std::string content(20'000, 'p');
+    for (auto _ : state) {
+        if (WriteFileAtomically(plot, content) != AtomicWriteResult::Ok) state.SkipWithError("the save failed");
+    }
+    SetAtomicWriteSpareFolder({});
+}
+BENCHMARK(RenameSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What an open of a drawing does with the file before its content is
 // parsed: the saves of it that were cut off are settled, then it is read
 // whole under its lock (or, without locks, while no save's marker stands)
@@ -115,6 +138,12 @@ void OpenAmongMany(benchmark::State& state)
 }
 BENCHMARK(OpenAmongMany)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the start does with ten saves killed into a folder of 100,000 files,
+// made afresh before each start is timed. range(0) 0: drawings with second
+// names killed mid-overwrite, their journals waiting in the crowded folder
+// and their records in the data folder; 1: files of one name (plots, lists)
+// killed while their new content was written, their temporaries beside them
+// and their trails in the data folder.
 void StartWithPendingSaves(benchmark::State& state)
 {
     CrowdedFolder folder(100'000);
@@ -123,27 +152,50 @@ void StartWithPendingSaves(benchmark::State& state)
         return;
     }
     SetAtomicWriteSpareFolder(folder.Data());
-    // Ten drawings with second names whose saves were killed mid-overwrite:
-    // their journals wait in the crowded folder, their records in the data
-    // folder, for the drawings' next open.
+    const bool inPlace = state.range(0) == 0;
     const std::string old(300'000, 'o'), fresh(400'000, 'n');
+    std::vector<fs::path> plans;
     for (int i = 0; i < 10; ++i) {
-        const fs::path plan = folder.Files() / ("pending" + std::to_string(i) + ".orv");
-        std::ofstream(plan) << old;
-        fs::create_hard_link(plan, folder.Files() / ("pending-link" + std::to_string(i) + ".orv"));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            SetAtomicWriteStageHook(KillWhileOverwriting);
-            WriteFileAtomically(plan, fresh);
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        plans.push_back(folder.Files() / ("pending" + std::to_string(i) + ".orv"));
+        std::ofstream(plans.back()) << old;
+        if (inPlace) fs::create_hard_link(plans.back(), folder.Files() / ("pending-link" + std::to_string(i) + ".orv"));
     }
-    for (auto _ : state) benchmark::DoNotOptimize(RecoverInterruptedSavesIn(folder.Data()));
+    auto killTen = [&] {
+        for (const fs::path& plan : plans) {
+            std::ofstream(plan) << old;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (inPlace) {
+                    SetAtomicWriteStageHook(KillWhileOverwriting);
+                    WriteFileAtomically(plan, fresh);
+                } else {
+                    AtomicWrite w(plan);
+                    w.Write(fresh);
+                    ::kill(::getpid(), SIGKILL);
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        killTen();
+        state.ResumeTiming();
+        const std::vector<SaveRecovery> done = RecoverInterruptedSavesIn(folder.Data());
+        state.PauseTiming();
+        // Each start has the ten to settle, and leaves nothing of them.
+        const auto left = std::distance(fs::directory_iterator(folder.Files()), fs::directory_iterator());
+        if (done.size() != (inPlace ? 10u : 0u) || !fs::is_empty(folder.Data()) ||
+            left != 100'000 + static_cast<long>(inPlace ? 20 : 10))
+            state.SkipWithError("the saves were not settled");
+        state.ResumeTiming();
+    }
     SetAtomicWriteSpareFolder({});
 }
-BENCHMARK(StartWithPendingSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each iteration kills ten saves first: a few are enough.
+BENCHMARK(StartWithPendingSaves)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

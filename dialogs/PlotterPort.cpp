@@ -77,3 +77,13 @@ bool CPlotterPort::Close()
     port_.close();
     return true;
 }
+
+void CPlotterPort::Discard()
+{
+    if (!ToFile) {
+        port_.close();
+        return;
+    }
+    if (file_) file_->discard();
+    file_.reset();
+}

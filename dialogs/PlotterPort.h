@@ -3,7 +3,7 @@
 // (LPT1, LPT2) or a file. In a file each command stands on a line of its own
 // (CR LF); a port gets the commands back to back. The file is written beside
 // its target and put in place when the channel closes, so a plot that fails
-// leaves an older file as it was.
+// or is discarded leaves an older file as it was.
 
 #include "exchange/PlotRun.h"
 #include "platform/Files.h"
@@ -38,6 +38,7 @@ public:
     bool Open(int port, int baud, int dataBits, int parity, int stopBits, unsigned flow) override;
     bool WriteLine(std::string_view text) override;
     bool Close() override;
+    void Discard() override;
     bool Busy() const override { return busy_; }
 
     // Milliseconds a port may take nothing before the plot gives up.

@@ -160,5 +160,13 @@ CPlotRun::Step CPlotRun::Tick()
 void CPlotRun::Cancel()
 {
     if (!running_) return;
-    Finish();
+    if (!job_.ToFile) {
+        Finish();
+        return;
+    }
+    // Part of a plot, ended as every plot ends, would be taken for a whole
+    // one by a plotter or a viewer: none is kept.
+    running_ = false;
+    channelOpen_ = false;
+    channel_.Discard();
 }

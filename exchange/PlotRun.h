@@ -2,7 +2,8 @@
 // One plot run: the drawing's entities sent to a plotter channel, one entity
 // per step, so that a timer can drive it and the user can cancel between two
 // entities. The channel is a port or a file; the run opens it, sends the
-// start string, the entities and the end string, and closes it.
+// start string, the entities and the end string, and closes it. A plot into
+// a file that is cancelled is given up: the file stays as it was.
 
 #include "exchange/HpglWrite.h"
 
@@ -22,6 +23,9 @@ public:
     virtual bool WriteLine(std::string_view text) = 0;
     // False when what was written could not be kept (a file not saved).
     virtual bool Close() = 0;
+    // Gives up what was written: a file is left as it was before the run
+    // (a port, whose plotter has taken the commands already, just closes).
+    virtual void Discard() { Close(); }
     // After a Close that kept nothing: another program held the file.
     virtual bool Busy() const { return false; }
 };
@@ -90,8 +94,10 @@ public:
     // Plots the current entity and moves on; Finished after the end string
     // went out and the channel closed; Failed when Error() tells why.
     Step Tick();
-    // Ends an open run: the end string, then the channel closes. Does nothing
-    // once the run is over.
+    // Ends an open run. On a port the end string goes out, then the channel
+    // closes; a file is discarded, so that nothing of the part plotted takes
+    // the place of what the file held (nor is made under a new name). Does
+    // nothing once the run is over.
     void Cancel();
 
     bool IsRunning() const { return running_; }
@@ -140,10 +146,12 @@ public:
         ++closes;
         return true;
     }
+    void Discard() override { ++discards; }
     std::string text;
     bool refuseOpen = false;
     int opens = 0;
     int closes = 0;
+    int discards = 0;
 
 private:
     std::string lineEnd_;

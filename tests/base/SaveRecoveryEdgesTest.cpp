@@ -393,8 +393,12 @@ TEST_F(SaveRecoveryEdgesTest, AFileThatIsOneWholeContentIsNeverSaidToBeBroken)
     const std::string oldFirst = old.substr(0, Piece) + fresh.substr(Piece, old.size() - Piece);
     // The old content with its end written over by another program.
     const std::string edited = old.substr(0, old.size() - 10) + std::string(10, 'X');
+    // A torn file that another program made longer: the overwrite, which
+    // writes the new content from the start, grows the file only once all
+    // of the old length is new, so no copy can speak for this one.
+    const std::string grown = mixed + std::string(10, 'X');
     enum class Copies { Both, NewOnly, OldOnly, None };
-    enum class File { Old, New, Mixed, OldFirst, Edited };
+    enum class File { Old, New, Mixed, OldFirst, Edited, Grown };
     struct Expected {
         Copies copies;
         File file;
@@ -408,16 +412,19 @@ TEST_F(SaveRecoveryEdgesTest, AFileThatIsOneWholeContentIsNeverSaidToBeBroken)
         {Copies::Both, File::Mixed, O::RestoredNew, File::New},
         {Copies::Both, File::OldFirst, O::RestoredNew, File::New},
         {Copies::Both, File::Edited, O::ChangedSince, File::Edited},
+        {Copies::Both, File::Grown, O::ChangedSince, File::Grown},
         {Copies::NewOnly, File::Old, O::RestoredNew, File::New},
         {Copies::NewOnly, File::New, O::RestoredNew, File::New},
         {Copies::NewOnly, File::Mixed, O::RestoredNew, File::New},
         {Copies::NewOnly, File::OldFirst, O::NotRestored, File::OldFirst},
         {Copies::NewOnly, File::Edited, O::NotRestored, File::Edited},
+        {Copies::NewOnly, File::Grown, O::NotRestored, File::Grown},
         {Copies::OldOnly, File::Old, O::RestoredOld, File::Old},
         {Copies::OldOnly, File::New, O::RestoredNew, File::New},
         {Copies::OldOnly, File::Mixed, O::RestoredOld, File::Old},
         {Copies::OldOnly, File::OldFirst, O::RestoredOld, File::Old},
         {Copies::OldOnly, File::Edited, O::NotRestored, File::Edited},
+        {Copies::OldOnly, File::Grown, O::NotRestored, File::Grown},
         {Copies::None, File::Old, std::nullopt, File::Old},
         {Copies::None, File::New, std::nullopt, File::New},
         {Copies::None, File::Mixed, O::NotRestored, File::Mixed},
@@ -428,6 +435,7 @@ TEST_F(SaveRecoveryEdgesTest, AFileThatIsOneWholeContentIsNeverSaidToBeBroken)
         case File::New: return fresh;
         case File::Mixed: return mixed;
         case File::OldFirst: return oldFirst;
+        case File::Grown: return grown;
         case File::Edited: break;
         }
         return edited;

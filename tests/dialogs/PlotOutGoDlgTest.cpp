@@ -24,6 +24,10 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <poll.h>
 
 namespace {
 
@@ -126,22 +130,88 @@ TEST_F(PlotOutGoDlgTest, ProgressRisesEveryThirdOfTwoHundredAndFiftyEntities)
     EXPECT_EQ(platform::control<QProgressBar>(&dlg, IDC_PLOT_PROGRESS)->value(), 100);
 }
 
-TEST_F(PlotOutGoDlgTest, CancelEndsThePlotOnceAndKeepsWhatWasSent)
+// ｷｬﾝｾﾙ of a plot into a file leaves the file as it was, whatever part of
+// the plot had reached the disk: an older plot stays whole (also with a
+// second name, saved in place), no file is made under a new name, and
+// nothing is left beside it or in the data folder.
+TEST_F(PlotOutGoDlgTest, CancelOfAPlotIntoAFileLeavesTheFileAsItWas)
 {
+    // Enough lines that the part plotted before the cancel is on the disk
+    // (the file's writes gather a mebibyte at a time).
+    Drawing drawing;
+    for (int i = 0; i < 60000; ++i) drawing.Line(1 + i % 7, i, 0, 1000, i);
+    const std::string older = "IN;\r\nSP3;\r\nPU0.00,0.00;\r\nPD400.00,0.00;\r\nPUSPPG;\r\n";
+    struct Case {
+        const char* label;
+        bool exists;
+        bool secondName;
+    };
+    const Case cases[] = {{"over an older plot", true, false},
+                          {"over an older plot with a second name", true, true},
+                          {"to a new name", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir here;
+        const std::filesystem::path folder = here.path().toStdString();
+        const savetest::OwnSpareFolder spare(folder / "data");
+        const QString file = here.filePath("plot.pgl");
+        if (c.exists) savetest::Put(file.toStdString(), older);
+        if (c.secondName) std::filesystem::create_hard_link(file.toStdString(), folder / "other.pgl");
+        const std::vector<std::string> before = savetest::Names(folder);
+        ui.clear();
+        CPlotOutGoDlg dlg;
+        dlg.m_job = Job(drawing);
+        dlg.m_job.ToFile = 1;
+        dlg.m_strFileName = file;
+        std::uintmax_t written = 0;
+        Answer([&](CPlotOutGoDlg& d) {
+            for (int i = 0; i < 40000; ++i) d.OnTimer();
+            for (const std::string& name : savetest::Names(folder))
+                if (name.find(".orvik-") != std::string::npos) written += std::filesystem::file_size(folder / name);
+            platform::control<QPushButton>(&d, IDCANCEL)->click();
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_GT(written, 0u) << "the plot never reached the disk";
+        if (c.exists) {
+            EXPECT_EQ(FileText(file), older);
+        } else {
+            EXPECT_FALSE(QFile::exists(file));
+        }
+        if (c.secondName) {
+            EXPECT_EQ(FileText(here.filePath("other.pgl")), older);
+        }
+        EXPECT_EQ(savetest::Names(folder), before);
+        EXPECT_TRUE(savetest::Names(folder / "data").empty());
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
+    }
+}
+
+// A plotter on a port has taken what was sent: ｷｬﾝｾﾙ sends it the end
+// string once and lets the port go.
+TEST_F(PlotOutGoDlgTest, CancelOfAPlotOnAPortSendsTheEndStringAndClosesThePort)
+{
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.slave.empty());
+    ScopedEnv env("ORVIKCAD_COM1", pty.slave);
     Drawing drawing;
     for (int i = 0; i < 50; ++i) drawing.Line(1, 0, 0, 1000, 0);
     CPlotOutGoDlg dlg;
     dlg.m_job = Job(drawing);
-    dlg.m_job.ToFile = 1;
-    dlg.m_strFileName = dir.filePath("c.pgl");
     Answer([](CPlotOutGoDlg& d) {
         d.OnTimer();
         d.OnTimer();
         platform::control<QPushButton>(&d, IDCANCEL)->click();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(FileText(dlg.m_strFileName),
-              "IN;\r\nSP1;\r\nPU0.00,0.00;\r\nPD400.00,0.00;\r\nPU0.00,0.00;\r\nPD400.00,0.00;\r\nPUSPPG;\r\n");
+    const std::string expected = "IN;SP1;PU0.00,0.00;PD400.00,0.00;PU0.00,0.00;PD400.00,0.00;PUSPPG;";
+    EXPECT_EQ(pty.read(expected.size()), expected);
+    // Nothing follows, and the slave side is closed: the master hears the
+    // hang-up.
+    pollfd p{pty.master, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 1000), 1);
+    EXPECT_TRUE(p.revents & POLLHUP);
+    char more = 0;
+    EXPECT_LE(::read(pty.master, &more, 1), 0);
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 

@@ -157,36 +157,49 @@ TEST(PlotRun, ProgressOfTwoHundredAndFiftyEntities)
     EXPECT_EQ(run.Percent(), 100);
 }
 
-TEST(PlotRun, CancelSendsTheEndStringOnce)
+// A plotter on a port has taken what was sent: it gets the end string once
+// and the channel closes. Part of a plot into a file would be taken for a
+// whole one: the file is discarded, without the end string. A run dropped
+// while open ends as a cancelled one.
+TEST(PlotRun, CancelEndsAPlotOnAPortAndDiscardsAPlotIntoAFile)
 {
     Chain chain;
     for (int i = 0; i < 10; ++i) chain.Add(Make(EntityType::Line, 1, {0, 0, 1, 0}));
-    PlotTextChannel out(false);
-    {
-        CPlotRun run(LineJob(chain), out);
-        ASSERT_EQ(run.Start(), PlotError::None);
-        run.Tick();
-        run.Tick();
-        run.Cancel();
-        EXPECT_FALSE(run.IsRunning());
-        run.Cancel();
-        EXPECT_EQ(run.Tick(), CPlotRun::Step::Finished);
+    struct Case {
+        bool toFile;
+        bool dropped; // the run goes away open, without a cancel
+        std::string sent;
+        int closes, discards;
+    };
+    const std::string twoLines = "IN;SP1;PU0.00,0.00;PD0.40,0.00;PU0.00,0.00;PD0.40,0.00;";
+    const Case cases[] = {
+        {false, false, twoLines + "PUSPPG;", 1, 0},
+        {false, true, "IN;PUSPPG;", 1, 0},
+        {true, false, twoLines, 0, 1},
+        {true, true, "IN;", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.toFile ? "file" : "port") + (c.dropped ? ", dropped" : ", cancelled"));
+        PlotJob job = LineJob(chain);
+        job.ToFile = c.toFile;
+        PlotTextChannel out(false);
+        {
+            CPlotRun run(job, out);
+            ASSERT_EQ(run.Start(), PlotError::None);
+            if (!c.dropped) {
+                run.Tick();
+                run.Tick();
+                run.Cancel();
+                EXPECT_FALSE(run.IsRunning());
+                run.Cancel();
+                EXPECT_EQ(run.Tick(), CPlotRun::Step::Finished);
+                EXPECT_EQ(run.Error(), PlotError::None);
+            }
+        }
+        EXPECT_EQ(out.text, c.sent);
+        EXPECT_EQ(out.closes, c.closes);
+        EXPECT_EQ(out.discards, c.discards);
     }
-    EXPECT_EQ(out.text, "IN;SP1;PU0.00,0.00;PD0.40,0.00;PU0.00,0.00;PD0.40,0.00;PUSPPG;");
-    EXPECT_EQ(out.closes, 1);
-}
-
-TEST(PlotRun, ARunDroppedWhileOpenStillEndsThePlot)
-{
-    Chain chain;
-    chain.Add(Make(EntityType::Line, 1, {0, 0, 1, 0}));
-    PlotTextChannel out(false);
-    {
-        CPlotRun run(LineJob(chain), out);
-        ASSERT_EQ(run.Start(), PlotError::None);
-    }
-    EXPECT_EQ(out.text, "IN;PUSPPG;");
-    EXPECT_EQ(out.closes, 1);
 }
 
 TEST(PlotRun, AStalledPlotterEndsTheRunWithoutWaitingForEver)
