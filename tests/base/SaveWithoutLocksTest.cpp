@@ -436,7 +436,12 @@ TEST_F(SaveWithoutLocksTest, AnOpenWaitsForASaveOnAnotherMachineThatEnds)
     });
     ASSERT_TRUE(save.Reached());
     SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
+    // Let go once the open is seen waiting (a slow build reaches its wait
+    // later than any fixed pause), or after the open's whole wait.
     std::thread later([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+        while (!Waiting && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         save.Release();
     });
