@@ -410,6 +410,7 @@ void* SlotPool::Take()
         ++current->handedOut;
     }
     ++current->live;
+    ++inUse;
     return slot;
 }
 
@@ -423,6 +424,7 @@ void SlotPool::Give(void* slot)
     *static_cast<void**>(slot) = block->freeSlots;
     block->freeSlots = slot;
     --block->live;
+    --inUse;
     if (block == current)
         return;
     if (block->live == 0) {
@@ -451,6 +453,12 @@ std::size_t SlotPool::Blocks() const
 {
     std::lock_guard<std::mutex> hold(lock);
     return blocks;
+}
+
+std::size_t SlotPool::InUse() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return inUse;
 }
 
 std::size_t SlotPool::BlocksFor(std::size_t count) const

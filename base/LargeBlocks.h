@@ -121,8 +121,10 @@ public:
     // Gives back a slot Take returned.
     void Give(void* slot);
 
-    // Blocks held now (for tests and benchmarks).
+    // Blocks held now, and slots taken and not given back (for tests and
+    // benchmarks).
     std::size_t Blocks() const;
+    std::size_t InUse() const;
     // New blocks `count` more slots would take, counting the room left in
     // the block being filled.
     std::size_t BlocksFor(std::size_t count) const;
@@ -137,4 +139,5 @@ private:
     Block* current = nullptr;  // the block slots are taken from
     Block* partial = nullptr;  // other blocks with free slots (a doubly linked list)
     std::size_t blocks = 0;
+    std::size_t inUse = 0;
 };

@@ -25,6 +25,11 @@ endfunction()
 function(orvik_test_environment test home)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;XDG_RUNTIME_DIR=${home}/run;LC_ALL=C.UTF-8;ORVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ORVIK_SANITIZE)
+    # The leak checker passes over what a library of others leaks itself.
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-suppressions.txt")
+  endif()
   file(MAKE_DIRECTORY ${home} ${home}/run)
 endfunction()
 

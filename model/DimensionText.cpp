@@ -45,7 +45,8 @@ double PackDimensionLabelHead(int toleranceType, std::string_view prefix)
     b[1] = static_cast<unsigned char>(t >> 8);
     b[2] = static_cast<unsigned char>(p.size());
     b[3] = 0;
-    std::memcpy(b + 4, p.data(), p.size());
+    // An empty prefix may have no bytes at all to point at (null data).
+    std::copy(p.begin(), p.end(), b + 4);
     double packed;
     std::memcpy(&packed, b, 8);
     return packed;

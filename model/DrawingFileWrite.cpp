@@ -94,7 +94,7 @@ public:
     std::size_t String(std::string_view s)
     {
         std::size_t length = StringFieldLength(s.size());
-        if (uint8_t* at = Grow(length)) std::memcpy(at, s.data(), s.size());
+        if (uint8_t* at = Grow(length)) std::copy(s.begin(), s.end(), at);
         return length;
     }
 

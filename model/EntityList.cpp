@@ -57,6 +57,11 @@ std::size_t CEntityList::RecordBlocksFor(std::size_t count)
     return Records().BlocksFor(count);
 }
 
+std::size_t CEntityList::RecordsInUse()
+{
+    return Records().InUse();
+}
+
 void CEntityList::FreeEntity(CEntity* entity)
 {
     if (!entity)

@@ -159,6 +159,9 @@ public:
     void Reserve(std::size_t more) { slotTable.reserve(linkedCount + freeSlots.size() + more); }
     // Large blocks `count` more records would take (LargeBlocks::Prepare).
     static std::size_t RecordBlocksFor(std::size_t count);
+    // Records of the process not freed yet, in every list, undo step and
+    // chain (for tests: a record no list holds any more is lost).
+    static std::size_t RecordsInUse();
 
     // ---- the selected entities (state 3) ----
     // Puts a linked entity in `state`. The list remembers every entity it
@@ -184,7 +187,8 @@ public:
     bool UndoRedo();
     // Moves every entity in state -1 out of the list into a new undo chain
     // (their state back to 0); state 1 when any moved, else 0. Walks the
-    // whole list.
+    // whole list. A step still held is forgotten, not freed: callers discard
+    // it first (DiscardUndo), as an edit does when it begins.
     void MoveDeletedToUndo();
     // The same without the walk, for callers that know what they deleted:
     // `deleted` names the entities the caller put in state -1 (any not

@@ -26,7 +26,7 @@ template <std::size_t N> void SetText(std::array<char, N>& field, std::string_vi
 {
     field.fill(0);
     std::string_view fitted = Cp932Fit(text, N - 1);
-    std::memcpy(field.data(), fitted.data(), fitted.size());
+    std::copy(fitted.begin(), fitted.end(), field.data());
 }
 
 template <class T> struct IsStdArray : std::false_type {};

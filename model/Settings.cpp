@@ -74,7 +74,7 @@ template <std::size_t N> std::string FieldText(const std::array<char, N>& field,
 template <std::size_t N> void StoreFieldText(std::array<char, N>& field, std::string_view text, std::size_t maxBytes)
 {
     std::string_view fitted = Cp932Fit(text.substr(0, text.find('\0')), std::min(maxBytes, N - 1));
-    std::memcpy(field.data(), fitted.data(), fitted.size());
+    std::copy(fitted.begin(), fitted.end(), field.data());
     field[fitted.size()] = '\0';
 }
 

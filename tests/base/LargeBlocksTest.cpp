@@ -43,6 +43,7 @@ TEST(LargeBlocks, SlotPoolReusesSlotsAndGivesEmptyBlocksBack)
     }
     EXPECT_EQ(std::set<void*>(slots.begin(), slots.end()).size(), slots.size());
     EXPECT_EQ(pool.Blocks(), 3u);
+    EXPECT_EQ(pool.InUse(), slots.size());
 
     // Half the first block back: the next slots come from there once the
     // block being filled is full, and no block is added.
@@ -51,6 +52,7 @@ TEST(LargeBlocks, SlotPoolReusesSlotsAndGivesEmptyBlocksBack)
     const std::size_t room = 3 * PerBlock - (2 * PerBlock + 10);
     for (std::size_t i = 0; i < room + PerBlock / 2; ++i) again.push_back(pool.Take());
     EXPECT_EQ(pool.Blocks(), 3u);
+    EXPECT_EQ(pool.InUse(), slots.size() - (PerBlock + 1) / 2 + again.size());
     for (std::size_t i = room; i < again.size(); ++i) {
         const auto at = reinterpret_cast<std::uintptr_t>(again[i]);
         const auto first = reinterpret_cast<std::uintptr_t>(slots[1]) & ~(std::uintptr_t(LargeBlocks::BlockBytes) - 1);
@@ -61,8 +63,10 @@ TEST(LargeBlocks, SlotPoolReusesSlotsAndGivesEmptyBlocksBack)
     for (std::size_t i = PerBlock; i < slots.size(); ++i) pool.Give(slots[i]);
     for (void* s : again) pool.Give(s);
     EXPECT_EQ(pool.Blocks(), 1u);
+    EXPECT_EQ(pool.InUse(), 0u);
     pool.Give(nullptr);
     EXPECT_EQ(pool.Blocks(), 1u);
+    EXPECT_EQ(pool.InUse(), 0u);
 }
 
 TEST(LargeBlocks, SlotPoolServesSeveralThreadsAtOnce)

@@ -548,9 +548,13 @@ TEST_F(SaveWithoutLocksTest, AnOpenWaitsForASaveOnAnotherMachineThatEnds)
     });
     ASSERT_TRUE(save.Reached());
     SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
+    // Let go once the open is seen waiting (a slow build reaches its wait
+    // later than any fixed pause), or after the open's whole wait.
     std::thread later([&] {
-        // Let go once the open waits for it (or, should it not, soon).
-        for (int i = 0; i < 400 && !Waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+        while (!Waiting && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         save.Release();
     });
     EXPECT_TRUE(RecoverInterruptedSaves(other).empty());

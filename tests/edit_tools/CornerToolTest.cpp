@@ -1,6 +1,7 @@
 // The corner tool through the view: corners with nothing, a chamfer or a
 // fillet, the trim boxes, one undo step, and the picks it refuses.
 
+#include "common/NoRecordLost.h"
 #include "common/ToolHarness.h"
 
 #include "edit_tools/CornerTool.h"
@@ -71,9 +72,11 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    // Leaves nothing but the grid record.
+    // Leaves nothing but the grid record, and no undo step: the one the
+    // last case left is freed first, not forgotten.
     void ClearDrawing()
     {
+        h.Doc().list.DiscardUndo(&h.Doc().snaps);
         for (CEntity* e = h.Doc().list.first; e; e = e->next)
             if (e->type == EntityType::Line || e->type == EntityType::Arc)
                 e->state = EntityState::Deleted;
@@ -88,6 +91,7 @@ protected:
         return n;
     }
 
+    NoRecordLost noRecordLost;
     ToolHarness h;
     std::vector<int16_t> saved_;
     float savedDistance_ = 0.0f;

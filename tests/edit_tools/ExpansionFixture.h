@@ -3,6 +3,7 @@
 // colour while the view draws on layer 2 in another, and helpers to fill,
 // clear and read the drawing.
 
+#include "common/NoRecordLost.h"
 #include "common/ToolHarness.h"
 
 #include "model/Document.h"
@@ -36,10 +37,13 @@ protected:
         EntityHeader hd{type, subtype, style, layer, static_cast<int16_t>(v.size())};
         return h.AddRecord(hd, codes.data(), OwnColour, v.data());
     }
-    // Every entity but the grid record goes, with no undo step left.
+    // Every entity but the grid record goes, with no undo step left. The
+    // step the last case left (what a replacement took out, or the new
+    // records an undo took back) is freed first, not forgotten.
     void Clear()
     {
         CEntityList& list = h.Doc().list;
+        list.DiscardUndo(&h.Doc().snaps);
         for (CEntity* e = list.first; e; e = e->next)
             if (e->type != EntityType::Grid)
                 e->state = EntityState::Deleted;
@@ -74,5 +78,6 @@ protected:
         return v;
     }
 
+    NoRecordLost noRecordLost;
     ToolHarness h;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,16 @@ TEST_F(DimensionMembers, PrefixLengthZeroShowsNoPrefix)
     b[2] = 0;  // length 0, bytes still there
     std::memcpy(&r.head, b, 8);
     EXPECT_EQ(OfType(Members(r.AddTo(list)), 40)[0]->text, "100");
+}
+
+// No prefix at all (an empty view of nothing, as the dimension tools give
+// it) packs as length zero.
+TEST_F(DimensionMembers, NoPrefixPacksAsLengthZero)
+{
+    const DimensionLabelHead h = UnpackDimensionLabelHead(PackDimensionLabelHead(1, std::string_view()));
+    EXPECT_EQ(h.toleranceType, 1);
+    EXPECT_EQ(h.prefixLength, 0);
+    EXPECT_EQ(h.Prefix(), "");
 }
 
 TEST_F(DimensionMembers, FourBytePrefixHasNoTerminator)
