@@ -938,7 +938,7 @@ void FollowTrails(Scan& scan, const fs::path& folder, std::vector<SaveRecovery>&
             break;
         }
         if (isLeft) {
-            const SaveOf save{r.prefix, process};
+            const SaveOf save{r.prefix, process, RunOf(r.maker)};
             if (scan.Journals(there).count(save)) {
                 std::vector<std::string> journals;
                 for (const std::string& n : *scan.Names(there)) {

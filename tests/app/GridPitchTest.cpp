@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QKeyEvent>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -202,11 +203,19 @@ TEST_F(GridPitchTest, TabOutOfTheOptionPanelKeepsTheDrawingShown)
     ASSERT_TRUE(second);
     frame->SendCommand(32824);  // circle: the panel with its radius box
     QApplication::processEvents();
+    // The circle's panel as shown; 半径指定 ticked as a user would, whatever
+    // an earlier run left in the settings.
     QLineEdit* radius = nullptr;
+    QCheckBox* given = nullptr;
     for (int kind = 1; !radius && kind <= 25; ++kind)
-        if (QWidget* panel = frame->OperationBox(kind))
+        if (QWidget* panel = frame->OperationBox(kind); panel && panel->isVisible()) {
             radius = platform::control<QLineEdit>(panel, COpeCircleBox::IDC_RADIUS);
+            given = platform::control<QCheckBox>(panel, COpeCircleBox::IDC_RADIUS_GIVEN);
+        }
     ASSERT_NE(radius, nullptr);
+    ASSERT_NE(given, nullptr);
+    if (!given->isChecked()) given->click();
+    QApplication::processEvents();
     ASSERT_TRUE(radius->isEnabled());
     radius->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
