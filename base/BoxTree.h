@@ -18,7 +18,9 @@
 // are thin across their length in two lists sorted by where they stand
 // across it (wide ones by y0, tall ones by x0), so that a query reads only
 // the ones in its band. Removal takes constant time from the plain list when
-// the owner knows the place, and a binary search from the sorted ones.
+// the owner knows the place, and a binary search from the sorted ones; a
+// sorted list is cut into short runs, so that filing or taking out one box
+// moves only the rest of its run, however many the list holds.
 //
 // BasicBoxTree<Elem, Owner> holds the nodes; Owner derives from it and says
 // what an element's box is (Box BoxOf(Elem) const) and hears where it is
@@ -30,6 +32,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -175,21 +178,10 @@ protected:
         Bands& bands = bandStore[Index(home.bands)];
         Band& band = place == InWide ? bands.wide : bands.tall;
         double Box::*key = place == InWide ? &Box::y0 : &Box::x0;
-        const double at = Self().BoxOf(e).*key;
-        auto it = std::lower_bound(band.items.begin(), band.items.end(), at,
-                                   [](const Banded& other, double v) { return other.key < v; });
-        while (it != band.items.end() && it->elem != e)
-            ++it;
-        if (it == band.items.end()) {
-            // An owner that keeps no boxes may be told of a change after it
-            // happened: the element then sits where its old box put it.
-            it = std::find_if(band.items.begin(), band.items.end(), [e](const Banded& b) { return b.elem == e; });
-            if (it == band.items.end())
-                return false;
-        }
-        band.items.erase(it);
-        if (band.items.empty())
-            band.thick = 0;
+        // An owner that keeps no boxes may be told of a change after it
+        // happened: the element then sits where its old box put it.
+        if (!band.Erase({Self().BoxOf(e).*key, e}) && !band.EraseAnywhere(e))
+            return false;
         --count;
         return true;
     }
@@ -225,9 +217,163 @@ private:
         double key;
         Elem elem;
     };
-    struct Band {
-        std::vector<Banded> items;
+    // Boxes that share a key are ordered by their elements, so that a box
+    // is found by its key and element alone among any number of others at
+    // the same place (copies of one line).
+    static bool Before(const Banded& a, const Banded& b)
+    {
+        return a.key < b.key || (a.key == b.key && std::less<Elem>{}(a.elem, b.elem));
+    }
+    // One sorted list in runs of at most RunMost, each the next stretch of
+    // the order: filing or taking out a box moves the rest of its run only.
+    // A run that outgrows that is cut in two, and one that shrinks below a
+    // quarter of it joins a neighbour that has room (an empty one always
+    // does), so that no run is empty and a long list is read run by run
+    // with few short ones between.
+    class Band {
+    public:
         double thick = 0;
+
+        bool empty() const { return count == 0; }
+        std::size_t size() const { return count; }
+
+        // Adds at the end, out of order; Sort orders what was appended.
+        void Append(const Banded& b)
+        {
+            if (runs.empty())
+                runs.emplace_back();
+            runs.back().push_back(b);
+            ++count;
+        }
+        void Sort()
+        {
+            if (runs.size() == 1 && runs[0].size() <= RunMost) {
+                std::sort(runs[0].begin(), runs[0].end(), Before);
+                return;
+            }
+            std::vector<Banded> all;
+            all.reserve(count);
+            for (const auto& run : runs)
+                all.insert(all.end(), run.begin(), run.end());
+            std::sort(all.begin(), all.end(), Before);
+            runs.clear();
+            for (std::size_t at = 0; at < all.size(); at += RunMost)
+                runs.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(at),
+                                  all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), at + RunMost)));
+        }
+        // Files the box in order.
+        void Insert(const Banded& b)
+        {
+            if (runs.empty())
+                runs.emplace_back();
+            const std::size_t r = RunOf(b);
+            std::vector<Banded>& run = runs[r];
+            run.insert(std::lower_bound(run.begin(), run.end(), b, Before), b);
+            ++count;
+            if (run.size() > RunMost) {
+                const auto half = run.begin() + static_cast<std::ptrdiff_t>(run.size() / 2);
+                std::vector<Banded> upper(half, run.end());
+                run.erase(half, run.end());
+                runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(r + 1), std::move(upper));
+            }
+        }
+        // Takes out the box filed under this key; false when it is not there.
+        bool Erase(const Banded& b)
+        {
+            if (runs.empty())
+                return false;
+            const std::size_t r = RunOf(b);
+            std::vector<Banded>& run = runs[r];
+            const auto it = std::lower_bound(run.begin(), run.end(), b, Before);
+            if (it == run.end() || it->key != b.key || it->elem != b.elem)
+                return false;
+            run.erase(it);
+            Shrunk(r);
+            return true;
+        }
+        // Takes out the element wherever it is; false when it is not there.
+        bool EraseAnywhere(Elem e)
+        {
+            for (std::size_t r = 0; r < runs.size(); ++r) {
+                std::vector<Banded>& run = runs[r];
+                const auto it = std::find_if(run.begin(), run.end(), [e](const Banded& b) { return b.elem == e; });
+                if (it != run.end()) {
+                    run.erase(it);
+                    Shrunk(r);
+                    return true;
+                }
+            }
+            return false;
+        }
+        // Calls visit(banded) for every box, in order.
+        template <class Visit>
+        void ForEach(Visit&& visit) const
+        {
+            for (const auto& run : runs)
+                for (const Banded& b : run)
+                    visit(b);
+        }
+        // Calls visit(banded) for the boxes whose keys lie from `from` to
+        // `to`, in order.
+        template <class Visit>
+        void Between(double from, double to, Visit&& visit) const
+        {
+            auto r = std::partition_point(runs.begin(), runs.end(),
+                                          [from](const std::vector<Banded>& run) { return run.back().key < from; });
+            if (r == runs.end())
+                return;
+            auto it = std::lower_bound(r->begin(), r->end(), from, [](const Banded& b, double v) { return b.key < v; });
+            for (;;) {
+                for (; it != r->end(); ++it) {
+                    if (it->key > to)
+                        return;
+                    visit(*it);
+                }
+                if (++r == runs.end())
+                    return;
+                it = r->begin();
+            }
+        }
+
+    private:
+        static constexpr std::size_t RunMost = 256;
+
+        // The run a box belongs in: the first whose last box is not before
+        // it, or the last run.
+        std::size_t RunOf(const Banded& b) const
+        {
+            const auto r = std::partition_point(runs.begin(), runs.end() - 1,
+                                                [&b](const std::vector<Banded>& run) { return Before(run.back(), b); });
+            return static_cast<std::size_t>(r - runs.begin());
+        }
+        // After a box left run `r`.
+        void Shrunk(std::size_t r)
+        {
+            if (--count == 0) {
+                runs.clear();
+                thick = 0;
+                return;
+            }
+            // Into the smaller neighbour, when the two fit in one run; again
+            // while what they make is that small.
+            while (runs[r].size() < RunMost / 4) {
+                std::size_t into = r;
+                if (r > 0 && (r + 1 == runs.size() || runs[r - 1].size() <= runs[r + 1].size()))
+                    into = r - 1;
+                else if (r + 1 < runs.size())
+                    into = r + 1;
+                if (into == r || runs[into].size() + runs[r].size() > RunMost)
+                    return;
+                r = std::min(into, r);
+                std::vector<Banded>& kept = runs[r];
+                std::vector<Banded>& gone = runs[r + 1];
+                kept.insert(kept.end(), gone.begin(), gone.end());
+                runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(r + 1));
+            }
+        }
+
+        std::vector<std::vector<Banded>> runs;
+        std::size_t count = 0;
     };
     struct Bands {
         Band wide;  // by y0
@@ -450,9 +596,9 @@ private:
                 visit(e);
         if (h.bands >= 0) {
             const Bands& bands = bandStore[Index(h.bands)];
-            if (!bands.wide.items.empty())
+            if (!bands.wide.empty())
                 QueryBand(bands.wide, b.y0, b.y1, b, visit);
-            if (!bands.tall.items.empty())
+            if (!bands.tall.empty())
                 QueryBand(bands.tall, b.x0, b.x1, b, visit);
         }
         for (int32_t c : n.child)
@@ -463,12 +609,10 @@ private:
     template <class Visit>
     void QueryBand(const Band& band, double from, double to, const Box& b, Visit& visit) const
     {
-        const double start = from - band.thick;
-        auto it = std::lower_bound(band.items.begin(), band.items.end(), start,
-                                   [](const Banded& e, double v) { return e.key < v; });
-        for (; it != band.items.end() && it->key <= to; ++it)
-            if (BoxesMeet(Self().BoxOf(it->elem), b))
-                visit(it->elem);
+        band.Between(from - band.thick, to, [this, &b, &visit](const Banded& e) {
+            if (BoxesMeet(Self().BoxOf(e.elem), b))
+                visit(e.elem);
+        });
     }
 
     template <class Consider, class Bound>
@@ -482,10 +626,8 @@ private:
             consider(e);
         if (h.bands >= 0) {
             const Bands& bands = bandStore[Index(h.bands)];
-            for (const Banded& e : bands.wide.items)
-                consider(e.elem);
-            for (const Banded& e : bands.tall.items)
-                consider(e.elem);
+            bands.wide.ForEach([&consider](const Banded& e) { consider(e.elem); });
+            bands.tall.ForEach([&consider](const Banded& e) { consider(e.elem); });
         }
         if (n.child[0] == Unsplit)
             return;
@@ -631,13 +773,10 @@ private:
         Band& band = wide ? bands.wide : bands.tall;
         double Box::*key = wide ? &Box::y0 : &Box::x0;
         band.thick = std::max(band.thick, wide ? h : w);
-        if (!inOrder) {
-            band.items.push_back({b.*key, e});
-            return;
-        }
-        auto it = std::upper_bound(band.items.begin(), band.items.end(), b.*key,
-                                   [](double v, const Banded& other) { return v < other.key; });
-        band.items.insert(it, {b.*key, e});
+        if (inOrder)
+            band.Insert({b.*key, e});
+        else
+            band.Append({b.*key, e});
     }
 
     void Split(int32_t node, const Box& bounds)
@@ -733,9 +872,8 @@ private:
         if (home.bands < 0)
             return;
         Bands& bands = bandStore[Index(home.bands)];
-        auto byKey = [](const Banded& a, const Banded& b) { return a.key < b.key; };
-        std::stable_sort(bands.wide.items.begin(), bands.wide.items.end(), byKey);
-        std::stable_sort(bands.tall.items.begin(), bands.tall.items.end(), byKey);
+        bands.wide.Sort();
+        bands.tall.Sort();
     }
 
     // ---- a bulk build by one sort (defined in BoxTreeBulk.h) ----

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 
 namespace bench {
 
@@ -33,11 +34,14 @@ struct Scene {
         doc->list.AddEntity({EntityType::Line, 0, 0, 0, 4}, codes, 0, v);
     }
 
-    // Registers every snap point, as a drawing read from a file has them,
-    // then shows the sheet from y0 up and paints it once.
-    void Open(double y0 = 0.0)
+    // Registers every snap point, as a drawing read from a file has them
+    // (with `filed`, files every index too, as the open of a large drawing
+    // does), then shows the sheet from y0 up and paints it once.
+    void Open(double y0 = 0.0, bool filed = false)
     {
         doc->RebuildSnapPoints();
+        if (filed)
+            doc->PrepareIndexes();
         view = std::make_unique<COrvikCadView>();
         view->AttachDrawing(doc.get());
         view->resize(Width, Height);
@@ -66,24 +70,42 @@ Scene& Cached(const Key& key, const std::function<void(Scene&)>& make)
     return *s;
 }
 
+// `across` vertical lines `height` long from y = -20 between x = 0 and
+// 80,000, the rest scattered above y = 100.
+inline void AddAcross(Scene& s, int total, int across, int height)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> px(0, ModelW), py(100, ModelH), len(-60, 60);
+    for (int i = 0; i < total; ++i) {
+        if (i < across) {
+            const double x = 80000.0 * i / across;
+            s.AddLine(x, -20, x, height - 20);
+        } else {
+            const double x = px(rng), y = py(rng);
+            const double dx = len(rng), dy = len(rng);
+            s.AddLine(x, y, x + dx, y + dy);
+        }
+    }
+}
+
 // `across` short vertical lines over y = 0 between x = 0 and 80,000, the
 // rest scattered above y = 100, shown from y = -100.
 inline Scene& AcrossScene(int total, int across)
 {
     return Cached(std::pair{total, across}, [total, across](Scene& s) {
-        std::mt19937 rng(11);
-        std::uniform_real_distribution<double> px(0, ModelW), py(100, ModelH), len(-60, 60);
-        for (int i = 0; i < total; ++i) {
-            if (i < across) {
-                const double x = 80000.0 * i / across;
-                s.AddLine(x, -20, x, 20);
-            } else {
-                const double x = px(rng), y = py(rng);
-                const double dx = len(rng), dy = len(rng);
-                s.AddLine(x, y, x + dx, y + dy);
-            }
-        }
+        AddAcross(s, total, across, 40);
         s.Open(-100);
+    });
+}
+
+// The same as opened from a file, every index filed, with the lines across
+// y = 0 `height` long (40: short ones; the sheet's height: too long for
+// the small nodes of the trees).
+inline Scene& OpenedAcrossScene(int total, int across, int height)
+{
+    return Cached(std::tuple{total, across, height}, [total, across, height](Scene& s) {
+        AddAcross(s, total, across, height);
+        s.Open(-100, true);
     });
 }
 

@@ -3,6 +3,11 @@
 // CrossingDelete / AreaDelete: a drawing of 1,000,000 lines of which 100,000
 // lie across a crossing line (inside a rectangle); one delete of those
 // 100,000 with the full redraw after it, and its undo with the redraw.
+// OpenedCrossingDelete (…Undo, …Redo: the second undo, which deletes them
+// again): the same in a drawing whose indexes are filed as an open files
+// them, with the 100,000 lines 40 long, or standing the sheet's height (too
+// long for the trees' small nodes); long ones should cost about what short
+// ones cost.
 // MoveOutline: one mouse move of a move drag over 100,000 selected lines,
 // beside one full redraw of the same drawing (FullRedraw).
 // WindowSelect / ClickSelect / DragMove / DragMoveUndo: the selection tool
@@ -55,10 +60,21 @@ void UndoOnce(Scene& s)
     bench::ToolOf<CDeleteTool>().Undo(s.view.get());
 }
 
-template <void (*Delete)(Scene&)>
+Scene& PlainScene(const benchmark::State& state)
+{
+    return bench::AcrossScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+Scene& OpenedScene(const benchmark::State& state)
+{
+    return bench::OpenedAcrossScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                    static_cast<int>(state.range(2)));
+}
+
+template <void (*Delete)(Scene&), Scene& (*SceneOf)(const benchmark::State&) = PlainScene>
 void DeleteWithRedraw(benchmark::State& state)
 {
-    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Scene& s = SceneOf(state);
     for (auto _ : state) {
         Delete(s);
         s.view->RedrawNow();
@@ -69,10 +85,10 @@ void DeleteWithRedraw(benchmark::State& state)
     }
 }
 
-template <void (*Delete)(Scene&)>
+template <void (*Delete)(Scene&), Scene& (*SceneOf)(const benchmark::State&) = PlainScene>
 void UndoWithRedraw(benchmark::State& state)
 {
-    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Scene& s = SceneOf(state);
     for (auto _ : state) {
         state.PauseTiming();
         Delete(s);
@@ -80,6 +96,26 @@ void UndoWithRedraw(benchmark::State& state)
         state.ResumeTiming();
         UndoOnce(s);
         s.view->RedrawNow();
+    }
+}
+
+template <void (*Delete)(Scene&), Scene& (*SceneOf)(const benchmark::State&) = PlainScene>
+void RedoWithRedraw(benchmark::State& state)
+{
+    Scene& s = SceneOf(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Delete(s);
+        s.view->RedrawNow();
+        UndoOnce(s);
+        s.view->RedrawNow();
+        state.ResumeTiming();
+        UndoOnce(s);
+        s.view->RedrawNow();
+        state.PauseTiming();
+        UndoOnce(s);
+        s.view->RedrawNow();
+        state.ResumeTiming();
     }
 }
 
@@ -95,6 +131,27 @@ BENCHMARK(CrossingDeleteUndo)
     ->Iterations(3);
 BENCHMARK(AreaDelete)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AreaDeleteUndo)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OpenedCrossingDelete(benchmark::State& state) { DeleteWithRedraw<CrossDeleteOnce, OpenedScene>(state); }
+void OpenedCrossingDeleteUndo(benchmark::State& state) { UndoWithRedraw<CrossDeleteOnce, OpenedScene>(state); }
+void OpenedCrossingDeleteRedo(benchmark::State& state) { RedoWithRedraw<CrossDeleteOnce, OpenedScene>(state); }
+// Lines 40 long (short), or standing the sheet's height (long).
+constexpr int ShortLine = 40, TallLine = 59000;
+BENCHMARK(OpenedCrossingDelete)
+    ->Args({1000000, 100000, ShortLine})
+    ->Args({1000000, 100000, TallLine})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(OpenedCrossingDeleteUndo)
+    ->Args({1000000, 100000, ShortLine})
+    ->Args({1000000, 100000, TallLine})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(OpenedCrossingDeleteRedo)
+    ->Args({1000000, 100000, ShortLine})
+    ->Args({1000000, 100000, TallLine})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A move drag armed on every line of the drawing; each iteration is one
 // mouse move (the outline erased and drawn again elsewhere).

@@ -9,6 +9,9 @@
 // BM_DeleteOneAndUndo: one entity deleted as the tools delete it
 // (DeleteEntities with the one entity), the paint after it, its undo and
 // the paint after that; flat from 10 000 to 1 000 000 lines.
+// BM_DeleteOneTallAndUndo: the same for one of 100,000 lines that stand the
+// sheet's height (kept in the sorted lists of the nodes near the root)
+// among 900,000 short ones.
 // BM_DeleteOneAndUndoUnderWholeView: the same delete and undo while a view
 // of the whole sheet keeps its answer; flat as well.
 // BM_QueryAmongLongLines: a zoomed-in paint's query and a new line's
@@ -40,6 +43,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,14 +80,22 @@ struct Drawing {
     std::vector<CEntity*> originals;
     std::size_t nextVictim = 0;
 
-    explicit Drawing(int n)
+    // `n` lines, the last `tall` of them standing the sheet's height (the
+    // only ones to delete then).
+    explicit Drawing(int n, int tall = 0)
     {
         snaps.Follow(list);
-        AddShortLines(list, n, 42);
+        AddShortLines(list, n - tall, 42);
+        for (int i = 0; i < tall; ++i) {
+            const double x = SheetWidth * (i + 0.5) / tall;
+            AddLine(list, x, 10, x, SheetHeight - 10);
+        }
         // The snap points follow the list: every line is registered as it
         // comes in.
+        int skipped = 0;
         for (CEntity* e = list.first; e; e = e->next)
-            originals.push_back(e);
+            if (skipped++ >= n - tall || tall == 0)
+                originals.push_back(e);
         // The structures a first zoomed-in paint and a first snap search
         // build, so that the edits find them in place.
         std::vector<CEntity*> shown;
@@ -99,12 +111,12 @@ struct Drawing {
 // painted rectangle.
 constexpr int EditIterations = 400;
 
-Drawing& DrawingOf(int n)
+Drawing& DrawingOf(int n, int tall = 0)
 {
-    static std::map<int, std::unique_ptr<Drawing>> drawings;
-    auto& d = drawings[n];
+    static std::map<std::pair<int, int>, std::unique_ptr<Drawing>> drawings;
+    auto& d = drawings[{n, tall}];
     if (!d)
-        d = std::make_unique<Drawing>(n);
+        d = std::make_unique<Drawing>(n, tall);
     return *d;
 }
 
@@ -171,6 +183,24 @@ void BM_DeleteOneAndUndo(benchmark::State& state)
     BeginEdit(d.list, &d.snaps);
 }
 BENCHMARK(BM_DeleteOneAndUndo)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(EditIterations)->Unit(benchmark::kMicrosecond);
+
+void BM_DeleteOneTallAndUndo(benchmark::State& state)
+{
+    Drawing& d = DrawingOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(0) / 10));
+    std::vector<CEntity*> shown;
+    for (auto _ : state) {
+        if (d.nextVictim >= d.originals.size())
+            state.SkipWithError("ran out of entities to delete");
+        CEntity* const doomed[] = {d.originals[d.nextVictim++]};
+        DeleteEntities(d.list, &d.snaps, doomed);
+        Paint(d, shown);
+        d.list.UndoRedo();
+        Paint(d, shown);
+        benchmark::DoNotOptimize(shown.data());
+    }
+    BeginEdit(d.list, &d.snaps);
+}
+BENCHMARK(BM_DeleteOneTallAndUndo)->Arg(1000000)->Iterations(EditIterations)->Unit(benchmark::kMicrosecond);
 
 void BM_DeleteOneAndUndoUnderWholeView(benchmark::State& state)
 {

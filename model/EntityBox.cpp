@@ -338,13 +338,26 @@ bool AddStoredCorners(const CEntity& e, std::size_t first, Gather& g)
 
 // The corners of a text's body, from the anchor: cells `width` / 2 wide
 // per byte, rotated by the angle.
-IndexReach TextBody(const CEntity& e, double width, bool withAnchor, IndexBox& box)
+IndexReach TextBody(const CEntity& e, double width, IndexBox& box)
 {
     Gather g;
-    if (withAnchor)
-        g.Add(Value(e, 0), Value(e, 1));
     AddTextCorners(g, e, MbcsByteLength(e.text) * width / 2.0, Value(e, 2));
     return g.Finish(box);
+}
+
+// How far along its line a text's letters reach, in half cells a byte: a
+// face of fixed pitch fills each cell, while the widest letters of a
+// proportional face (W, M, @) take up to two cells and small sizes round
+// every letter up to whole pixels.
+constexpr double TextReachCells = 2.5;
+
+// The length a text can cover as drawn: its bytes in cells of `width`
+// (TextReachCells each), or of its height where that is larger, since a
+// face too narrow to be drawn keeps the width of its height.
+double TextDrawnLength(const CEntity& e, double width)
+{
+    const double cell = std::max(std::fabs(width), std::fabs(Value(e, 2))) / 2.0;
+    return MbcsByteLength(e.text) * cell * TextReachCells;
 }
 
 // The box of the first `points` points; unbounded when the values are missing.
@@ -445,7 +458,7 @@ IndexReach EllipseReach(const CEntity& e, IndexBox& box)
 
 IndexReach TextPickReach(const CEntity& e, IndexBox& box)
 {
-    return TextBody(e, Value(e, 3), false, box);
+    return TextBody(e, Value(e, 3), box);
 }
 
 IndexReach FillPickReach(const CEntity& e, IndexBox& box)
@@ -469,7 +482,10 @@ IndexReach ImagePickReach(const CEntity& e, IndexBox& box)
 IndexReach TextDrawReach(const CEntity& e, double, IndexBox& box)
 {
     // The anchor, and the text as drawn: cells half as wide as high.
-    return TextBody(e, Value(e, 2), true, box);
+    Gather g;
+    g.Add(Value(e, 0), Value(e, 1));
+    AddTextCorners(g, e, TextDrawnLength(e, Value(e, 2)), Value(e, 2));
+    return g.Finish(box);
 }
 
 IndexReach LeaderTextDrawReach(const CEntity& e, double, IndexBox& box)
@@ -477,7 +493,7 @@ IndexReach LeaderTextDrawReach(const CEntity& e, double, IndexBox& box)
     // The anchor, the text in cells of the record's width, and the leader.
     Gather g;
     g.Add(Value(e, 0), Value(e, 1));
-    AddTextCorners(g, e, MbcsByteLength(e.text) * Value(e, 3) / 2.0, Value(e, 2));
+    AddTextCorners(g, e, TextDrawnLength(e, Value(e, 3)), Value(e, 2));
     for (std::size_t i = 5; i <= 9; i += 2)
         g.Add(Value(e, i), Value(e, i + 1));
     return g.Finish(box);

@@ -86,10 +86,11 @@ enum class IndexReach : uint8_t { None, Bounded, Unbounded };
 
 // The box that holds everything a paint can show of the entity and every
 // point a pick can find on it (pick boxes are widened by a millimetre).
-// Texts count with their rotated text box, leaders with their lines,
-// dimensions with their terminators (widened by `markReach`, the reach of
-// zoom-linked terminators), fills with their outline's box, hatchings with
-// their stored box, images with their corners.
+// Texts count with their rotated text box as long as their letters reach,
+// leaders with their lines, dimensions with their terminators (widened by
+// `markReach`, the reach of zoom-linked terminators), fills with their
+// outline's box, hatchings with their stored box, images with their
+// corners.
 IndexReach EntityIndexBox(const CEntity& e, double markReach, IndexBox& box);
 
 // ---- by kind: what the kind rows point at (KindGeometry.h) ----
@@ -126,10 +127,10 @@ IndexReach TextPickReach(const CEntity& e, IndexBox& box);
 IndexReach FillPickReach(const CEntity& e, IndexBox& box);
 IndexReach HatchPickReach(const CEntity& e, IndexBox& box);
 IndexReach ImagePickReach(const CEntity& e, IndexBox& box);
-// Paint boxes: a text's anchor and body (a leader's with its lines), a
-// dimension's terminators widened by `markReach`, a fill's outline, a
-// hatching's stored box (nothing without items), an image's corners; a
-// group header shows nothing.
+// Paint boxes: a text's anchor and body as long as its widest letters may
+// make it (a leader's with its lines), a dimension's terminators widened
+// by `markReach`, a fill's outline, a hatching's stored box (nothing
+// without items), an image's corners; a group header shows nothing.
 IndexReach TextDrawReach(const CEntity& e, double markReach, IndexBox& box);
 IndexReach LeaderTextDrawReach(const CEntity& e, double markReach, IndexBox& box);
 IndexReach DimensionDrawReach(const CEntity& e, double markReach, IndexBox& box);

@@ -330,7 +330,7 @@ bool EntityIndex::Wide(const Box& rect) const
     return 2 * (w / ew) * (h / eh) >= 1.0;
 }
 
-void EntityIndex::Query(const Box& rect, std::vector<CEntity*>& out) const
+void EntityIndex::Query(const Box& rect, std::vector<CEntity*>& out, bool keep) const
 {
     out.clear();
     if (!list || !valid)
@@ -348,13 +348,13 @@ void EntityIndex::Query(const Box& rect, std::vector<CEntity*>& out) const
         for (CEntity* e = list->first; e; e = e->next)
             if (Shows(*e, rect))
                 out.push_back(e);
-        Keep(rect, out);
-        return;
+    } else {
+        if (!filed)
+            Rebuild(true);
+        Answer(rect, out);
     }
-    if (!filed)
-        Rebuild(true);
-    Answer(rect, out);
-    Keep(rect, out);
+    if (keep)
+        Keep(rect, out);
 }
 
 void EntityIndex::Answer(const Box& rect, std::vector<CEntity*>& out) const

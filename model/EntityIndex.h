@@ -56,8 +56,11 @@ public:
     bool Covers(const Box& rect) const;
     // The entities whose boxes meet the rectangle (edges included) and the
     // unbounded ones, in list order. Until a query asks for less than half
-    // the drawing, the boxes are not filed and queries walk the list.
-    void Query(const Box& rect, std::vector<CEntity*>& out) const;
+    // the drawing, the boxes are not filed and queries walk the list. The
+    // answer is kept for the next query of the same rectangle unless `keep`
+    // is false (a rectangle asked about once, between queries of another
+    // that is asked again and again): the answer kept before stays.
+    void Query(const Box& rect, std::vector<CEntity*>& out, bool keep = true) const;
     // Whether the boxes are filed in the tree (for tests and benchmarks).
     bool Filed() const { return filed; }
 

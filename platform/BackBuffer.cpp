@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -84,17 +85,42 @@ void BackBuffer::MarkAllDrawn()
     eraseInvalid_ = false;
 }
 
+namespace {
+
+// Most areas of the invalid region that are painted one by one.
+constexpr int MostAreasApart = 8;
+
+// The areas a paint of the region draws: its few rectangles one by one when
+// they cover well less than the rectangle round them (a paint costs what
+// lies in its area), else that one rectangle.
+std::vector<QRect> PaintedAreas(const QRegion& region)
+{
+    const QRect round = region.boundingRect();
+    if (region.rectCount() > 1 && region.rectCount() <= MostAreasApart) {
+        qint64 covered = 0;
+        for (const QRect& r : region)
+            covered += qint64(r.width()) * r.height();
+        if (2 * covered <= qint64(round.width()) * round.height())
+            return {region.begin(), region.end()};
+    }
+    return {round};
+}
+
+} // namespace
+
 void BackBuffer::Validate()
 {
     if (invalid_.isEmpty()) return;
-    const QRect area = invalid_.boundingRect();
+    const QRegion region = invalid_;
     const bool erase = eraseInvalid_;
     invalid_ = QRegion();
     eraseInvalid_ = false;
     if (!paint_) return;
-    PainterDc dc(image_);
-    dc.IntersectClipRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
-    paint_(dc, erase);
+    for (const QRect& area : PaintedAreas(region)) {
+        PainterDc dc(image_);
+        dc.IntersectClipRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        paint_(dc, erase);
+    }
 }
 
 void BackBuffer::RepaintNow(const Rect& rect)

@@ -4,7 +4,8 @@
 //    pixels it touched, so an XOR figure drawn twice leaves no trace;
 //  - Invalidate marks an area whose content must be drawn again: at the next
 //    paint the owner's paint routine redraws it (clipped to the area) into
-//    the image, which removes any XOR figure there;
+//    the image, which removes any XOR figure there; a few areas far apart
+//    are redrawn one by one;
 //  - RepaintNow does that at once and shows the result synchronously.
 // The widget forwards its paint and resize events (Paint, Resize).
 #pragma once

@@ -7,6 +7,7 @@
 #include "view/OrvikCadView.h"
 #include "view/ViewDispatch.h"
 #include "model/Document.h"
+#include "model/EntityBox.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
 #include "toolkit/ToolEdit.h"
@@ -27,19 +28,31 @@ void CDrawTool::Undo(COrvikCadView* view)
     // What goes and what comes back is repainted where it lies, so that
     // the paint draws it as it draws everything: in its order of layers
     // (the current one over the others) and of the list, nothing of a
-    // hidden layer. A long run repaints the view once.
+    // hidden layer. A long run repaints one area round all of it, and the
+    // whole view once that area covers it (or a line without ends, which
+    // crosses the view wherever it is stored, comes or goes).
     constexpr std::size_t MostRepaintedOneByOne = 256;
     std::vector<const CEntity*> touched;
+    std::size_t count = 0;
+    ModelBox around;
     bool whole = false;
-    auto repaint = [&touched, &whole](const CEntity* e) {
+    const ViewMapping::Rect shown = view->Mapping().VisibleRect();
+    auto repaint = [view, &touched, &count, &around, &whole, &shown](const CEntity* e) {
         if (whole)
             return;
-        if (touched.size() == MostRepaintedOneByOne) {
+        if (e->type == EntityType::HorizontalInfiniteLine || e->type == EntityType::VerticalInfiniteLine ||
+            e->type == EntityType::InfiniteLine) {
             whole = true;
-            touched.clear();
             return;
         }
-        touched.push_back(e);
+        around.Add(view->EntityEraseBox(*e));
+        if (++count <= MostRepaintedOneByOne) {
+            touched.push_back(e);
+            return;
+        }
+        if (count % MostRepaintedOneByOne == 0 && around.valid && around.minX <= shown.x0 &&
+            around.minY <= shown.y0 && around.maxX >= shown.x1 && around.maxY >= shown.y1)
+            whole = true;
     };
     UndoDrawing(
         *doc, [&repaint](CEntity* e) { repaint(e); },
@@ -50,6 +63,10 @@ void CDrawTool::Undo(COrvikCadView* view)
     if (whole) {
         view->Buffer().InvalidateAll(true);
         view->update();
+        return;
+    }
+    if (count > MostRepaintedOneByOne) {
+        view->InvalidateModelBox(around);
         return;
     }
     for (const CEntity* e : touched)

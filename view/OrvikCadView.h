@@ -406,8 +406,10 @@ private:
     // The drawer of the entity's type, on the screen's renderer.
     void Dispatch(platform::Dc& dc, CEntity* e, int state);
     // The entities a mapping can show, from the entity index (all of a
-    // short list).
-    void VisibleEntities(const ViewMapping& mapping, std::vector<CEntity*>& out);
+    // short list); with `painted` (logical pixels), those that can show in
+    // that part of the view.
+    void VisibleEntities(const ViewMapping& mapping, std::vector<CEntity*>& out,
+                         const platform::Rect* painted = nullptr);
     int NearestWithin(int xd, int yd, double& x, double& y, const CEntity* except);
     void PrepareDc(platform::Dc& dc) const;
     // Where the drawing-range frame and the origin mark stand (logical

@@ -13,10 +13,19 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-// Pixels the drawers may reach beyond an entity's box (thick pens, markers).
-constexpr int CullMarginPixels = 8;
+// Pixels the drawers may reach beyond an entity's box: the barbs of a
+// terminator of fixed size, which stand on its tip and may point away from
+// the rest of the entity, and less than that the dots of terminators, half
+// a thick pen, grips and point marks; one more for rounding to pixels.
+constexpr int CullMarginPixels =
+    std::max(*std::max_element(std::begin(DimArrowLengthTable), std::end(DimArrowLengthTable)),
+             *std::max_element(std::begin(DimDotRadiusTable), std::end(DimDotRadiusTable))) +
+    1;
 
 } // namespace
 
@@ -74,7 +83,9 @@ void COrvikCadView::OnDraw(platform::Dc& dc)
     if (doc->list.first) {
         ComputeVisibleRect();
         EntityRenderer renderer = Renderer(dc);
-        VisibleEntities(renderer.Mapping(), visibleScratch);
+        // A paint of part of the view draws what can reach into that part.
+        const platform::Rect painted = dc.GetClipBox();
+        VisibleEntities(renderer.Mapping(), visibleScratch, &painted);
         renderer.DrawPass(visibleScratch, 0);
         renderer.DrawPass(visibleScratch, 1);
         TellOverfullHatches(renderer);
@@ -83,7 +94,8 @@ void COrvikCadView::OnDraw(platform::Dc& dc)
         DrawRangeAndOrigin(dc);
 }
 
-void COrvikCadView::VisibleEntities(const ViewMapping& mapping, std::vector<CEntity*>& out)
+void COrvikCadView::VisibleEntities(const ViewMapping& mapping, std::vector<CEntity*>& out,
+                                    const platform::Rect* painted)
 {
     COrvikCadDoc* doc = GetDrawing();
     out.clear();
@@ -92,13 +104,30 @@ void COrvikCadView::VisibleEntities(const ViewMapping& mapping, std::vector<CEnt
     indexPaintedAt = doc->list.generation;
     const ViewMapping::Rect v = mapping.VisibleRect();
     const double m = CullMarginPixels / mapping.MappingZoom() * mapping.MappingScale();
-    const EntityIndex::Box rect{v.x0 - m, v.y0 - m, v.x1 + m, v.y1 + m};
+    EntityIndex::Box rect{v.x0 - m, v.y0 - m, v.x1 + m, v.y1 + m};
+    bool wholeView = true;
+    if (painted && !painted->IsEmpty()) {
+        // The painted pixels in the model, a pixel more for the rounding of
+        // the mapping, and what the drawers reach beyond a box.
+        const double p = m + 1 / mapping.MappingZoom() * mapping.MappingScale();
+        const EntityIndex::Box area{mapping.XToModel(painted->left) - p, mapping.YToModel(painted->bottom) - p,
+                                    mapping.XToModel(painted->right) + p, mapping.YToModel(painted->top) + p};
+        if (area.x0 > rect.x0 || area.y0 > rect.y0 || area.x1 < rect.x1 || area.y1 < rect.y1) {
+            wholeView = false;
+            rect = {std::max(rect.x0, area.x0), std::max(rect.y0, area.y0), std::min(rect.x1, area.x1),
+                    std::min(rect.y1, area.y1)};
+            if (!(rect.x0 <= rect.x1 && rect.y0 <= rect.y1))
+                rect = area;
+        }
+    }
     if (entityIndex.Size() < cullThreshold || entityIndex.Covers(rect)) {
         for (CEntity* e = doc->list.first; e; e = e->next)
             out.push_back(e);
         return;
     }
-    entityIndex.Query(rect, out);
+    // The view's answer is kept for the paint after the next edit; a part's
+    // answer serves its one paint.
+    entityIndex.Query(rect, out, wholeView);
 }
 
 void COrvikCadView::DrawAll(platform::Dc& dc, int pass)

@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,6 +150,125 @@ TEST(BoxTree, QueriesMatchAScanAmongLongThinBoxes)
     for (bool sourced : {false, true})
         for (bool bulk : {false, true})
             ExpectScanAnswers(rng, 800, randomBox, randomQuery, bulk, sourced);
+}
+
+TEST(BoxTree, QueriesMatchAScanAsManyLongBoxesLeaveAndComeBack)
+{
+    // Thousands of lines standing or lying across the whole field (far more
+    // than one run of a sorted list), hundreds of them on one column or row
+    // (copies of a line), some slanted, over short boxes that make the nodes
+    // split: most long ones are taken out at once in one order and filed
+    // again in another, as a delete of many, its undo and its redo do. With
+    // `sourced`, some are moved in the map before the tree hears of it.
+    enum class Order { Ascending, Descending, Shuffled, Interleaved };
+    constexpr uint32_t Short = 1200, Long = 4000;
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> pos(0, 8000), unit(0, 1);
+    auto longBox = [&](uint32_t id) -> Box {
+        const double at = id % 10 == 0 ? 4000 : std::floor(pos(rng) / 8) * 8;
+        const double lean = id % 7 == 0 ? 60 * unit(rng) : 0;
+        return id % 2 ? Box{at, 0, at + lean, 8000} : Box{0, at, 8000, at + lean};
+    };
+    auto query = [&](int q) -> Box {
+        const double x = pos(rng), y = pos(rng);
+        switch (q % 5) {
+        case 0: return {x, y, x + 100 * unit(rng), y + 100 * unit(rng)};
+        case 1: return {4000, y, 4000, y};
+        case 2: return {0, y, 8000, y + 1};
+        case 3: return {x, 0, x, 8000};
+        default: return {-1, -1, 8001, 8001};
+        }
+    };
+    for (bool sourced : {false, true})
+        for (bool bulk : {false, true})
+            for (Order order : {Order::Ascending, Order::Descending, Order::Shuffled, Order::Interleaved}) {
+                const std::string what = std::string(sourced ? "sourced" : "kept") + (bulk ? " bulk" : " one by one") +
+                                         " order " + std::to_string(static_cast<int>(order));
+                std::map<uint32_t, Box> held;
+                const HeldBoxes source{&held};
+                BoxTree kept;
+                BoxTreeOf<HeldBoxes> asking(&source);
+                auto insert = [&](uint32_t id, const Box& b) {
+                    held[id] = b;
+                    sourced ? asking.Insert(id, b) : kept.Insert(id, b);
+                };
+                auto remove = [&](uint32_t id) {
+                    sourced ? asking.Remove(id) : kept.Remove(id);
+                    held.erase(id);
+                };
+                auto expectScan = [&](const char* stage) {
+                    ASSERT_EQ(sourced ? asking.Size() : kept.Size(), held.size()) << what << ", " << stage;
+                    for (int q = 0; q < 40; ++q) {
+                        const Box b = query(q);
+                        std::vector<uint32_t> expected;
+                        for (const auto& [i, hb] : held)
+                            if (Meets(hb, b))
+                                expected.push_back(i);
+                        ASSERT_EQ(sourced ? Found(asking, b) : Found(kept, b), expected)
+                            << what << ", " << stage << ", query " << q;
+                    }
+                };
+
+                std::vector<std::pair<uint32_t, Box>> items;
+                for (uint32_t id = 0; id < Short + Long; ++id) {
+                    const double x = pos(rng), y = pos(rng);
+                    items.emplace_back(id, id < Short ? Box{x, y, x + 20 * unit(rng), y + 20 * unit(rng)} : longBox(id));
+                }
+                if (bulk) {
+                    for (const auto& [id, b] : items)
+                        held[id] = b;
+                    sourced ? asking.InsertMany(items) : kept.InsertMany(items);
+                } else {
+                    for (const auto& [id, b] : items)
+                        insert(id, b);
+                }
+                ASSERT_NO_FATAL_FAILURE(expectScan("filed"));
+
+                // Nine in ten long ones, in the order under test.
+                std::vector<uint32_t> leaving;
+                for (uint32_t id = Short; id < Short + Long; ++id)
+                    if (id % 10 != 3)
+                        leaving.push_back(id);
+                auto key = [&held](uint32_t id) { return held.at(id).x0 + held.at(id).y0; };
+                switch (order) {
+                case Order::Ascending:
+                    std::stable_sort(leaving.begin(), leaving.end(),
+                                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+                    break;
+                case Order::Descending:
+                    std::stable_sort(leaving.begin(), leaving.end(),
+                                     [&](uint32_t a, uint32_t b) { return key(a) > key(b); });
+                    break;
+                case Order::Shuffled: std::shuffle(leaving.begin(), leaving.end(), rng); break;
+                case Order::Interleaved:
+                    std::stable_partition(leaving.begin(), leaving.end(), [](uint32_t id) { return id % 2 == 0; });
+                    break;
+                }
+                for (int round = 0; round < 2; ++round) {
+                    std::map<uint32_t, Box> gone;
+                    for (std::size_t i = 0; i < leaving.size(); ++i) {
+                        const uint32_t id = leaving[i];
+                        if (sourced && i % 13 == 0) {
+                            // Moved where the tree cannot find it by its box.
+                            Box& b = held.at(id);
+                            b.x0 += 3, b.x1 += 3, b.y0 += 5, b.y1 += 5;
+                        }
+                        gone[id] = held.at(id);
+                        remove(id);
+                        if (i == leaving.size() / 2) {
+                            ASSERT_NO_FATAL_FAILURE(expectScan("half taken out"));
+                        }
+                    }
+                    ASSERT_NO_FATAL_FAILURE(expectScan("taken out"));
+                    // Back in the other direction, as an undo links them again.
+                    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it)
+                        insert(*it, gone.at(*it));
+                    ASSERT_NO_FATAL_FAILURE(expectScan("filed again"));
+                }
+                for (uint32_t id = 0; id < Short + Long; ++id)
+                    remove(id);
+                ASSERT_NO_FATAL_FAILURE(expectScan("emptied"));
+            }
 }
 
 TEST(BoxTree, FitsOnlyFiniteOrderedBoxesWithinReach)

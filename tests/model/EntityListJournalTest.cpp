@@ -5,7 +5,9 @@
 
 #include "ListTestUtil.h"
 
+#include "base/BoxTree.h"
 #include "model/EditProtocol.h"
+#include "model/EntityBox.h"
 #include "model/EntityBoxIndex.h"
 #include "model/EntityIndex.h"
 #include "model/EntityList.h"
@@ -487,6 +489,110 @@ void ExpectInStep(Drawing& d, std::mt19937& rng, const std::string& where)
             EXPECT_EQ(found->entity, best->entity) << where;
         }
     }
+}
+
+TEST(EntityListJournal, IndexesAnswerAsAWalkAsManyLongLinesLeaveAndComeBack)
+{
+    // Thousands of lines standing or lying across the whole drawing (the
+    // trees keep them in sorted lists near the root, far more than one run
+    // of such a list), hundreds of them on one column or row, over short
+    // ones. A delete of nine in ten long ones, a move of them (a replacing
+    // edit), each with its undo and redo, and changes in place: after each,
+    // the paint/pick index answers in list order what a walk over the list
+    // answers, and the crossing candidates of an entity are, latest first,
+    // those a walk back over the list finds.
+    std::mt19937 rng(17);
+    CEntityList list;
+    EntityIndex index;
+    EntityBoxIndex crossings;
+    crossings.Follow(&list);
+    AddGrid(list);
+    std::uniform_real_distribution<double> pos(0, 1000), len(-10, 10);
+    std::vector<CEntity*> tall;
+    for (int i = 0; i < 4000; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        if (i % 4 == 0) {
+            AddLine(list, x, y, x + len(rng), y + len(rng));
+            continue;
+        }
+        const double at = i % 20 < 2 ? 500 : std::floor(x);
+        tall.push_back(i % 2 ? AddLine(list, at, 0, at, 1000) : AddLine(list, 0, at, 1000, at));
+    }
+    std::vector<CEntity*> answer;
+    index.Sync(list);
+    index.Query({0, 0, 1, 1}, answer);
+    ASSERT_TRUE(index.Filed());
+    crossings.Prepare();
+
+    auto expectWalk = [&](const std::string& where) {
+        index.Sync(list);
+        for (int q = 0; q < 12; ++q) {
+            const double x = pos(rng), y = pos(rng);
+            const EntityIndex::Box r = q == 0   ? EntityIndex::Box{500, y, 500, y}
+                                       : q == 1 ? EntityIndex::Box{x, 500, x, 500}
+                                       : q == 2 ? EntityIndex::Box{0, y, 1000, y + 1}
+                                       : q == 3 ? EntityIndex::Box{-10, -10, 1010, 1010}
+                                                : EntityIndex::Box{x, y, x + 30, y + 30};
+            std::vector<CEntity*> walked;
+            for (CEntity* e = list.first; e; e = e->next) {
+                IndexBox b{0, 0, 0, 0};
+                const IndexReach reach = EntityIndexBox(*e, 0.0, b);
+                if (reach == IndexReach::Unbounded || (reach == IndexReach::Bounded && BoxesMeet(b, r)))
+                    walked.push_back(e);
+            }
+            index.Query(r, answer);
+            ASSERT_EQ(answer, walked) << where << ", rectangle " << q;
+        }
+        EntityBoxIndex walk;
+        std::size_t i = 0;
+        for (CEntity* e = list.first; e; e = e->next, ++i) {
+            if (i % 97 != 0 && e->next)
+                continue;
+            std::vector<CEntity*> kept, walked;
+            crossings.Candidates(e, kept);
+            walk.Candidates(e, walked);
+            ASSERT_EQ(kept, walked) << where << ", entity " << i;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(expectWalk("filed"));
+
+    std::vector<CEntity*> leaving;
+    for (std::size_t i = 0; i < tall.size(); ++i)
+        if (i % 10 != 3)
+            leaving.push_back(tall[i]);
+    BeginEdit(list, nullptr);
+    DeleteEntities(list, nullptr, leaving);
+    ASSERT_NO_FATAL_FAILURE(expectWalk("deleted"));
+    for (const char* step : {"undone", "redone", "undone again"}) {
+        ASSERT_TRUE(list.UndoRedo()) << step;
+        ASSERT_NO_FATAL_FAILURE(expectWalk(step));
+    }
+
+    // Moved as the selection tool moves them: copies added, the originals
+    // into the step.
+    BeginEdit(list, nullptr);
+    CEntity* firstNew = nullptr;
+    for (CEntity* e : leaving) {
+        list.MarkDeleted(e);
+        CEntity* copy = AddLine(list, e->values[0] + 3, e->values[1] + 5, e->values[2] + 3, e->values[3] + 5);
+        firstNew = firstNew ? firstNew : copy;
+    }
+    FinishReplacingEdit(list, nullptr, firstNew, leaving);
+    ASSERT_NO_FATAL_FAILURE(expectWalk("moved"));
+    for (const char* step : {"move undone", "move redone"}) {
+        ASSERT_TRUE(list.UndoRedo()) << step;
+        ASSERT_NO_FATAL_FAILURE(expectWalk(step));
+    }
+
+    // Changed in place: the indexes hear of it after the change.
+    BeginEdit(list, nullptr);
+    int changed = 0;
+    for (CEntity* e = list.first; e && changed < 40; e = e->next)
+        if (e->type == EntityType::Line && (e->values[0] == e->values[2] || e->values[1] == e->values[3])) {
+            list.ChangeEntity(e, [](CEntity& line) { line.values[0] += 7, line.values[2] += 7; });
+            ++changed;
+        }
+    ASSERT_NO_FATAL_FAILURE(expectWalk("changed in place"));
 }
 
 TEST(EntityListJournal, IndexesFollowRandomEditsOnTwoDrawings)

@@ -110,6 +110,55 @@ TEST(BackBuffer, RedrawIsClippedToTheInvalidArea)
     EXPECT_EQ(w.buffer.Image().pixel(20, 29), 0xFFFFFFFF);
 }
 
+// Areas far apart are painted one by one, each clipped to itself, so that
+// a paint draws what lies in it and not what lies between them; areas that
+// fill most of the rectangle round them, or too many, are painted as that
+// one rectangle.
+TEST(BackBuffer, AFewAreasFarApartArePaintedOneByOne)
+{
+    const struct {
+        const char* what;
+        std::vector<Rect> marked;
+        std::vector<Rect> painted;
+    } cases[] = {
+        {"two corners", {{2, 3, 10, 9}, {100, 60, 115, 75}}, {{2, 3, 10, 9}, {100, 60, 115, 75}}},
+        {"side by side", {{10, 10, 30, 20}, {30, 10, 50, 22}}, {{10, 10, 50, 22}}},
+        {"overlapping", {{10, 10, 40, 40}, {20, 20, 50, 50}}, {{10, 10, 50, 50}}},
+        {"a row of nine apart", {}, {{0, 70, 116, 72}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shown w;
+        w.buffer.Resize(120, 80);
+        std::vector<Rect> clips;
+        w.buffer.SetPaintRoutine([&](Dc& dc, bool erase) {
+            clips.push_back(dc.GetClipBox());
+            EXPECT_TRUE(erase);
+            dc.FillRect({0, 0, 120, 80}, Brush::Solid(Rgb(255, 0, 0)));
+        });
+        w.buffer.Validate();
+        clips.clear();
+        w.buffer.Image().fill(Qt::white);
+        std::vector<Rect> marked = c.marked;
+        if (marked.empty())
+            for (int i = 0; i < 9; ++i)
+                marked.push_back({i * 14, 70, i * 14 + 4, 72});
+        for (const Rect& r : marked)
+            w.buffer.Invalidate(r);
+        w.buffer.Validate();
+        EXPECT_EQ(clips, c.painted);
+        // Red where painted, white elsewhere.
+        int red = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                red += w.buffer.Image().pixel(x, y) == 0xFFFF0000;
+        int inPainted = 0;
+        for (const Rect& r : c.painted)
+            inPainted += r.Width() * r.Height();
+        EXPECT_EQ(red, inPainted);
+    }
+}
+
 TEST(BackBuffer, RepaintNowShowsAtOnce)
 {
     Shown w;

@@ -118,7 +118,7 @@ TEST_F(EntityIndexTest, ZoomedInPaintVisitsOnlyWhatMeetsTheView)
             const double zoom = round % 2 ? 4.0 : 1.5;
             ZoomAt(zoom, cx(rng), cy(rng));
             const double x0 = view->visibleX0, y0 = view->visibleY0, x1 = view->visibleX1, y1 = view->visibleY1;
-            const double margin = 8 / zoom;  // the cull margin's pixels at scale 1
+            const double margin = 16 / zoom;  // the cull margin's pixels at scale 1
 
             view->SetCullThreshold(SIZE_MAX);
             const QImage walked = Render();
