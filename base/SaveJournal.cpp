@@ -612,6 +612,22 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+bool ReadSmall(int fd, std::size_t largest, std::string& out)
+{
+    out.assign(largest + 1, '\0');
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > largest) return false;
+    out.resize(got);
+    return true;
+}
+
 FileRecord RecordOf(const fs::path& folder, const std::string& prefix, const struct stat& file)
 {
     FileRecord r;
@@ -729,19 +745,11 @@ void MarkSuperseded(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return;
-    std::string bytes(std::size_t(1) << 16, '\0');
-    std::size_t got = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-        if (got == bytes.size()) break;
-    }
+    std::string bytes;
+    const bool read = ReadSmall(fd, LargestJournal, bytes);
     ::close(fd);
-    bytes.resize(got);
     Journal j;
-    if (!ParseJournal(bytes, j) || j.superseded) return;
+    if (!read || !ParseJournal(bytes, j) || j.superseded) return;
     j.superseded = true;
     // Where it cannot be marked, it is judged again at the next open.
     PutJournal(path, j, true);

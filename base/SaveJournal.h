@@ -227,6 +227,11 @@ std::filesystem::path PutRecord(const std::filesystem::path& folder, const std::
                                 const struct stat& file, bool sync);
 // Writes all of bytes to fd; false (errno set) when it cannot.
 bool WriteAll(int fd, const std::string& bytes);
+// The largest journal a save writes; one larger is not ours.
+constexpr std::size_t LargestJournal = std::size_t(1) << 16;
+// The whole of the small file open as fd, from its start, when it is no
+// larger than largest; false when it is larger or cannot be read.
+bool ReadSmall(int fd, std::size_t largest, std::string& out);
 
 // A save whose temporary lies beside its file, where no start looks, leaves
 // a trail in the record folder while it runs:

@@ -60,20 +60,10 @@ std::optional<Found> ReadMarker(const fs::path& path)
         if (::lstat(path.c_str(), &f.st) != 0) return std::nullopt;
         return f;
     }
-    std::string bytes(LargestMarker + 1, '\0');
-    std::size_t got = 0;
-    if (::fstat(fd, &f.st) == 0) {
-        for (;;) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-            if (got == bytes.size()) break;
-        }
-    }
+    std::string bytes;
+    const bool read = ::fstat(fd, &f.st) == 0 && ReadSmall(fd, LargestMarker, bytes);
     ::close(fd);
-    bytes.resize(got);
-    f.whole = got <= LargestMarker && ParseMarker(bytes, f.says);
+    f.whole = read && ParseMarker(bytes, f.says);
     return f;
 }
 

@@ -26,7 +26,6 @@ using namespace savejournal;
 
 namespace {
 
-constexpr std::size_t LargestJournal = 1 << 16;
 constexpr std::size_t LargestRecord = 1 << 13;
 
 class Descriptor {
@@ -164,16 +163,6 @@ ssize_t ReadAt(int fd, char* into, std::size_t size, off_t at)
         done += static_cast<std::size_t>(n);
     }
     return static_cast<ssize_t>(done);
-}
-
-// The whole small file open as fd, when it is no larger than largest.
-bool ReadSmall(int fd, std::size_t largest, std::string& out)
-{
-    out.assign(largest + 1, '\0');
-    const ssize_t n = ReadAt(fd, out.data(), out.size(), 0);
-    if (n < 0 || static_cast<std::size_t>(n) > largest) return false;
-    out.resize(static_cast<std::size_t>(n));
-    return true;
 }
 
 

@@ -289,17 +289,11 @@ TEST_F(ImageToolTest, APictureBeingSavedIsWaitedForOrNamedAsInUse)
         savetest::HeldSave save(AtomicWriteStage::Overwriting,
                                 [&] { return WriteFileAtomically(path, fresh) == AtomicWriteResult::Ok; });
         ASSERT_TRUE(save.Reached());
-        std::thread letGo;
-        if (goesOn)
-            letGo = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                save.Release();
-            });
+        if (goesOn) save.ReleaseAfter(std::chrono::milliseconds(300));
         h.Ui().clear();
         h.Click(10, 20);
         h.Ui().path(QString::fromStdString(other)).button(IDOK);
         h.Click(70, 20);
-        if (letGo.joinable()) letGo.join();
         save.Release();
         EXPECT_EQ(save.Finish(), 0);
         if (goesOn) {

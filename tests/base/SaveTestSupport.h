@@ -20,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -226,16 +227,19 @@ public:
         char c;
         return pid_ > 0 && ::read(fromChild_, &c, 1) == 1;
     }
+    // Lets the save go on `after` from now, on a thread of its own, while
+    // the test's thread waits for it elsewhere (a reader that waits).
+    void ReleaseAfter(std::chrono::milliseconds after)
+    {
+        releaser_ = std::thread([this, after] {
+            std::this_thread::sleep_for(after);
+            Send();
+        });
+    }
     void Release()
     {
-        // A byte, not the end of the pipe: a child forked since holds the
-        // other end's copy.
-        char c = 'x';
-        if (toChild_ >= 0) {
-            ::send(toChild_, &c, 1, MSG_NOSIGNAL);
-            ::close(toChild_);
-        }
-        toChild_ = -1;
+        if (releaser_.joinable()) releaser_.join();
+        Send();
     }
     // True when the save ended without waiting.
     bool Ended()
@@ -257,9 +261,22 @@ public:
     }
 
 private:
+    void Send()
+    {
+        // A byte, not the end of the pipe: a child forked since holds the
+        // other end's copy.
+        char c = 'x';
+        if (toChild_ >= 0) {
+            ::send(toChild_, &c, 1, MSG_NOSIGNAL);
+            ::close(toChild_);
+        }
+        toChild_ = -1;
+    }
+
     pid_t pid_ = -1;
     int fromChild_ = -1, toChild_ = -1;
     std::optional<int> exit_;
+    std::thread releaser_;
 };
 
 // Another program that holds the file's lock until it is let go (or, so

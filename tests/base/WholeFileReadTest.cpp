@@ -63,15 +63,10 @@ TEST_F(WholeFileReadTest, AReadWaitsForASaveHeldHalfWayOrSaysBusy)
                 ASSERT_NE(Read(other), old);
                 ASSERT_NE(Read(other), fresh);
                 SetAtomicWriteLockWait(goesOn ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(300));
-                std::thread letGo;
-                if (goesOn)
-                    letGo = std::thread([&] {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                        save.Release();
-                    });
+                if (goesOn) save.ReleaseAfter(std::chrono::milliseconds(200));
                 std::string got;
                 const WholeFileRead read = reader(got);
-                if (letGo.joinable()) letGo.join();
+                save.Release();
                 if (goesOn) {
                     EXPECT_EQ(read, WholeFileRead::Ok);
                     EXPECT_TRUE(got == fresh) << "not the whole new content: " << got.size() << " bytes";

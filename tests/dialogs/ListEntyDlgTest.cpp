@@ -368,16 +368,10 @@ TEST_F(ListEntyDlgTest, CsvImportOfAListBeingSavedWaitsForItOrSaysItIsInUse)
                                 [&] { return WriteFileAtomically(path, fresh) == AtomicWriteResult::Ok; });
         ASSERT_TRUE(save.Reached());
         ASSERT_NE(savetest::Read(other), old);
-        std::thread letGo;
-        if (goesOn)
-            letGo = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                save.Release();
-            });
+        if (goesOn) save.ReleaseAfter(std::chrono::milliseconds(300));
         ui.clear();
         ui.path(QString::fromStdString(other)).button(IDOK);
         Click(&dlg, CListEntyDlg::IDC_CSV_IMPORT);
-        if (letGo.joinable()) letGo.join();
         save.Release();
         EXPECT_EQ(save.Finish(), 0);
         int points = 0;

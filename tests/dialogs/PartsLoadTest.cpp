@@ -162,15 +162,9 @@ TEST_F(PartsLoadTest, APartBeingSavedIsWaitedForOrNamedAsInUse)
             savetest::HeldSave save(AtomicWriteStage::Overwriting,
                                     [&] { return WriteFileAtomically(second, fresh) == AtomicWriteResult::Ok; });
             ASSERT_TRUE(save.Reached());
-            std::thread letGo;
-            if (goesOn)
-                letGo = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    save.Release();
-                });
+            if (goesOn) save.ReleaseAfter(std::chrono::milliseconds(300));
             CEntityList list;
             const PartLoadResult r = LoadPartFile(path, kind, list);
-            if (letGo.joinable()) letGo.join();
             save.Release();
             EXPECT_EQ(save.Finish(), 0);
             if (goesOn) {

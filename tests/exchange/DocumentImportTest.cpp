@@ -384,16 +384,10 @@ TEST_F(DocumentImportTest, AForeignDrawingBeingSavedIsWaitedForOrNamedAsInUse)
             savetest::HeldSave save(AtomicWriteStage::Overwriting,
                                     [&] { return WriteFileAtomically(second, f.fresh) == AtomicWriteResult::Ok; });
             ASSERT_TRUE(save.Reached());
-            std::thread letGo;
-            if (goesOn)
-                letGo = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    save.Release();
-                });
+            if (goesOn) save.ReleaseAfter(std::chrono::milliseconds(300));
             notifier.messages.clear();
             ForeignDrawing read;
             const bool opened = f.read(file, read);
-            if (letGo.joinable()) letGo.join();
             save.Release();
             EXPECT_EQ(save.Finish(), 0);
             int lines = 0;

@@ -484,17 +484,11 @@ TEST_F(ParameterFileTest, ASettingsFileBeingSavedIsWaitedForOrNamedAsInUse)
             return WriteFileAtomically(second, std::span<const uint8_t>(freshImage)) == AtomicWriteResult::Ok;
         });
         ASSERT_TRUE(save.Reached());
-        std::thread letGo;
-        if (goesOn)
-            letGo = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                save.Release();
-            });
+        if (goesOn) save.ReleaseAfter(std::chrono::milliseconds(300));
         notifier.messages.clear();
         CParameterBlock b;
         b.DrawingScale = 7;
         const ParameterFileStatus status = ReadParameterFile(folder, b, false);
-        if (letGo.joinable()) letGo.join();
         save.Release();
         EXPECT_EQ(save.Finish(), 0);
         if (goesOn) {

@@ -692,15 +692,9 @@ TEST_F(FilesTest, EveryReaderWaitsForASaveHeldHalfWay)
                                     [&] { return WriteFileAtomically(second, r.fresh) == AtomicWriteResult::Ok; });
             ASSERT_TRUE(save.Reached());
             ASSERT_NE(savetest::Read(r.file), r.old);
-            std::thread letGo;
-            if (goesOn)
-                letGo = std::thread([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    save.Release();
-                });
+            if (goesOn) save.ReleaseAfter(std::chrono::milliseconds(300));
             ui.clear();
             const std::string said = r.read();
-            if (letGo.joinable()) letGo.join();
             save.Release();
             EXPECT_EQ(save.Finish(), 0);
             EXPECT_EQ(said, goesOn ? r.whenDone : r.whenHeld);
