@@ -612,6 +612,11 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+bool MayBeOurs(std::string_view name)
+{
+    return !name.empty() && name[0] == '.' && name.find(Tag) != std::string_view::npos;
+}
+
 bool ReadSmall(int fd, std::size_t largest, std::string& out)
 {
     out.assign(largest + 1, '\0');

@@ -227,6 +227,9 @@ std::filesystem::path PutRecord(const std::filesystem::path& folder, const std::
                                 const struct stat& file, bool sync);
 // Writes all of bytes to fd; false (errno set) when it cannot.
 bool WriteAll(int fd, const std::string& bytes);
+// Whether a name in a folder may be one a save gave its files: every one
+// is hidden and carries the tag ".orvik-".
+bool MayBeOurs(std::string_view name);
 // The largest journal a save writes; one larger is not ours.
 constexpr std::size_t LargestJournal = std::size_t(1) << 16;
 // The whole of the small file open as fd, from its start, when it is no

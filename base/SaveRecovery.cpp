@@ -95,7 +95,13 @@ public:
         }
         return l.journals;
     }
-    bool Removed(const fs::path& folder, const std::string& name) { return Of(folder).removed.count(name) > 0; }
+    bool Removed(const fs::path& folder, const std::string& name)
+    {
+        const std::set<std::string>& removed = Of(folder).removed;
+        return !removed.empty() && removed.count(name) > 0;
+    }
+    // What was removed from folder in this look (for a walk of its names).
+    const std::set<std::string>& RemovedFrom(const fs::path& folder) { return Of(folder).removed; }
     // Strikes off a name that is gone (removed by another way).
     void Gone(const fs::path& folder, const std::string& name) { Of(folder).removed.insert(name); }
     // A wait for a file's lock ran out in this look: no other wait, and no
@@ -122,7 +128,7 @@ private:
     {
         // Asked of one folder many times in a row: its full path is worked
         // out once.
-        if (last_ && folder == lastPath_) return *last_;
+        if (last_ && folder.native() == lastPath_.native()) return *last_;
         const std::string key = FullFolder(folder);
         auto found = folders_.find(key);
         Listing* l = found != folders_.end() ? &found->second : nullptr;
@@ -131,7 +137,10 @@ private:
             savejournal::NoteListed(key);
             if (DIR* dir = ::opendir(folder.c_str())) {
                 l->readable = true;
-                while (dirent* entry = ::readdir(dir)) l->names.emplace_back(entry->d_name);
+                // Only what a save may have left is kept: a folder of many
+                // drawings costs its listing, not a copy of every name.
+                while (dirent* entry = ::readdir(dir))
+                    if (MayBeOurs(entry->d_name)) l->names.emplace_back(entry->d_name);
                 ::closedir(dir);
             }
         }
@@ -224,9 +233,10 @@ void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner)
     const std::vector<std::string>* names = scan.Names(folder);
     if (!names) return;
     const std::set<SaveOf>& journaled = scan.Journals(folder);
+    const std::set<std::string>& removed = scan.RemovedFrom(folder);
     std::vector<std::string> stale, markers;
     for (const std::string& name : *names) {
-        if (scan.Removed(folder, name)) continue;
+        if (!removed.empty() && removed.count(name)) continue;
         std::string prefix;
         if (ParseMarkerName(name, prefix)) {
             // A marker of a file's inode is the owner's only by its name.
