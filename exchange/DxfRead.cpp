@@ -500,18 +500,35 @@ int CDxfFile::ReadPolylineVertices(DxfLineReader& lines)
 
 int CDxfFile::Read(const std::filesystem::path& path, CEntityList& list)
 {
-    // Read whole under the file's lock, as a drawing is opened: a save of
-    // it is waited for and never read half-way.
-    std::string text;
-    switch (ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max(), text)) {
-    case WholeFileRead::Ok:
-        break;
-    case WholeFileRead::Busy:
-        return DxfReadBusy;
-    default:
-        return DxfReadFailed;
-    }
-    return ReadText(text, list);
+    // Read under the file's lock, as a drawing is opened: a save of it is
+    // waited for and never read half-way, and a file changed meanwhile is
+    // read again. The file is read block by block as the lines are taken.
+    CEntity* const before = list.last;
+    const int32_t counted = EntityCount;
+    auto dropRead = [&] {
+        CEntity* e = before ? before->next : list.first;
+        while (e) {
+            CEntity* next = e->next;
+            UnlinkEntity(list, e);
+            CEntityList::FreeEntity(e);
+            e = next;
+        }
+        EntityCount = counted;
+    };
+    int result = DxfReadFailed;
+    const WholeFileRead read = ReadUnderLock(path, [&] {
+        dropRead();
+        result = DxfReadFailed;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        std::ifstream in(path, std::ios::binary);
+        if (ec || !in) return;
+        DxfLineReader lines(in, static_cast<std::size_t>(size), &progress);
+        result = ReadLines(lines, list);
+    });
+    if (read == WholeFileRead::Ok) return result;
+    dropRead();
+    return read == WholeFileRead::Busy ? DxfReadBusy : DxfReadFailed;
 }
 
 int CDxfFile::ReadText(std::string_view bytes, CEntityList& list)
