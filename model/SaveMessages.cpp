@@ -129,7 +129,7 @@ std::string WhereTheyAre(const std::vector<std::filesystem::path>& files)
 
 std::string ElsewhereText(const std::vector<std::filesystem::path>& files, bool forSave)
 {
-    std::string text = "\nほかのコンピューターで、このファイルの保存が終わっていない可能性があります。"
+    std::string text = "\nほかのコンピューター（またはコンテナーなど、このコンピューターの別の環境）で、このファイルの保存が終わっていない可能性があります。"
                        "その保存の次のファイルが残っています。" +
                        LeftoverList(files) + WhereTheyAre(files) +
                        "\nその保存が終わっていないときは、これらのファイルを削除しないで下さい。";

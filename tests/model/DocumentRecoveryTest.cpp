@@ -368,7 +368,7 @@ TEST_F(DocumentRecoveryTest, WhatASaveOnAnotherComputerLeftIsNamedInTheOpensAndT
         for (const fs::path& m : markers) files += "\n" + m.string() + "\n（保存中の印）";
         for (std::size_t i = 0; i < left.size(); ++i) files += "\n" + (folder / left[i]).string() + "\n" + c.roles[i];
         auto told = [&](bool forSave) {
-            std::string text = "\nほかのコンピューターで、このファイルの保存が終わっていない可能性があります。"
+            std::string text = "\nほかのコンピューター（またはコンテナーなど、このコンピューターの別の環境）で、このファイルの保存が終わっていない可能性があります。"
                                "その保存の次のファイルが残っています。" +
                                files + "\nこれらは名前が「.」で始まる隠しファイルです。" +
                                "\nその保存が終わっていないときは、これらのファイルを削除しないで下さい。";
