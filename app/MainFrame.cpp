@@ -522,6 +522,23 @@ bool CMainFrame::focusNextPrevChild(bool next)
     // (its title, layers and bars with it) behind the user's back. Inside a
     // drawing's window the keys stay with that window.
     QWidget* from = QApplication::focusWidget();
+    // The grid bar's pitch is typed and then left for the drawing: Tab and
+    // Shift+Tab alike take it (as the box loses the caret) and go back to
+    // the drawing, not on to the bar's other boxes.
+    QWidget* pitch = m_pGridBarDlg ? m_pGridBarDlg->PitchCombo() : nullptr;
+    if (from && pitch && (from == pitch || pitch->isAncestorOf(from)) &&
+        FocusActiveView(next ? Qt::TabFocusReason : Qt::BacktabFocusReason)) {
+        return true;
+    }
+    // Tab goes from box to box of the option panel; out of its last (or,
+    // backwards, its first) the caret goes back to the drawing.
+    for (QWidget* panel : m_pOperationBoxes) {
+        if (!from || !panel || !panel->isAncestorOf(from)) continue;
+        QWidget* to = NextTabStop(this, from, next);
+        if ((!to || !panel->isAncestorOf(to)) && FocusActiveView(next ? Qt::TabFocusReason : Qt::BacktabFocusReason))
+            return true;
+        break;
+    }
     if (from && from->window() == this && !m_wndClient->isAncestorOf(from)) {
         QWidget* to = NextTabStop(this, from, next);
         if ((!to || to == m_wndClient || m_wndClient->isAncestorOf(to)) &&

@@ -42,6 +42,9 @@ protected:
         platform::UiScript ui;
         ui.dialog(IDOK);
         frame->SendCommand(ID_FILE_NEW);
+        // As wide as a screen, so that the bars show every box they hold
+        // (the caret's way from box to box is the user's).
+        frame->resize(1600, 1000);
         frame->show();
         frame->activateWindow();
         QApplication::processEvents();
