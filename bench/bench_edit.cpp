@@ -8,10 +8,9 @@
 // back). Both should stay flat from 10 000 to 1 000 000 lines.
 // BM_DeleteOneAndUndo: one entity deleted as the tools delete it
 // (DeleteEntities with the one entity), the paint after it, its undo and
-// the paint after that; flat from 10 000 to 1 000 000 lines.
-// BM_DeleteOneTallAndUndo: the same for one of 100,000 lines that stand the
-// sheet's height (kept in the sorted lists of the nodes near the root)
-// among 900,000 short ones.
+// the paint after that; flat from 10 000 to 1 000 000 lines. Its second
+// argument makes that many of the lines stand the sheet's height (kept in
+// the sorted lists of the nodes near the root), the one deleted among them.
 // BM_DeleteOneAndUndoUnderWholeView: the same delete and undo while a view
 // of the whole sheet keeps its answer; flat as well.
 // BM_QueryAmongLongLines: a zoomed-in paint's query and a new line's
@@ -168,7 +167,8 @@ BENCHMARK(BM_UndoRedo)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(EditIt
 
 void BM_DeleteOneAndUndo(benchmark::State& state)
 {
-    Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
+    // range(1): how many of the lines are tall (the victims among them).
+    Drawing& d = DrawingOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<CEntity*> shown;
     for (auto _ : state) {
         if (d.nextVictim >= d.originals.size())
@@ -182,25 +182,13 @@ void BM_DeleteOneAndUndo(benchmark::State& state)
     }
     BeginEdit(d.list, &d.snaps);
 }
-BENCHMARK(BM_DeleteOneAndUndo)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(EditIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteOneAndUndo)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 100000})
+    ->Iterations(EditIterations)->Unit(benchmark::kMicrosecond);
 
-void BM_DeleteOneTallAndUndo(benchmark::State& state)
-{
-    Drawing& d = DrawingOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(0) / 10));
-    std::vector<CEntity*> shown;
-    for (auto _ : state) {
-        if (d.nextVictim >= d.originals.size())
-            state.SkipWithError("ran out of entities to delete");
-        CEntity* const doomed[] = {d.originals[d.nextVictim++]};
-        DeleteEntities(d.list, &d.snaps, doomed);
-        Paint(d, shown);
-        d.list.UndoRedo();
-        Paint(d, shown);
-        benchmark::DoNotOptimize(shown.data());
-    }
-    BeginEdit(d.list, &d.snaps);
-}
-BENCHMARK(BM_DeleteOneTallAndUndo)->Arg(1000000)->Iterations(EditIterations)->Unit(benchmark::kMicrosecond);
 
 void BM_DeleteOneAndUndoUnderWholeView(benchmark::State& state)
 {

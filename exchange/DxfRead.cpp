@@ -23,6 +23,19 @@
 
 namespace {
 
+// Takes out and frees what a read added after `before` (all of the list
+// when it was empty).
+void DropAfter(CEntityList& list, CEntity* before)
+{
+    CEntity* e = before ? before->next : list.first;
+    while (e) {
+        CEntity* next = e->next;
+        UnlinkEntity(list, e);
+        CEntityList::FreeEntity(e);
+        e = next;
+    }
+}
+
 constexpr int MaxSlots = 10;
 // Longest text kept; a longer one is cut on a character boundary.
 constexpr std::size_t MaxTextBytes = 255;
@@ -506,13 +519,7 @@ int CDxfFile::Read(const std::filesystem::path& path, CEntityList& list)
     CEntity* const before = list.last;
     const int32_t counted = EntityCount;
     auto dropRead = [&] {
-        CEntity* e = before ? before->next : list.first;
-        while (e) {
-            CEntity* next = e->next;
-            UnlinkEntity(list, e);
-            CEntityList::FreeEntity(e);
-            e = next;
-        }
+        DropAfter(list, before);
         EntityCount = counted;
     };
     int result = DxfReadFailed;
@@ -543,13 +550,7 @@ int CDxfFile::ReadLines(DxfLineReader& lines, CEntityList& list)
     const int result = ReadGroups(lines, list);
     if (!lines.Failed()) return result;
     // A file that could not be read to its end adds nothing.
-    CEntity* e = before ? before->next : list.first;
-    while (e) {
-        CEntity* next = e->next;
-        UnlinkEntity(list, e);
-        CEntityList::FreeEntity(e);
-        e = next;
-    }
+    DropAfter(list, before);
     return DxfReadFailed;
 }
 
