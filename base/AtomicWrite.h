@@ -203,6 +203,21 @@ void SetAtomicWriteSpareFolder(const std::filesystem::path& folder);
 // another holds (some seconds; tests make it short).
 void SetAtomicWriteLockWait(std::chrono::milliseconds wait);
 std::chrono::milliseconds AtomicWriteLockWait();
+// One action of the user (an open, a save, an import, a registration) waits
+// at most one deadline in all, however many locks and markers it meets on its
+// way: while an AtomicWriteWaitScope lives on this thread, every wait ends by
+// the deadline the outermost one set when it was made. A wait outside any
+// scope has a deadline of its own.
+class AtomicWriteWaitScope {
+public:
+    AtomicWriteWaitScope();
+    ~AtomicWriteWaitScope();
+    AtomicWriteWaitScope(const AtomicWriteWaitScope&) = delete;
+    AtomicWriteWaitScope& operator=(const AtomicWriteWaitScope&) = delete;
+
+private:
+    bool outermost_ = false;
+};
 // Told when a wait for a file's lock starts (true) and ends (false), so that
 // the user sees the program is busy.
 using AtomicWriteWaitHook = void (*)(bool waiting);

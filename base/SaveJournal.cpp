@@ -44,6 +44,9 @@ constexpr std::string_view InodeTag = ".orvik-inode-";
 std::atomic<AtomicWriteStageHook> StageHook{nullptr};
 std::atomic<AtomicWriteWaitHook> WaitHook{nullptr};
 std::atomic<long long> LockWaitMilliseconds{5000};
+// The deadline of the action under way on this thread (see
+// AtomicWriteWaitScope); the epoch when there is none.
+thread_local std::chrono::steady_clock::time_point ActionDeadline{};
 // What a test makes flock() and renameat2() answer (0: the system's answer).
 std::atomic<int> FlockRefusal{0};
 std::atomic<int> RenameRefusal{0};
@@ -765,8 +768,10 @@ bool WaitUntil(const std::function<bool()>& done)
     if (done()) return true;
     // Another program may hold on for as long as it likes: the wait has a
     // deadline, and the user sees that it waits.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMilliseconds.load());
+    const auto deadline = ActionDeadline != std::chrono::steady_clock::time_point{}
+                              ? ActionDeadline
+                              : std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMilliseconds.load());
+    if (deadline <= std::chrono::steady_clock::now()) return false;
     const AtomicWriteWaitHook hook = WaitHook.load();
     if (hook) hook(true);
     bool reached = false;
@@ -998,6 +1003,19 @@ void SetAtomicWriteMaker(const std::string& machine, const std::string& boot, co
     savejournal::ClaimedBoot = boot;
     savejournal::ClaimedPids = pids;
     savejournal::ClaimedProcess.store(process > 0 ? process : 0);
+}
+
+AtomicWriteWaitScope::AtomicWriteWaitScope()
+{
+    if (savejournal::ActionDeadline != std::chrono::steady_clock::time_point{}) return;
+    outermost_ = true;
+    savejournal::ActionDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(savejournal::LockWaitMilliseconds.load());
+}
+
+AtomicWriteWaitScope::~AtomicWriteWaitScope()
+{
+    if (outermost_) savejournal::ActionDeadline = {};
 }
 
 void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook)
