@@ -33,10 +33,10 @@ bool MarkOnRelease(CDrawTool& tool, COrvikCadView* view, platform::Point point)
         std::abs(tool.corner.y - tool.anchor.y) >= WindowTolerance) {
         int x1 = tool.anchor.x, y1 = tool.anchor.y, x2 = point.x, y2 = point.y;
         CDrawTool::NormalizeRect(x1, y1, x2, y2);
-        double wx1 = view->XToModel(x1), wy1 = view->YToModel(y1), wx2 = view->XToModel(x2),
-               wy2 = view->YToModel(y2);
-        CDrawTool::NormalizeWorldRect(wx1, wy1, wx2, wy2);
-        tool.SelectInRect(view, wx1, wy1, wx2, wy2, EntityState::Marked);
+        WorldRect r{view->XToModel(x1), view->YToModel(y1), view->XToModel(x2), view->YToModel(y2)};
+        CDrawTool::NormalizeWorldRect(r.xmin, r.ymin, r.xmax, r.ymax);
+        // A window takes whole units, as a click does.
+        SetUnitsInRectState(view, r, EntityState::Marked);
         return true;
     }
     double x = 0, y = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The marking step shared by the tools that first mark entities (state 4)
 // on the current layer and then act on them: a release within 10 pixels of
-// its press toggles the unit under it, a longer drag marks what its window
-// holds.
+// its press toggles the unit under it, a longer drag marks every unit its
+// window catches a piece of (SetUnitsInRectState).
 
 #include "view/DrawTool.h"
 

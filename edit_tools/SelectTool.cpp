@@ -55,6 +55,39 @@ void SetGroupMembersState(COrvikCadView* view, CEntity* owner, int16_t state)
     }
 }
 
+bool SetUnitsInRectState(COrvikCadView* view, const WorldRect& r, int16_t state)
+{
+    COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
+    if (!doc)
+        return false;
+    // Owners taken along are collected and their members set in one pass
+    // afterwards, so that a window over many grouped entities stays linear.
+    std::unordered_set<CEntity*> owners;
+    bool any = false;
+    auto dc = view->GetClientDc();
+    for (CEntity* e = doc->list.first; e; e = e->next) {
+        if (e->state == EntityState::Deleted || e->layer != static_cast<int>(view->currentLayer) ||
+            !CDrawTool::IsInsideRect(r, e))
+            continue;
+        any = true;
+        doc->list.SetState(e, state);
+        if (CEntity* owner = e->owner; owner && owners.insert(owner).second) {
+            doc->list.SetState(owner, state);
+            view->DrawEntity(*dc, owner, state);
+        }
+        view->DrawEntity(*dc, e, state);
+    }
+    if (owners.empty())
+        return any;
+    for (CEntity* e = doc->list.first; e; e = e->next) {
+        if (!e->owner || e->state == state || !owners.contains(e->owner))
+            continue;
+        doc->list.SetState(e, state);
+        view->DrawEntity(*dc, e, state);
+    }
+    return any;
+}
+
 void CSelectTool::ClearStates(COrvikCadView* view, int16_t a, int16_t b)
 {
     COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
@@ -265,39 +298,13 @@ void CSelectTool::SelectAtPoint(COrvikCadView* view, platform::Point point, int1
 
 void CSelectTool::SelectInWindow(COrvikCadView* view, platform::Point point, int16_t state)
 {
-    COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
-    if (!doc)
+    if (!view || !view->GetDrawing())
         return;
     int x1 = anchor.x, y1 = anchor.y, x2 = point.x, y2 = point.y;
     NormalizeRect(x1, y1, x2, y2);
     WorldRect r{view->XToModel(x1), view->YToModel(y1), view->XToModel(x2), view->YToModel(y2)};
     NormalizeWorldRect(r.xmin, r.ymin, r.xmax, r.ymax);
-
-    // Owners taken along are collected and their members set in one pass
-    // afterwards, so that a window over many grouped entities stays linear.
-    std::unordered_set<CEntity*> owners;
-    {
-        auto dc = view->GetClientDc();
-        for (CEntity* e = doc->list.first; e; e = e->next) {
-            if (e->state == EntityState::Deleted || e->layer != static_cast<int>(view->currentLayer) ||
-                !IsInsideRect(r, e))
-                continue;
-            doc->list.SetState(e, state);
-            if (CEntity* owner = e->owner; owner && owners.insert(owner).second) {
-                doc->list.SetState(owner, state);
-                view->DrawEntity(*dc, owner, state);
-            }
-            view->DrawEntity(*dc, e, state);
-        }
-        if (!owners.empty()) {
-            for (CEntity* e = doc->list.first; e; e = e->next) {
-                if (!e->owner || e->state == state || !owners.contains(e->owner))
-                    continue;
-                doc->list.SetState(e, state);
-                view->DrawEntity(*dc, e, state);
-            }
-        }
-    }
+    SetUnitsInRectState(view, r, state);
     m_primary = nullptr;
     m_selectState = 1;
 }

@@ -34,6 +34,13 @@ extern std::function<int(COrvikCadView*, CEntity*)> EntityPropertiesEditor;
 // not changed; a plain entity has no members and nothing happens.
 void SetGroupMembersState(COrvikCadView* view, CEntity* owner, int16_t state);
 
+// The window's rule, one for every tool that marks or selects by window:
+// each entity of the view's current layer that lies inside the model
+// rectangle gets `state` (set, not toggled), and with it its whole unit, as
+// a click takes it: the owner and every member of the owner, on any layer.
+// Each is drawn so. True when anything lay inside.
+bool SetUnitsInRectState(COrvikCadView* view, const WorldRect& r, int16_t state);
+
 class CSelectTool : public CDrawTool {
 public:
     CSelectTool() : CDrawTool(ToolId::Select)
