@@ -14,6 +14,8 @@
 // on the same drawing: a window over the 100,000 lines across y = 0, a
 // click on one of them, and the release of a move drag of those 100,000
 // with the full redraw after it, and its undo.
+// MoveToolWindow: the move tool's release of a window over the same
+// 100,000 lines (the marking every tool that marks by window shares).
 // SelectAll: Ctrl+A with the selection tool, every line drawn selected one
 // by one on the screen (the 100,000 across y = 0 cross the sheet's frame).
 // The tenth-size rows are for counting instructions under a profiler.
@@ -21,6 +23,8 @@
 #include "GuiBenchMain.h"
 
 #include "edit_tools/DeleteTool.h"
+#include "edit_tools/MarkSelection.h"
+#include "edit_tools/MoveTool.h"
 #include "edit_tools/SelectTool.h"
 #include "model/Document.h"
 #include "view/OrvikCadView.h"
@@ -231,6 +235,29 @@ void WindowSelect(benchmark::State& state)
     state.counters["selected"] = selected;
 }
 BENCHMARK(WindowSelect)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void MoveToolWindow(benchmark::State& state)
+{
+    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CurrentToolId = ToolId::Move;
+    ToolSubMode = 0;
+    InputPointCount = 0;
+    CMoveTool& tool = bench::ToolOf<CMoveTool>();
+    int marked = 0;
+    for (auto _ : state) {
+        tool.anchor = {s.view->XToDevice(-10), s.view->YToDevice(-90)};
+        ButtonDownPending = 0;
+        MarkOnRelease(tool, s.view.get(), {s.view->XToDevice(80010), s.view->YToDevice(90)});
+        state.PauseTiming();
+        marked = 0;
+        for (const CEntity* e = s.doc->list.first; e; e = e->next)
+            marked += e->state == EntityState::Marked;
+        ClearSelection(s);
+        state.ResumeTiming();
+    }
+    state.counters["marked"] = marked;
+}
+BENCHMARK(MoveToolWindow)->Args({1000000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SelectAll(benchmark::State& state)
 {
