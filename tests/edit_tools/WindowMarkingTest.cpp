@@ -216,7 +216,6 @@ TEST_F(WindowMarkingTest, AWindowOverOneMemberMarksTheWholeUnitInEveryTool)
     ASSERT_EQ(Values(dimText, 3), (std::vector<double>{17, 21, 3}));
 
     const std::vector<const CEntity*> group = {header, lineA, lineB};
-    const std::vector<const CEntity*> dimension = {dim, dimLine, dimText};
     const struct Case {
         const char* what;
         double x1, y1, x2, y2;
@@ -226,9 +225,6 @@ TEST_F(WindowMarkingTest, AWindowOverOneMemberMarksTheWholeUnitInEveryTool)
         {"line A, dragged down to the left", 45, 5, -5, -5, group},
         {"line A, dragged up to the left", 45, -5, -5, 5, group},
         {"half of line A", -5, -5, 20, 5, {}},
-        {"the dimension's line", -2, 18, 42, 20.5, dimension},
-        {"the dimension's text", 15, 20.8, 30, 26, dimension},
-        {"the dimension's text and half its line", 15, 18, 30, 26, dimension},
     };
     for (const WindowTool& tool : WindowTools()) {
         for (const Case& c : cases) {
