@@ -178,16 +178,9 @@ void COrvikCadView::OnInitialUpdate()
 
 void COrvikCadView::ApplyPrinterPaper(COrvikCadDoc& doc)
 {
-    // The printer's printable page in whole millimetres replaces the paper;
-    // without a printer the paper of the table stays.
-    if (!platform::printerPaper())
+    // Without a printer the paper of the table stays.
+    if (!TakePrinterPage(doc.header.orientation))
         return;
-    platform::setPrinterOrientation(doc.header.orientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    const std::optional<platform::PrinterPaper> printer = platform::printerPaper();
-    if (!printer || printer->printableMm.width() < 1 || printer->printableMm.height() < 1)
-        return;
-    paperW = std::trunc(printer->printableMm.width());
-    paperH = std::trunc(printer->printableMm.height());
     if (!doc.loaded)
         return;
     // A drawing saved for another printer is moved to the middle of this
@@ -198,6 +191,22 @@ void COrvikCadView::ApplyPrinterPaper(COrvikCadDoc& doc)
     if (std::fabs(u) > 0.001 && std::fabs(v) > 0.001 && doc.list.first) {
         ShiftDrawing(doc, u, v);
     }
+}
+
+bool COrvikCadView::TakePrinterPage(int orientation)
+{
+    if (!platform::hasDefaultPrinter())
+        return false;
+    platform::setPrinterOrientation(orientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const std::optional<platform::PrinterPaper> printer = platform::printerPaper();
+    if (!printer)
+        return false;
+    const double a = std::trunc(printer->printableMm.width()), b = std::trunc(printer->printableMm.height());
+    if (!(a >= 1 && b >= 1))
+        return false;
+    paperW = orientation == 1 ? std::min(a, b) : std::max(a, b);
+    paperH = orientation == 1 ? std::max(a, b) : std::min(a, b);
+    return true;
 }
 
 bool COrvikCadView::ResetToBaseView(int redraw)

@@ -454,6 +454,11 @@ private:
     // once the paint has returned (never from inside it).
     void TellOverfullHatches(const EntityRenderer& renderer);
     void ApplyPrinterPaper(COrvikCadDoc& doc);
+    // The printer's printable page in whole millimetres becomes the paper,
+    // turned as the drawing lies (orientation 0 landscape, 1 portrait);
+    // false, and the paper left as it is, without a printer or on a page
+    // less than a millimetre wide.
+    bool TakePrinterPage(int orientation);
     void PaintRoutine(platform::Dc& dc, bool erase);
     void LayoutScrollBars();
     platform::Point EventPoint(const QPointF& p) const;

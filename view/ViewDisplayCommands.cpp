@@ -399,7 +399,10 @@ void COrvikCadView::ApplyPaperSettings()
     ScaleDenominator = ScaleDenominatorFor(s);
     scale = s;
     paperSource = doc->header.paperSource;
-    // A printer's page (paper source 1) is applied by the page setup.
+    // A drawing on the printer's page stays on it: its paper is not the
+    // table's, and laying it out on the table's would move every entity.
+    if (paperSource)
+        TakePrinterPage(doc->header.orientation);
     if (TheDocumentHost)
         TheDocumentHost->RepaintScaleReadout();
 
@@ -418,6 +421,11 @@ void COrvikCadView::RelayoutPaper()
     COrvikCadDoc* doc = GetDrawing();
     if (!doc)
         return;
+    // The drawing moves under the current tool: a step under way ends as
+    // the Escape key ends it, its figures taken off the screen while they
+    // are still where it drew them, and the next click starts afresh where
+    // it lands.
+    OnToolReset();
     {
         auto dc = GetClientDc();
         dc->FillRect(dc->GetClipBox(), platform::Brush::Solid(colors[0]));

@@ -5,9 +5,6 @@
 #include "model/Document.h"
 #include "model/PaperSizes.h"
 #include "model/Settings.h"
-#include "platform/Printing.h"
-
-#include <QPageLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -31,19 +28,8 @@ void COrvikCadView::OnDrawingInfo()
     printFit = static_cast<int16_t>(doc->header.printFit);
     paperSource = doc->header.paperSource;
     PaperSheet(doc->header.paperIndex, doc->header.orientation, paperW, paperH);
-    if (paperSource) {
-        platform::setPrinterOrientation(doc->header.orientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
-        if (const std::optional<platform::PrinterPaper> printer = platform::printerPaper()) {
-            const double a = std::trunc(printer->printableMm.width());
-            const double b = std::trunc(printer->printableMm.height());
-            if (a >= 1 && b >= 1) {
-                paperW = std::max(a, b);
-                paperH = std::min(a, b);
-                if (doc->header.orientation == 1)
-                    std::swap(paperW, paperH);
-            }
-        }
-    }
+    if (paperSource)
+        TakePrinterPage(doc->header.orientation);
 
     const auto whole = [](float s) { return std::isfinite(s) ? std::trunc(static_cast<double>(s)) : 1.0; };
     if (whole(doc->header.scale) == whole(before.scale) && doc->header.paperIndex == before.paperIndex &&

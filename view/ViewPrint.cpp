@@ -193,14 +193,8 @@ bool COrvikCadView::OnFilePrintSetup()
     ShowOriginMark = origin;
     if (result != IDOK)
         return false;
-    platform::setPrinterOrientation(orientation);
-    const std::optional<platform::PrinterPaper> printer = platform::printerPaper();
-    if (!printer)
+    if (!TakePrinterPage(doc->header.orientation))
         return false;
-    const double a = std::trunc(printer->printableMm.width()), b = std::trunc(printer->printableMm.height());
-    const double longer = std::max(a, b), shorter = std::min(a, b);
-    paperW = doc->header.orientation == 1 ? shorter : longer;
-    paperH = doc->header.orientation == 1 ? longer : shorter;
     RelayoutPaper();
     return true;
 }

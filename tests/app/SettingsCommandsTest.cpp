@@ -7,18 +7,29 @@
 #include "app/MainFrame.h"
 #include "dialogs/InitPages.h"
 #include "dialogs/InitialSetDlg.h"
+#include "dialogs/PlanInfoDlg.h"
+#include "model/EditDoor.h"
+#include "model/EntityKinds.h"
 #include "model/Settings.h"
 #include "platform/Controls.h"
+#include "platform/Printing.h"
 #include "resources/Resource.h"
 #include "view/DrawingDocument.h"
+#include "view/OrvikCadView.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -222,6 +233,103 @@ TEST_F(SettingsCommandsTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing
     EXPECT_EQ(doc->Drawing().parameters, record);
     EXPECT_NE(PenWidths[0], 0.4f);
     DataFolder = QFile::encodeName(dir.path()).toStdString();
+}
+
+// A drawing on the printer's page (paper source 1), new or opened, keeps
+// its paper, its origin, its range and every entity where they are when the
+// settings are saved: the settings have nothing to do with its paper.
+TEST_F(SettingsCommandsTest, ADrawingOnThePrintersPageStaysOnItWhenTheSettingsAreSaved)
+{
+    // A PDF file on A4 stands in for the printer; its page is given back
+    // afterwards.
+    struct PrinterStandIn {
+        QTemporaryDir folder;
+        QPageLayout before;
+        PrinterStandIn()
+        {
+            qputenv("ORVIKCAD_PRINT_PDF", folder.filePath(QStringLiteral("page.pdf")).toLocal8Bit());
+            before = platform::applicationPrinter().pageLayout();
+            platform::applicationPrinter().setPageSize(QPageSize(QPageSize::A4));
+        }
+        ~PrinterStandIn()
+        {
+            platform::applicationPrinter().setPageLayout(before);
+            qunsetenv("ORVIKCAD_PRINT_PDF");
+        }
+    } standIn;
+    StartIn(dir.path());
+
+    // A new drawing on the printer's paper, with two lines.
+    {
+        platform::UiScript ui;
+        ui.dialog([](QDialog& d) {
+            platform::control<QRadioButton>(&d, CPlanInfoDlg::IDC_SOURCE_PRINTER)->click();
+            d.accept();
+        });
+        frame->SendCommand(ID_FILE_NEW);
+    }
+    frame->show();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->ChildFrames().size(), 1);
+    CChildFrame* made = frame->ChildFrames().first();
+    auto* madeDoc = dynamic_cast<CDrawingDocument*>(made->GetActiveDocument());
+    ASSERT_NE(madeDoc, nullptr);
+    ASSERT_EQ(madeDoc->Drawing().header.paperSource, 1);
+    {
+        EditDoor door(madeDoc->Drawing());
+        door.Add(*MakeRecord(EntityType::Line, {100, 60, 160, 60}));
+        door.Add(*MakeRecord(EntityType::Line, {130, 40, 130, 80}));
+        door.FinishAdded();
+    }
+    // The same drawing saved and opened again.
+    const std::filesystem::path file = std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / "printer.orv";
+    ASSERT_TRUE(madeDoc->Drawing().OnSaveDocument(file));
+    CChildFrame* opened = AfxGetApp().OpenDocumentFile(QString::fromStdString(file.string()));
+    ASSERT_NE(opened, nullptr);
+
+    for (CChildFrame* child : {made, opened}) {
+        SCOPED_TRACE(child == made ? "new" : "opened");
+        auto* drawingDoc = dynamic_cast<CDrawingDocument*>(child->GetActiveDocument());
+        auto* view = dynamic_cast<COrvikCadView*>(child->GetActiveView());
+        ASSERT_NE(drawingDoc, nullptr);
+        ASSERT_NE(view, nullptr);
+        COrvikCadDoc& drawing = drawingDoc->Drawing();
+        const auto lines = [&] {
+            std::vector<std::vector<double>> out;
+            for (const CEntity* e = drawing.list.first; e; e = e->next)
+                if (e->type == EntityType::Line)
+                    out.push_back(e->values.ToVector());
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const std::vector<std::vector<double>> linesBefore = lines();
+        ASSERT_EQ(linesBefore.size(), 2u);
+        const double paperW = view->paperW, paperH = view->paperH;
+        // The printer's page, not the table's A4 (297 x 210).
+        ASSERT_LT(paperW, 297.0);
+        ASSERT_LT(paperH, 210.0);
+        const double origin[2] = {drawing.DrawingOrigin[0], drawing.DrawingOrigin[1]};
+        const double extents[4] = {drawing.ExtentsMin[0], drawing.ExtentsMin[1], drawing.ExtentsMax[0],
+                                   drawing.ExtentsMax[1]};
+        EXPECT_DOUBLE_EQ(origin[0], paperW * 0.5);
+        EXPECT_DOUBLE_EQ(origin[1], paperH * 0.5);
+
+        platform::UiScript ui;
+        ui.dialog(IDOK);
+        ASSERT_TRUE(child->OnCmdMsg(ID_DOC_INITIAL_SETTINGS, nullptr));
+        ASSERT_EQ(ui.calls(platform::UiKind::Dialog).size(), 1u);
+        EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+
+        EXPECT_EQ(view->paperW, paperW);
+        EXPECT_EQ(view->paperH, paperH);
+        EXPECT_EQ(lines(), linesBefore);
+        EXPECT_EQ(drawing.DrawingOrigin[0], origin[0]);
+        EXPECT_EQ(drawing.DrawingOrigin[1], origin[1]);
+        EXPECT_EQ(drawing.ExtentsMin[0], extents[0]);
+        EXPECT_EQ(drawing.ExtentsMin[1], extents[1]);
+        EXPECT_EQ(drawing.ExtentsMax[0], extents[2]);
+        EXPECT_EQ(drawing.ExtentsMax[1], extents[3]);
+    }
 }
 
 TEST_F(SettingsCommandsTest, ToleranceCommandOpensTheToleranceDialog)

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +66,55 @@ Lines Moved(Lines lines, double dx, double dy)
             v[i] += i % 2 ? dy : dx;
     return lines;
 }
+
+// The three ways to a new layout: a new scale and a new paper in the
+// drawing information, and a new printer's page in the page setup.
+struct Layout {
+    const char* name;
+    std::function<void(ToolHarness&)> run;
+};
+std::vector<Layout> Layouts()
+{
+    return {
+        {"scale 1 to 2", [](ToolHarness& h) {
+             h.Ui().dialog(Confirm([](QDialog& d) {
+                 platform::control<QLineEdit>(&d, CPlanInfoDlg::IDC_SCALE)->setText("2");
+             }));
+             h.View().OnDrawingInfo();
+         }},
+        {"paper A2", [](ToolHarness& h) {
+             h.Ui().dialog(Confirm([](QDialog& d) {
+                 platform::control<QRadioButton>(&d, CPlanInfoDlg::IDC_SOURCE_PAPER)->click();
+                 platform::control<QListWidget>(&d, CPlanInfoDlg::IDC_PAPER)->setCurrentRow(2);
+             }));
+             h.View().OnDrawingInfo();
+         }},
+        {"printer's page", [](ToolHarness& h) {
+             h.Ui().dialog([](QDialog& d) {
+                 static_cast<grafPageSetupDlg&>(d).setPaper(QPageSize::A3);
+                 d.accept();
+             });
+             EXPECT_TRUE(h.View().OnFilePrintSetup());
+         }},
+    };
+}
+
+// A PDF file stands in for the printer, on A4 until the page setup; the
+// printer's page is given back afterwards.
+struct PrinterStandIn {
+    QTemporaryDir folder;
+    QPageLayout before;
+    PrinterStandIn()
+    {
+        qputenv("ORVIKCAD_PRINT_PDF", folder.filePath(QStringLiteral("page.pdf")).toLocal8Bit());
+        before = platform::applicationPrinter().pageLayout();
+    }
+    ~PrinterStandIn()
+    {
+        platform::applicationPrinter().setPageLayout(before);
+        qunsetenv("ORVIKCAD_PRINT_PDF");
+    }
+};
 
 } // namespace
 
@@ -157,48 +207,8 @@ TEST(ViewDrawingInfo, WhatAnUndoBringsBackAfterANewLayoutStandsWhereTheDrawingIs
              h.Key(ID_EDIT_UNDO);
          }},
     };
-    struct Layout {
-        const char* name;
-        std::function<void(ToolHarness&)> run;
-    };
-    const Layout layouts[] = {
-        {"scale 1 to 2", [](ToolHarness& h) {
-             h.Ui().dialog(Confirm([](QDialog& d) {
-                 platform::control<QLineEdit>(&d, CPlanInfoDlg::IDC_SCALE)->setText("2");
-             }));
-             h.View().OnDrawingInfo();
-         }},
-        {"paper A2", [](ToolHarness& h) {
-             h.Ui().dialog(Confirm([](QDialog& d) {
-                 platform::control<QRadioButton>(&d, CPlanInfoDlg::IDC_SOURCE_PAPER)->click();
-                 platform::control<QListWidget>(&d, CPlanInfoDlg::IDC_PAPER)->setCurrentRow(2);
-             }));
-             h.View().OnDrawingInfo();
-         }},
-        {"printer's page", [](ToolHarness& h) {
-             h.Ui().dialog([](QDialog& d) {
-                 static_cast<grafPageSetupDlg&>(d).setPaper(QPageSize::A3);
-                 d.accept();
-             });
-             EXPECT_TRUE(h.View().OnFilePrintSetup());
-         }},
-    };
-    // A PDF file stands in for the printer, on A4 until the page setup; the
-    // printer's page is given back afterwards.
-    struct PrinterStandIn {
-        QTemporaryDir folder;
-        QPageLayout before;
-        PrinterStandIn()
-        {
-            qputenv("ORVIKCAD_PRINT_PDF", folder.filePath(QStringLiteral("page.pdf")).toLocal8Bit());
-            before = platform::applicationPrinter().pageLayout();
-        }
-        ~PrinterStandIn()
-        {
-            platform::applicationPrinter().setPageLayout(before);
-            qunsetenv("ORVIKCAD_PRINT_PDF");
-        }
-    } standIn;
+    const std::vector<Layout> layouts = Layouts();
+    PrinterStandIn standIn;
     QPrinter& printer = platform::applicationPrinter();
     ScratchFolder folder;
     int saved = 0;
@@ -243,4 +253,122 @@ TEST(ViewDrawingInfo, WhatAnUndoBringsBackAfterANewLayoutStandsWhereTheDrawingIs
             EXPECT_TRUE(h.Ui().problems().isEmpty()) << h.Ui().problems().join("\n").toStdString();
         }
     }
+}
+
+namespace {
+
+// What a tool drew: the type and the values of each entity from the
+// (count + 1)-th on, in the list's order.
+using Drawn = std::vector<std::pair<int, std::vector<double>>>;
+Drawn DrawnAfter(const CEntityList& list, std::size_t count)
+{
+    Drawn out;
+    std::size_t i = 0;
+    for (const CEntity* e = list.first; e; e = e->next)
+        if (i++ >= count)
+            out.emplace_back(e->type, e->values.ToVector());
+    return out;
+}
+
+std::size_t EntityCount(const CEntityList& list)
+{
+    std::size_t n = 0;
+    for (const CEntity* e = list.first; e; e = e->next)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A new scale, paper or printer's page moves the drawing under a step under
+// way: the step ends as the Escape key ends it, nothing of it stays on the
+// screen, and the next clicks draw just what they draw on a drawing laid
+// out alike where no step was begun, where they land.
+TEST(ViewDrawingInfo, ANewLayoutEndsTheStepUnderWayAndTheNextClicksDrawWhereTheyLand)
+{
+    struct Tool {
+        const char* name;
+        int group, item;
+        std::vector<std::pair<double, double>> begun;  // model points before the new layout
+        std::vector<platform::Point> after;            // client pixels after it
+    };
+    const Tool tools[] = {
+        {"直線", 2, 0, {{100, 150}}, {{300, 200}, {450, 260}}},
+        {"連続線", 2, 1, {{100, 150}, {160, 150}}, {{300, 200}, {450, 260}}},
+        {"ボックス", 5, 0, {{100, 150}}, {{300, 200}, {450, 260}}},
+        {"３点円", 4, 2, {{100, 150}, {160, 150}}, {{300, 200}, {450, 200}, {380, 120}}},
+    };
+    const std::vector<Layout> layouts = Layouts();
+    PrinterStandIn standIn;
+    QPrinter& printer = platform::applicationPrinter();
+    for (const Layout& layout : layouts) {
+        for (const Tool& tool : tools) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + tool.name);
+            const auto drawAfter = [&](ToolHarness& h) {
+                for (const platform::Point& p : tool.after)
+                    h.ClickAt(p);
+            };
+            // The same layout and clicks where no step was under way.
+            Drawn expected;
+            QString firstPrompt;
+            {
+                printer.setPageSize(QPageSize(QPageSize::A4));
+                ToolHarness ref;
+                ref.Select(tool.group, tool.item);
+                layout.run(ref);
+                firstPrompt = ref.Prompt();
+                const std::size_t before = EntityCount(ref.Doc().list);
+                drawAfter(ref);
+                expected = DrawnAfter(ref.Doc().list, before);
+                ASSERT_FALSE(expected.empty());
+            }
+
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            ToolHarness h;
+            h.Select(tool.group, tool.item);
+            for (const auto& [x, y] : tool.begun)
+                h.Click(x, y);
+            h.Move(130, 100);
+            ASSERT_NE(InputPointCount, 0);
+            ASSERT_FALSE(h.ScreenIsFreshRedraw());  // the band and the start cross show
+            layout.run(h);
+            EXPECT_EQ(InputPointCount, 0);
+            EXPECT_EQ(h.Prompt(), firstPrompt);
+            EXPECT_TRUE(h.ScreenIsFreshRedraw());
+            h.MoveAt(tool.after[0]);
+            EXPECT_TRUE(h.ScreenIsFreshRedraw());
+
+            const std::size_t before = EntityCount(h.Doc().list);
+            drawAfter(h);
+            EXPECT_EQ(DrawnAfter(h.Doc().list, before), expected);
+            EXPECT_TRUE(h.ScreenIsFreshRedraw());
+            EXPECT_TRUE(h.Ui().problems().isEmpty()) << h.Ui().problems().join("\n").toStdString();
+        }
+    }
+}
+
+// The line of the report, worked by hand: 直線 begun at (100, 150), the
+// scale made 1/2 on A3 (the drawing moves by (210, 148.5)); the next two
+// clicks draw a line between the points under them.
+TEST(ViewDrawingInfo, ALineBegunBeforeANewScaleIsDrawnWhereTheNextClicksLand)
+{
+    ToolHarness h;
+    h.Select(2, 0);
+    h.Click(100, 150);
+    h.Move(140, 150);
+    const double x0 = h.Doc().DrawingOrigin[0], y0 = h.Doc().DrawingOrigin[1];
+    h.Ui().dialog(Confirm([](QDialog& d) { platform::control<QLineEdit>(&d, CPlanInfoDlg::IDC_SCALE)->setText("2"); }));
+    h.View().OnDrawingInfo();
+    ASSERT_DOUBLE_EQ(h.Doc().DrawingOrigin[0] - x0, 210.0);
+    ASSERT_DOUBLE_EQ(h.Doc().DrawingOrigin[1] - y0, 148.5);
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
+
+    const platform::Point p{300, 200}, q{450, 260};
+    h.ClickAt(p);
+    EXPECT_TRUE(h.Entities(EntityType::Line).empty());
+    h.ClickAt(q);
+    const std::vector<const CEntity*> lines = h.Entities(EntityType::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->values.ToVector(), (std::vector<double>{h.ModelX(p), h.ModelY(p), h.ModelX(q), h.ModelY(q)}));
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
 }
