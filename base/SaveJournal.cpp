@@ -176,11 +176,11 @@ bool TakeMaker(std::string_view& in, Maker& m)
            TakeNumber(in, "started", m.started) && m.Known();
 }
 
-// A plain name of a file beside the journal: no folder, nothing hidden in it.
-bool PlainName(const std::string& name)
+// A name a folder can hold: no folder in it, no NUL, not "." or "..".
+bool PlainName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return !name.empty() && name.size() <= 255 && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 } // namespace
@@ -252,7 +252,7 @@ bool ParseLeftover(std::string_view name, Leftover& out)
     // From the end: "-<random>", "-<run>" (not in an earlier version's
     // names), "<process>", an optional kind, then the identity ending in
     // ".orvik-<hash>-".
-    if (name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return false;
+    if (!PlainName(name) || name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return false;
     std::string_view rest = name.substr(0, name.size() - RandomLength - 1);
     std::string run;
     if (rest.size() > RunDigits + 1 && rest[rest.size() - RunDigits - 1] == '-' &&
@@ -436,7 +436,9 @@ bool ParseMarker(std::string_view bytes, MarkerSays& out)
 
 bool ParseMarkerName(std::string_view name, std::string& prefix)
 {
-    if (name.size() <= MarkerTail.size() || name.substr(name.size() - MarkerTail.size()) != MarkerTail) return false;
+    if (!PlainName(name) || name.size() <= MarkerTail.size() ||
+        name.substr(name.size() - MarkerTail.size()) != MarkerTail)
+        return false;
     const std::string_view stem = name.substr(0, name.size() - MarkerTail.size());
     if (stem.substr(0, InodeTag.size()) == InodeTag) {
         // ".orvik-inode-<device>-<inode>"
@@ -491,7 +493,7 @@ long RecordProcess(std::string_view name, std::string& recordPrefix)
     // ".orvik-inode-<device>-<inode>-<process>-<random>", read from the end,
     // each number written as a save writes it (no leading zeros).
     const std::string_view whole = name;
-    if (name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return 0;
+    if (!PlainName(name) || name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return 0;
     name.remove_suffix(RandomLength + 1);
     std::uint64_t numbers[3] = {};
     for (int i = 2; i >= 0; --i) {
@@ -690,7 +692,7 @@ fs::path PutTrail(const fs::path& folder, const std::string& prefix, const std::
 bool ParseTrail(std::string_view name, long& process, std::string& random)
 {
     const std::string start = std::string(Tag) + "trail-";
-    if (name.size() < start.size() + RandomLength + 2 || name.substr(0, start.size()) != start ||
+    if (!PlainName(name) || name.size() < start.size() + RandomLength + 2 || name.substr(0, start.size()) != start ||
         name[name.size() - RandomLength - 1] != '-')
         return false;
     const std::string_view digits = name.substr(start.size(), name.size() - RandomLength - 1 - start.size());
