@@ -23,13 +23,19 @@
 //   the backup (with sizes and hashes) is on the disk, whole or not at all.
 //   Then the journal, the backup and the temporary go. A write that fails
 //   half-way puts the old content back.
-// - The lock. An in-place save holds the file's own lock from before its
-//   backup until its journal is gone; a read holds it shared (LockedRead).
+// - The turn. Every save, by rename or in place, takes the file's own lock
+//   at its name before its last look at the file, checks that the name
+//   still holds the file it locked, compares the stamp (ReplaceOnly),
+//   replaces the file and only then lets go: no save replaces a file while
+//   another program holds its lock, and of two saves of one file that saw
+//   the same stamp one alone is done. A read holds the lock shared
+//   (LockedRead).
 // - The marker. Where the file system keeps no locks, every save puts out
 //   instead one file of a fixed name beside its temporary, made with
 //   O_CREAT|O_EXCL and holding who made it: of two saves one alone makes
-//   it, the other waits. A read waits while one stands, and reads again
-//   when the file changed meanwhile.
+//   it, the other waits. Right before it renames or overwrites, a save
+//   makes sure its marker is still its own. A read waits while one stands,
+//   and reads again when the file changed meanwhile.
 //   A wait for a lock or a marker has a deadline (SetAtomicWriteLockWait):
 //   then the save ends Busy and the file is untouched.
 // - Who stands in the way (WhoStandsInTheWay). One rule tells a save that
@@ -131,17 +137,22 @@ private:
     // With trail, the temporary's trail is put out before it is made.
     bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix, bool trail = false);
     void DropTrail();
-    // True when the commit was settled in place (done, failed or busy);
-    // false when the name now holds a file the temporary replaces by rename.
-    bool CommitInPlace();
-    // The file at the target's name, open and locked (its stat in st), or
-    // marked where the file system keeps no locks; RenameInstead, or -1 with
-    // the status set.
-    static constexpr int RenameInstead = -2;
-    int LockTarget(struct stat& st);
+    // The turn: the file at the target's name, open, locked (its status in
+    // st) and still at the name, or marked where the file system keeps no
+    // locks; NoFile when there is none, or -1 with the status set. How it
+    // is replaced is decided again when it is not the file the save began
+    // with.
+    static constexpr int NoFile = -2;
+    int TakeTurn(struct stat& st);
+    void DecideAfresh(const struct stat& named);
+    // Writes the file open and locked as target in place.
+    void CommitInPlace(int target, struct stat st);
     // Without locks, puts out the markers of a save of the file of status
     // st; false (the status set) when another's stands past the deadline.
     bool Mark(const struct stat& st);
+    // False (the status Busy) when a marker of this save is no longer its
+    // own: another took it for a dead one's.
+    bool StillMarked();
     void Unmark();
     void MakeRecord(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
     void DropRecord();
@@ -158,8 +169,9 @@ private:
     bool inPlace_ = false;
     // The temporary lies beside the target (it can be renamed over it).
     bool beside_ = false;
-    // The file's permission bits when the save began.
+    // The file's permission bits when the save began, and which file it was.
     unsigned oldMode_ = 0;
+    std::uint64_t startDevice_ = 0, startInode_ = 0;
     // The record by which the other names of the file find this save, and
     // the file it was made for.
     std::filesystem::path record_;
@@ -229,8 +241,9 @@ using AtomicWriteRecordLostHook = void (*)(const std::filesystem::path& file, co
 void SetAtomicWriteRecordLostHook(AtomicWriteRecordLostHook hook);
 
 // Who stands in the way of a save or a read of a file where the file
-// system keeps no locks, as the saves, the reads, the recovery and the
-// clean-up all judge it:
+// system keeps no locks, as the saves, the reads, the recovery, the clean-up,
+// the records, the trails and the journals all judge it (by one rule,
+// savejournal::WhoMade):
 struct SaveInTheWay {
     enum Who {
         Nobody,    // nothing: go on
@@ -245,7 +258,11 @@ struct SaveInTheWay {
     // backups, its journal last (for the user to be told).
     std::vector<std::filesystem::path> files;
 };
-SaveInTheWay WhoStandsInTheWay(const std::filesystem::path& file);
+// Of a file: its markers (beside it, in the spare folders, and of its
+// inode), the first that stands. Of a marker (path names one): the save that
+// put it out; one not yet whole (being made, or left so by a kill) cannot be
+// asked after. A marker this thread holds is nobody.
+SaveInTheWay WhoStandsInTheWay(const std::filesystem::path& path);
 
 // A turn at a change of target made of a read and a save (the profile's):
 // while it is held, the other turns at target wait for it, and where the
@@ -326,6 +343,7 @@ enum class AtomicWriteStage {
     Committing,     // the temporary is whole and on the disk
     Renamed,        // renamed over the target, the folder not yet synced
     Marked,         // without locks: the save's markers are out, nothing looked at yet
+    Checked,        // every check passed, under the turn: the rename or the overwrite follows
     BackupMade,     // in place: the backup is whole, no journal yet
     JournalStarted, // in place: the journal's file is made, nothing in it yet
     JournalWritten, // in place: the journal is on the disk, the file untouched

@@ -617,6 +617,11 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+bool OursAndRegular(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 bool MayBeOurs(std::string_view name)
 {
     return !name.empty() && name[0] == '.' && name.find(Tag) != std::string_view::npos;
@@ -638,54 +643,37 @@ bool ReadSmall(int fd, std::size_t largest, std::string& out)
     return true;
 }
 
-FileRecord RecordOf(const fs::path& folder, const std::string& prefix, const struct stat& file)
-{
-    FileRecord r;
-    r.folder = FullFolder(folder);
-    r.prefix = prefix;
-    r.device = static_cast<std::uint64_t>(file.st_dev);
-    r.inode = static_cast<std::uint64_t>(file.st_ino);
-    r.maker = ThisMaker();
-    return r;
-}
-
-fs::path PutRecord(const fs::path& folder, const std::string& prefix, const struct stat& file, bool sync)
+fs::path PutRecord(const fs::path& folder, const std::string& prefix, const struct stat* file, const std::string& random)
 {
     const fs::path records = RecordFolder();
     if (records.empty()) return {};
-    const FileRecord r = RecordOf(folder, prefix, file);
+    FileRecord r;
+    r.prefix = prefix;
+    r.maker = ThisMaker();
     fs::path made;
-    const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(ThisProcess()) + "-", made);
+    int fd = -1;
+    if (file) {
+        r.folder = FullFolder(folder);
+        r.device = static_cast<std::uint64_t>(file->st_dev);
+        r.inode = static_cast<std::uint64_t>(file->st_ino);
+        fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(ThisProcess()) + "-", made);
+    } else {
+        // A trail costs no look up the folder's links: it is removed by
+        // the save that made it, or leads a start to its temporary.
+        std::error_code ec;
+        r.folder = fs::absolute(folder, ec).lexically_normal().native();
+        while (r.folder.size() > 1 && r.folder.back() == '/') r.folder.pop_back();
+        made = records / (std::string(Tag) + "trail-" + std::to_string(ThisProcess()) + "-" + random);
+        fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
     if (fd < 0) return {};
-    const bool written = WriteAll(fd, FormatRecord(r)) && (!sync || ::fsync(fd) == 0);
+    const bool written = WriteAll(fd, FormatRecord(r)) && (!file || ::fsync(fd) == 0);
     ::close(fd);
     if (!written) {
         ::unlink(made.c_str());
         return {};
     }
-    if (sync) SyncFolder(records);
-    return made;
-}
-
-fs::path PutTrail(const fs::path& folder, const std::string& prefix, const std::string& random)
-{
-    const fs::path records = RecordFolder();
-    if (records.empty()) return {};
-    FileRecord r;
-    std::error_code ec;
-    r.folder = fs::absolute(folder, ec).lexically_normal().native();
-    while (r.folder.size() > 1 && r.folder.back() == '/') r.folder.pop_back();
-    r.prefix = prefix;
-    r.maker = ThisMaker();
-    const fs::path made = records / (std::string(Tag) + "trail-" + std::to_string(ThisProcess()) + "-" + random);
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return {};
-    const bool written = WriteAll(fd, FormatRecord(r));
-    ::close(fd);
-    if (!written) {
-        ::unlink(made.c_str());
-        return {};
-    }
+    if (file) SyncFolder(records);
     return made;
 }
 
@@ -704,6 +692,15 @@ bool ParseTrail(std::string_view name, long& process, std::string& random)
     process = static_cast<long>(number);
     random.assign(tail);
     return true;
+}
+
+bool RenameNoReplace(const fs::path& from, const fs::path& to)
+{
+    if (const int refused = RenameRefusal.load())
+        errno = refused;
+    else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    return RenameFlagsRefused(errno) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool stages)
@@ -732,13 +729,7 @@ bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool
         } else {
             // Never over another journal; where the file system cannot say
             // so, the name (process and random part) is ours alone anyway.
-            if (const int refused = RenameRefusal.load()) {
-                errno = refused;
-                written = false;
-            } else {
-                written = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
-            }
-            if (!written && RenameFlagsRefused(errno)) written = ::rename(staged.c_str(), path.c_str()) == 0;
+            written = RenameNoReplace(staged, path);
         }
         error = errno;
     }
@@ -871,17 +862,37 @@ std::optional<std::uint64_t> ProcessStart(long process)
 
 // True when process began after when (so cannot have made a file made
 // then); false when that cannot be told.
+// When this machine started, in seconds since the epoch ("btime" of
+// /proc/stat); nothing when that cannot be told.
+std::optional<long long> BootTime()
+{
+    // Read once: the line lies after the counts of every interrupt, which
+    // run to many kilobytes on a large machine.
+    static const std::optional<long long> boot = []() -> std::optional<long long> {
+        const int fd = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        std::string system;
+        char buffer[8192];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            system.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        const std::size_t at = system.find("\nbtime ");
+        if (at == std::string::npos) return std::nullopt;
+        return std::strtoll(system.c_str() + at + 7, nullptr, 10);
+    }();
+    return boot;
+}
+
 bool ProcessStartedAfter(long process, std::time_t when)
 {
-    // The boot is "btime" of /proc/stat, in seconds.
-    std::string system;
     const std::optional<std::uint64_t> ticks = ProcessStart(process);
-    if (!ticks || !ReadSystemFile("/proc/stat", system)) return false;
-    const std::size_t at = system.find("\nbtime ");
+    const std::optional<long long> boot = BootTime();
     const long perSecond = ::sysconf(_SC_CLK_TCK);
-    if (at == std::string::npos || perSecond <= 0) return false;
-    const long long boot = std::strtoll(system.c_str() + at + 7, nullptr, 10);
-    const long long started = boot + static_cast<long long>(*ticks / static_cast<unsigned long long>(perSecond));
+    if (!ticks || !boot || perSecond <= 0) return false;
+    const long long started = *boot + static_cast<long long>(*ticks / static_cast<unsigned long long>(perSecond));
     // A second's slack for the rounding of both.
     return started > static_cast<long long>(when) + 1;
 }
@@ -948,32 +959,36 @@ std::string OwnerPart()
     return std::to_string(ThisProcess()) + "-" + RunOf(ThisMaker()) + "-";
 }
 
-SaveLife SaveAlive(long process, const Maker& maker, std::time_t made)
+SaveInTheWay::Who WhoMade(long process, const Maker& maker, std::time_t made)
 {
     // What this very process made (under the number its saves give).
-    if (process == ThisProcess() && maker.Known() && maker == ThisMaker()) return SaveLife::Runs;
+    if (process == ThisProcess() && maker.Known() && maker == ThisMaker()) return SaveInTheWay::LiveHere;
     if (maker.Known()) {
         const Maker here = ThisMaker();
         // A boot's id is drawn afresh at every start of any machine: the same
         // one is this very run of this machine, whatever its name is now.
         if (maker.boot != here.boot) {
-            if (maker.machine != here.machine) return SaveLife::Elsewhere;
-            // This machine has started again since: nothing of that boot runs.
-            return SaveLife::Gone;
+            // This machine has started again since: nothing of that boot
+            // runs. What was written after it started is another's that
+            // claims its ids (a machine cloned from the same image).
+            const std::optional<long long> boot = BootTime();
+            if (maker.machine == here.machine && boot && static_cast<long long>(made) < *boot)
+                return SaveInTheWay::Dead;
+            return SaveInTheWay::Elsewhere;
         }
         // Process numbers of another namespace mean nothing here (and one
         // that is its parent's cannot be told from the inside).
-        if (maker.pids != here.pids) return SaveLife::Elsewhere;
+        if (maker.pids != here.pids) return SaveInTheWay::Elsewhere;
     }
-    if (ProcessGone(process)) return SaveLife::Gone;
+    if (ProcessGone(process)) return SaveInTheWay::Dead;
     // Numbers come round again: a process that began at another time than
     // the maker, or after what was made, only has the number.
     if (maker.Known() && maker.started != 0) {
         const std::optional<std::uint64_t> started = ProcessStart(process);
-        return started && *started != maker.started ? SaveLife::Gone : SaveLife::Runs;
+        return started && *started != maker.started ? SaveInTheWay::Dead : SaveInTheWay::LiveHere;
     }
-    if (process == static_cast<long>(::getpid())) return SaveLife::Runs;
-    return ProcessStartedAfter(process, made) ? SaveLife::Gone : SaveLife::Runs;
+    if (process == static_cast<long>(::getpid())) return SaveInTheWay::LiveHere;
+    return ProcessStartedAfter(process, made) ? SaveInTheWay::Dead : SaveInTheWay::LiveHere;
 }
 
 void Reach(AtomicWriteStage stage)
