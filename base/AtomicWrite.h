@@ -344,6 +344,7 @@ enum class AtomicWriteStage {
     Renamed,        // renamed over the target, the folder not yet synced
     Marked,         // without locks: the save's markers are out, nothing looked at yet
     Checked,        // every check passed, under the turn: the rename or the overwrite follows
+    MarkerJudged,   // without locks: another's marker judged dead, not yet moved aside
     BackupMade,     // in place: the backup is whole, no journal yet
     JournalStarted, // in place: the journal's file is made, nothing in it yet
     JournalWritten, // in place: the journal is on the disk, the file untouched

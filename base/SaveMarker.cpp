@@ -208,6 +208,7 @@ bool RemoveDeadMarker(const fs::path& path)
                         : prefix + OwnerPart()) +
         RandomName();
     const fs::path moved = FolderOf(path) / aside;
+    Reach(AtomicWriteStage::MarkerJudged);
     if (::rename(path.c_str(), moved.c_str()) != 0) return errno == ENOENT;
     // Judged by what it says, not by its inode alone: a file system gives a
     // new file the number of one just removed. A marker is written whole in

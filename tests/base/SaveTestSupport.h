@@ -77,6 +77,7 @@ inline const char* NameOf(AtomicWriteStage stage)
     case AtomicWriteStage::Renamed: return "Renamed";
     case AtomicWriteStage::Marked: return "Marked";
     case AtomicWriteStage::Checked: return "Checked";
+    case AtomicWriteStage::MarkerJudged: return "MarkerJudged";
     case AtomicWriteStage::BackupMade: return "BackupMade";
     case AtomicWriteStage::JournalStarted: return "JournalStarted";
     case AtomicWriteStage::JournalWritten: return "JournalWritten";

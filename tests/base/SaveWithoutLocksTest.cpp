@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -852,4 +853,31 @@ TEST(SaveJournalFormatTest, NoNameAFolderCannotHoldIsTakenForASaves)
             EXPECT_EQ(taken, holdable);
         }
     }
+}
+
+// A dead save's marker is judged, and before it is moved aside another
+// removes it and a live save puts out its own at the same name (a file
+// system gives a new file the number of one just removed): what is moved
+// aside says another maker, so it goes back, and the save that judged waits
+// for the live one instead of removing its marker.
+TEST_F(SaveWithoutLocksTest, AMarkerPutOutSinceADeadOneWasJudgedIsNeverRemoved)
+{
+    fs::remove(other);
+    PutMarker(NameMarker(), static_cast<long>(DeadProcess()), savejournal::ThisMaker());
+    std::string live;
+    AtStage = [&](AtomicWriteStage stage) {
+        if (stage != AtomicWriteStage::MarkerJudged || !live.empty()) return;
+        fs::remove(NameMarker());
+        PutMarker(NameMarker(), savejournal::ThisProcess(), savejournal::ThisMaker());
+        live = Read(NameMarker());
+    };
+    SetAtomicWriteStageHook(CallAtStage);
+    const AtomicWriteResult result = WriteFileAtomically(plan, fresh);
+    SetAtomicWriteStageHook(nullptr);
+    ASSERT_FALSE(live.empty()) << "no dead marker was judged";
+    EXPECT_EQ(result, AtomicWriteResult::Busy) << "the live save's marker was taken for the dead one";
+    EXPECT_EQ(Read(NameMarker()), live);
+    EXPECT_TRUE(Read(plan) == old);
+    fs::remove(NameMarker());
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
 }
