@@ -620,7 +620,5 @@ AtomicWriteResult WriteFileAtomically(const fs::path& target, std::string_view b
 
 AtomicWriteResult WriteFileAtomically(const fs::path& target, std::span<const uint8_t> bytes)
 {
-    AtomicWrite w(target);
-    w.Write(bytes);
-    return w.Commit();
+    return WriteFileAtomically(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

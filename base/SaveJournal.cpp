@@ -514,15 +514,25 @@ long RecordProcess(std::string_view name, std::string& recordPrefix)
     return static_cast<long>(numbers[2]);
 }
 
+ssize_t ReadAt(int fd, char* into, std::size_t size, off_t at)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, into + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 bool CopyOver(int from, int to, ContentHash* hash, bool stages)
 {
     std::vector<char> buffer(std::size_t(1) << 20);
     off_t at = 0;
-    for (;;) {
-        ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) continue;
+    for (ssize_t n; (n = ReadAt(from, buffer.data(), buffer.size(), at)) != 0; at += n) {
         if (n < 0) return false;
-        if (n == 0) break;
         if (hash) hash->Add(buffer.data(), static_cast<std::size_t>(n));
         for (ssize_t done = 0; done < n;) {
             ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done), at + done);
@@ -534,7 +544,6 @@ bool CopyOver(int from, int to, ContentHash* hash, bool stages)
             done += w;
         }
         if (stages && at == 0) Reach(AtomicWriteStage::Overwriting);
-        at += n;
     }
     if (stages) Reach(AtomicWriteStage::Overwritten);
     if (::ftruncate(to, at) != 0 || ::fsync(to) != 0) return false;
@@ -547,13 +556,9 @@ bool HashOf(int fd, std::uint64_t& size, std::uint64_t& hash)
     std::vector<char> buffer(std::size_t(1) << 20);
     ContentHash h;
     off_t at = 0;
-    for (;;) {
-        ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) continue;
+    for (ssize_t n; (n = ReadAt(fd, buffer.data(), buffer.size(), at)) != 0; at += n) {
         if (n < 0) return false;
-        if (n == 0) break;
         h.Add(buffer.data(), static_cast<std::size_t>(n));
-        at += n;
     }
     size = static_cast<std::uint64_t>(at);
     hash = h.Value();
@@ -630,16 +635,9 @@ bool MayBeOurs(std::string_view name)
 bool ReadSmall(int fd, std::size_t largest, std::string& out)
 {
     out.assign(largest + 1, '\0');
-    std::size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > largest) return false;
-    out.resize(got);
+    const ssize_t got = ReadAt(fd, out.data(), out.size(), 0);
+    if (got < 0 || static_cast<std::size_t>(got) > largest) return false;
+    out.resize(static_cast<std::size_t>(got));
     return true;
 }
 
@@ -824,31 +822,20 @@ std::string FirstLine(const char* path)
     return text.substr(0, text.find('\n'));
 }
 
-// True when no process of that number runs (ours never counts as gone; one
-// killed and not yet reaped by its parent does).
-bool ProcessGone(long process)
-{
-    if (process <= 0 || process == static_cast<long>(::getpid())) return false;
-    if (::kill(static_cast<pid_t>(process), 0) != 0) return errno == ESRCH;
-    // A process killed and not yet reaped by its parent still answers, but
-    // runs no more (and holds no lock).
-    std::string stat;
-    if (!ReadSystemFile(("/proc/" + std::to_string(process) + "/stat").c_str(), stat)) return false;
-    // "<pid> (<name>) <state> ...": the name may hold anything, the state
-    // follows its last ')'.
-    const std::size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 1] == ' ' &&
-           (stat[end + 2] == 'Z' || stat[end + 2] == 'X');
-}
-
-// When process began, in clock ticks after the boot: the 22nd field of
-// /proc/<pid>/stat (the 19th after the name, the state being the first).
-std::optional<std::uint64_t> ProcessStart(long process)
+// What /proc/<pid>/stat says of process: its state, and when it began in
+// clock ticks after the boot (the 22nd field). The name may hold anything:
+// the state follows its last ')'.
+struct ProcessSays {
+    char state = 0;
+    std::optional<std::uint64_t> started;
+};
+std::optional<ProcessSays> AskProcess(long process)
 {
     std::string stat;
     if (!ReadSystemFile(("/proc/" + std::to_string(process) + "/stat").c_str(), stat)) return std::nullopt;
     const std::size_t end = stat.rfind(')');
-    if (end == std::string::npos) return std::nullopt;
+    if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 1] != ' ') return std::nullopt;
+    ProcessSays says{stat[end + 2], std::nullopt};
     const char* p = stat.c_str() + end + 1;
     for (int field = 0; field < 19 && *p; ++field) {
         while (*p == ' ') ++p;
@@ -856,8 +843,25 @@ std::optional<std::uint64_t> ProcessStart(long process)
     }
     char* after = nullptr;
     const unsigned long long ticks = std::strtoull(p, &after, 10);
-    if (after == p) return std::nullopt;
-    return static_cast<std::uint64_t>(ticks);
+    if (after != p) says.started = static_cast<std::uint64_t>(ticks);
+    return says;
+}
+
+std::optional<std::uint64_t> ProcessStart(long process)
+{
+    const std::optional<ProcessSays> says = AskProcess(process);
+    return says ? says->started : std::nullopt;
+}
+
+// True when no process of that number runs (ours never counts as gone; one
+// killed and not yet reaped by its parent, which runs no more and holds no
+// lock, does).
+bool ProcessGone(long process)
+{
+    if (process <= 0 || process == static_cast<long>(::getpid())) return false;
+    if (::kill(static_cast<pid_t>(process), 0) != 0) return errno == ESRCH;
+    const std::optional<ProcessSays> says = AskProcess(process);
+    return says && (says->state == 'Z' || says->state == 'X');
 }
 
 // True when process began after when (so cannot have made a file made

@@ -190,6 +190,9 @@ private:
     void Mix(std::uint64_t word);
 };
 
+// Reads up to size bytes at offset at of the file open as fd; the count
+// read (less only at the end of the file), or -1.
+ssize_t ReadAt(int fd, char* into, std::size_t size, off_t at);
 // Copies every byte of the file open as from over the start of to, cuts to
 // at that length and puts it on the disk. With hash, what is read is hashed;
 // with stages, the overwrite's stages are announced to the test hook.

@@ -35,10 +35,6 @@ struct HeldMarker {
 };
 thread_local std::map<std::string, HeldMarker> HeldHere;
 
-std::string KeyOf(const fs::path& path)
-{
-    return FullFolder(FolderOf(path)) + "/" + path.filename().native();
-}
 
 // The marker at a path, read afresh (another machine's cached view of it
 // is checked again at every open).
@@ -106,7 +102,7 @@ SaveInTheWay::Who WhoIsAt(const fs::path& marker, std::optional<Found>& found)
     found = ReadMarker(marker);
     if (!found) return SaveInTheWay::Nobody;
     if (!HeldHere.empty()) {
-        const auto held = HeldHere.find(KeyOf(marker));
+        const auto held = HeldHere.find(Identity(marker));
         if (held != HeldHere.end() && held->second.device == static_cast<std::uint64_t>(found->st.st_dev) &&
             held->second.inode == static_cast<std::uint64_t>(found->st.st_ino))
             return SaveInTheWay::Nobody;
@@ -134,12 +130,12 @@ SaveInTheWay ForFile(const fs::path& file)
     const std::string beside = FullFolder(FolderOf(real));
     for (const fs::path& spare : SpareFolders())
         if (FullFolder(spare) != beside) markers.push_back(MarkerIn(spare, prefix));
+    // The marker of the inode is named after those of names.
     struct stat st {};
-    if (::stat(real.c_str(), &st) == 0) {
-        if (fs::path inode = InodeMarker(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
-            !inode.empty())
-            markers.push_back(std::move(inode));
-    }
+    const fs::path inode = ::stat(real.c_str(), &st) == 0 ? InodeMarker(static_cast<std::uint64_t>(st.st_dev),
+                                                                         static_cast<std::uint64_t>(st.st_ino))
+                                                          : fs::path();
+    if (!inode.empty()) markers.push_back(inode);
     // The first that stands answers. Its files are every marker that
     // stands (that of a save through another name too, which a marker of
     // the inode names), then what the first one's save left.
@@ -157,8 +153,8 @@ SaveInTheWay ForFile(const fs::path& file)
         standing.push_back(markers[i]);
         if (f->whole && !f->says.prefix.empty()) {
             const fs::path own = MarkerIn(f->says.folder, f->says.prefix);
-            const std::string key = KeyOf(own);
-            if (std::none_of(markers.begin(), markers.end(), [&](const fs::path& m) { return KeyOf(m) == key; }))
+            const std::string key = Identity(own);
+            if (std::none_of(markers.begin(), markers.end(), [&](const fs::path& m) { return Identity(m) == key; }))
                 markers.push_back(own);
         }
         if (first.who == SaveInTheWay::Nobody) {
@@ -167,13 +163,8 @@ SaveInTheWay ForFile(const fs::path& file)
         }
     }
     if (first.who == SaveInTheWay::Nobody) return dead;
-    // The markers of names first, that of the inode last.
-    std::stable_sort(standing.begin(), standing.end(), [](const fs::path& a, const fs::path& b) {
-        std::string pa, pb;
-        ParseMarkerName(a.filename().native(), pa);
-        ParseMarkerName(b.filename().native(), pb);
-        return !pa.empty() && pb.empty();
-    });
+    const auto at = std::find(standing.begin(), standing.end(), inode);
+    if (!inode.empty() && at != standing.end()) std::rotate(at, at + 1, standing.end());
     first.files = standing;
     AddFilesOf(first, *firstFound);
     return first;
@@ -229,7 +220,7 @@ bool RemoveDeadMarker(const fs::path& path)
 Marker::Taken Marker::Take(const fs::path& path, const fs::path& folder, const std::string& prefix, bool wait)
 {
     Release();
-    const std::string key = KeyOf(path);
+    const std::string key = Identity(path);
     if (auto held = HeldHere.find(key); held != HeldHere.end()) {
         ++held->second.count;
         path_ = path;
@@ -293,12 +284,10 @@ void Marker::Release()
 {
     if (path_.empty()) return;
     const auto held = HeldHere.find(key_);
-    if (held != HeldHere.end() && held->second.count == 1) {
+    if (held != HeldHere.end() && --held->second.count <= 0) {
         // Removed only while it is still the one made: never another's.
         if (StillOurs()) ::unlink(path_.c_str());
         HeldHere.erase(held);
-    } else if (held != HeldHere.end()) {
-        --held->second.count;
     }
     path_.clear();
     key_.clear();

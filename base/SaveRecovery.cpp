@@ -153,21 +153,6 @@ private:
     Listing* last_ = nullptr;
 };
 
-// Reads up to size bytes at offset; the count read, or -1.
-ssize_t ReadAt(int fd, char* into, std::size_t size, off_t at)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pread(fd, into + done, size - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-
 // The journal open as fd, named name, when it is whole and names only the
 // files its own save made beside it, for the file its name is made for.
 std::optional<Journal> WholeJournal(int fd, const std::string& name, const Leftover& l)
@@ -186,17 +171,17 @@ std::optional<Journal> WholeJournal(int fd, const std::string& name, const Lefto
     return j;
 }
 
-// True when the leftover name (whose identity part ends at prefixLength) was
-// made by a save of another name in folder of the file `same`.
-bool OfAnotherName(const fs::path& folder, const std::string& name, std::size_t prefixLength, const struct stat& same)
+// True when prefix is the identity part of the names of a save's files
+// through another name in folder of the file `same`.
+bool OfAnotherName(const fs::path& folder, const std::string& prefix, const struct stat& same)
 {
     // ".<name>.orvik-<hash>-": the name is whole unless it was cut.
     constexpr std::size_t Tail = 7 + 16 + 1;
-    if (prefixLength < Tail + 2) return false;
-    const fs::path other = folder / name.substr(1, prefixLength - Tail - 1);
+    if (prefix.size() < Tail + 2) return false;
+    const fs::path other = folder / prefix.substr(1, prefix.size() - Tail - 1);
     struct stat st {};
     return ::stat(other.c_str(), &st) == 0 && st.st_dev == same.st_dev && st.st_ino == same.st_ino &&
-           Prefix(other) == name.substr(0, prefixLength);
+           Prefix(other) == prefix;
 }
 
 // Which saves' leftovers in one folder are the opened file's.
@@ -206,13 +191,12 @@ struct Owner {
 
     bool Owns(const fs::path& folder, const std::string& name, const Leftover& l) const
     {
-        return prefixes.count(name.substr(0, l.prefixLength)) > 0 ||
-               (same && OfAnotherName(folder, name, l.prefixLength, *same));
+        return OwnsMarker(folder, name.substr(0, l.prefixLength));
     }
     // The marker of the saves whose files lie here under prefix.
     bool OwnsMarker(const fs::path& folder, const std::string& prefix) const
     {
-        return prefixes.count(prefix) > 0 || (same && OfAnotherName(folder, prefix, prefix.size(), *same));
+        return prefixes.count(prefix) > 0 || (same && OfAnotherName(folder, prefix, *same));
     }
 };
 
