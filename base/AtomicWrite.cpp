@@ -108,7 +108,7 @@ bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefi
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string random = RandomName();
         // The trail is out before the temporary it leads to is there.
-        if (trail) trail_ = PutTrail(folder, prefix, random);
+        if (trail) trail_ = PutRecord(folder, prefix, nullptr, random);
         fs::path candidate = folder / (owner + random);
         // A new file gets 0666 less the umask; a replaced one its old bits below.
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -142,7 +142,11 @@ AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
         done_ = true;
         return;
     }
-    if (exists) oldMode_ = static_cast<unsigned>(old.st_mode & 07777);
+    if (exists) {
+        oldMode_ = static_cast<unsigned>(old.st_mode & 07777);
+        startDevice_ = static_cast<std::uint64_t>(old.st_dev);
+        startInode_ = static_cast<std::uint64_t>(old.st_ino);
+    }
 
     const fs::path folder = FolderOf(target_);
     const std::string prefix = Prefix(target_);
@@ -204,7 +208,7 @@ void AtomicWrite::MakeRecord(const fs::path& folder, const std::string& prefix, 
         recordLost_ = !SpareFolder().empty();
         return;
     }
-    record_ = PutRecord(folder, prefix, file, true);
+    record_ = PutRecord(folder, prefix, &file);
     recordLost_ = record_.empty();
 }
 
@@ -301,24 +305,39 @@ AtomicWriteResult AtomicWrite::Commit()
     if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
     if (status_ == AtomicWriteResult::Ok) Reach(AtomicWriteStage::Committing);
-    if (status_ == AtomicWriteResult::Ok && inPlace_ && CommitInPlace()) {
+    // The turn: the file at the name, locked (or marked), whichever way it
+    // is replaced.
+    struct stat st {};
+    const int target = status_ == AtomicWriteResult::Ok ? TakeTurn(st) : -1;
+    if (target >= 0 && inPlace_) {
+        CommitInPlace(target, st);
         done_ = true;
         DropTrail();
         if (status_ == AtomicWriteResult::Ok && recordLost_) TellRecordLost(target_);
         return status_;
     }
-    // Without locks a save by rename, too, waits for the other saves of the
-    // file, so that what it checks before the rename still holds at it.
-    if (status_ == AtomicWriteResult::Ok && !locksKept_ && markers_.empty()) {
+    if (target == NoFile && !locksKept_) {
+        // Without locks a save of a new file, too, waits for the other
+        // saves of its name.
         struct stat one {};
         one.st_nlink = 1;
         if (Mark(one)) Reach(AtomicWriteStage::Marked);
     }
-    // What another program put at the name while this file was written is
-    // not replaced unseen.
-    if (status_ == AtomicWriteResult::Ok) StillAsSeen(ReadFileStamp(target_));
-    if (status_ == AtomicWriteResult::Ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
+    // Under the turn, right before the rename: what another program did at
+    // the name since the caller looked is not replaced unseen, and neither
+    // is a file another save put where there was none.
+    if (status_ == AtomicWriteResult::Ok && StillAsSeen(ReadFileStamp(target_)) && StillMarked()) {
+        Reach(AtomicWriteStage::Checked);
+        const bool noneSeen = replaceOnly_ && !seen_;
+        if (!(noneSeen ? RenameNoReplace(temporary_, target_) : ::rename(temporary_.c_str(), target_.c_str()) == 0)) {
+            if (noneSeen && errno == EEXIST)
+                StillAsSeen(ReadFileStamp(target_));
+            else
+                Fail(errno);
+        }
+    }
     if (status_ != AtomicWriteResult::Ok) {
+        if (target >= 0) ::close(target);
         Discard();
         return status_;
     }
@@ -327,6 +346,8 @@ AtomicWriteResult AtomicWrite::Commit()
     DropTrail();
     Reach(AtomicWriteStage::Renamed);
     SyncFolder(FolderOf(target_));
+    // Closing the file that lost the name lets its lock go.
+    if (target >= 0) ::close(target);
     Unmark();
     DropRecord();
     return AtomicWriteResult::Ok;
@@ -344,22 +365,35 @@ bool AtomicWrite::Mark(const struct stat& st)
     return false;
 }
 
+bool AtomicWrite::StillMarked()
+{
+    for (const auto& m : markers_) {
+        if (m->StillOurs()) continue;
+        // Removed by one that took this save for a dead one: another save
+        // may hold the file now.
+        status_ = AtomicWriteResult::Busy;
+        error_ = EWOULDBLOCK;
+        return false;
+    }
+    return true;
+}
+
 void AtomicWrite::Unmark()
 {
     // Let go in the reverse order of taking.
     while (!markers_.empty()) markers_.pop_back();
 }
 
-int AtomicWrite::LockTarget(struct stat& st)
+int AtomicWrite::TakeTurn(struct stat& st)
 {
-    const fs::path folder = FolderOf(temporary_);
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
         const int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
         if (target < 0) {
             const int error = errno;
             // Gone meanwhile: the new content takes the name, when it can,
             // with the mode the file had.
-            if (error == ENOENT && beside_ && ::chmod(temporary_.c_str(), oldMode_) == 0) return RenameInstead;
+            if (error == ENOENT && beside_ && (!inPlace_ || ::chmod(temporary_.c_str(), oldMode_) == 0))
+                return NoFile;
             if ((error == EACCES || error == EPERM) && IsWriteProtectedFile(target_)) {
                 status_ = AtomicWriteResult::WriteProtected;
                 error_ = EACCES;
@@ -376,14 +410,14 @@ int AtomicWrite::LockTarget(struct stat& st)
             error_ = EWOULDBLOCK;
             return -1;
         }
+        if (::fstat(target, &st) != 0) {
+            Fail(errno);
+            ::close(target);
+            return -1;
+        }
         // Without locks, the markers stand in for the lock, out before this
         // save looks at anything.
         if (!locksKept_) {
-            if (::fstat(target, &st) != 0) {
-                Fail(errno);
-                ::close(target);
-                return -1;
-            }
             if (!Mark(st)) {
                 ::close(target);
                 return -1;
@@ -394,54 +428,53 @@ int AtomicWrite::LockTarget(struct stat& st)
         // save by rename) while this one waited: the content goes where the
         // user saved it, not into a file that has lost that name.
         struct stat named {};
-        if (::fstat(target, &st) != 0) {
-            Fail(errno);
+        const bool stillNamed = ::stat(target_.c_str(), &named) == 0;
+        if (stillNamed && named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+            if (named.st_dev != startDevice_ || named.st_ino != startInode_ || (!inPlace_ && named.st_nlink > 1))
+                DecideAfresh(named);
+            if (status_ == AtomicWriteResult::Ok) return target;
             ::close(target);
             return -1;
         }
-        const bool stillNamed = ::stat(target_.c_str(), &named) == 0;
-        if (stillNamed && named.st_dev == st.st_dev && named.st_ino == st.st_ino) return target;
         ::close(target);
         // The markers were for the file that lost the name.
         Unmark();
-        if (attempt >= 8) {
-            // The name changes hands faster than a save can follow.
-            Fail(EAGAIN);
-            return -1;
-        }
-        if (!stillNamed) {
-            if (errno == ENOENT && beside_ && ::chmod(temporary_.c_str(), oldMode_) == 0) return RenameInstead;
-            continue;
-        }
-        if (!S_ISREG(named.st_mode)) {
+        if (stillNamed && !S_ISREG(named.st_mode)) {
             Fail(S_ISDIR(named.st_mode) ? EISDIR : EINVAL);
             return -1;
         }
-        // Decided afresh for the file now at the name: one name, ours to
-        // replace, goes by rename; else in place, with a record of its own.
-        if (beside_ && named.st_nlink <= 1 && ::chown(temporary_.c_str(), named.st_uid, named.st_gid) == 0 &&
-            ::chmod(temporary_.c_str(), named.st_mode & 07777) == 0)
-            return RenameInstead;
-        if (named.st_nlink > 1 || !beside_ || !record_.empty() || recordLost_)
-            MakeRecord(folder, Prefix(target_), named);
     }
+    // The name changes hands faster than a save can follow.
+    Fail(EAGAIN);
+    return -1;
 }
 
-bool AtomicWrite::CommitInPlace()
+void AtomicWrite::DecideAfresh(const struct stat& named)
+{
+    // One name, ours to replace, goes by rename; else in place, with a
+    // record of its own.
+    if (beside_ && named.st_nlink <= 1 && ::chown(temporary_.c_str(), named.st_uid, named.st_gid) == 0 &&
+        ::chmod(temporary_.c_str(), named.st_mode & 07777) == 0) {
+        inPlace_ = false;
+        return;
+    }
+    if (!inPlace_ && ::chmod(temporary_.c_str(), 0600) != 0) Fail(errno);
+    inPlace_ = true;
+    if (named.st_nlink > 1 || !beside_ || !record_.empty() || recordLost_)
+        MakeRecord(FolderOf(temporary_), Prefix(target_), named);
+}
+
+void AtomicWrite::CommitInPlace(const int target, struct stat st)
 {
     // Every step below either leaves the file untouched, or runs while a
     // journal on the disk names a whole new content (the temporary) and a
     // whole old one (the backup), so that a save cut off at any moment can
-    // be settled at the next open.
+    // be settled at the next open. The file's lock (or its markers) is held
+    // from the turn until the journal is gone.
     const fs::path folder = FolderOf(temporary_);
     const std::string prefix = Prefix(target_);
     fs::path backup, journalPath;
-    struct stat st {};
-    // One in-place save of a file at a time, whatever name it goes through:
-    // the lock is the file's own and is held until the journal is gone.
-    const int target = LockTarget(st);
-    if (target == RenameInstead) return false;
-    int staged = target >= 0 ? ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    int staged = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     int saved = -1;
     bool keepLeftovers = false;
     std::vector<SaveRecovery> earlier;
@@ -462,7 +495,6 @@ bool AtomicWrite::CommitInPlace()
         return true;
     };
     const bool ready = [&] {
-        if (target < 0) return false;
         if (staged < 0) return fail(errno);
         // Under the lock (or the markers) no save of this file runs:
         // whatever a save of it left is settled now, so that the backup
@@ -513,8 +545,10 @@ bool AtomicWrite::CommitInPlace()
     if (ready) {
         Reach(AtomicWriteStage::JournalWritten);
         // Without locks, another program that wrote the file since its
-        // backup was copied has made that backup out of date.
-        if (othersWrite()) overwrite = false;
+        // backup was copied has made that backup out of date; and a save
+        // whose marker another removed holds no turn.
+        overwrite = !othersWrite() && StillMarked();
+        if (overwrite) Reach(AtomicWriteStage::Checked);
     }
     if (overwrite) {
         if (!CopyOver(staged, target, nullptr, true)) {
@@ -560,8 +594,7 @@ bool AtomicWrite::CommitInPlace()
     // Taking the markers back, or closing the file, lets the next save of
     // it in (a journal left stays for the next open to settle).
     Unmark();
-    if (target >= 0 && ::close(target) != 0) Fail(errno);
-    return true;
+    if (::close(target) != 0) Fail(errno);
 }
 
 void AtomicWrite::Discard()
@@ -587,7 +620,5 @@ AtomicWriteResult WriteFileAtomically(const fs::path& target, std::string_view b
 
 AtomicWriteResult WriteFileAtomically(const fs::path& target, std::span<const uint8_t> bytes)
 {
-    AtomicWrite w(target);
-    w.Write(bytes);
-    return w.Commit();
+    return WriteFileAtomically(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -8,49 +8,43 @@
 //     w.Write(bytes); ...
 //     switch (w.Commit()) { ... }
 //
-// What a save is made of (names in base/SaveJournal.h):
+// One save is followed through ten things (names in base/SaveJournal.h):
 //
-// - The temporary. The bytes go to a new hidden file beside the target.
-//   Commit() puts it on the disk and renames it over the target, so that
-//   the target holds the old or the new content, never a mixture. A failure,
-//   and an object that goes away without a commit, remove it. A link is
-//   followed; the file keeps its mode bits, owner and group.
-// - In place. Where a rename would lose what the user has (a file of several
-//   names, an owner or group the new file could not take, a file we may
-//   write in a folder we may not: its temporary then goes to the spare
-//   folder), the file is overwritten instead, but only once its old content
-//   is copied to a backup and a journal naming the file, the temporary and
-//   the backup (with sizes and hashes) is on the disk, whole or not at all.
-//   Then the journal, the backup and the temporary go. A write that fails
-//   half-way puts the old content back.
-// - The lock. An in-place save holds the file's own lock from before its
-//   backup until its journal is gone; a read holds it shared (LockedRead).
-// - The marker. Where the file system keeps no locks, every save puts out
-//   instead one file of a fixed name beside its temporary, made with
-//   O_CREAT|O_EXCL and holding who made it: of two saves one alone makes
-//   it, the other waits. A read waits while one stands, and reads again
-//   when the file changed meanwhile.
-//   A wait for a lock or a marker has a deadline (SetAtomicWriteLockWait):
-//   then the save ends Busy and the file is untouched.
-// - Who stands in the way (WhoStandsInTheWay). One rule tells a save that
-//   runs here from one proven dead (this machine, this boot, its process
-//   gone) and from one that cannot be asked after (another machine). Only
-//   what a dead save left is ever settled or removed (a temporary or backup
-//   also once it is a day old); what another machine left is named to the
-//   user.
-// - The recovery. A save killed in place leaves its journal. The open of
-//   the file through any of its names (RecoverInterruptedSaves) and every
-//   start (RecoverInterruptedSavesIn) put a whole content back where the
-//   file holds what that overwrite can have left: the new one when its copy
-//   is whole, else the old one. A file changed since, or a journal that
-//   cannot be read: nothing is written, and the files are named.
-// - The trail. A save whose temporary lies beside its file leaves a trail in
-//   the data folder while it runs, so that the temporary of one killed (a
-//   plot, an image, a list the program writes but never opens) is removed at
-//   the next start as well.
-// - The record. An in-place save leaves a small record in the data folder
-//   (the spare folder) so that the file's other names, and the start, find
-//   what it left.
+//  1. The temporary: the bytes go to a new hidden file beside the target;
+//     Commit() puts it on the disk and renames it over the target, so that
+//     the target holds the old or the new content, never a mixture. A link
+//     is followed; the file keeps its mode bits, owner and group.
+//  2. The turn: every save, by rename or in place, takes the file's own lock
+//     at its name, checks that the name still holds the file it locked,
+//     compares the stamp, replaces the file and only then lets go. A read
+//     holds the lock shared (LockedRead).
+//  3. The marker: where the file system keeps no locks, a file of a fixed
+//     name beside the temporary, made with O_CREAT|O_EXCL and saying who
+//     made it, stands in for the lock (of two saves one alone makes it);
+//     right before it replaces the file, a save makes sure it is its own.
+//  4. The stamp (FileStamp, ReplaceOnly): what another program did to the
+//     file since the caller looked ends the commit as Changed, unreplaced.
+//  5. The deadline: a wait for a lock or a marker ends by one deadline for
+//     each action of the user (SetAtomicWriteLockWait, AtomicWriteWaitScope);
+//     then the save ends Busy and the file is untouched.
+//  6. In place: where a rename would lose what the user has (several names,
+//     an owner the new file cannot take, a file we may write in a folder we
+//     may not), the file is overwritten, but only once its old content is
+//     in a backup and a journal naming both copies (sizes and hashes) is on
+//     the disk. A write that fails half-way puts the old content back.
+//  7. The maker: a journal, record, trail or marker says who made it (the
+//     machine, its boot, the pid namespace, the process and its start).
+//  8. Who stands in the way (WhoStandsInTheWay): one rule tells a save that
+//     runs here from one proven dead and from one that cannot be asked
+//     after. Only what a dead save left is settled or removed; what another
+//     machine left is named to the user.
+//  9. The recovery: the open of a file through any of its names
+//     (RecoverInterruptedSaves) and every start (RecoverInterruptedSavesIn)
+//     put a whole content back where a killed in-place save left its
+//     journal; a file changed since, or a journal that cannot be read, is
+//     left as it is and the save's files are named.
+// 10. The record and the trail: small files in the data folder by which the
+//     file's other names, and the next start, find what a save left.
 //
 // A new file in a folder we may not write cannot be made (EACCES); a file
 // that may not be written is not replaced (WriteProtected).
@@ -131,17 +125,22 @@ private:
     // With trail, the temporary's trail is put out before it is made.
     bool OpenTemporary(const std::filesystem::path& folder, const std::string& prefix, bool trail = false);
     void DropTrail();
-    // True when the commit was settled in place (done, failed or busy);
-    // false when the name now holds a file the temporary replaces by rename.
-    bool CommitInPlace();
-    // The file at the target's name, open and locked (its stat in st), or
-    // marked where the file system keeps no locks; RenameInstead, or -1 with
-    // the status set.
-    static constexpr int RenameInstead = -2;
-    int LockTarget(struct stat& st);
+    // The turn: the file at the target's name, open, locked (its status in
+    // st) and still at the name, or marked where the file system keeps no
+    // locks; NoFile when there is none, or -1 with the status set. How it
+    // is replaced is decided again when it is not the file the save began
+    // with.
+    static constexpr int NoFile = -2;
+    int TakeTurn(struct stat& st);
+    void DecideAfresh(const struct stat& named);
+    // Writes the file open and locked as target in place.
+    void CommitInPlace(int target, struct stat st);
     // Without locks, puts out the markers of a save of the file of status
     // st; false (the status set) when another's stands past the deadline.
     bool Mark(const struct stat& st);
+    // False (the status Busy) when a marker of this save is no longer its
+    // own: another took it for a dead one's.
+    bool StillMarked();
     void Unmark();
     void MakeRecord(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
     void DropRecord();
@@ -158,8 +157,9 @@ private:
     bool inPlace_ = false;
     // The temporary lies beside the target (it can be renamed over it).
     bool beside_ = false;
-    // The file's permission bits when the save began.
+    // The file's permission bits when the save began, and which file it was.
     unsigned oldMode_ = 0;
+    std::uint64_t startDevice_ = 0, startInode_ = 0;
     // The record by which the other names of the file find this save, and
     // the file it was made for.
     std::filesystem::path record_;
@@ -229,8 +229,9 @@ using AtomicWriteRecordLostHook = void (*)(const std::filesystem::path& file, co
 void SetAtomicWriteRecordLostHook(AtomicWriteRecordLostHook hook);
 
 // Who stands in the way of a save or a read of a file where the file
-// system keeps no locks, as the saves, the reads, the recovery and the
-// clean-up all judge it:
+// system keeps no locks, as the saves, the reads, the recovery, the clean-up,
+// the records, the trails and the journals all judge it (by one rule,
+// savejournal::WhoMade):
 struct SaveInTheWay {
     enum Who {
         Nobody,    // nothing: go on
@@ -245,7 +246,11 @@ struct SaveInTheWay {
     // backups, its journal last (for the user to be told).
     std::vector<std::filesystem::path> files;
 };
-SaveInTheWay WhoStandsInTheWay(const std::filesystem::path& file);
+// Of a file: its markers (beside it, in the spare folders, and of its
+// inode), the first that stands. Of a marker (path names one): the save that
+// put it out; one not yet whole (being made, or left so by a kill) cannot be
+// asked after. A marker this thread holds is nobody.
+SaveInTheWay WhoStandsInTheWay(const std::filesystem::path& path);
 
 // A turn at a change of target made of a read and a save (the profile's):
 // while it is held, the other turns at target wait for it, and where the
@@ -326,6 +331,8 @@ enum class AtomicWriteStage {
     Committing,     // the temporary is whole and on the disk
     Renamed,        // renamed over the target, the folder not yet synced
     Marked,         // without locks: the save's markers are out, nothing looked at yet
+    Checked,        // every check passed, under the turn: the rename or the overwrite follows
+    MarkerJudged,   // without locks: another's marker judged dead, not yet moved aside
     BackupMade,     // in place: the backup is whole, no journal yet
     JournalStarted, // in place: the journal's file is made, nothing in it yet
     JournalWritten, // in place: the journal is on the disk, the file untouched

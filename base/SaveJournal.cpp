@@ -176,11 +176,11 @@ bool TakeMaker(std::string_view& in, Maker& m)
            TakeNumber(in, "started", m.started) && m.Known();
 }
 
-// A plain name of a file beside the journal: no folder, nothing hidden in it.
-bool PlainName(const std::string& name)
+// A name a folder can hold: no folder in it, no NUL, not "." or "..".
+bool PlainName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return !name.empty() && name.size() <= 255 && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 } // namespace
@@ -252,7 +252,7 @@ bool ParseLeftover(std::string_view name, Leftover& out)
     // From the end: "-<random>", "-<run>" (not in an earlier version's
     // names), "<process>", an optional kind, then the identity ending in
     // ".orvik-<hash>-".
-    if (name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return false;
+    if (!PlainName(name) || name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return false;
     std::string_view rest = name.substr(0, name.size() - RandomLength - 1);
     std::string run;
     if (rest.size() > RunDigits + 1 && rest[rest.size() - RunDigits - 1] == '-' &&
@@ -436,7 +436,9 @@ bool ParseMarker(std::string_view bytes, MarkerSays& out)
 
 bool ParseMarkerName(std::string_view name, std::string& prefix)
 {
-    if (name.size() <= MarkerTail.size() || name.substr(name.size() - MarkerTail.size()) != MarkerTail) return false;
+    if (!PlainName(name) || name.size() <= MarkerTail.size() ||
+        name.substr(name.size() - MarkerTail.size()) != MarkerTail)
+        return false;
     const std::string_view stem = name.substr(0, name.size() - MarkerTail.size());
     if (stem.substr(0, InodeTag.size()) == InodeTag) {
         // ".orvik-inode-<device>-<inode>"
@@ -491,7 +493,7 @@ long RecordProcess(std::string_view name, std::string& recordPrefix)
     // ".orvik-inode-<device>-<inode>-<process>-<random>", read from the end,
     // each number written as a save writes it (no leading zeros).
     const std::string_view whole = name;
-    if (name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return 0;
+    if (!PlainName(name) || name.size() < RandomLength + 2 || name[name.size() - RandomLength - 1] != '-') return 0;
     name.remove_suffix(RandomLength + 1);
     std::uint64_t numbers[3] = {};
     for (int i = 2; i >= 0; --i) {
@@ -512,15 +514,25 @@ long RecordProcess(std::string_view name, std::string& recordPrefix)
     return static_cast<long>(numbers[2]);
 }
 
+ssize_t ReadAt(int fd, char* into, std::size_t size, off_t at)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, into + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 bool CopyOver(int from, int to, ContentHash* hash, bool stages)
 {
     std::vector<char> buffer(std::size_t(1) << 20);
     off_t at = 0;
-    for (;;) {
-        ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) continue;
+    for (ssize_t n; (n = ReadAt(from, buffer.data(), buffer.size(), at)) != 0; at += n) {
         if (n < 0) return false;
-        if (n == 0) break;
         if (hash) hash->Add(buffer.data(), static_cast<std::size_t>(n));
         for (ssize_t done = 0; done < n;) {
             ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(n - done), at + done);
@@ -532,7 +544,6 @@ bool CopyOver(int from, int to, ContentHash* hash, bool stages)
             done += w;
         }
         if (stages && at == 0) Reach(AtomicWriteStage::Overwriting);
-        at += n;
     }
     if (stages) Reach(AtomicWriteStage::Overwritten);
     if (::ftruncate(to, at) != 0 || ::fsync(to) != 0) return false;
@@ -545,13 +556,9 @@ bool HashOf(int fd, std::uint64_t& size, std::uint64_t& hash)
     std::vector<char> buffer(std::size_t(1) << 20);
     ContentHash h;
     off_t at = 0;
-    for (;;) {
-        ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) continue;
+    for (ssize_t n; (n = ReadAt(fd, buffer.data(), buffer.size(), at)) != 0; at += n) {
         if (n < 0) return false;
-        if (n == 0) break;
         h.Add(buffer.data(), static_cast<std::size_t>(n));
-        at += n;
     }
     size = static_cast<std::uint64_t>(at);
     hash = h.Value();
@@ -615,6 +622,11 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+bool OursAndRegular(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 bool MayBeOurs(std::string_view name)
 {
     return !name.empty() && name[0] == '.' && name.find(Tag) != std::string_view::npos;
@@ -623,74 +635,50 @@ bool MayBeOurs(std::string_view name)
 bool ReadSmall(int fd, std::size_t largest, std::string& out)
 {
     out.assign(largest + 1, '\0');
-    std::size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > largest) return false;
-    out.resize(got);
+    const ssize_t got = ReadAt(fd, out.data(), out.size(), 0);
+    if (got < 0 || static_cast<std::size_t>(got) > largest) return false;
+    out.resize(static_cast<std::size_t>(got));
     return true;
 }
 
-FileRecord RecordOf(const fs::path& folder, const std::string& prefix, const struct stat& file)
-{
-    FileRecord r;
-    r.folder = FullFolder(folder);
-    r.prefix = prefix;
-    r.device = static_cast<std::uint64_t>(file.st_dev);
-    r.inode = static_cast<std::uint64_t>(file.st_ino);
-    r.maker = ThisMaker();
-    return r;
-}
-
-fs::path PutRecord(const fs::path& folder, const std::string& prefix, const struct stat& file, bool sync)
+fs::path PutRecord(const fs::path& folder, const std::string& prefix, const struct stat* file, const std::string& random)
 {
     const fs::path records = RecordFolder();
     if (records.empty()) return {};
-    const FileRecord r = RecordOf(folder, prefix, file);
+    FileRecord r;
+    r.prefix = prefix;
+    r.maker = ThisMaker();
     fs::path made;
-    const int fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(ThisProcess()) + "-", made);
+    int fd = -1;
+    if (file) {
+        r.folder = FullFolder(folder);
+        r.device = static_cast<std::uint64_t>(file->st_dev);
+        r.inode = static_cast<std::uint64_t>(file->st_ino);
+        fd = OpenUnique(records, RecordPrefix(r.device, r.inode) + std::to_string(ThisProcess()) + "-", made);
+    } else {
+        // A trail costs no look up the folder's links: it is removed by
+        // the save that made it, or leads a start to its temporary.
+        std::error_code ec;
+        r.folder = fs::absolute(folder, ec).lexically_normal().native();
+        while (r.folder.size() > 1 && r.folder.back() == '/') r.folder.pop_back();
+        made = records / (std::string(Tag) + "trail-" + std::to_string(ThisProcess()) + "-" + random);
+        fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
     if (fd < 0) return {};
-    const bool written = WriteAll(fd, FormatRecord(r)) && (!sync || ::fsync(fd) == 0);
+    const bool written = WriteAll(fd, FormatRecord(r)) && (!file || ::fsync(fd) == 0);
     ::close(fd);
     if (!written) {
         ::unlink(made.c_str());
         return {};
     }
-    if (sync) SyncFolder(records);
-    return made;
-}
-
-fs::path PutTrail(const fs::path& folder, const std::string& prefix, const std::string& random)
-{
-    const fs::path records = RecordFolder();
-    if (records.empty()) return {};
-    FileRecord r;
-    std::error_code ec;
-    r.folder = fs::absolute(folder, ec).lexically_normal().native();
-    while (r.folder.size() > 1 && r.folder.back() == '/') r.folder.pop_back();
-    r.prefix = prefix;
-    r.maker = ThisMaker();
-    const fs::path made = records / (std::string(Tag) + "trail-" + std::to_string(ThisProcess()) + "-" + random);
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return {};
-    const bool written = WriteAll(fd, FormatRecord(r));
-    ::close(fd);
-    if (!written) {
-        ::unlink(made.c_str());
-        return {};
-    }
+    if (file) SyncFolder(records);
     return made;
 }
 
 bool ParseTrail(std::string_view name, long& process, std::string& random)
 {
     const std::string start = std::string(Tag) + "trail-";
-    if (name.size() < start.size() + RandomLength + 2 || name.substr(0, start.size()) != start ||
+    if (!PlainName(name) || name.size() < start.size() + RandomLength + 2 || name.substr(0, start.size()) != start ||
         name[name.size() - RandomLength - 1] != '-')
         return false;
     const std::string_view digits = name.substr(start.size(), name.size() - RandomLength - 1 - start.size());
@@ -702,6 +690,15 @@ bool ParseTrail(std::string_view name, long& process, std::string& random)
     process = static_cast<long>(number);
     random.assign(tail);
     return true;
+}
+
+bool RenameNoReplace(const fs::path& from, const fs::path& to)
+{
+    if (const int refused = RenameRefusal.load())
+        errno = refused;
+    else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    return RenameFlagsRefused(errno) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool stages)
@@ -730,13 +727,7 @@ bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool
         } else {
             // Never over another journal; where the file system cannot say
             // so, the name (process and random part) is ours alone anyway.
-            if (const int refused = RenameRefusal.load()) {
-                errno = refused;
-                written = false;
-            } else {
-                written = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
-            }
-            if (!written && RenameFlagsRefused(errno)) written = ::rename(staged.c_str(), path.c_str()) == 0;
+            written = RenameNoReplace(staged, path);
         }
         error = errno;
     }
@@ -831,31 +822,20 @@ std::string FirstLine(const char* path)
     return text.substr(0, text.find('\n'));
 }
 
-// True when no process of that number runs (ours never counts as gone; one
-// killed and not yet reaped by its parent does).
-bool ProcessGone(long process)
-{
-    if (process <= 0 || process == static_cast<long>(::getpid())) return false;
-    if (::kill(static_cast<pid_t>(process), 0) != 0) return errno == ESRCH;
-    // A process killed and not yet reaped by its parent still answers, but
-    // runs no more (and holds no lock).
-    std::string stat;
-    if (!ReadSystemFile(("/proc/" + std::to_string(process) + "/stat").c_str(), stat)) return false;
-    // "<pid> (<name>) <state> ...": the name may hold anything, the state
-    // follows its last ')'.
-    const std::size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 1] == ' ' &&
-           (stat[end + 2] == 'Z' || stat[end + 2] == 'X');
-}
-
-// When process began, in clock ticks after the boot: the 22nd field of
-// /proc/<pid>/stat (the 19th after the name, the state being the first).
-std::optional<std::uint64_t> ProcessStart(long process)
+// What /proc/<pid>/stat says of process: its state, and when it began in
+// clock ticks after the boot (the 22nd field). The name may hold anything:
+// the state follows its last ')'.
+struct ProcessSays {
+    char state = 0;
+    std::optional<std::uint64_t> started;
+};
+std::optional<ProcessSays> AskProcess(long process)
 {
     std::string stat;
     if (!ReadSystemFile(("/proc/" + std::to_string(process) + "/stat").c_str(), stat)) return std::nullopt;
     const std::size_t end = stat.rfind(')');
-    if (end == std::string::npos) return std::nullopt;
+    if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 1] != ' ') return std::nullopt;
+    ProcessSays says{stat[end + 2], std::nullopt};
     const char* p = stat.c_str() + end + 1;
     for (int field = 0; field < 19 && *p; ++field) {
         while (*p == ' ') ++p;
@@ -863,23 +843,60 @@ std::optional<std::uint64_t> ProcessStart(long process)
     }
     char* after = nullptr;
     const unsigned long long ticks = std::strtoull(p, &after, 10);
-    if (after == p) return std::nullopt;
-    return static_cast<std::uint64_t>(ticks);
+    if (after != p) says.started = static_cast<std::uint64_t>(ticks);
+    return says;
+}
+
+std::optional<std::uint64_t> ProcessStart(long process)
+{
+    const std::optional<ProcessSays> says = AskProcess(process);
+    return says ? says->started : std::nullopt;
+}
+
+// True when no process of that number runs (ours never counts as gone; one
+// killed and not yet reaped by its parent, which runs no more and holds no
+// lock, does).
+bool ProcessGone(long process)
+{
+    if (process <= 0 || process == static_cast<long>(::getpid())) return false;
+    if (::kill(static_cast<pid_t>(process), 0) != 0) return errno == ESRCH;
+    const std::optional<ProcessSays> says = AskProcess(process);
+    return says && (says->state == 'Z' || says->state == 'X');
 }
 
 // True when process began after when (so cannot have made a file made
 // then); false when that cannot be told.
+// When this machine started, in seconds since the epoch ("btime" of
+// /proc/stat); nothing when that cannot be told.
+std::optional<long long> BootTime()
+{
+    // Read once: the line lies after the counts of every interrupt, which
+    // run to many kilobytes on a large machine.
+    static const std::optional<long long> boot = []() -> std::optional<long long> {
+        const int fd = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        std::string system;
+        char buffer[8192];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            system.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        const std::size_t at = system.find("\nbtime ");
+        if (at == std::string::npos) return std::nullopt;
+        return std::strtoll(system.c_str() + at + 7, nullptr, 10);
+    }();
+    return boot;
+}
+
 bool ProcessStartedAfter(long process, std::time_t when)
 {
-    // The boot is "btime" of /proc/stat, in seconds.
-    std::string system;
     const std::optional<std::uint64_t> ticks = ProcessStart(process);
-    if (!ticks || !ReadSystemFile("/proc/stat", system)) return false;
-    const std::size_t at = system.find("\nbtime ");
+    const std::optional<long long> boot = BootTime();
     const long perSecond = ::sysconf(_SC_CLK_TCK);
-    if (at == std::string::npos || perSecond <= 0) return false;
-    const long long boot = std::strtoll(system.c_str() + at + 7, nullptr, 10);
-    const long long started = boot + static_cast<long long>(*ticks / static_cast<unsigned long long>(perSecond));
+    if (!ticks || !boot || perSecond <= 0) return false;
+    const long long started = *boot + static_cast<long long>(*ticks / static_cast<unsigned long long>(perSecond));
     // A second's slack for the rounding of both.
     return started > static_cast<long long>(when) + 1;
 }
@@ -946,32 +963,36 @@ std::string OwnerPart()
     return std::to_string(ThisProcess()) + "-" + RunOf(ThisMaker()) + "-";
 }
 
-SaveLife SaveAlive(long process, const Maker& maker, std::time_t made)
+SaveInTheWay::Who WhoMade(long process, const Maker& maker, std::time_t made)
 {
     // What this very process made (under the number its saves give).
-    if (process == ThisProcess() && maker.Known() && maker == ThisMaker()) return SaveLife::Runs;
+    if (process == ThisProcess() && maker.Known() && maker == ThisMaker()) return SaveInTheWay::LiveHere;
     if (maker.Known()) {
         const Maker here = ThisMaker();
         // A boot's id is drawn afresh at every start of any machine: the same
         // one is this very run of this machine, whatever its name is now.
         if (maker.boot != here.boot) {
-            if (maker.machine != here.machine) return SaveLife::Elsewhere;
-            // This machine has started again since: nothing of that boot runs.
-            return SaveLife::Gone;
+            // This machine has started again since: nothing of that boot
+            // runs. What was written after it started is another's that
+            // claims its ids (a machine cloned from the same image).
+            const std::optional<long long> boot = BootTime();
+            if (maker.machine == here.machine && boot && static_cast<long long>(made) < *boot)
+                return SaveInTheWay::Dead;
+            return SaveInTheWay::Elsewhere;
         }
         // Process numbers of another namespace mean nothing here (and one
         // that is its parent's cannot be told from the inside).
-        if (maker.pids != here.pids) return SaveLife::Elsewhere;
+        if (maker.pids != here.pids) return SaveInTheWay::Elsewhere;
     }
-    if (ProcessGone(process)) return SaveLife::Gone;
+    if (ProcessGone(process)) return SaveInTheWay::Dead;
     // Numbers come round again: a process that began at another time than
     // the maker, or after what was made, only has the number.
     if (maker.Known() && maker.started != 0) {
         const std::optional<std::uint64_t> started = ProcessStart(process);
-        return started && *started != maker.started ? SaveLife::Gone : SaveLife::Runs;
+        return started && *started != maker.started ? SaveInTheWay::Dead : SaveInTheWay::LiveHere;
     }
-    if (process == static_cast<long>(::getpid())) return SaveLife::Runs;
-    return ProcessStartedAfter(process, made) ? SaveLife::Gone : SaveLife::Runs;
+    if (process == static_cast<long>(::getpid())) return SaveInTheWay::LiveHere;
+    return ProcessStartedAfter(process, made) ? SaveInTheWay::Dead : SaveInTheWay::LiveHere;
 }
 
 void Reach(AtomicWriteStage stage)

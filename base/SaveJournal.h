@@ -122,17 +122,19 @@ std::string RunOf(const Maker& maker);
 // "<process>-<run>-": who made a leftover, in its name.
 std::string OwnerPart();
 
-// Whether the save of process, made by maker, runs still.
-enum class SaveLife {
-    Gone,      // it runs no more: what it left may be settled
-    Runs,      // its process runs here, and began before what it made
-    Elsewhere, // made on another machine or in another pid namespace: it
-               // cannot be asked after, and is taken to run
-};
-// The liveness of a process by its number, when that process began (the
-// maker's, or else, for what an earlier version made, not after `made`, the
-// time the file was last written), and the machine. Our own process runs.
-SaveLife SaveAlive(long process, const Maker& maker, std::time_t made);
+// The one rule of who stands in the way (see AtomicWrite.h): the save of
+// process, made by maker, judged by when what it made was last written
+// (made). Dead: its process is proven gone (this machine, this boot or one
+// before it started again, the number free or taken by a process that began
+// at another time). LiveHere: it runs here. Elsewhere: made on another
+// machine, in another pid namespace, or under another boot of this machine
+// since it started (a clone of it): it cannot be asked after. With a maker
+// not known (an earlier version's), the process began not after made.
+// Our own process runs.
+SaveInTheWay::Who WhoMade(long process, const Maker& maker, std::time_t made);
+// A save that cannot be asked after is over once what it left has been
+// untouched for a day.
+constexpr std::time_t ADay = 24 * 60 * 60;
 
 struct Journal {
     std::string target;    // full path of the file written in place
@@ -188,6 +190,9 @@ private:
     void Mix(std::uint64_t word);
 };
 
+// Reads up to size bytes at offset at of the file open as fd; the count
+// read (less only at the end of the file), or -1.
+ssize_t ReadAt(int fd, char* into, std::size_t size, off_t at);
 // Copies every byte of the file open as from over the start of to, cuts to
 // at that length and puts it on the disk. With hash, what is read is hashed;
 // with stages, the overwrite's stages are announced to the test hook.
@@ -217,16 +222,19 @@ std::filesystem::path RecordFolder();
 // A new file of a unique name starting with stem in folder, for our eyes
 // only (mode 0600); its descriptor, or -1 with errno set.
 int OpenUnique(const std::filesystem::path& folder, const std::string& stem, std::filesystem::path& made);
-// The record of this process's save (or read) of the file `file` (its
-// status), whose files lie in folder under prefix.
-FileRecord RecordOf(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
-// Puts the record of this process's save (or read) of the file `file` (its
-// status), whose files lie in folder under prefix, into the record folder;
-// with sync, on the disk. Its path, or empty when it cannot be made.
+// Puts the record of this process's save of the file `file` (its status),
+// whose files lie in folder under prefix, into the record folder, on the
+// disk; without file, the trail (see below) of the temporary whose name
+// ends in random. Its path, or empty when there is no record folder or it
+// cannot be made.
 std::filesystem::path PutRecord(const std::filesystem::path& folder, const std::string& prefix,
-                                const struct stat& file, bool sync);
+                                const struct stat* file, const std::string& random = {});
 // Writes all of bytes to fd; false (errno set) when it cannot.
 bool WriteAll(int fd, const std::string& bytes);
+// A regular file of ours: a journal, record, trail, marker, temporary or
+// backup is never anyone else's (one planted by another user is not
+// trusted).
+bool OursAndRegular(const struct stat& st);
 // Whether a name in a folder may be one a save gave its files: every one
 // is hidden and carries the tag ".orvik-".
 bool MayBeOurs(std::string_view name);
@@ -244,14 +252,15 @@ bool ReadSmall(int fd, std::size_t largest, std::string& out);
 // named after its process and the random part of its temporary's name, and
 // holding a record of the folder, the prefix and who made it (the device
 // and inode say nothing). It is not put on the disk: a kill leaves it, and
-// the next start removes the temporary of a save proven over by it. Its
-// path, or empty when there is no record folder or it cannot be made.
-std::filesystem::path PutTrail(const std::filesystem::path& folder, const std::string& prefix,
-                               const std::string& random);
+// the next start removes the temporary of a save proven over by it.
 // The process and the random part of a trail's name; false for any other
 // name.
 bool ParseTrail(std::string_view name, long& process, std::string& random);
 
+// Renames from to to, never over a file there (false, errno EEXIST); where
+// the system cannot say so (an old kernel, a sandbox), a plain rename does
+// what it can.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes the journal to path whole or not at all: it is made under a name of
 // a temporary of the same save (prefix and process), put on the disk, and
 // renamed into place; with replace, over a journal that is there. A kill at
@@ -323,11 +332,14 @@ public:
     // Takes it back, unless another has taken its place.
     void Release();
     bool Held() const { return !path_.empty(); }
+    // True while the marker at its path is still the very one made (its
+    // file and what it says): one that took it for a dead one's may have
+    // removed it, and another save put out its own.
+    bool StillOurs() const;
 
 private:
     std::filesystem::path path_;
     std::string key_;
-    std::uint64_t device_ = 0, inode_ = 0;
 };
 
 // Puts out every marker of paths in turn (see Marker::Take) into held;
@@ -337,28 +349,24 @@ Marker::Taken TakeMarkers(std::vector<std::unique_ptr<Marker>>& held, const std:
 
 // ---- Who stands in the way -------------------------------------------------
 
-// The one answer the saves, the reads, the recovery and the clean-up go by
-// where the file system keeps no locks (SaveInTheWay, see AtomicWrite.h):
-//  - of the marker at path: nobody when it is not there; a marker not yet
-//    whole (being made, or left so by a kill) cannot be asked after, as one
-//    made elsewhere; with files, the marker and its save's files, journal
-//    last;
-SaveInTheWay WhoStandsAt(const std::filesystem::path& marker, bool withFiles = false);
-//  - of a file: its markers (beside it, in the spare folders, and of its
-//    inode), the one that stands first;
-SaveInTheWay WhoStandsFor(const std::filesystem::path& file, bool withFiles = false);
-//  - of a temporary or backup that no journal names, by its name and when
-//    it was last written: Dead where its save is proven dead (this run of
-//    this machine, its process gone) or it is older than a day; a save that
-//    runs here or cannot be asked after otherwise.
+// Who stands in the way of a save of a file, or at one marker, is asked of
+// WhoStandsInTheWay (AtomicWrite.h); LockedRead's name for it:
+inline SaveInTheWay WhoStandsFor(const std::filesystem::path& file)
+{
+    return WhoStandsInTheWay(file);
+}
+// Of a temporary or backup that no journal names, by its name and when it
+// was last written: Dead where its save is proven dead (this run of this
+// machine, its process gone) or it is older than a day; a save that runs
+// here or cannot be asked after otherwise.
 SaveInTheWay::Who WhoLeft(const Leftover& leftover, std::time_t made);
 // True while a save stands in the way (runs here or cannot be asked after).
 inline bool Stands(SaveInTheWay::Who who)
 {
     return who == SaveInTheWay::LiveHere || who == SaveInTheWay::Elsewhere;
 }
-// Removes the marker at path when its maker is proven dead and it is still
-// that very marker; true when it is gone.
+// Removes the marker at path when its maker is proven dead and what is
+// removed is still that very marker, by what it says; true when it is gone.
 bool RemoveDeadMarker(const std::filesystem::path& path);
 
 // The folders the looks of this thread have listed since the last call, in

@@ -25,28 +25,23 @@ namespace savejournal {
 namespace {
 
 constexpr std::size_t LargestMarker = std::size_t(1) << 13;
-// A temporary or backup that no journal names is gone with its save after
-// a day, whoever made it.
-constexpr std::time_t ADay = 24 * 60 * 60;
 
 // The markers this thread holds, by full path: how many times each is
 // taken, and the very file made.
 struct HeldMarker {
     int count = 0;
     std::uint64_t device = 0, inode = 0;
+    std::string bytes;
 };
 thread_local std::map<std::string, HeldMarker> HeldHere;
 
-std::string KeyOf(const fs::path& path)
-{
-    return FullFolder(FolderOf(path)) + "/" + path.filename().native();
-}
 
 // The marker at a path, read afresh (another machine's cached view of it
 // is checked again at every open).
 struct Found {
     bool whole = false;
     MarkerSays says;
+    std::string bytes;
     struct stat st {};
 };
 
@@ -60,28 +55,17 @@ std::optional<Found> ReadMarker(const fs::path& path)
         if (::lstat(path.c_str(), &f.st) != 0) return std::nullopt;
         return f;
     }
-    std::string bytes;
-    const bool read = ::fstat(fd, &f.st) == 0 && ReadSmall(fd, LargestMarker, bytes);
+    const bool read = ::fstat(fd, &f.st) == 0 && ReadSmall(fd, LargestMarker, f.bytes);
     ::close(fd);
-    f.whole = read && ParseMarker(bytes, f.says);
+    f.whole = read && ParseMarker(f.bytes, f.says);
     return f;
 }
 
-// The one rule, for a marker found: its maker's life.
-SaveInTheWay::Who WhoMade(const Found& f)
+// The one rule, for a marker found. One not yet whole (its maker writes it
+// now), or left so by a kill: who made it cannot be told.
+SaveInTheWay::Who WhoMarked(const Found& f)
 {
-    // Not yet whole (its maker writes it now), or left so by a kill: who
-    // made it cannot be told.
-    if (!f.whole) return SaveInTheWay::Elsewhere;
-    switch (SaveAlive(f.says.process, f.says.maker, f.st.st_mtime)) {
-    case SaveLife::Gone:
-        return SaveInTheWay::Dead;
-    case SaveLife::Runs:
-        return SaveInTheWay::LiveHere;
-    case SaveLife::Elsewhere:
-        break;
-    }
-    return SaveInTheWay::Elsewhere;
+    return f.whole ? WhoMade(f.says.process, f.says.maker, f.st.st_mtime) : SaveInTheWay::Elsewhere;
 }
 
 // The files the save that made the marker left where it makes them: its
@@ -111,15 +95,6 @@ void AddFilesOf(SaveInTheWay& w, const Found& f)
     for (const std::string& name : journals) w.files.push_back(folder / name);
 }
 
-bool OursAndRegular(const struct stat& st)
-{
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-}
-
-} // namespace
-
-namespace {
-
 // Who stands at the marker at path, and what it says; nobody for one this
 // thread holds.
 SaveInTheWay::Who WhoIsAt(const fs::path& marker, std::optional<Found>& found)
@@ -127,29 +102,27 @@ SaveInTheWay::Who WhoIsAt(const fs::path& marker, std::optional<Found>& found)
     found = ReadMarker(marker);
     if (!found) return SaveInTheWay::Nobody;
     if (!HeldHere.empty()) {
-        const auto held = HeldHere.find(KeyOf(marker));
+        const auto held = HeldHere.find(Identity(marker));
         if (held != HeldHere.end() && held->second.device == static_cast<std::uint64_t>(found->st.st_dev) &&
             held->second.inode == static_cast<std::uint64_t>(found->st.st_ino))
             return SaveInTheWay::Nobody;
     }
-    return WhoMade(*found);
+    return WhoMarked(*found);
 }
 
-} // namespace
-
-SaveInTheWay WhoStandsAt(const fs::path& marker, bool withFiles)
+SaveInTheWay AtMarker(const fs::path& marker)
 {
     SaveInTheWay w;
     std::optional<Found> f;
     w.who = WhoIsAt(marker, f);
-    if (withFiles && w.who != SaveInTheWay::Nobody) {
+    if (w.who != SaveInTheWay::Nobody) {
         w.files.push_back(marker);
         AddFilesOf(w, *f);
     }
     return w;
 }
 
-SaveInTheWay WhoStandsFor(const fs::path& file, bool withFiles)
+SaveInTheWay ForFile(const fs::path& file)
 {
     const fs::path real = FollowLinks(file);
     const std::string prefix = Prefix(real);
@@ -157,12 +130,12 @@ SaveInTheWay WhoStandsFor(const fs::path& file, bool withFiles)
     const std::string beside = FullFolder(FolderOf(real));
     for (const fs::path& spare : SpareFolders())
         if (FullFolder(spare) != beside) markers.push_back(MarkerIn(spare, prefix));
+    // The marker of the inode is named after those of names.
     struct stat st {};
-    if (::stat(real.c_str(), &st) == 0) {
-        if (fs::path inode = InodeMarker(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
-            !inode.empty())
-            markers.push_back(std::move(inode));
-    }
+    const fs::path inode = ::stat(real.c_str(), &st) == 0 ? InodeMarker(static_cast<std::uint64_t>(st.st_dev),
+                                                                         static_cast<std::uint64_t>(st.st_ino))
+                                                          : fs::path();
+    if (!inode.empty()) markers.push_back(inode);
     // The first that stands answers. Its files are every marker that
     // stands (that of a save through another name too, which a marker of
     // the inode names), then what the first one's save left.
@@ -174,14 +147,14 @@ SaveInTheWay WhoStandsFor(const fs::path& file, bool withFiles)
         const SaveInTheWay::Who who = WhoIsAt(markers[i], f);
         if (who == SaveInTheWay::Nobody) continue;
         if (!Stands(who)) {
-            if (dead.who == SaveInTheWay::Nobody) dead = WhoStandsAt(markers[i], withFiles);
+            if (dead.who == SaveInTheWay::Nobody) dead = AtMarker(markers[i]);
             continue;
         }
         standing.push_back(markers[i]);
         if (f->whole && !f->says.prefix.empty()) {
             const fs::path own = MarkerIn(f->says.folder, f->says.prefix);
-            const std::string key = KeyOf(own);
-            if (std::none_of(markers.begin(), markers.end(), [&](const fs::path& m) { return KeyOf(m) == key; }))
+            const std::string key = Identity(own);
+            if (std::none_of(markers.begin(), markers.end(), [&](const fs::path& m) { return Identity(m) == key; }))
                 markers.push_back(own);
         }
         if (first.who == SaveInTheWay::Nobody) {
@@ -190,19 +163,14 @@ SaveInTheWay WhoStandsFor(const fs::path& file, bool withFiles)
         }
     }
     if (first.who == SaveInTheWay::Nobody) return dead;
-    if (withFiles) {
-        // The markers of names first, that of the inode last.
-        std::stable_sort(standing.begin(), standing.end(), [](const fs::path& a, const fs::path& b) {
-            std::string pa, pb;
-            ParseMarkerName(a.filename().native(), pa);
-            ParseMarkerName(b.filename().native(), pb);
-            return !pa.empty() && pb.empty();
-        });
-        first.files = standing;
-        AddFilesOf(first, *firstFound);
-    }
+    const auto at = std::find(standing.begin(), standing.end(), inode);
+    if (!inode.empty() && at != standing.end()) std::rotate(at, at + 1, standing.end());
+    first.files = standing;
+    AddFilesOf(first, *firstFound);
     return first;
 }
+
+} // namespace
 
 SaveInTheWay::Who WhoLeft(const Leftover& leftover, std::time_t made)
 {
@@ -211,15 +179,14 @@ SaveInTheWay::Who WhoLeft(const Leftover& leftover, std::time_t made)
     // machine; an earlier version's names do not say which that was.
     if (leftover.run.empty() || leftover.run != RunOf(ThisMaker())) return SaveInTheWay::Elsewhere;
     if (leftover.process == ThisProcess()) return SaveInTheWay::LiveHere;
-    return SaveAlive(leftover.process, Maker{}, made) == SaveLife::Gone ? SaveInTheWay::Dead
-                                                                       : SaveInTheWay::LiveHere;
+    return WhoMade(leftover.process, Maker{}, made);
 }
 
 bool RemoveDeadMarker(const fs::path& path)
 {
     const std::optional<Found> f = ReadMarker(path);
     if (!f) return true;
-    if (WhoMade(*f) != SaveInTheWay::Dead || !OursAndRegular(f->st)) return false;
+    if (WhoMarked(*f) != SaveInTheWay::Dead || !OursAndRegular(f->st)) return false;
     // Moved aside first, and removed only when it is the very marker judged:
     // another process may have removed it and put out its own meanwhile.
     // The name aside is one the clean-up knows for ours, should we be
@@ -232,17 +199,20 @@ bool RemoveDeadMarker(const fs::path& path)
                         : prefix + OwnerPart()) +
         RandomName();
     const fs::path moved = FolderOf(path) / aside;
+    Reach(AtomicWriteStage::MarkerJudged);
     if (::rename(path.c_str(), moved.c_str()) != 0) return errno == ENOENT;
-    struct stat st {};
-    if (::lstat(moved.c_str(), &st) == 0 && st.st_dev == f->st.st_dev && st.st_ino == f->st.st_ino) {
+    // Judged by what it says, not by its inode alone: a file system gives a
+    // new file the number of one just removed. A marker is written whole in
+    // one write, and a live one says another process or start.
+    const std::optional<Found> now = ReadMarker(moved);
+    if (now && now->whole && now->bytes == f->bytes && OursAndRegular(now->st)) {
         ::unlink(moved.c_str());
         return true;
     }
-    // Another's, put out since: back in its place.
-    if (::link(moved.c_str(), path.c_str()) != 0) {
-        ::unlink(moved.c_str());
-        return false;
-    }
+    // Another's, put out since: back in its place (when a third has taken
+    // the name meanwhile, the one moved is lost, and its save finds so
+    // before it writes).
+    ::link(moved.c_str(), path.c_str());
     ::unlink(moved.c_str());
     return false;
 }
@@ -250,7 +220,7 @@ bool RemoveDeadMarker(const fs::path& path)
 Marker::Taken Marker::Take(const fs::path& path, const fs::path& folder, const std::string& prefix, bool wait)
 {
     Release();
-    const std::string key = KeyOf(path);
+    const std::string key = Identity(path);
     if (auto held = HeldHere.find(key); held != HeldHere.end()) {
         ++held->second.count;
         path_ = path;
@@ -264,6 +234,7 @@ Marker::Taken Marker::Take(const fs::path& path, const fs::path& folder, const s
     says.prefix = prefix;
     const std::string bytes = FormatMarker(says);
     std::optional<Taken> outcome;
+    HeldMarker made;
     auto attempt = [&] {
         // A dead one removed, the next turn makes ours (unless another's
         // came first).
@@ -279,8 +250,7 @@ Marker::Taken Marker::Take(const fs::path& path, const fs::path& folder, const s
                     outcome = Taken::NotMade;
                     return true;
                 }
-                device_ = static_cast<std::uint64_t>(st.st_dev);
-                inode_ = static_cast<std::uint64_t>(st.st_ino);
+                made = {1, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), bytes};
                 outcome = Taken::Held;
                 return true;
             }
@@ -296,9 +266,18 @@ Marker::Taken Marker::Take(const fs::path& path, const fs::path& folder, const s
     if (*outcome == Taken::Held) {
         path_ = path;
         key_ = key;
-        HeldHere[key] = HeldMarker{1, device_, inode_};
+        HeldHere[key] = std::move(made);
     }
     return *outcome;
+}
+
+bool Marker::StillOurs() const
+{
+    const auto held = HeldHere.find(key_);
+    if (path_.empty() || held == HeldHere.end()) return false;
+    const std::optional<Found> f = ReadMarker(path_);
+    return f && f->bytes == held->second.bytes && static_cast<std::uint64_t>(f->st.st_dev) == held->second.device &&
+           static_cast<std::uint64_t>(f->st.st_ino) == held->second.inode;
 }
 
 void Marker::Release()
@@ -307,10 +286,7 @@ void Marker::Release()
     const auto held = HeldHere.find(key_);
     if (held != HeldHere.end() && --held->second.count <= 0) {
         // Removed only while it is still the one made: never another's.
-        struct stat st {};
-        if (::lstat(path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == held->second.device &&
-            static_cast<std::uint64_t>(st.st_ino) == held->second.inode)
-            ::unlink(path_.c_str());
+        if (StillOurs()) ::unlink(path_.c_str());
         HeldHere.erase(held);
     }
     path_.clear();
@@ -340,9 +316,11 @@ Marker::Taken TakeMarkers(std::vector<std::unique_ptr<Marker>>& held, const std:
 
 } // namespace savejournal
 
-SaveInTheWay WhoStandsInTheWay(const fs::path& file)
+SaveInTheWay WhoStandsInTheWay(const fs::path& path)
 {
-    return savejournal::WhoStandsFor(file, true);
+    std::string prefix;
+    return savejournal::ParseMarkerName(path.filename().native(), prefix) ? savejournal::AtMarker(path)
+                                                                          : savejournal::ForFile(path);
 }
 
 AtomicWriteTurn::AtomicWriteTurn(const fs::path& target)

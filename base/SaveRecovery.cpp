@@ -153,28 +153,6 @@ private:
     Listing* last_ = nullptr;
 };
 
-// A regular file of ours (a journal, record, temporary or backup is never
-// anyone else's: one planted by another user is not trusted).
-bool OursAndRegular(const struct stat& st)
-{
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-}
-
-// Reads up to size bytes at offset; the count read, or -1.
-ssize_t ReadAt(int fd, char* into, std::size_t size, off_t at)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pread(fd, into + done, size - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-
 // The journal open as fd, named name, when it is whole and names only the
 // files its own save made beside it, for the file its name is made for.
 std::optional<Journal> WholeJournal(int fd, const std::string& name, const Leftover& l)
@@ -193,17 +171,17 @@ std::optional<Journal> WholeJournal(int fd, const std::string& name, const Lefto
     return j;
 }
 
-// True when the leftover name (whose identity part ends at prefixLength) was
-// made by a save of another name in folder of the file `same`.
-bool OfAnotherName(const fs::path& folder, const std::string& name, std::size_t prefixLength, const struct stat& same)
+// True when prefix is the identity part of the names of a save's files
+// through another name in folder of the file `same`.
+bool OfAnotherName(const fs::path& folder, const std::string& prefix, const struct stat& same)
 {
     // ".<name>.orvik-<hash>-": the name is whole unless it was cut.
     constexpr std::size_t Tail = 7 + 16 + 1;
-    if (prefixLength < Tail + 2) return false;
-    const fs::path other = folder / name.substr(1, prefixLength - Tail - 1);
+    if (prefix.size() < Tail + 2) return false;
+    const fs::path other = folder / prefix.substr(1, prefix.size() - Tail - 1);
     struct stat st {};
     return ::stat(other.c_str(), &st) == 0 && st.st_dev == same.st_dev && st.st_ino == same.st_ino &&
-           Prefix(other) == name.substr(0, prefixLength);
+           Prefix(other) == prefix;
 }
 
 // Which saves' leftovers in one folder are the opened file's.
@@ -213,13 +191,12 @@ struct Owner {
 
     bool Owns(const fs::path& folder, const std::string& name, const Leftover& l) const
     {
-        return prefixes.count(name.substr(0, l.prefixLength)) > 0 ||
-               (same && OfAnotherName(folder, name, l.prefixLength, *same));
+        return OwnsMarker(folder, name.substr(0, l.prefixLength));
     }
     // The marker of the saves whose files lie here under prefix.
     bool OwnsMarker(const fs::path& folder, const std::string& prefix) const
     {
-        return prefixes.count(prefix) > 0 || (same && OfAnotherName(folder, prefix, prefix.size(), *same));
+        return prefixes.count(prefix) > 0 || (same && OfAnotherName(folder, prefix, *same));
     }
 };
 
@@ -420,7 +397,7 @@ struct SaveBy {
     std::time_t made = 0; // when the journal was last written
     // Surely over: its markers are held by this recovery.
     bool over = false;
-    SaveLife Life() const { return SaveAlive(process, maker, made); }
+    SaveInTheWay::Who Who() const { return WhoMade(process, maker, made); }
 };
 
 // Without locks, the markers that keep the saves of a file away while a
@@ -444,7 +421,7 @@ Lock MarkFor(Guard& guard)
     guard.standing.clear();
     bool here = false;
     for (const fs::path& p : guard.paths) {
-        const SaveInTheWay::Who who = WhoStandsAt(p).who;
+        const SaveInTheWay::Who who = WhoStandsInTheWay(p).who;
         if (!Stands(who)) continue;
         guard.standing.push_back(p);
         here = here || who == SaveInTheWay::LiveHere;
@@ -478,7 +455,7 @@ Lock LockFor(Scan& scan, int fd, const SaveBy& save, Locking locking, int operat
     case LockTaken::Busy:
         break;
     }
-    if (save.Life() != SaveLife::Gone || locking == Locking::NoWait || scan.waitedOut) return Lock::LiveSave;
+    if (save.Who() != SaveInTheWay::Dead || locking == Locking::NoWait || scan.waitedOut) return Lock::LiveSave;
     if (TakeLock(fd, operation, true) != LockTaken::Busy) return Lock::Have;
     scan.waitedOut = true;
     return Lock::Busy;
@@ -513,7 +490,7 @@ Verdict Judge(int journal, int file, const Journal& j, const Copy& fresh, const 
     // written into; what the save left stays for the user. The lock held is
     // the new file's: a save of the old one that runs still is left alone.
     if (static_cast<std::uint64_t>(st.st_dev) != j.device || static_cast<std::uint64_t>(st.st_ino) != j.inode) {
-        if (!save.over && save.process != ThisProcess() && save.Life() != SaveLife::Gone)
+        if (!save.over && save.process != ThisProcess() && save.Who() != SaveInTheWay::Dead)
             return verdict(Step::Leave);
         return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
     }
@@ -580,7 +557,7 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
         // An earlier version's claim: that save never touched the file.
         // Once it is over the claim goes, and its new content with the
         // stale leftovers.
-        if (!Stands(WhoStandsAt(MarkerIn(folder, name.substr(0, l.prefixLength))).who)) scan.Unlink(folder, name);
+        if (!Stands(WhoStandsInTheWay(MarkerIn(folder, name.substr(0, l.prefixLength))).who)) scan.Unlink(folder, name);
         return std::nullopt;
     }
 
@@ -683,7 +660,7 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
                         gone = ::lstat(journalPath.c_str(), &there) != 0 && errno == ENOENT;
                         if (gone) return true;
                         for (const fs::path& p : guard.standing)
-                            if (Stands(WhoStandsAt(p).who)) return false;
+                            if (Stands(WhoStandsInTheWay(p).who)) return false;
                         return true;
                     };
                     if (WaitUntil(over)) {
@@ -736,14 +713,16 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
     return r;
 }
 
+// Settles the journals in folder (of the save only, when given).
 std::vector<SaveRecovery> ResolveIn(Scan& scan, const fs::path& folder, const fs::path* opened, const Owner* owner,
-                                    Locking locking)
+                                    Locking locking, const SaveOf* only = nullptr)
 {
     std::vector<std::string> journals;
     if (const std::vector<std::string>* names = scan.Names(folder)) {
         for (const std::string& name : *names) {
             Leftover l;
-            if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && !scan.Removed(folder, name))
+            if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && !scan.Removed(folder, name) &&
+                (!only || SaveOfName(name, l) == *only))
                 journals.push_back(name);
         }
     }
@@ -788,10 +767,10 @@ std::vector<FoundRecord> RecordsIn(Scan& scan, const fs::path& folder, const std
         if (!ReadSmall(fd.get(), LargestRecord, bytes) || !ParseRecord(bytes, d.record) ||
             own != RecordPrefix(d.record.device, d.record.inode)) {
             // A live save may be writing it still.
-            if (SaveAlive(process, Maker{}, st.st_mtime) == SaveLife::Gone) unreadable.push_back(name);
+            if (WhoMade(process, Maker{}, st.st_mtime) == SaveInTheWay::Dead) unreadable.push_back(name);
             continue;
         }
-        d.gone = SaveAlive(process, d.record.maker, st.st_mtime) == SaveLife::Gone;
+        d.gone = WhoMade(process, d.record.maker, st.st_mtime) == SaveInTheWay::Dead;
         found.push_back(std::move(d));
     }
     for (const std::string& name : unreadable) scan.Unlink(folder, name);
@@ -889,7 +868,7 @@ std::vector<SaveRecovery> Recover(Scan& scan, const fs::path& file, Locking lock
     return done;
 }
 
-// The trails in folder (see PutTrail): the temporary of a save proven over,
+// The trails in folder (see PutRecord): the temporary of a save proven over,
 // or of one made elsewhere and untouched for a day, goes, and its trail with
 // it; a live save's stay. Where a journal of that save names the temporary
 // (a save in place), it is settled as a record's is, and keeps its files
@@ -905,7 +884,6 @@ void FollowTrails(Scan& scan, const fs::path& folder, std::vector<SaveRecovery>&
         if (ParseTrail(name, process, random) && !scan.Removed(folder, name)) trails.push_back(name);
     }
     std::sort(trails.begin(), trails.end());
-    constexpr std::time_t Day = 24 * 60 * 60;
     const std::time_t now = std::time(nullptr);
     for (const std::string& name : trails) {
         long process = 0;
@@ -918,41 +896,24 @@ void FollowTrails(Scan& scan, const fs::path& folder, std::vector<SaveRecovery>&
         FileRecord r;
         if (!ReadSmall(fd.get(), LargestRecord, bytes) || !ParseRecord(bytes, r)) {
             // Cut off as it was written: it leads nowhere.
-            if (SaveAlive(process, Maker{}, st.st_mtime) == SaveLife::Gone) scan.Unlink(folder, name);
+            if (WhoMade(process, Maker{}, st.st_mtime) == SaveInTheWay::Dead) scan.Unlink(folder, name);
             continue;
         }
         const fs::path there(r.folder);
         const std::string temporary = r.prefix + std::to_string(process) + "-" + RunOf(r.maker) + "-" + random;
         struct stat left {};
         const bool isLeft = ::lstat((there / temporary).c_str(), &left) == 0;
-        switch (SaveAlive(process, r.maker, st.st_mtime)) {
-        case SaveLife::Runs:
+        // Another machine's or another pid namespace's save cannot be asked
+        // after: only a day without a write ends it.
+        const SaveInTheWay::Who who = WhoMade(process, r.maker, st.st_mtime);
+        if (who == SaveInTheWay::LiveHere || (who == SaveInTheWay::Elsewhere &&
+                                              now - (isLeft ? left.st_mtime : st.st_mtime) <= ADay))
             continue;
-        case SaveLife::Elsewhere:
-            // Another machine's or another pid namespace's save cannot be
-            // asked after: only a day without a write ends it.
-            if (now - (isLeft ? left.st_mtime : st.st_mtime) < Day) continue;
-            break;
-        case SaveLife::Gone:
-            break;
-        }
         if (isLeft) {
             const SaveOf save{r.prefix, process, RunOf(r.maker)};
             if (scan.Journals(there).count(save)) {
-                std::vector<std::string> journals;
-                for (const std::string& n : *scan.Names(there)) {
-                    Leftover l;
-                    if (ParseLeftover(n, l) && l.kind == LeftoverKind::Journal && !scan.Removed(there, n) &&
-                        SaveOfName(n, l) == save)
-                        journals.push_back(n);
-                }
-                std::sort(journals.begin(), journals.end());
-                for (const std::string& n : journals) {
-                    Leftover l;
-                    ParseLeftover(n, l);
-                    if (std::optional<SaveRecovery> settled = Resolve(scan, there, n, l, nullptr, nullptr, Locking::NoWait))
-                        done.push_back(std::move(*settled));
-                }
+                for (SaveRecovery& r : ResolveIn(scan, there, nullptr, nullptr, Locking::NoWait, &save))
+                    done.push_back(std::move(r));
                 if (scan.Journals(there).count(save)) continue;
             }
             if (!scan.Removed(there, temporary) && OursAndRegular(left)) scan.Unlink(there, temporary);
@@ -1016,22 +977,9 @@ std::vector<SaveRecovery> RecoverInterruptedSavesIn(const fs::path& folder)
             DropRecordIfSettled(scan, d);
             continue;
         }
-        if (const std::vector<std::string>* names = scan.Names(there)) {
-            std::vector<std::string> journals;
-            for (const std::string& name : *names) {
-                Leftover l;
-                if (ParseLeftover(name, l) && l.kind == LeftoverKind::Journal && !scan.Removed(there, name) &&
-                    SaveOfName(name, l) == SaveOfRecord(d))
-                    journals.push_back(name);
-            }
-            std::sort(journals.begin(), journals.end());
-            for (const std::string& name : journals) {
-                Leftover l;
-                ParseLeftover(name, l);
-                if (std::optional<SaveRecovery> r = Resolve(scan, there, name, l, nullptr, nullptr, Locking::NoWait))
-                    done.push_back(std::move(*r));
-            }
-        }
+        const SaveOf save = SaveOfRecord(d);
+        for (SaveRecovery& r : ResolveIn(scan, there, nullptr, nullptr, Locking::NoWait, &save))
+            done.push_back(std::move(r));
         Owner owner;
         owner.prefixes.insert(d.record.prefix);
         RemoveStale(scan, there, &owner);

@@ -86,7 +86,8 @@ BENCHMARK(InPlaceSave)
     ->UseRealTime();
 
 // A save of a small file of one name (by rename) among 100,000 other files,
-// with the data folder set as the program sets it.
+// with the data folder set as the program sets it; range(0): 1 where flock()
+// is refused as on a mount without locks.
 void RenameSave(benchmark::State& state)
 {
     CrowdedFolder folder(100'000);
@@ -95,15 +96,17 @@ void RenameSave(benchmark::State& state)
         return;
     }
     SetAtomicWriteSpareFolder(folder.Data());
+    SetAtomicWriteFlockRefusal(state.range(0) ? ENOLCK : 0);
     const fs::path plot = folder.Files() / "plot.pgl";
     std::ofstream(plot) << "a small plot";
     const std::string content(20'000, 'p');
     for (auto _ : state) {
         if (WriteFileAtomically(plot, content) != AtomicWriteResult::Ok) state.SkipWithError("the save failed");
     }
+    SetAtomicWriteFlockRefusal(0);
     SetAtomicWriteSpareFolder({});
 }
-BENCHMARK(RenameSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenameSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What an open of a drawing does with the file before its content is
 // parsed: the saves of it that were cut off are settled, then it is read

@@ -34,15 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     // The input as a name in a folder: a leftover's, a marker's or a record's.
+    // None is taken that no folder can hold.
     const std::string_view name = bytes.substr(0, 255);
+    const bool holdable = name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
     savejournal::Leftover l;
-    if (savejournal::ParseLeftover(name, l) &&
-        (l.prefixLength > name.size() || l.process <= 0 || (!l.run.empty() && l.run.size() != 12)))
+    if (savejournal::ParseLeftover(name, l) && (!holdable ||
+        l.prefixLength > name.size() || l.process <= 0 || (!l.run.empty() && l.run.size() != 12)))
         std::abort();
     std::string markerPrefix;
-    if (savejournal::ParseMarkerName(name, markerPrefix) && markerPrefix.find('/') != std::string::npos) std::abort();
+    if (savejournal::ParseMarkerName(name, markerPrefix) && !holdable) std::abort();
     std::string recordPrefix;
-    if (savejournal::RecordProcess(name, recordPrefix) > 0 && name.substr(0, recordPrefix.size()) != recordPrefix)
+    if (savejournal::RecordProcess(name, recordPrefix) > 0 &&
+        (!holdable || name.substr(0, recordPrefix.size()) != recordPrefix))
         std::abort();
+    long process = 0;
+    std::string random;
+    if (savejournal::ParseTrail(name, process, random) && (!holdable || process <= 0)) std::abort();
     return 0;
 }

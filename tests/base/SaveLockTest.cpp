@@ -56,6 +56,7 @@ protected:
     {
         ShortWaitTest::TearDown();
         SetAtomicWriteRecordLostHook(nullptr);
+        SetAtomicWriteFlockRefusal(0);
     }
 
     void KilledSave(const fs::path& plan, const fs::path& other, AtomicWriteStage stage)
@@ -460,4 +461,94 @@ TEST_F(SaveLockTest, AnOpenWaitsForAnotherReaderOnceAndSaysSoOnceWhateverItMustP
     for (const SaveRecovery& r : done) EXPECT_EQ(r.outcome, SaveRecoveryOutcome::RestoredNew);
     EXPECT_TRUE(Read(plan) == fresh);
     EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+}
+
+// Another program opens the drawing, takes its lock and, after the save has
+// begun, cuts it and writes through its descriptor. Whether the save goes by
+// rename (one name) or in place (two), it waits for the lock and then asks,
+// Changed: the other's write is what the file holds, and the user may save
+// over it knowingly.
+TEST_F(SaveLockTest, ASaveWaitsForAnotherProgramsLockAndNeverLosesWhatItWrote)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    const std::string theirs = "their content, written while the save waited\n";
+    // No clock decides here: the other program lets go when the test says so.
+    SetAtomicWriteLockWait(std::chrono::minutes(2));
+    for (const bool twoNames : {false, true}) {
+        SCOPED_TRACE(twoNames ? "in place" : "by rename");
+        for (const fs::path& p : {plan, other}) fs::remove(p);
+        Put(plan, old);
+        if (twoNames) fs::create_hard_link(plan, other);
+        const std::optional<FileStamp> seen = ReadFileStamp(plan);
+        LockingWriter writer(plan, theirs);
+        ASSERT_TRUE(writer.Holding());
+        SaveOnAThread save([&] {
+            AtomicWrite w(plan);
+            w.ReplaceOnly(seen);
+            w.Write(fresh);
+            return w.Commit();
+        });
+        ASSERT_TRUE(save.Waits()) << "the save did not wait for the other program's lock";
+        EXPECT_TRUE(Read(plan) == old);
+        ASSERT_TRUE(writer.WriteAndLetGo());
+        EXPECT_EQ(save.Result(), AtomicWriteResult::Changed);
+        EXPECT_EQ(Read(plan), theirs);
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+        // Asked, the user saves over it.
+        EXPECT_EQ(WriteFileAtomically(plan, fresh), AtomicWriteResult::Ok);
+        EXPECT_TRUE(Read(plan) == fresh);
+        EXPECT_TRUE(!twoNames || Read(other) == fresh);
+    }
+}
+
+// Two saves of one file that both saw the same stamp, the first held right
+// before its replace (a process preempted there): the second waits for the
+// first's turn, or finds the first's file, and is never done beside it.
+TEST_F(SaveLockTest, OfTwoSavesThatSawOneFileOneAloneIsDone)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    const std::string third = Content(2'800'000, 't');
+    SetAtomicWriteLockWait(std::chrono::minutes(2));
+    struct Case {
+        const char* what;
+        bool locks;
+        bool exists;
+        bool twoNames;
+    } const cases[] = {
+        {"by rename", true, true, false},
+        {"in place", true, true, true},
+        {"a new file", true, false, false},
+        {"by rename, without locks", false, true, false},
+        {"in place, without locks", false, true, true},
+        {"a new file, without locks", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetAtomicWriteFlockRefusal(c.locks ? 0 : ENOLCK);
+        for (const fs::path& p : {plan, other}) fs::remove(p);
+        if (c.exists) Put(plan, old);
+        if (c.twoNames) fs::create_hard_link(plan, other);
+        const std::optional<FileStamp> seen = ReadFileStamp(plan);
+        auto saveOf = [&](const std::string& content) {
+            AtomicWrite w(plan);
+            w.ReplaceOnly(seen);
+            w.Write(content);
+            return w.Commit();
+        };
+        HeldSave first(AtomicWriteStage::Checked, [&] { return saveOf(fresh) == AtomicWriteResult::Ok; });
+        ASSERT_TRUE(first.Reached());
+        SaveOnAThread second([&] { return saveOf(third); });
+        const bool waited = second.Waits();
+        first.Release();
+        const bool firstDone = first.Finish() == 0;
+        const AtomicWriteResult secondResult = second.Result();
+        EXPECT_NE(firstDone, secondResult == AtomicWriteResult::Ok) << "both saves were done, or neither";
+        EXPECT_EQ(secondResult == AtomicWriteResult::Ok ? Read(plan) == third : Read(plan) == fresh, true);
+        if (c.exists) {
+            EXPECT_TRUE(waited) << "the second save did not wait for the first's turn";
+            EXPECT_TRUE(firstDone);
+            EXPECT_EQ(secondResult, AtomicWriteResult::Changed);
+        }
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+    }
 }

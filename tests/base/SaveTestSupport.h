@@ -76,6 +76,8 @@ inline const char* NameOf(AtomicWriteStage stage)
     case AtomicWriteStage::Committing: return "Committing";
     case AtomicWriteStage::Renamed: return "Renamed";
     case AtomicWriteStage::Marked: return "Marked";
+    case AtomicWriteStage::Checked: return "Checked";
+    case AtomicWriteStage::MarkerJudged: return "MarkerJudged";
     case AtomicWriteStage::BackupMade: return "BackupMade";
     case AtomicWriteStage::JournalStarted: return "JournalStarted";
     case AtomicWriteStage::JournalWritten: return "JournalWritten";
@@ -328,6 +330,58 @@ private:
     bool holding_ = false;
 };
 
+// Another program that opens file for writing and holds its lock (flock
+// -x) until the test says so: then it cuts the file, writes bytes through
+// its descriptor, and lets go.
+class LockingWriter {
+public:
+    LockingWriter(const std::filesystem::path& file, const std::string& bytes)
+    {
+        int up[2], down[2];
+        if (::pipe(up) != 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, down) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            const int fd = ::open(file.c_str(), O_RDWR);
+            char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            if (::write(up[1], &c, 1) != 1 || ::read(down[0], &c, 1) != 1) ::_exit(1);
+            const bool written = ::ftruncate(fd, 0) == 0 &&
+                                 ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        char c = 0;
+        holding_ = ::read(up[0], &c, 1) == 1 && c == 'y';
+        ::close(up[0]);
+        toChild_ = down[1];
+    }
+    ~LockingWriter() { WriteAndLetGo(); }
+    LockingWriter(const LockingWriter&) = delete;
+    LockingWriter& operator=(const LockingWriter&) = delete;
+    bool Holding() const { return holding_; }
+    // True when the write went through; the lock is let go as it ends.
+    bool WriteAndLetGo()
+    {
+        if (toChild_ >= 0) {
+            char c = 'x';
+            ::send(toChild_, &c, 1, MSG_NOSIGNAL);
+            ::close(toChild_);
+            toChild_ = -1;
+        }
+        int status = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) written_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        pid_ = -1;
+        return written_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    bool holding_ = false, written_ = false;
+};
+
 // The whole of p as a locked read gets it, and how the read went.
 inline LockedRead::Status ReadLocked(const std::filesystem::path& p, std::string& out)
 {
@@ -342,12 +396,49 @@ inline LockedRead::Status ReadLocked(const std::filesystem::path& p, std::string
 // The waits for a file's lock that the user would be shown, in order.
 inline std::vector<bool> Waits;
 inline std::atomic<bool> Waiting{false};
+inline std::atomic<int> WaitsBegun{0};
 
 inline void NoteWait(bool waiting)
 {
     Waits.push_back(waiting);
     Waiting = waiting;
+    if (waiting) ++WaitsBegun;
 }
+
+// A save run on a thread of its own, so that the test can act while it
+// waits for a lock or a marker (the wait hook must be NoteWait).
+class SaveOnAThread {
+public:
+    explicit SaveOnAThread(const std::function<AtomicWriteResult()>& save)
+    {
+        begun_ = WaitsBegun.load();
+        thread_ = std::thread([this, save] {
+            result_ = save();
+            done_ = true;
+        });
+    }
+    ~SaveOnAThread()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+    // Returns once the save waits, true, or has ended without a wait, false.
+    bool Waits()
+    {
+        while (WaitsBegun.load() == begun_ && !done_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return WaitsBegun.load() != begun_;
+    }
+    AtomicWriteResult Result()
+    {
+        if (thread_.joinable()) thread_.join();
+        return result_;
+    }
+
+private:
+    int begun_ = 0;
+    std::atomic<bool> done_{false};
+    AtomicWriteResult result_ = AtomicWriteResult::Failed;
+    std::thread thread_;
+};
 
 // A test of saves in place: a folder of its own with a data folder in it for
 // the records, a short wait for locks, and the waits noted in Waits.

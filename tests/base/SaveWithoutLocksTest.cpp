@@ -19,11 +19,13 @@
 #include <filesystem>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,12 +324,13 @@ TEST_F(SaveWithoutLocksTest, AMarkerIsJudgedByWhoMadeIt)
         long process;
         std::optional<savejournal::Maker> maker; // none: not whole
         bool stands;
+        bool beforeBoot = false; // written before this machine started
     };
     const long dead = static_cast<long>(DeadProcess());
     const Case cases[] = {
         {"a process of this machine that is gone", dead, savejournal::ThisMaker(), false},
         {"a number another process took since", static_cast<long>(::getppid()), later, false},
-        {"this machine before it started again", dead, earlierBoot, false},
+        {"this machine before it started again", dead, earlierBoot, false, true},
         {"another save of this process", savejournal::ThisProcess(), savejournal::ThisMaker(), true},
         {"another machine", dead, OfAnotherMachine(), true},
         {"not whole", dead, std::nullopt, true},
@@ -343,6 +346,8 @@ TEST_F(SaveWithoutLocksTest, AMarkerIsJudgedByWhoMadeIt)
                 } else {
                     Put(marker, std::string("orvik-save-marker 1\nprocess 5\n12345\n"));
                 }
+                const struct timespec longAgo[2] = {{86400, 0}, {86400, 0}};
+                if (c.beforeBoot) ::utimensat(AT_FDCWD, marker.c_str(), longAgo, 0);
             };
             put();
             const SaveInTheWay::Who who = !c.stands ? SaveInTheWay::Dead
@@ -447,6 +452,13 @@ TEST_F(SaveWithoutLocksTest, ASaveMadeOnAnotherMachineIsNeverTakenForADeadOne)
             SetAtomicWriteMaker(c.machine, c.boot, c.pids);
             WriteFileAtomically(plan, fresh);
         }));
+        // What this machine made before it started again was written
+        // before then (anything written since is a clone's).
+        const struct timespec longAgo[2] = {{86400, 0}, {86400, 0}};
+        for (const fs::path& f : {folder, data})
+            for (const std::string& name : Names(f))
+                if (!c.elsewhere && !c.boot.empty() && savejournal::MayBeOurs(name))
+                    ::utimensat(AT_FDCWD, (f / name).c_str(), longAgo, AT_SYMLINK_NOFOLLOW);
         const std::vector<std::string> left = LeftoversOf(folder, plan);
         ASSERT_EQ(left.size(), 3u) << "its temporary, backup and journal";
         const std::string torn = Read(plan);
@@ -624,7 +636,6 @@ TEST_F(SaveWithoutLocksTest, ALiveSaveOnAnotherMachineKeepsItsTemporaryWithLocks
 
 TEST(SaveLivenessTest, OneRuleByNumberStartAndMachine)
 {
-    using savejournal::SaveLife;
     const savejournal::Maker here = savejournal::ThisMaker();
     ASSERT_TRUE(here.Known()) << "no boot id on this system";
     const long parent = static_cast<long>(::getppid());
@@ -641,31 +652,34 @@ TEST(SaveLivenessTest, OneRuleByNumberStartAndMachine)
         long process;
         savejournal::Maker maker;
         std::time_t made;
-        SaveLife life;
+        SaveInTheWay::Who who;
     };
     const std::time_t now = std::time(nullptr);
     const Case cases[] = {
-        {"ours", static_cast<long>(::getpid()), here, now, SaveLife::Runs},
-        {"a process that ended", static_cast<long>(DeadProcess()), here, now, SaveLife::Gone},
-        {"a number another process took", parent, later, now, SaveLife::Gone},
-        {"an earlier version's, made since that process began", parent, {}, now, SaveLife::Runs},
-        {"an earlier version's, made before", parent, {}, now - 365 * 24 * 3600, SaveLife::Gone},
+        {"ours", static_cast<long>(::getpid()), here, now, SaveInTheWay::LiveHere},
+        {"a process that ended", static_cast<long>(DeadProcess()), here, now, SaveInTheWay::Dead},
+        {"a number another process took", parent, later, now, SaveInTheWay::Dead},
+        {"an earlier version's, made since that process began", parent, {}, now, SaveInTheWay::LiveHere},
+        {"an earlier version's, made before", parent, {}, now - 365 * 24 * 3600, SaveInTheWay::Dead},
         {"another machine's", static_cast<long>(DeadProcess()), with([](auto& m) {
              m.machine = "another";
              m.boot = "another's";
          }),
-         now, SaveLife::Elsewhere},
+         now, SaveInTheWay::Elsewhere},
         // The boot's id is this run of this machine, whatever it is called now.
         {"this run's, under another host name", static_cast<long>(DeadProcess()),
-         with([](auto& m) { m.machine = "renamed"; }), now, SaveLife::Gone},
+         with([](auto& m) { m.machine = "renamed"; }), now, SaveInTheWay::Dead},
         {"another pid namespace's", static_cast<long>(DeadProcess()), with([](auto& m) { m.pids = "1"; }), now,
-         SaveLife::Elsewhere},
-        {"this machine's, before it started again", parent, with([](auto& m) { m.boot = "earlier"; }), now,
-         SaveLife::Gone},
+         SaveInTheWay::Elsewhere},
+        {"this machine's, before it started again", parent, with([](auto& m) { m.boot = "earlier"; }), 86400,
+         SaveInTheWay::Dead},
+        // Machines cloned from one image share the machine's id and name.
+        {"this machine's under another boot, since it started", parent, with([](auto& m) { m.boot = "earlier"; }),
+         now, SaveInTheWay::Elsewhere},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(savejournal::SaveAlive(c.process, c.maker, c.made), c.life);
+        EXPECT_EQ(savejournal::WhoMade(c.process, c.maker, c.made), c.who);
     }
 }
 
@@ -727,4 +741,143 @@ TEST(SaveJournalFormatTest, TheMakerIsKeptAndWhatAnEarlierVersionWroteStillReads
     EXPECT_TRUE(savejournal::ParseMarkerName(".orvik-inode-12-34.lock", prefix));
     EXPECT_TRUE(prefix.empty());
     EXPECT_FALSE(savejournal::ParseMarkerName("plan.orv.lock", prefix));
+}
+
+// Without locks a marker may still be removed from under a live save (one
+// that took it for a dead one's and lost a race, or a user who removed what
+// a message named). A save held at any step from its marker on loses its
+// marker to such a breaker, and a second save takes its own and passes
+// every check of its own: the first finds its marker is no longer its own
+// right before it renames or overwrites, and gives way; the second's
+// content is whole.
+TEST_F(SaveWithoutLocksTest, ASaveWhoseMarkerABreakerRemovedGivesWay)
+{
+    SetAtomicWriteLockWait(std::chrono::minutes(2));
+    struct Case {
+        AtomicWriteStage stage;
+        bool twoNames;
+    } const cases[] = {
+        {AtomicWriteStage::Marked, false},         {AtomicWriteStage::Marked, true},
+        {AtomicWriteStage::BackupMade, true},      {AtomicWriteStage::JournalStarted, true},
+        {AtomicWriteStage::JournalWritten, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.stage)) + (c.twoNames ? ", in place" : ", by rename"));
+        Fresh();
+        if (!c.twoNames) fs::remove(other);
+        HeldSave first(c.stage, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+        ASSERT_TRUE(first.Reached());
+        // The breaker: every marker goes.
+        for (const fs::path& f : {folder, data})
+            for (const std::string& name : Names(f))
+                if (SaveLeftoverKindOf(f / name) == SaveLeftoverKind::Marker) fs::remove(f / name);
+        HeldSave second(AtomicWriteStage::Checked,
+                        [&] { return WriteFileAtomically(plan, third) == AtomicWriteResult::Ok; });
+        ASSERT_TRUE(second.Reached()) << "the second save did not take its turn";
+        first.Release();
+        EXPECT_NE(first.Finish(), 0) << "the save whose marker was removed went on";
+        second.Release();
+        EXPECT_EQ(second.Finish(), 0);
+        EXPECT_TRUE(Read(plan) == third);
+        EXPECT_TRUE(LeftoversOf(folder, plan).empty());
+        EXPECT_TRUE(NoMarkers());
+    }
+}
+
+// Machines cloned from one image share their machine id and host name, and
+// each boot draws its own id: a marker of this machine under another boot
+// is from before this machine started again only when it was written
+// before then. One written since is a clone's, which runs: it stands.
+TEST_F(SaveWithoutLocksTest, AMarkerWrittenSinceThisMachineStartedIsNeverTakenForOneFromBeforeARestart)
+{
+    savejournal::Maker earlierBoot = savejournal::ThisMaker();
+    earlierBoot.boot = "another-boot-of-this-machine";
+    const long dead = static_cast<long>(DeadProcess());
+    const std::time_t longAgo = 86400; // 2 January 1970, before any boot
+    struct Case {
+        const char* what;
+        std::optional<std::time_t> made; // none: now
+        SaveInTheWay::Who who;
+    } const cases[] = {
+        {"written before this machine started", longAgo, SaveInTheWay::Dead},
+        {"written since, by a clone", std::nullopt, SaveInTheWay::Elsewhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutMarker(NameMarker(), dead, earlierBoot);
+        if (c.made) {
+            const struct timespec times[2] = {{*c.made, 0}, {*c.made, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, NameMarker().c_str(), times, 0), 0);
+        }
+        EXPECT_EQ(WhoStandsInTheWay(plan).who, c.who);
+        const bool stands = c.who != SaveInTheWay::Dead;
+        EXPECT_EQ(WriteFileAtomically(plan, third), stands ? AtomicWriteResult::Busy : AtomicWriteResult::Ok);
+        EXPECT_EQ(fs::exists(NameMarker()), stands);
+        fs::remove(NameMarker());
+        Fresh();
+    }
+}
+
+// A name no folder can hold (a '/' or a NUL in it) is never taken for a
+// marker's, a leftover's, a record's or a trail's, whatever else it looks
+// like.
+TEST(SaveJournalFormatTest, NoNameAFolderCannotHoldIsTakenForASaves)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string name;
+        bool holdable;
+    } const cases[] = {
+        {".plan.orv.orvik-0123456789abcdef.lock", true},
+        {".pl/an.orv.orvik-0123456789abcdef.lock", false},
+        {".pl\0an.orv.orvik-0123456789abcdef.lock"s, false},
+        {".orvik-inode-12-34.lock", true},
+        {"/.orvik-inode-12-34.lock", false},
+        {".plan.orv.orvik-0123456789abcdef-backup-42-0123456789ab-ABCDEF", true},
+        {".pl/n.orv.orvik-0123456789abcdef-backup-42-0123456789ab-ABCDEF", false},
+        {".pl\0n.orv.orvik-0123456789abcdef-42-ABCDEF"s, false},
+        {".orvik-inode-12-34-42-ABCDEF", true},
+        {".orvik-trail-42-ABCDEF", true},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : {c.name, c.name.substr(0, 1) + "/" + c.name.substr(1), c.name + "\0"s}) {
+            SCOPED_TRACE(::testing::PrintToString(name));
+            const bool holdable = name == c.name && c.holdable;
+            std::string prefix;
+            savejournal::Leftover l;
+            long process = 0;
+            std::string random;
+            const bool taken = savejournal::ParseMarkerName(name, prefix) || savejournal::ParseLeftover(name, l) ||
+                               savejournal::RecordProcess(name, prefix) > 0 ||
+                               savejournal::ParseTrail(name, process, random);
+            EXPECT_EQ(taken, holdable);
+        }
+    }
+}
+
+// A dead save's marker is judged, and before it is moved aside another
+// removes it and a live save puts out its own at the same name (a file
+// system gives a new file the number of one just removed): what is moved
+// aside says another maker, so it goes back, and the save that judged waits
+// for the live one instead of removing its marker.
+TEST_F(SaveWithoutLocksTest, AMarkerPutOutSinceADeadOneWasJudgedIsNeverRemoved)
+{
+    fs::remove(other);
+    PutMarker(NameMarker(), static_cast<long>(DeadProcess()), savejournal::ThisMaker());
+    std::string live;
+    AtStage = [&](AtomicWriteStage stage) {
+        if (stage != AtomicWriteStage::MarkerJudged || !live.empty()) return;
+        fs::remove(NameMarker());
+        PutMarker(NameMarker(), savejournal::ThisProcess(), savejournal::ThisMaker());
+        live = Read(NameMarker());
+    };
+    SetAtomicWriteStageHook(CallAtStage);
+    const AtomicWriteResult result = WriteFileAtomically(plan, fresh);
+    SetAtomicWriteStageHook(nullptr);
+    ASSERT_FALSE(live.empty()) << "no dead marker was judged";
+    EXPECT_EQ(result, AtomicWriteResult::Busy) << "the live save's marker was taken for the dead one";
+    EXPECT_EQ(Read(NameMarker()), live);
+    EXPECT_TRUE(Read(plan) == old);
+    fs::remove(NameMarker());
+    EXPECT_TRUE(LeftoversOf(folder, plan).empty());
 }
