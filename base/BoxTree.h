@@ -590,6 +590,13 @@ private:
         const Node& n = nodes[Index(node)];
         if (!BoxesMeet(n.reach, b))
             return;
+        // Everything filed here and below lies within the node's reach: when
+        // that lies within the query, every box meets it, and none need be
+        // asked for.
+        if (b.x0 <= n.reach.x0 && n.reach.x1 <= b.x1 && b.y0 <= n.reach.y0 && n.reach.y1 <= b.y1) {
+            VisitAll(node, visit);
+            return;
+        }
         const Held& h = held[Index(node)];
         for (Elem e : h.items)
             if (BoxesMeet(Self().BoxOf(e), b))
@@ -604,6 +611,23 @@ private:
         for (int32_t c : n.child)
             if (c >= 0)
                 QueryNode(c, b, visit);
+    }
+
+    // Calls visit(elem) for everything filed in the node and below it.
+    template <class Visit>
+    void VisitAll(int32_t node, Visit& visit) const
+    {
+        const Held& h = held[Index(node)];
+        for (Elem e : h.items)
+            visit(e);
+        if (h.bands >= 0) {
+            const Bands& bands = bandStore[Index(h.bands)];
+            bands.wide.ForEach([&visit](const Banded& e) { visit(e.elem); });
+            bands.tall.ForEach([&visit](const Banded& e) { visit(e.elem); });
+        }
+        for (int32_t c : nodes[Index(node)].child)
+            if (c >= 0)
+                VisitAll(c, visit);
     }
 
     template <class Visit>

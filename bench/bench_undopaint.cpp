@@ -4,7 +4,10 @@
 //
 // A drawing of 1,000,000 short lines on an A1 sheet at 1:100, shown whole
 // in a full-HD view; 300 of them stand across y = 0, spread over the sheet's
-// width, the rest lie scattered above. Each iteration takes n of the 300 out
+// width, the rest lie scattered above. The 300 are 40 long (short), or stand
+// the sheet's height in a drawing whose indexes are filed as an open files
+// them (tall: each repaints a strip as high as the view, and the strips of
+// many make an area most of the view). Each iteration takes n of the 300 out
 // with a crossing delete, outside the timing, and then times
 //  - UndoPaint: Ctrl+Z bringing them back, with the paint it asks for;
 //  - RedoPaint: the second Ctrl+Z taking them out again, with its paint.
@@ -13,7 +16,7 @@
 // them. The tenth-size rows (100,000 lines) are for counting instructions
 // under a profiler:
 //   valgrind --tool=callgrind --toggle-collect='*CtrlZAndPaint*'
-//            bench_undopaint --benchmark_filter='UndoPaint/100000/1$'
+//            bench_undopaint --benchmark_filter='UndoPaint/100000/1/40$'
 // (one command line)
 // counts the ten timed iterations alone.
 #include "BenchScene.h"
@@ -32,10 +35,13 @@ namespace {
 using bench::Scene;
 
 constexpr int Across = 300;
+// The height of the lines across y = 0.
+constexpr int ShortLine = 40, TallLine = 59400;
 
-Scene& Drawing(int total)
+Scene& Drawing(int64_t total, int64_t height)
 {
-    return bench::AcrossScene(total, Across);
+    return height == ShortLine ? bench::AcrossScene(static_cast<int>(total), Across)
+                               : bench::OpenedAcrossScene(static_cast<int>(total), Across, static_cast<int>(height));
 }
 
 // What the event loop does once the key's handler has returned: the paint
@@ -72,7 +78,7 @@ void CtrlZ(Scene& s)
 
 void UndoPaint(benchmark::State& state)
 {
-    Scene& s = Drawing(static_cast<int>(state.range(0)));
+    Scene& s = Drawing(state.range(0), state.range(2));
     const int n = static_cast<int>(state.range(1));
     Settle(s);
     for (auto _ : state) {
@@ -87,7 +93,7 @@ void UndoPaint(benchmark::State& state)
 
 void RedoPaint(benchmark::State& state)
 {
-    Scene& s = Drawing(static_cast<int>(state.range(0)));
+    Scene& s = Drawing(state.range(0), state.range(2));
     const int n = static_cast<int>(state.range(1));
     Settle(s);
     for (auto _ : state) {
@@ -108,7 +114,7 @@ void RedoPaint(benchmark::State& state)
 
 void FullRepaint(benchmark::State& state)
 {
-    Scene& s = Drawing(static_cast<int>(state.range(0)));
+    Scene& s = Drawing(state.range(0), state.range(1));
     Settle(s);
     for (auto _ : state)
         s.view->RedrawNow();
@@ -116,15 +122,24 @@ void FullRepaint(benchmark::State& state)
 
 void Rows(benchmark::internal::Benchmark* b)
 {
-    for (int total : {1000000, 100000})
-        for (int n : {1, 200, 300})
-            b->Args({total, n});
+    for (int height : {ShortLine, TallLine})
+        for (int total : {1000000, 100000})
+            for (int n : {1, 200, 300})
+                b->Args({total, n, height});
+    b->Unit(benchmark::kMillisecond);
+}
+
+void RepaintRows(benchmark::internal::Benchmark* b)
+{
+    for (int height : {ShortLine, TallLine})
+        for (int total : {1000000, 100000})
+            b->Args({total, height});
     b->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(UndoPaint)->Apply(Rows)->Iterations(10);
 BENCHMARK(RedoPaint)->Apply(Rows)->Iterations(10);
-BENCHMARK(FullRepaint)->Arg(1000000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FullRepaint)->Apply(RepaintRows)->Iterations(5);
 
 } // namespace
 

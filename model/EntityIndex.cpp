@@ -342,9 +342,12 @@ void EntityIndex::Query(const Box& rect, std::vector<CEntity*>& out, bool keep) 
         Kept(out);
         return;
     }
-    if (!filed && Wide(rect)) {
-        // Most of the drawing shows: the walk costs no more than the paint,
-        // and the boxes are filed once a view shows a part of it.
+    if (!filed && keep && Wide(rect)) {
+        // Most of the drawing shows in a view whose answer is kept: the walk
+        // costs no more than the paint, and the edits after it cost what
+        // they touch. The boxes are filed once a view shows a part of it, or
+        // an answer that is not kept is asked for (the paint of an area,
+        // which would walk the list again every time).
         for (CEntity* e = list->first; e; e = e->next)
             if (Shows(*e, rect))
                 out.push_back(e);

@@ -11,7 +11,9 @@
 // dimension terminators changes. The boxes are filed only when a query first
 // needs them: a paint that shows the whole drawing, or most of it, walks the
 // list (testing each box) and needs no more than the extent; the first view
-// of a smaller part files them. Entities without a bounded box (grids,
+// of a smaller part, or a paint of an area of the view, files them; a query
+// that finds the boxes of a whole branch of the tree within its rectangle
+// takes the branch without asking for them. Entities without a bounded box (grids,
 // axis lines, values that are not finite) are always returned; entities that
 // neither show nor answer a pick (group headers, empty records) never are.
 //
@@ -56,10 +58,11 @@ public:
     bool Covers(const Box& rect) const;
     // The entities whose boxes meet the rectangle (edges included) and the
     // unbounded ones, in list order. Until a query asks for less than half
-    // the drawing, the boxes are not filed and queries walk the list. The
-    // answer is kept for the next query of the same rectangle unless `keep`
-    // is false (a rectangle asked about once, between queries of another
-    // that is asked again and again): the answer kept before stays.
+    // the drawing, or for an answer not to be kept, the boxes are not filed
+    // and queries walk the list. The answer is kept for the next query of
+    // the same rectangle unless `keep` is false (a rectangle asked about
+    // once, between queries of another that is asked again and again): the
+    // answer kept before stays.
     void Query(const Box& rect, std::vector<CEntity*>& out, bool keep = true) const;
     // Whether the boxes are filed in the tree (for tests and benchmarks).
     bool Filed() const { return filed; }

@@ -202,6 +202,21 @@ TEST_F(EntityIndexTest, WideQueriesWalkTheListAndNarrowOnesFileTheBoxes)
         index.Query(r, out);
         EXPECT_EQ(out, expected(r));
     }
+
+    // The paint of an area, however wide, whose answer is not kept files the
+    // boxes at once rather than walking the list again at every paint; the
+    // tree's answer is the walk's, and the answer kept for the view stays.
+    EntityIndex painted;
+    painted.Sync(doc->list);
+    painted.Query(rects[1], out);
+    ASSERT_FALSE(painted.Filed());
+    for (const IndexBox& r : {rects[2], rects[3], rects[4], rects[0]}) {
+        painted.Query(r, out, false);
+        EXPECT_TRUE(painted.Filed());
+        EXPECT_EQ(out, expected(r));
+    }
+    painted.Query(rects[1], out);
+    EXPECT_EQ(out, expected(rects[1]));
 }
 
 TEST_F(EntityIndexTest, TextBoxesFollowTheDrawnText)
