@@ -29,23 +29,14 @@
 
 namespace {
 
-// Longest string a text and a text with a leader keep, in bytes.
+// Longest string a text and a text with a leader keep, in bytes, when it is
+// changed in their dialogs (an unchanged one stays as it is).
 constexpr std::size_t TextMaxBytes = 120;
 constexpr std::size_t LeaderTextMaxBytes = 80;
 
 double Value(const CEntity& e, int i)
 {
     return i >= 0 && i < static_cast<int>(e.values.size()) ? e.values[i] : 0.0;
-}
-
-// The string typed, in code page 932, cut to maxBytes on a character
-// boundary; with oneLine, carriage returns and line feeds are taken out first.
-std::string StoredText(const QString& typed, std::size_t maxBytes, bool oneLine)
-{
-    std::string text = ToCp932(typed);
-    if (oneLine)
-        std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return std::string(Cp932Fit(text, maxBytes));
 }
 
 } // namespace
@@ -59,6 +50,9 @@ int EditTextProperties(COrvikCadView* view, CEntity* entity)
     const double oy = doc->DrawingOrigin[1];
     CChangeTextDlg dlg(view);
     dlg.text = FromCp932(entity->text);
+    dlg.stored.original = entity->text.str();
+    dlg.stored.maxBytes = TextMaxBytes;
+    dlg.stored.oneLine = true;
     dlg.pen = entity->style % 100;
     dlg.colour = entity->colour;
     dlg.height = Value(*entity, 2);
@@ -74,7 +68,7 @@ int EditTextProperties(COrvikCadView* view, CEntity* entity)
                               static_cast<int16_t>(entity->style / 100 * 100 + dlg.pen), entity->layer, 5};
     const int16_t* codes = FixedCodes(EntityType::Text).data();
     const double values[] = {dlg.posX + ox, dlg.posY + oy, dlg.height, dlg.width, dlg.angle};
-    ReplaceEntity(view, entity, header, codes, dlg.colour, values, StoredText(dlg.text, TextMaxBytes, true),
+    ReplaceEntity(view, entity, header, codes, dlg.colour, values, dlg.stored.Stored(dlg.text),
                   dlg.fontName);
     return 0;
 }
@@ -117,6 +111,8 @@ int EditLeaderTextProperties(COrvikCadView* view, CEntity* entity)
     const double oy = doc->DrawingOrigin[1];
     CChangeLineTextDlg dlg(view);
     dlg.text = FromCp932(entity->text);
+    dlg.stored.original = entity->text.str();
+    dlg.stored.maxBytes = LeaderTextMaxBytes;
     dlg.arrowhead = entity->subtype % 10;
     dlg.pen = entity->style % 100;
     dlg.leaderShape = entity->subtype / 10;
@@ -134,7 +130,7 @@ int EditLeaderTextProperties(COrvikCadView* view, CEntity* entity)
     const int lineType = entity->style / 100;
     if (dlg.DoModal() != IDOK)
         return 1;
-    const std::string text = StoredText(dlg.text, LeaderTextMaxBytes, false);
+    const std::string text = dlg.stored.Stored(dlg.text);
     const int shape = dlg.leaderShape;
     const LeaderTextPlace place = PlaceLeaderText(text, dlg.height, shape, startX, kneeX, kneeY);
     const int16_t count = shape == 0 ? 9 : 11;

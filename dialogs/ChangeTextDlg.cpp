@@ -1,9 +1,12 @@
 #include "dialogs/ChangeTextDlg.h"
 
+#include "model/Cp932Text.h"
 #include "model/Entity.h"
 #include "model/EntityKinds.h"
+#include "model/SaveMessages.h"
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
+#include "platform/Ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -64,7 +67,53 @@ QGroupBox* PenBox(QWidget* parent, QWidget* penList, QWidget* colorButton)
     return box;
 }
 
+// OK of a text dialog: the fields' checks, then the question before a
+// changed string is cut; a string the user will not have cut leaves the
+// dialog open with the string chosen, to be shortened or given up.
+bool ConfirmTextDialog(CPropertyDialog* dialog, const TextDialogString& stored, const QString& text, int stringId)
+{
+    if (!dialog->UpdateData(true))
+        return false;
+    if (stored.MayStore(text, dialog))
+        return true;
+    auto* edit = platform::control<QLineEdit>(dialog, stringId);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return false;
+}
+
+QString FieldText(QWidget* dialog, int id)
+{
+    return platform::control<QLineEdit>(dialog, id)->text();
+}
+
 } // namespace
+
+std::string TextDialogString::Converted(const QString& typed) const
+{
+    std::string bytes = ToCp932(typed);
+    if (oneLine)
+        std::erase_if(bytes, [](char c) { return c == '\r' || c == '\n'; });
+    return bytes;
+}
+
+bool TextDialogString::MayStore(const QString& typed, QWidget* parent) const
+{
+    if (Unchanged(typed))
+        return true;
+    const std::string bytes = Converted(typed);
+    if (bytes.size() <= maxBytes)
+        return true;
+    return platform::messageBox(QString::fromStdString(ShortenedEntityTextMessage(bytes, maxBytes)), QString(),
+                                MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, parent) == IDOK;
+}
+
+std::string TextDialogString::Stored(const QString& typed) const
+{
+    if (Unchanged(typed))
+        return original;
+    return std::string(Cp932Fit(Converted(typed), maxBytes));
+}
 
 CChangeTextDlg::CChangeTextDlg(QWidget* parent)
     : CPropertyDialog(IDD_CHANGE_TEXT, QStringLiteral("文字列作図属性変更"), parent)
@@ -92,6 +141,19 @@ CChangeTextDlg::CChangeTextDlg(QWidget* parent)
     layout->addWidget(fontBox);
     layout->addWidget(PenBox(this, MakePenList(IDC_PEN), MakeColorButton(IDC_COLOR)));
     layout->addLayout(MakeOkCancelRow(QStringLiteral("ｷｬﾝｾﾙ")));
+}
+
+bool CChangeTextDlg::OnInitDialog()
+{
+    const bool result = CPropertyDialog::OnInitDialog();
+    stored.shown = FieldText(this, IDC_STRING);
+    return result;
+}
+
+void CChangeTextDlg::OnOK()
+{
+    if (ConfirmTextDialog(this, stored, text, IDC_STRING))
+        EndDialog(IDOK);
 }
 
 CChangeLineTextDlg::CChangeLineTextDlg(QWidget* parent)
@@ -141,7 +203,15 @@ bool CChangeLineTextDlg::OnInitDialog()
 {
     if (leaderShape < 0 || leaderShape > 2)
         leaderShape = 0;
-    return CPropertyDialog::OnInitDialog();
+    const bool result = CPropertyDialog::OnInitDialog();
+    stored.shown = FieldText(this, IDC_STRING);
+    return result;
+}
+
+void CChangeLineTextDlg::OnOK()
+{
+    if (ConfirmTextDialog(this, stored, text, IDC_STRING))
+        EndDialog(IDOK);
 }
 
 void CChangeLineTextDlg::OnLeaderShape(int shape)

@@ -179,6 +179,8 @@ bool CPopInportDlg::OnInitDialog()
     m_base = PartsBase;
     m_scale = static_cast<float>(PartsScale);
     m_angle = static_cast<float>(PartsAngle);
+    m_scaleInForce = PartsScale;
+    m_angleInForce = PartsAngle;
     UpdateData(false);
 
     const QRect frame = frameGeometry();
@@ -242,8 +244,8 @@ void CPopInportDlg::OnSelchangedTree()
     // A new part starts at scale 1 and angle 0, shown and placed alike.
     m_scale = 1.0f;
     m_angle = 0.0f;
-    PartsScale = m_scale;
-    PartsAngle = m_angle;
+    PartsScale = m_scaleInForce = m_scale;
+    PartsAngle = m_angleInForce = m_angle;
     minX = minY = maxX = maxY = 0.0;
     UpdateData(false);
     PartsBaseX = 0.0;
@@ -301,7 +303,8 @@ std::optional<float> FieldNumber(const QLineEdit* edit)
 
 } // namespace
 
-void CPopInportDlg::LeavePlacementField(QLineEdit* edit, float& member, double& placed, float lo, float hi)
+void CPopInportDlg::LeavePlacementField(QLineEdit* edit, float& member, double& placed, double& inForce, float lo,
+                                        float hi)
 {
     // The message below takes the focus away, which would end the edit again.
     if (m_leavingField)
@@ -312,8 +315,9 @@ void CPopInportDlg::LeavePlacementField(QLineEdit* edit, float& member, double& 
         member = *typed;
         placed = member;
     } else {
-        // The field shows the value in force again, so that it shows what
-        // is placed.
+        // The field shows the value in force before the typing began again,
+        // so that it shows what is placed.
+        placed = inForce;
         member = static_cast<float>(placed);
         edit->setText(platform::DataExchange::FormatReal(member));
         if (!typed) {
@@ -322,41 +326,44 @@ void CPopInportDlg::LeavePlacementField(QLineEdit* edit, float& member, double& 
             edit->selectAll();
         }
     }
+    inForce = placed;
     m_leavingField = false;
 }
 
 void CPopInportDlg::OnKillfocusScale()
 {
-    LeavePlacementField(m_scaleEdit, m_scale, PartsScale, MinScale, MaxScale);
+    LeavePlacementField(m_scaleEdit, m_scale, PartsScale, m_scaleInForce, MinScale, MaxScale);
     m_sizeLine->update();
 }
 
 void CPopInportDlg::OnKillfocusAngle()
 {
-    LeavePlacementField(m_angleEdit, m_angle, PartsAngle, MinAngle, MaxAngle);
+    LeavePlacementField(m_angleEdit, m_angle, PartsAngle, m_angleInForce, MinAngle, MaxAngle);
+}
+
+void CPopInportDlg::ChangePlacementField(QLineEdit* edit, float& member, double& placed, double inForce, float lo,
+                                         float hi)
+{
+    // While it is typed the placement follows every number in range; one
+    // out of range (on its way to another, "36" to "361") places the value
+    // in force before the typing began, as the field will show when left.
+    const std::optional<float> typed = FieldNumber(edit);
+    if (!typed)
+        return;
+    member = *typed;
+    placed = member >= lo && member <= hi ? member : inForce;
 }
 
 void CPopInportDlg::OnChangeScale()
 {
-    // While it is typed: the size line follows any number, the placement
-    // every number in range (the rest is set right when the field is left).
-    const std::optional<float> typed = FieldNumber(m_scaleEdit);
-    if (!typed)
-        return;
-    m_scale = *typed;
-    if (m_scale >= MinScale && m_scale <= MaxScale)
-        PartsScale = m_scale;
+    // The size line follows any number typed.
+    ChangePlacementField(m_scaleEdit, m_scale, PartsScale, m_scaleInForce, MinScale, MaxScale);
     m_sizeLine->update();
 }
 
 void CPopInportDlg::OnChangeAngle()
 {
-    const std::optional<float> typed = FieldNumber(m_angleEdit);
-    if (!typed)
-        return;
-    m_angle = *typed;
-    if (m_angle >= MinAngle && m_angle <= MaxAngle)
-        PartsAngle = m_angle;
+    ChangePlacementField(m_angleEdit, m_angle, PartsAngle, m_angleInForce, MinAngle, MaxAngle);
 }
 
 void CPopInportDlg::closeEvent(QCloseEvent* event)

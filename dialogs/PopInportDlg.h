@@ -37,8 +37,9 @@ public:
     // The placement fields. What they show is what the parts tool places:
     // a new part sets both to 1 and 0, a number in range becomes the
     // placement value as it is typed, and a field left with anything else
-    // shows the value in force again (after the number message when it was
-    // no number).
+    // shows the value in force before the typing began again (after the
+    // number message when it was no number); while it holds a number out of
+    // range, that value is placed.
     void OnSelchangeBase();
     void OnKillfocusScale();
     void OnKillfocusAngle();
@@ -76,7 +77,8 @@ protected:
 private:
     friend class PartsPane;
     void FillPartsTree();
-    void LeavePlacementField(QLineEdit* edit, float& member, double& placed, float lo, float hi);
+    void LeavePlacementField(QLineEdit* edit, float& member, double& placed, double& inForce, float lo, float hi);
+    void ChangePlacementField(QLineEdit* edit, float& member, double& placed, double inForce, float lo, float hi);
 
     QTreeWidget* m_tree = nullptr;
     QComboBox* m_baseList = nullptr;
@@ -88,4 +90,8 @@ private:
     bool m_bPlaced = false;
     int m_shift = 0;    // pixels the window was moved left to stay on the screen
     bool m_leavingField = false;
+    // The scale and angle in force when the field was last left (or a part
+    // chosen): what a field left out of range gives back.
+    double m_scaleInForce = 1.0;
+    double m_angleInForce = 0.0;
 };

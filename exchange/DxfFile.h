@@ -7,7 +7,9 @@
 // polylines whose own plane is the drawing's seen from behind (extrusion
 // -z) are turned over into it; those of a tilted plane are left out and
 // counted. A polyline's bulged segments become arcs. Every entity it makes lies on layer 0 in
-// black; texts are converted to code page 932 by the file's encoding. The writer saves an entity chain as HEADER, TABLES and
+// black; texts are converted to code page 932 by the file's encoding. A file
+// that ends before its EOF is read as far as it goes, less the entity it
+// broke off in, and the report says on which line it ended. The writer saves an entity chain as HEADER, TABLES and
 // ENTITIES, mapping pens to the layers PEN1..PEN8 and breaking every kind DXF
 // lacks into LINE, CIRCLE and TEXT records. One object serves one read or one
 // write; nothing here talks to the user, results go back to the caller.
@@ -174,6 +176,7 @@ private:
     void WriteParts(std::string& head, std::string& entities, const CEntity* first);
 
     bool polylineReady_ = false;  // the vertex reader ended on SEQEND
+    bool endMark_ = false;        // the file's EOF was met
 
     // Writing: coordinates go out through these, which count them into the
     // extents and notice one beyond the range.
@@ -210,6 +213,8 @@ public:
     bool NextCode(int& code);
     // The file could not be read to its end.
     bool Failed() const { return failed_; }
+    // The number of the last line read (1 for the first), 0 before any.
+    std::size_t LineNumber() const { return lines_; }
     std::size_t Total() const { return total_; }
 
 private:

@@ -52,6 +52,13 @@ std::size_t SkipBlanks(std::string_view s)
     return i;
 }
 
+// The name that ends a DXF file (trailing blanks aside).
+bool IsEndMark(std::string_view name)
+{
+    while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+    return name == "EOF";
+}
+
 // Where the groups 10..59 of an entity go: the value slot of each, -1 for
 // a group passed over.
 struct GroupSlots {
@@ -382,7 +389,7 @@ bool DxfLineReader::Next(std::string_view& line)
             pos_ += length + 1;
             if (length > 0 && start[length - 1] == '\r') --length;
             line = std::string_view(start, length);
-            if (progress_ && ++lines_ % ProgressLines == 0) (*progress_)(std::min(base_ + pos_, total_), total_);
+            if (++lines_ % ProgressLines == 0 && progress_) (*progress_)(std::min(base_ + pos_, total_), total_);
             return true;
         }
     }
@@ -394,7 +401,7 @@ bool DxfLineReader::Next(std::string_view& line)
             line = text_.substr(pos_, end - pos_);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             pos_ = nl ? end + 1 : text_.size();
-            if (progress_ && ++lines_ % ProgressLines == 0) (*progress_)(std::min(base_ + pos_, total_), total_);
+            if (++lines_ % ProgressLines == 0 && progress_) (*progress_)(std::min(base_ + pos_, total_), total_);
             return true;
         }
         if (!in_) return false;
@@ -477,6 +484,7 @@ int CDxfFile::ReadPolylineVertices(DxfLineReader& lines)
             faceRecord = false;
             int entity = DxfEntityCode(value);
             if (entity != 120) {
+                if (IsEndMark(value)) endMark_ = true;
                 polylineReady_ = entity == 130 && !broken;
                 // A polyline with a value that is no number is dropped as a whole.
                 return entity == 130 && broken ? -1 : entity;
@@ -558,6 +566,7 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
 {
     std::string_view line;
     Report = ImportReport{};
+    endMark_ = false;
 
     // Header scan: every line before "ENTITIES" is tested.
     bool entities = false;
@@ -767,6 +776,7 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             pending.name.assign(line.substr(0, 40));
             sectionStarts = line == "SECTION";
             if (line == "ENDSEC") inEntities = false;
+            if (IsEndMark(line)) endMark_ = true;
             const bool read = pending.code > 0 && pending.code != 50 && pending.code != 120 && pending.code != 130;
             const bool stray = pending.code == 120 || pending.code == 130;  // outside a polyline
             pending.counted = inEntities && !read && !stray && !isFrame(line);
@@ -794,7 +804,10 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             }
         }
     }
-    // A pending entity at the end of the file is not stored.
+    // A pending entity at the end of the file is not stored. A file that
+    // ends before its EOF was cut short (a copy broken off, a disk that
+    // filled up): what it held is kept, and the report says where it ended.
+    if (!endMark_) Report.endsEarlyAtLine = lines.LineNumber();
     Vertices.clear();
     polylineReady_ = false;
     if (unconvertible > 0) Report.Count(UnconvertibleLabel, unconvertible);

@@ -32,15 +32,26 @@ std::string Lines(const ImportReport& report)
 
 } // namespace
 
+std::string EndsEarlyLine(std::size_t line)
+{
+    return "ファイルが " + std::to_string(line) + " 行目で途中で終わっています（EOF がありません）。";
+}
+
 std::string ImportReportMessage(const ImportReport& report)
 {
-    if (report.Empty()) return {};
-    return "読み込めなかったものがあります。" + Lines(report);
+    std::string out;
+    if (report.endsEarlyAtLine > 0) out = EndsEarlyLine(report.endsEarlyAtLine) + "そこまでを読み込みました。";
+    if (!report.items.empty()) {
+        if (!out.empty()) out += "\n";
+        out += "読み込めなかったものがあります。" + Lines(report);
+    }
+    return out;
 }
 
 std::string ImportNothingReadMessage(const ImportReport& report)
 {
     std::string out = "読み込める図形がありません。図面は開きません。";
-    if (!report.Empty()) out += "\n読み込めなかったもの:" + Lines(report);
+    if (report.endsEarlyAtLine > 0) out += "\n" + EndsEarlyLine(report.endsEarlyAtLine);
+    if (!report.items.empty()) out += "\n読み込めなかったもの:" + Lines(report);
     return out;
 }

@@ -2,6 +2,7 @@
 // What an import of a foreign drawing passed over, kind by kind, and the one
 // message that tells the user about it.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,14 +28,20 @@ struct ReadRefusals {
 struct ImportReport {
     // Label and count, in the order first seen.
     std::vector<std::pair<std::string, int>> items;
+    // The file ended before its end mark: the number of its last line (what
+    // followed in the whole file was never read); 0 for a file read whole.
+    std::size_t endsEarlyAtLine = 0;
 
     void Count(std::string_view label, int n = 1);
     int CountOf(std::string_view label) const;
-    bool Empty() const { return items.empty(); }
+    bool Empty() const { return items.empty() && endsEarlyAtLine == 0; }
 };
 
-// Shown after the drawing opened when anything was passed over (UTF-8);
-// empty when nothing was.
+// Said of a file that ended before its end mark, where it ended.
+std::string EndsEarlyLine(std::size_t line);
+
+// Shown after the drawing opened when anything was passed over, or the file
+// ended early (UTF-8); empty when neither.
 std::string ImportReportMessage(const ImportReport& report);
 // Shown when a file gave no entity at all: the drawing does not open.
 std::string ImportNothingReadMessage(const ImportReport& report);

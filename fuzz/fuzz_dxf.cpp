@@ -3,7 +3,8 @@
 // it gave is written out and read back with as many entities, less those
 // the writer left out for lying beyond the coordinates a drawing holds.
 // The input read as a stream in small blocks (their size taken from its
-// first byte) gives the same entities as read from memory.
+// first byte) gives the same entities as read from memory, and ends early
+// on the same line; what the writer wrote never ends early.
 
 #include "exchange/DxfFile.h"
 #include "model/EntityList.h"
@@ -42,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DxfLineReader lines(in, text.size(), nullptr, size > 0 ? 1 + data[0] % 64 : 1);
         CEntityList streamed;
         CDxfFile blocks;
-        if (blocks.ReadLines(lines, streamed) != rc || blocks.EntityCount != dxf.EntityCount) std::abort();
+        if (blocks.ReadLines(lines, streamed) != rc || blocks.EntityCount != dxf.EntityCount ||
+            blocks.Report.endsEarlyAtLine != dxf.Report.endsEarlyAtLine)
+            std::abort();
         const CEntity* a = list.first;
         const CEntity* b = streamed.first;
         for (; a && b; a = a->next, b = b->next) {
@@ -60,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writer.WriteText(out, list.first);
     CEntityList again;
     CDxfFile reader;
-    if (reader.ReadText(out, again) != DxfReadOk) std::abort();
+    // What the writer wrote is whole.
+    if (reader.ReadText(out, again) != DxfReadOk || reader.Report.endsEarlyAtLine != 0) std::abort();
     std::size_t countAgain = 0;
     for (const CEntity* e = again.first; e; e = e->next) ++countAgain;
     if (writer.LeftOutOfRange < 0 || countAgain + static_cast<std::size_t>(writer.LeftOutOfRange) != count)

@@ -80,6 +80,13 @@ std::string ShortenedStringsMessage(const ShortenedStrings& strings, NativeWrite
            "すると、超えた部分は切り捨てられます。\nこのまま" + act + "しますか？";
 }
 
+std::string ShortenedEntityTextMessage(std::string_view text, std::size_t limit)
+{
+    const ShortenedStrings::Kind kind{limit, 1, std::string(text)};
+    return "長すぎて図形に収まらない文字列があります。" + ShortenedKindLine(kind, "文字列") +
+           "\n実行すると、超えた部分は切り捨てられます。\nこのまま実行しますか？";
+}
+
 bool MayShortenStrings(const ShortenedStrings& strings, NativeWrite what)
 {
     if (!strings.Any()) return true;

@@ -2,8 +2,10 @@
 // What a save tells the user, shared by the native save and every export,
 // and what the open of a file says about a save of it that was cut off.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SaveRecovery;
@@ -38,6 +40,10 @@ std::string ShortenedStringsMessage(const ShortenedStrings& strings, NativeWrite
 // Asks it when anything would be shortened (OK or cancel, cancel being the
 // default); true when nothing would be, or the user lets it be.
 bool MayShortenStrings(const ShortenedStrings& strings, NativeWrite what = NativeWrite::Save);
+
+// Asked, as a save asks about its strings, before a property dialog keeps a
+// string the user changed (code page 932) cut to the limit its entity holds.
+std::string ShortenedEntityTextMessage(std::string_view text, std::size_t limit);
 
 // Said after a save that was cut off (the program killed, the machine
 // stopped) was found and its file put back, or could not be.

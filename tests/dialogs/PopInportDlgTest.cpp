@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -244,6 +245,58 @@ TEST_F(PopInportDlgTest, ScaleAndAngleFieldsKeepTheirRange)
     EXPECT_EQ(Field(*dlg, CPopInportDlg::IDC_ANGLE), "0");
     EXPECT_EQ(PartsScale, 1.0);
     EXPECT_EQ(PartsAngle, 0.0);
+}
+
+// Typed key by key, a number out of range passes through numbers in range
+// ("3", "36", then "361"); left, the field gives back the value in force
+// before the typing began, and that is what the part is placed with, while
+// the field still holds the number too.
+TEST_F(PopInportDlgTest, AnOutOfRangeNumberTypedKeyByKeyGivesBackTheValueInForce)
+{
+    auto dlg = Open();
+    dlg->activateWindow();
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != dlg.get())
+        GTEST_SKIP() << "no active window on this platform";
+    Choose(*dlg, "a.dxf");
+    struct Case {
+        int id;
+        const char* inForce;
+        const char* typed;
+        double placed;  // the global afterwards, and while the number is still in the field
+        const char* shown;
+    };
+    const Case cases[] = {
+        {CPopInportDlg::IDC_ANGLE, "5", "361", 5.0, "5"},
+        {CPopInportDlg::IDC_ANGLE, "5", "-361", 5.0, "5"},
+        {CPopInportDlg::IDC_SCALE, "2", "1001", 2.0, "2"},
+        {CPopInportDlg::IDC_SCALE, "2", "0.0005", 2.0, "2"},
+        {CPopInportDlg::IDC_ANGLE, "5", "36", 36.0, "36"},
+        {CPopInportDlg::IDC_SCALE, "2", "1000", 1000.0, "1000"},
+    };
+    // Types text one key at a time into the field, then leaves it for the tree.
+    auto typeAndLeave = [&](int id, const char* text, double* whileTyped = nullptr) {
+        auto* edit = platform::control<QLineEdit>(dlg.get(), id);
+        edit->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+        if (whileTyped)
+            *whileTyped = id == CPopInportDlg::IDC_SCALE ? PartsScale : PartsAngle;
+        dlg->Tree()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeAndLeave(c.id, c.inForce);
+        ASSERT_FALSE(platform::control<QLineEdit>(dlg.get(), c.id)->hasFocus());
+        double whileTyped = -1.0;
+        typeAndLeave(c.id, c.typed, &whileTyped);
+        EXPECT_EQ(whileTyped, c.placed);
+        EXPECT_EQ(c.id == CPopInportDlg::IDC_SCALE ? PartsScale : PartsAngle, c.placed);
+        EXPECT_EQ(Field(*dlg, c.id), QString::fromUtf8(c.shown));
+    }
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 TEST_F(PopInportDlgTest, AFieldLeftWithoutANumberSaysSoAndShowsTheValueInForce)

@@ -1,8 +1,10 @@
 #include "EntityPropertiesFixture.h"
 
 #include "dialogs/ChangeTextDlg.h"
+#include "model/SaveMessages.h"
 #include "model/Settings.h"
 #include "platform/Encoding.h"
+#include "platform/UiScript.h"
 
 #include <QRadioButton>
 
@@ -100,25 +102,109 @@ TEST_F(TextPropertiesTest, UndoAndRedoOfAHeightChangeLeaveNothingOfTheTextTakenA
     }
 }
 
-TEST_F(TextPropertiesTest, StoredTextIsOneLineCutOnACharacterBoundary)
+// A string typed longer than the entity keeps is cut only when the user,
+// asked as a save asks, lets it be; it is cut on a character boundary, and a
+// text keeps one line. Declined, the dialog stays open with the string
+// chosen and nothing is cut; cancelled then, the text is as it was.
+TEST_F(TextPropertiesTest, AChangedStringIsCutOnACharacterBoundaryOnlyWhenTheUserLetsIt)
 {
     const QString sixty = QString(60, QChar(0x3042));  // 120 bytes
     const struct {
         QString typed;
         QString stored;
+        bool asked;
     } cases[] = {
-        {QStringLiteral("AB\r\nCD\n"), QStringLiteral("ABCD")},
-        {sixty + QStringLiteral("x"), sixty},
-        {QStringLiteral("a") + sixty, QStringLiteral("a") + QString(59, QChar(0x3042))},
-        {QString(130, QLatin1Char('z')), QString(120, QLatin1Char('z'))},
+        {QStringLiteral("AB\r\nCD\n"), QStringLiteral("ABCD"), false},
+        {sixty, sixty, false},
+        {sixty + QStringLiteral("x"), sixty, true},
+        {QStringLiteral("a") + sixty, QStringLiteral("a") + QString(59, QChar(0x3042)), true},
+        {QString(130, QLatin1Char('z')), QString(120, QLatin1Char('z')), true},
     };
     for (const auto& c : cases) {
-        CEntity* text = AddText("old");
-        Edit(text, [&](QDialog& d) {
-            Ctrl<QLineEdit>(&d, CChangeTextDlg::IDC_STRING)->setText(c.typed);
-            Press(d, IDOK);
-        });
-        EXPECT_EQ(FromCp932(h.Doc().list.last->text), c.stored) << c.typed.toStdString();
+        SCOPED_TRACE(c.typed.toStdString());
+        for (const int answer : {IDOK, IDCANCEL}) {
+            if (answer == IDCANCEL && !c.asked)
+                continue;
+            CEntity* text = AddText("old");
+            h.Ui().clear();
+            int focus = -1;
+            const int result = Edit(text, [&](QDialog& d) {
+                Ctrl<QLineEdit>(&d, CChangeTextDlg::IDC_STRING)->setText(c.typed);
+                if (c.asked)
+                    h.Ui().button(answer);
+                Press(d, IDOK);
+                if (answer == IDCANCEL) {
+                    focus = FocusId(d);
+                    Press(d, IDCANCEL);
+                }
+            });
+            const QStringList asked =
+                c.asked ? QStringList{QString::fromStdString(ShortenedEntityTextMessage(ToCp932(c.typed), 120))}
+                        : QStringList{};
+            EXPECT_EQ(h.Ui().messages(), asked);
+            if (answer == IDOK) {
+                EXPECT_EQ(result, 0);
+                ASSERT_NE(h.Doc().list.last, text);
+                EXPECT_EQ(FromCp932(h.Doc().list.last->text), c.stored);
+            } else {
+                EXPECT_EQ(result, 1);
+                EXPECT_EQ(focus, CChangeTextDlg::IDC_STRING);
+                EXPECT_EQ(h.Doc().list.last, text);
+                EXPECT_EQ(std::string(text->text), "old");
+            }
+        }
+    }
+    // The question names the limit and the beginning of the string, with
+    // the warning icon, cancel being the default.
+    CEntity* leader = AddLeader("AB", 1, 0);
+    h.Ui().clear();
+    Edit(leader, [&](QDialog& d) {
+        Ctrl<QLineEdit>(&d, CChangeLineTextDlg::IDC_STRING)->setText(QString(90, QLatin1Char('L')));
+        h.Ui().button(IDOK);
+        Press(d, IDOK);
+    });
+    const std::vector<platform::UiScript::Call> boxes = h.Ui().calls(platform::UiKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("長すぎて図形に収まらない文字列があります。\n"
+                                            "80 バイトを超える文字列が 1 個あります。\n"
+                                            "「LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL…」\n"
+                                            "実行すると、超えた部分は切り捨てられます。\n"
+                                            "このまま実行しますか？"));
+    EXPECT_EQ(boxes[0].flags, unsigned(MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2));
+    EXPECT_EQ(std::string(h.Doc().list.last->text), std::string(80, 'L'));
+}
+
+// A string the user leaves as it was stays to the byte, however long (the
+// program's own tools keep longer ones than the dialogs do), whatever else
+// changes; nothing is asked.
+TEST_F(TextPropertiesTest, AnUntouchedStringStaysAsItIsWhateverElseChanges)
+{
+    const std::string long126 = platform::ToCp932(QString(63, QChar(0x3042)));
+    const std::string long110 = std::string(100, 'a') + platform::ToCp932(QString(5, QChar(0x3044)));
+    const struct {
+        const char* what;
+        bool leader;
+        std::string text;
+    } cases[] = {
+        {"text of 126 bytes", false, long126},
+        {"text with a line break", false, "AB\r\nCD"},
+        {"leader text of 110 bytes", true, long110},
+        {"leader text of 126 bytes", true, long126},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEntity* e = c.leader ? AddLeader(c.text, 1, 0) : AddText(c.text);
+        h.Ui().clear();
+        EXPECT_EQ(Edit(e, [&](QDialog& d) {
+                      Pick(d, c.leader ? CChangeLineTextDlg::IDC_PEN : CChangeTextDlg::IDC_PEN, 5);
+                      Press(d, IDOK);
+                  }),
+                  0);
+        EXPECT_TRUE(h.Ui().messages().isEmpty());
+        const CEntity* now = h.Doc().list.last;
+        ASSERT_NE(now, e);
+        EXPECT_EQ(std::string(now->text), c.text);
+        EXPECT_EQ(now->style % 100, 5);
     }
 }
 

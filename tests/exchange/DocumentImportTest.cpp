@@ -525,6 +525,52 @@ TEST_F(DocumentImportTest, WhatWasPassedOverIsToldInOneMessageAfterOpening)
     EXPECT_EQ(jww.list.Size(), 3u);
 }
 
+// A DXF cut short opens with what it held, and the one message after the
+// open says on which line it ended, before what was passed over; a file cut
+// before anything could be read says so in the refusal.
+TEST_F(DocumentImportTest, ADxfCutShortOpensWithWhatItHeldAndSaysWhereItEnded)
+{
+    const std::string line = Groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}});  // 10 lines
+    const std::string head = Groups({{0, "SECTION"}, {2, "ENTITIES"}});                             // 4 lines
+    const std::string insert = Groups({{0, "INSERT"}, {2, "TITLE"}});                               // 4 lines
+    struct Case {
+        const char* what;
+        std::string text;
+        bool opens;
+        std::size_t lines;  // in the drawing, the grid aside
+        std::string message;
+    };
+    auto endsAt = [](int n) {
+        return "ファイルが " + std::to_string(n) + " 行目で途中で終わっています（EOF がありません）。";
+    };
+    const std::string cutLine = "  0\nLINE\n 10\n0\n 2";  // cut in its second group code
+    const Case cases[] = {
+        {"two lines, cut in the third", head + line + line + cutLine, true, 2,
+         endsAt(29) + "そこまでを読み込みました。"},
+        {"a line and an insert, cut in a line", head + line + insert + cutLine, true, 1,
+         endsAt(23) + "そこまでを読み込みました。\n読み込めなかったものがあります。\n  INSERT : 1"},
+        {"an insert, cut after a line's last group code", head + insert + line.substr(0, line.size() - 2), false, 0,
+         "読み込める図形がありません。図面は開きません。\n" + endsAt(17) + "\n読み込めなかったもの:\n  INSERT : 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.messages.clear();
+        COrvikCadDoc doc;
+        AddGrid(doc);
+        EXPECT_EQ(Import(doc, ReadDxfDrawing, WriteFile("cut.dxf", c.text)), c.opens ? 1 : 0);
+        EXPECT_EQ(notifier.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(doc.list.Size(), 1 + c.lines);
+    }
+    // The same drawing whole says nothing.
+    notifier.messages.clear();
+    COrvikCadDoc doc;
+    AddGrid(doc);
+    ASSERT_EQ(Import(doc, ReadDxfDrawing, WriteFile("whole.dxf", head + line + line + Groups({{0, "ENDSEC"}, {0, "EOF"}}))),
+              1);
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(doc.list.Size(), 3u);
+}
+
 TEST_F(DocumentImportTest, TheDrawingOpensOnItsSheetWhateverTheHeaderExtentsSay)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -414,4 +415,93 @@ TEST(DxfReadTest, RefusedFilesAddNothing)
     }
     fs::remove_all(folder);
     EXPECT_EQ(Entities(list).size(), 1u);
+}
+
+namespace {
+
+// Twenty LINE records of ten lines each after "0 SECTION 2 ENTITIES": record
+// i holds lines 5 + 10i to 14 + 10i; then "0 ENDSEC 0 EOF", 208 lines in all.
+std::vector<Group> TwentyLines()
+{
+    std::vector<Group> g;
+    for (int i = 0; i < 20; ++i) {
+        const std::string x = std::to_string(i);
+        g.insert(g.end(), {{0, "LINE"}, {10, x}, {20, "1"}, {11, x}, {21, "25"}});
+    }
+    return g;
+}
+
+// The first `lines` lines of text and `part` of the next.
+std::string Cut(const std::string& text, const std::string& eol, int lines, const std::string& part)
+{
+    std::size_t at = 0;
+    for (int i = 0; i < lines; ++i) at = text.find(eol, at) + eol.size();
+    EXPECT_EQ(text.compare(at, part.size(), part), 0) << "the cut's part is not what follows";
+    return text.substr(0, at) + part;
+}
+
+} // namespace
+
+// A file that breaks off before its EOF is read as far as it goes, less the
+// record it broke off in, and its report says on which line it ended; a
+// whole file says nothing of the kind.
+TEST(DxfReadTest, AFileCutShortIsReadAsFarAsItGoesAndSaysWhereItEnded)
+{
+    struct Case {
+        const char* where;
+        int lines;         // whole lines kept
+        const char* part;  // and this much of the next
+        int entities;
+        std::size_t endsAt;  // the report's line; 0: the file is whole
+    };
+    const Case cases[] = {
+        {"whole", 208, "", 20, 0},
+        {"EOF without its line end", 207, "EOF", 20, 0},
+        {"a tenth in, after a group code", 21, "", 1, 21},
+        {"half way, after a record's last value", 104, "", 9, 104},
+        {"between a group code and its value", 105, "", 10, 105},
+        {"in a record's name", 105, "LI", 10, 106},
+        {"in a group code", 108, " 2", 10, 109},
+        {"in a value", 113, "2", 10, 114},
+        {"after ENDSEC, before EOF", 206, "", 20, 206},
+        {"in the EOF", 207, "EO", 20, 208},
+    };
+    for (const std::string eol : {"\n", "\r\n"}) {
+        const std::string whole = EntitiesFile(TwentyLines(), {}, eol);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.where) + (eol == "\n" ? ", LF" : ", CR LF"));
+            const std::string text = Cut(whole, eol, c.lines, c.part);
+            CEntityList list;
+            CDxfFile dxf;
+            ASSERT_EQ(dxf.ReadText(text, list), DxfReadOk);
+            const auto all = Entities(list);
+            ASSERT_EQ(static_cast<int>(all.size()), c.entities);
+            EXPECT_EQ(dxf.EntityCount, c.entities);
+            EXPECT_EQ(all.back()->values, (std::vector<double>{double(c.entities - 1), 1, double(c.entities - 1), 25}));
+            EXPECT_EQ(dxf.Report.endsEarlyAtLine, c.endsAt);
+            EXPECT_EQ(dxf.Report.Empty(), c.endsAt == 0);
+            EXPECT_TRUE(dxf.Report.items.empty());
+        }
+    }
+
+    // Read as a file is, block by block (blocks far shorter than the file),
+    // the line is the same.
+    const std::string half = Cut(EntitiesFile(TwentyLines()), "\n", 104, "");
+    std::istringstream in(half);
+    DxfLineReader lines(in, half.size(), nullptr, 7);
+    CEntityList list;
+    CDxfFile dxf;
+    ASSERT_EQ(dxf.ReadLines(lines, list), DxfReadOk);
+    EXPECT_EQ(Entities(list).size(), 9u);
+    EXPECT_EQ(dxf.Report.endsEarlyAtLine, 104u);
+
+    // An EOF that ends a polyline left without its SEQEND ends the file.
+    std::vector<Group> open = {{0, "SECTION"}, {2, "ENTITIES"}};
+    for (const Group& g : kLine) open.push_back(g);
+    open.insert(open.end(), {{0, "POLYLINE"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {0, "EOF"}});
+    CDxfFile polyline;
+    CEntityList polylineList;
+    ASSERT_EQ(polyline.ReadText(Groups(open), polylineList), DxfReadOk);
+    EXPECT_EQ(Entities(polylineList).size(), 1u);
+    EXPECT_TRUE(polyline.Report.Empty());
 }
