@@ -31,8 +31,8 @@ constexpr COLORREF White = 0xFFFFFF;
 // "ＭＳゴシック" in code page 932.
 const std::string GothicFace = "\x82\x6c\x82\x72\x83\x53\x83\x56\x83\x62\x83\x4e";
 
-// A distance dimension from (x, y) to (x + 100, y), its line 20 below, its
-// value text "100" above its line, a dot of radius 4 at each end.
+// A distance dimension whose line runs from (x, y) to (x + 100, y), its
+// value text "100.0" 10 high above the line, a dot of radius 4 at each end.
 struct DimensionRecord {
     std::vector<int16_t> codes;
     std::vector<double> values;
@@ -41,7 +41,7 @@ struct DimensionRecord {
 DimensionRecord DistanceDimension(double x, double y)
 {
     return {{30, 31, 32, 10, 11, 12, 13, 14, 15, 16, 18, 19, 21, 22, 40, 41, 50, 51},
-            {0, 0, 0, x, 10, 0, 1110, 11122, 10, 10, 10, 10, x, y - 20, x, y, x + 100, y}};
+            {0, 0, 0, 100, 10, 0, 1110, 11122, 10, 10, 10, 10, x, y - 20, x, y, x + 100, y}};
 }
 
 // ---- the screen ----
@@ -124,8 +124,8 @@ TEST_F(SheetColourScreenTest, DimensionDotsStandOut)
     const DimensionRecord r = DistanceDimension(100, 100);
     Add(EntityType::Dimension, 0, 0, r.codes, r.values, Black);
     const QImage image = RenderOn(Black);
-    EXPECT_EQ(PixelAt(image, 97, 82), Rgb(White));
-    EXPECT_EQ(PixelAt(image, 202, 79), Rgb(White));
+    EXPECT_EQ(PixelAt(image, 97, 102), Rgb(White));
+    EXPECT_EQ(PixelAt(image, 202, 99), Rgb(White));
 }
 
 // ---- paper, preview and metafile ----
