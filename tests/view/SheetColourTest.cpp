@@ -47,6 +47,11 @@ DimensionRecord DistanceDimension(double x, double y)
 // ---- the screen ----
 
 class SheetColourScreenTest : public DrawingViewTest {
+public:
+    // For the table's cases.
+    using DrawingViewTest::Add;
+    using DrawingViewTest::AddLine;
+
 protected:
     // The view drawn (both passes) over a sheet of the given colour.
     QImage RenderOn(COLORREF sheet)
@@ -111,9 +116,11 @@ TEST_F(SheetColourScreenTest, EveryKindInTheSheetsColourStandsOut)
             const QRgb other = Rgb(sheet == Black ? White : Black);
             EXPECT_GE(CountColour(image, other, c.x0, c.y0, c.x1, c.y1), 10);
             // The entity keeps its colour: only its drawing changes.
-            for (const CEntity* e = doc->list.first; e; e = e->next)
-                if (e->type != EntityType::Grid)
+            for (const CEntity* e = doc->list.first; e; e = e->next) {
+                if (e->type != EntityType::Grid) {
                     EXPECT_EQ(e->colour, sheet);
+                }
+            }
         }
     }
 }
