@@ -173,8 +173,9 @@ protected:
     // texts, each in black.
     static void ExpectAllBlack(const PdfMarks& page)
     {
-        EXPECT_GE(page.lines.size(), 4u);   // the line and the dimension's
-        EXPECT_GE(page.curves.size(), 4u);  // the circle
+        // The line, the dimension's lines and the circle (in straight
+        // pieces or curves).
+        EXPECT_GE(page.lines.size() + page.curves.size(), 12u);
         EXPECT_GE(page.texts.size(), 2u);   // the text and the dimension's value
         for (const PdfMarks::Line& l : page.lines)
             EXPECT_EQ(l.colour, QColor(Qt::black)) << l.colour.name().toStdString();
