@@ -58,7 +58,7 @@ void EntityRenderer::DrawTerminator(int kind, int dotIndex, int arrowIndex, int 
         return;
     if (!(tipX >= visibleX0 && tipX <= visibleX1 && tipY >= visibleY0 && tipY <= visibleY1))
         return;
-    const COLORREF c = GetStateColor(state, colour);
+    const COLORREF c = DrawnColour(state, colour);
     const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, penWidth, c));
     const double z = MappingZoom();
     const platform::Point tip{XToDevice(tipX), YToDevice(tipY)};
@@ -97,7 +97,7 @@ void EntityRenderer::DrawTerminatorScaled(int kind, int dotIndex, int arrowIndex
 {
     if (kind <= 0 || kind > 4)
         return;
-    const COLORREF c = GetStateColor(state, colour);
+    const COLORREF c = DrawnColour(state, colour);
     const double z = MappingZoom();
     const platform::Point tip{XToDevice(tipX), YToDevice(tipY)};
     const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, penWidth, c));

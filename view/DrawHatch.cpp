@@ -29,7 +29,7 @@ void EntityRenderer::Hatch(const CEntity& hatch)
         return;
     }
     const int drawState = EffectiveState(e, state);
-    const COLORREF colour = GetStateColor(drawState, e->colour);
+    const COLORREF colour = DrawnColour(drawState, e->colour);
     int width = 0;
     if (dc.IsPrinting())
         width = pens.penWidth[e->style >= 0 && e->style <= 7 ? e->style : 0];

@@ -77,7 +77,7 @@ void EntityRenderer::PaintTextBody(const FigureText& t, int height, int width)
     const platform::BkMode oldMode = transparent ? dc.SetBkMode(platform::BkMode::Transparent) : dc.GetBkMode();
     const platform::Font oldFont = dc.SelectFont(TextFont(t, height, width));
     const COLORREF oldColour =
-        dc.SetTextColor(GetStateColor(EffectiveState(current, currentState), current->colour));
+        dc.SetTextColor(DrawnColour(EffectiveState(current, currentState), current->colour));
     dc.TextOut(p.x, p.y, FromCp932(t.text));
     dc.SetTextColor(oldColour);
     dc.SelectFont(oldFont);

@@ -38,7 +38,7 @@ EntityRenderer::EntityRenderer(platform::Dc& dc, const ViewMapping& mapping, con
       clientH(mapping.clientH), areaW(mapping.areaW), areaH(mapping.areaH), colors(this->settings.colors),
       layerState(this->settings.layerState), currentLayer(settings.currentLayer),
       printerPxPerMm(settings.printerPxPerMm), printing(settings.printing), exporting(settings.exporting),
-      runDashes(dc)
+      standOut(settings.onSheet && !dc.IsPrinting()), runDashes(dc)
 {
     const ViewMapping::Rect visible = mapping.VisibleRect();
     visibleX0 = visible.x0;
@@ -256,15 +256,20 @@ COLORREF EntityRenderer::StateColour(const std::array<COLORREF, 7>& colors, int 
     }
 }
 
+COLORREF EntityRenderer::DrawnColour(int state, COLORREF own) const
+{
+    const COLORREF colour = GetStateColor(state, own);
+    // Lines, curves, points, texts and marks in the sheet's own colour would
+    // not be seen on it (fills keep theirs: a fill in the sheet's colour
+    // masks). Paper and metafiles have no sheet: the entity's colour.
+    return standOut && state == 0 ? VisibleColour(colour, colors[0]) : colour;
+}
+
 EntityRenderer::Look EntityRenderer::LookOf(const CEntity* e, int state) const
 {
     Look look;
     look.state = EffectiveState(e, state);
-    look.colour = GetStateColor(look.state, e->colour);
-    // Lines, curves, points and texts in the sheet's own colour would not be
-    // seen (fills keep theirs: a fill in the sheet's colour masks).
-    if (look.state == 0)
-        look.colour = VisibleColour(look.colour, colors[0]);
+    look.colour = DrawnColour(look.state, e->colour);
     look.lineType = e->style / 100;
     look.printing = dc.IsPrinting();
     const LineTypePen pen = PenOfLineType(look.lineType);

@@ -95,6 +95,9 @@ public:
     double visibleX0 = 0, visibleY0 = 0, visibleX1 = 0, visibleY1 = 0;
     int32_t downX = 0, downY = 0;
     int16_t handPanDrag = 0;
+    // Nonzero while the drawing is taken out: a metafile, with nothing under
+    // the drawing, or a picture painted on the sheet's colour.
+    static constexpr int16_t ExportMetafile = 1, ExportPicture = 2;
     int16_t exporting = 0;
     float printerPxPerMm = 0;
     int16_t bandPurpose = 0;

@@ -29,15 +29,16 @@ namespace {
 constexpr int MinCapture = 10;
 
 // Clears the range frame and origin mark switches and sets the view's export
-// flag for as long as it lives; everything is put back afterwards.
+// flag to what is taken out for as long as it lives; everything is put back
+// afterwards.
 class ExportScope {
 public:
-    explicit ExportScope(COrvikCadView& view)
+    ExportScope(COrvikCadView& view, int16_t what)
         : view_(view), range_(ShowDrawingRange), origin_(ShowOriginMark), exporting_(view.exporting)
     {
         ShowDrawingRange = 0;
         ShowOriginMark = 0;
-        view_.exporting = 1;
+        view_.exporting = what;
     }
     ~ExportScope()
     {
@@ -174,7 +175,7 @@ int COrvikCadView::SaveBitmapToImageFile(const QImage& image)
 
 QByteArray COrvikCadView::DrawingAsEmf()
 {
-    ExportScope scope(*this);
+    ExportScope scope(*this, ExportMetafile);
     platform::EmfDc dc(std::max(clientW, 1), std::max(clientH, 1), 96);
     PrepareDc(dc);
     OnDraw(dc);
@@ -184,7 +185,7 @@ QByteArray COrvikCadView::DrawingAsEmf()
 
 QImage COrvikCadView::DrawingAsImage()
 {
-    ExportScope scope(*this);
+    ExportScope scope(*this, ExportPicture);
     QImage image(std::max(clientW, 1), std::max(clientH, 1), QImage::Format_RGB32);
     COrvikCadDoc* doc = GetDrawing();
     const COLORREF background = colors[0];

@@ -38,6 +38,7 @@ RenderSettings COrvikCadView::RenderState() const
     s.printerPxPerMm = printerPxPerMm;
     s.printing = printing != 0;
     s.exporting = exporting != 0;
+    s.onSheet = exporting != ExportMetafile;
     s.frameScrollX = FrameScrollX();
     s.frameScrollY = FrameScrollY();
     return s;

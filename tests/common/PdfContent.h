@@ -65,8 +65,9 @@ inline QByteArray PdfPageContent(const QString& path)
 
 // What a page draws, in PDF points from the page's lower-left corner, as
 // far as the tests look: the straight pieces of its paths with the stroke
-// colour, the rectangles it fills with the fill colour, and where each
-// string of glyphs shown starts with the fill colour.
+// colour, the stroke colour of its curved pieces, the rectangles it fills
+// with the fill colour, and where each string of glyphs shown starts with
+// the fill colour.
 struct PdfMarks {
     QSizeF page;  // the page's media box
     struct Line {
@@ -82,6 +83,7 @@ struct PdfMarks {
         QColor colour;
     };
     std::vector<Line> lines;
+    std::vector<QColor> curves;  // the stroke colour of each Bezier piece
     std::vector<Fill> fills;
     std::vector<Text> texts;
 };
@@ -162,6 +164,7 @@ inline PdfMarks PdfPageMarks(const QString& path)
             at = to;
         } else if (word == "c" && n >= 6) {
             at = s.ctm.map(QPointF(a(2), a(1)));
+            marks.curves.push_back(s.stroke);
         } else if (word == "h") {
             if (at != start)
                 marks.lines.push_back({QLineF(at, start), s.stroke});
