@@ -373,16 +373,20 @@ CChildFrame* COrvikCadApp::ImportDocumentFile(const QString& file, ImportKind ki
         return nullptr;
     }
     const std::filesystem::path source(QFile::encodeName(info.absoluteFilePath()).toStdString());
-    // A save of this file that was cut off is settled before it is read;
-    // a file another program holds is not read now (the user was told).
-    if (!RecoverInterruptedSavesOf(source)) {
-        return nullptr;
-    }
-    // Read aside first: a refused file opens no window and leaves no name
-    // a later save could write beside the user's file.
     ForeignDrawing read;
-    if (!reader(source, read)) {
-        return nullptr;
+    {
+        // The settling and the read wait one deadline in all.
+        const AtomicWriteWaitScope action;
+        // A save of this file that was cut off is settled before it is read;
+        // a file another program holds is not read now (the user was told).
+        if (!RecoverInterruptedSavesOf(source)) {
+            return nullptr;
+        }
+        // Read aside first: a refused file opens no window and leaves no name
+        // a later save could write beside the user's file.
+        if (!reader(source, read)) {
+            return nullptr;
+        }
     }
     const QString native =
         ImportedDocumentPath(info.absolutePath(), info.fileName(), QString::fromUtf8(TextsOf(kind).ext));

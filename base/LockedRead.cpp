@@ -2,13 +2,17 @@
 
 #include "base/SaveJournal.h"
 
+#include <atomic>
 #include <cerrno>
-#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+static std::atomic<int> OpenRefusal{0};
+
+void LockedRead::RefuseOpens(int error) { OpenRefusal.store(error); }
 
 LockedRead::~LockedRead()
 {
@@ -16,35 +20,45 @@ LockedRead::~LockedRead()
     if (fd_ >= 0) ::close(fd_);
 }
 
-LockedRead::Status LockedRead::Open(const std::filesystem::path& path)
+LockedRead::Status LockedRead::Open(const std::filesystem::path& path, bool wait)
 {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
     stamp_ = {};
+    const AtomicWriteWaitScope action; // one deadline for all the turns
+    // Only a name that holds nothing is missing: a file that cannot be had
+    // (no permission, a disk or network error) is not taken for none.
+    auto failed = [&](int error) {
+        error_ = error;
+        return error == ENOENT || error == ENOTDIR ? Status::Missing : Status::Unreadable;
+    };
     // A name that keeps changing hands is given up on after a few turns.
     constexpr int MostTurns = 8;
     for (int turn = 0;; ++turn) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) return Status::Missing;
+        if (::stat(path.c_str(), &st) != 0) return failed(errno);
         if (!S_ISREG(st.st_mode)) return Status::NotRegular;
         // Not blocking: a FIFO put at the name meanwhile does not hang the open.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return Status::Missing;
+        const int refused = OpenRefusal.load();
+        const int fd = refused ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return failed(refused ? refused : errno);
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
             return Status::NotRegular;
         }
-        const savejournal::LockTaken lock = savejournal::TakeLock(fd, LOCK_SH, true);
+        const savejournal::LockTaken lock = savejournal::TakeLock(fd, LOCK_SH, wait);
         locksKept_ = lock != savejournal::LockTaken::NoLocks;
         // Without locks, a save of the file is known by its marker.
-        auto noneStands = [&] { return !savejournal::Stands(savejournal::WhoStandsFor(path).who); };
-        if (lock == savejournal::LockTaken::Busy || (!locksKept_ && !savejournal::WaitUntil(noneStands))) {
+        auto noneStands = [&] { return !savejournal::Stands(WhoStandsInTheWay(path).who); };
+        if (lock == savejournal::LockTaken::Busy ||
+            (!locksKept_ && !(wait ? savejournal::WaitUntil(noneStands) : noneStands()))) {
             ::close(fd);
             return Status::Busy;
         }
         // The size and stamp once no save of it runs.
         if (::fstat(fd, &st) != 0) {
+            error_ = errno;
             ::close(fd);
             return Status::Unreadable;
         }
@@ -68,7 +82,7 @@ bool LockedRead::Unchanged() const
     if (fd_ < 0 || locksKept_) return true;
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || FileStampOf(st) != stamp_) return false;
-    return !savejournal::Stands(savejournal::WhoStandsFor(path_).who);
+    return !savejournal::Stands(WhoStandsInTheWay(path_).who);
 }
 
 bool LockedRead::Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const

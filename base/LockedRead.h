@@ -5,7 +5,8 @@
 // file until the file is whole again (base/AtomicWrite.h). A read that
 // holds the same lock shared sees the file before such a save or after it,
 // never half-way. Another program may hold the lock as long as it likes, so
-// the wait has the save's deadline.
+// the wait has the save's deadline (one for the whole open, however many
+// turns it takes), or none at all for a read that must not wait (a paint).
 //
 // What is read is the file the name holds once the lock is had: a file that
 // lost the name meanwhile (another program saved by putting a new file in
@@ -32,9 +33,9 @@ class LockedRead {
 public:
     enum class Status {
         Ok,
-        Missing,    // no such file, or no permission to open it
+        Missing,    // no such file (nor such folder): nothing there to keep
         NotRegular, // a folder, device, FIFO or socket
-        Unreadable, // a read error
+        Unreadable, // there, but not to be opened or read (Error() says why)
         Busy,       // a save (or another program) held the lock past the deadline
     };
 
@@ -44,10 +45,13 @@ public:
     LockedRead& operator=(const LockedRead&) = delete;
 
     // Opens path and takes its lock shared; the size is the file's then.
-    Status Open(const std::filesystem::path& path);
+    // Without wait, a lock or marker that another holds now makes it Busy.
+    Status Open(const std::filesystem::path& path, bool wait = true);
     std::uint64_t Size() const { return size_; }
     // The stamp of the file open, taken under the lock (after Ok).
     const FileStamp& Stamp() const { return stamp_; }
+    // The system's error number of an open that was Missing or Unreadable.
+    int Error() const { return error_; }
     // Reads length bytes at offset; false when fewer are there.
     bool Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const;
     // After the reads: true when what was read is the file as Open found it.
@@ -56,8 +60,13 @@ public:
     // changed meanwhile (read it again: the next Open waits for that save).
     bool Unchanged() const;
 
+    // Test seam: every open is refused with error (EIO: a failing disk);
+    // 0 lets the system answer again.
+    static void RefuseOpens(int error);
+
 private:
     int fd_ = -1;
+    int error_ = 0;
     bool locksKept_ = true;
     std::filesystem::path path_;
     std::uint64_t size_ = 0;

@@ -350,11 +350,7 @@ Marker::Taken TakeMarkers(std::vector<std::unique_ptr<Marker>>& held, const std:
 // ---- Who stands in the way -------------------------------------------------
 
 // Who stands in the way of a save of a file, or at one marker, is asked of
-// WhoStandsInTheWay (AtomicWrite.h); LockedRead's name for it:
-inline SaveInTheWay WhoStandsFor(const std::filesystem::path& file)
-{
-    return WhoStandsInTheWay(file);
-}
+// WhoStandsInTheWay (AtomicWrite.h).
 // Of a temporary or backup that no journal names, by its name and when it
 // was last written: Dead where its save is proven dead (this run of this
 // machine, its process gone) or it is older than a day; a save that runs

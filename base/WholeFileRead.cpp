@@ -1,5 +1,6 @@
 #include "base/WholeFileRead.h"
 
+#include "base/AtomicWrite.h"
 #include "base/LockedRead.h"
 
 #include <new>
@@ -13,97 +14,73 @@ constexpr int MostTurns = 4;
 WholeFileRead Opened(LockedRead::Status status)
 {
     switch (status) {
-    case LockedRead::Status::Ok:
-        return WholeFileRead::Ok;
-    case LockedRead::Status::Missing:
-        return WholeFileRead::Missing;
-    case LockedRead::Status::NotRegular:
-        return WholeFileRead::NotRegular;
-    case LockedRead::Status::Unreadable:
-        return WholeFileRead::Unreadable;
-    case LockedRead::Status::Busy:
-        break;
+    case LockedRead::Status::Ok: return WholeFileRead::Ok;
+    case LockedRead::Status::Missing: return WholeFileRead::Missing;
+    case LockedRead::Status::NotRegular: return WholeFileRead::NotRegular;
+    case LockedRead::Status::Unreadable: return WholeFileRead::Unreadable;
+    case LockedRead::Status::Busy: break;
     }
     return WholeFileRead::Busy;
 }
 
-// True when what file read is the file at path as it was opened: no save
-// began meanwhile (without locks), and nothing else wrote it or put another
-// file at the name.
-bool StillAsOpened(const std::filesystem::path& path, const LockedRead& file)
-{
-    if (!file.Unchanged()) return false;
-    const std::optional<FileStamp> now = ReadFileStamp(path);
-    return now && *now == file.Stamp();
-}
-
-// One turn of the locked read: opens path, runs body under the lock, and
-// tells whether the file stayed as it was.
+// Opens path and runs body under the lock, again while the file did not
+// stay as it was opened: a save began meanwhile (without locks), or
+// something else wrote it or put another file at the name.
 template <class Body>
-WholeFileRead Turn(const std::filesystem::path& path, bool& changed, Body&& body)
+WholeFileRead Turns(const std::filesystem::path& path, bool wait, Body&& body)
 {
-    changed = false;
-    LockedRead file;
-    const WholeFileRead opened = Opened(file.Open(path));
-    if (opened != WholeFileRead::Ok) return opened;
-    const WholeFileRead read = body(file);
-    changed = !StillAsOpened(path, file);
-    return read;
+    const AtomicWriteWaitScope action; // one deadline for all the turns
+    for (int turn = 0; turn < MostTurns; ++turn) {
+        LockedRead file;
+        const WholeFileRead opened = Opened(file.Open(path, wait));
+        if (opened != WholeFileRead::Ok) return opened;
+        const WholeFileRead read = body(file);
+        const std::optional<FileStamp> now = ReadFileStamp(path);
+        if (file.Unchanged() && now && *now == file.Stamp()) return read;
+    }
+    return WholeFileRead::Busy;
 }
 
 template <class Bytes>
-WholeFileRead ReadInto(const std::filesystem::path& path, std::uint64_t maxBytes, Bytes& out, FileStamp* stamp)
+WholeFileRead ReadInto(const std::filesystem::path& path, std::uint64_t maxBytes, Bytes& out, FileStamp* stamp,
+                       bool wait)
 {
-    for (int turn = 0;; ++turn) {
-        bool changed = false;
+    const WholeFileRead rc = Turns(path, wait, [&](const LockedRead& file) {
         out.clear();
-        const WholeFileRead rc = Turn(path, changed, [&](const LockedRead& file) {
-            if (file.Size() > maxBytes) return WholeFileRead::TooLarge;
-            try {
-                out.resize(static_cast<std::size_t>(file.Size()));
-            } catch (const std::bad_alloc&) {
-                return WholeFileRead::TooLarge;
-            } catch (const std::length_error&) {
-                return WholeFileRead::TooLarge;
-            }
-            if (!file.Read(0, out.size(), reinterpret_cast<std::uint8_t*>(out.data()))) return WholeFileRead::Unreadable;
-            if (stamp) *stamp = file.Stamp();
-            return WholeFileRead::Ok;
-        });
-        if (!changed || turn + 1 >= MostTurns) {
-            if (changed) {
-                Bytes().swap(out);
-                return WholeFileRead::Busy;
-            }
-            if (rc != WholeFileRead::Ok) Bytes().swap(out);
-            return rc;
+        if (file.Size() > maxBytes) return WholeFileRead::TooLarge;
+        try {
+            out.resize(static_cast<std::size_t>(file.Size()));
+        } catch (const std::bad_alloc&) {
+            return WholeFileRead::TooLarge;
+        } catch (const std::length_error&) {
+            return WholeFileRead::TooLarge;
         }
-    }
+        if (!file.Read(0, out.size(), reinterpret_cast<std::uint8_t*>(out.data()))) return WholeFileRead::Unreadable;
+        if (stamp) *stamp = file.Stamp();
+        return WholeFileRead::Ok;
+    });
+    if (rc != WholeFileRead::Ok) Bytes().swap(out);
+    return rc;
 }
 
 } // namespace
 
 WholeFileRead ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& out,
-                            FileStamp* stamp)
+                            FileStamp* stamp, bool wait)
 {
-    return ReadInto(path, maxBytes, out, stamp);
+    return ReadInto(path, maxBytes, out, stamp, wait);
 }
 
 WholeFileRead ReadWholeFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& out,
-                            FileStamp* stamp)
+                            FileStamp* stamp, bool wait)
 {
-    return ReadInto(path, maxBytes, out, stamp);
+    return ReadInto(path, maxBytes, out, stamp, wait);
 }
 
 WholeFileRead ReadUnderLock(const std::filesystem::path& path, const std::function<void()>& read)
 {
-    for (int turn = 0;; ++turn) {
-        bool changed = false;
-        const WholeFileRead rc = Turn(path, changed, [&](const LockedRead&) {
-            read();
-            return WholeFileRead::Ok;
-        });
-        if (!changed) return rc;
-        if (turn + 1 >= MostTurns) return WholeFileRead::Busy;
-    }
+    return Turns(path, true, [&](const LockedRead&) {
+        read();
+        return WholeFileRead::Ok;
+    });
 }

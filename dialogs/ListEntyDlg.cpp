@@ -1,5 +1,6 @@
 #include "dialogs/ListEntyDlg.h"
 
+#include "base/AtomicWrite.h"
 #include "dialogs/QuantizeDlg.h"
 #include "model/Entity.h"
 #include "model/ChosenFileRead.h"
@@ -456,6 +457,7 @@ void CListEntyDlg::OnCsvExport()
     // Written beside the target and put in its place only when whole, so a
     // file that cannot be written leaves any file of that name as it was.
     bool busy = false;
+    const AtomicWriteWaitScope action;
     if (platform::saveFileAtomically(choice.path, WriteEntityCsv(rows), &busy))
         return;
     if (busy)

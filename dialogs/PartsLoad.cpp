@@ -1,5 +1,6 @@
 #include "dialogs/PartsLoad.h"
 
+#include "base/AtomicWrite.h"
 #include "base/LockedRead.h"
 #include "base/WholeFileRead.h"
 
@@ -38,6 +39,7 @@ PartLoadResult Busy(CEntityList& list, const std::filesystem::path& path)
 
 PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntityList& list)
 {
+    const AtomicWriteWaitScope action; // the settling and the read wait one deadline in all
     PartLoadResult ok;
     ok.loaded = true;
     // A save of the part that was cut off is settled before it is read;

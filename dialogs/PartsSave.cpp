@@ -1,5 +1,6 @@
 #include "dialogs/PartsSave.h"
 
+#include "base/AtomicWrite.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
@@ -51,6 +52,7 @@ PartSaveResult SaveNative(const COrvikCadDoc& doc, const std::filesystem::path& 
     // without the user's word; a cancel writes nothing.
     if (!MayShortenStrings(file.StringsToShorten(doc.list.first, CDrawingFile::MaxPartTextBytes), NativeWrite::Part))
         return {false, {}};
+    const AtomicWriteWaitScope action; // one deadline for the whole save, from the user's word
     return NativeMessage(file.SaveDrawing(path, doc.list.first), path);
 }
 
@@ -79,12 +81,16 @@ PartSaveResult SavePartFile(const COrvikCadDoc& doc, const std::filesystem::path
                             double scale)
 {
     switch (format) {
-    case PartFormat::Dxf:
+    case PartFormat::Dxf: {
+        const AtomicWriteWaitScope action;
         return SaveDxf(doc, path, scale);
+    }
     case PartFormat::Native:
         return SaveNative(doc, path);
-    case PartFormat::Jww:
+    case PartFormat::Jww: {
+        const AtomicWriteWaitScope action;
         return SaveJww(doc, path, scale);
+    }
     }
     return {false, "ファイルの書き込みに失敗しました。"};
 }

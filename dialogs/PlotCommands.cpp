@@ -70,16 +70,15 @@ void RunPlotterSetup(COrvikCadDoc& doc, QWidget* parent)
     doc.SaveParameters();
     // The saved file starts from what it held and takes the process-wide
     // settings; the plotter's are this dialog's own, so they go in too.
-    const std::filesystem::path folder(DataFolder);
-    CParameterBlock file = p;
-    // A file that stays busy is not written over from what this holds.
-    if (ReadParameterFile(folder, file, false) == ParameterFileStatus::Busy) return;
-    file.PlotterBaudIndex = p.PlotterBaudIndex;
-    file.PlotterDataBitsIndex = p.PlotterDataBitsIndex;
-    file.PlotterFlowControl = p.PlotterFlowControl;
-    file.PlotterCommandSet = p.PlotterCommandSet;
-    file.PlotterParity = p.PlotterParity;
-    file.PlotterPort = p.PlotterPort;
-    file.PlotterStopBitsIndex = p.PlotterStopBitsIndex;
-    WriteParameterFile(folder, file);
+    // A file that stays busy or cannot be read is not written over from
+    // what this holds.
+    ChangeParameterFile(std::filesystem::path(DataFolder), p, [&](CParameterBlock& file) {
+        file.PlotterBaudIndex = p.PlotterBaudIndex;
+        file.PlotterDataBitsIndex = p.PlotterDataBitsIndex;
+        file.PlotterFlowControl = p.PlotterFlowControl;
+        file.PlotterCommandSet = p.PlotterCommandSet;
+        file.PlotterParity = p.PlotterParity;
+        file.PlotterPort = p.PlotterPort;
+        file.PlotterStopBitsIndex = p.PlotterStopBitsIndex;
+    });
 }

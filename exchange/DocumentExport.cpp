@@ -2,6 +2,7 @@
 
 #include "exchange/DocumentImport.h"
 
+#include "base/AtomicWrite.h"
 #include "base/VectorState.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwFile.h"
@@ -24,6 +25,7 @@ std::string LeftOutOfRangeMessage(int count, std::string_view format)
 
 bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
 {
+    const AtomicWriteWaitScope action;
     ClearUpperVectorState();
     CDxfFile dxf;
     dxf.SelectedOnly = 0;
@@ -47,6 +49,7 @@ bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
 
 bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
 {
+    const AtomicWriteWaitScope action;
     ClearUpperVectorState();
     CJwwWriter writer;
     writer.SelectedOnly = 0;

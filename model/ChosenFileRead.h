@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The whole of file, of at most maxBytes bytes, in out (empty unless Ok).
@@ -24,3 +25,7 @@ WholeFileRead ReadChosenFile(const std::filesystem::path& file, std::uint64_t ma
 
 // Said when a file could not be read in time (see FileInUseOpenMessage).
 void TellFileInUse(const std::filesystem::path& file);
+// Says message (a settings file that is there but cannot be read, and so is
+// not written over) the first time in a run that the file at its name, as
+// it stands, is found so; not again while it stays the same.
+void TellUnreadableOnce(const std::filesystem::path& file, std::string_view message);

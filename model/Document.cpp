@@ -123,14 +123,18 @@ COrvikCadDoc::~COrvikCadDoc()
 int COrvikCadDoc::LoadParameters()
 {
     ParameterFileStatus status = ReadParameterFile(DataFolderPath(), parameters, false);
-    if (status != ParameterFileStatus::Missing) return 0;
+    if (status != ParameterFileStatus::Missing && status != ParameterFileStatus::Unreadable) return 0;
 
     parameters.SetFactoryDefaults();
-    if (!PartsFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directory(NativePathFromCp932(PartsFolder), ec);
+    // A file that is there but cannot be read is never written over (the
+    // user has been told): the factory values serve this run.
+    if (status == ParameterFileStatus::Missing) {
+        if (!PartsFolder.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directory(NativePathFromCp932(PartsFolder), ec);
+        }
+        SaveParameters();
     }
-    SaveParameters();
     parameters.PaletteLeft = 94;
     parameters.PaletteTop = 115;
     parameters.LayerListLeft = 94;
@@ -142,16 +146,14 @@ int COrvikCadDoc::LoadParameters()
 
 int COrvikCadDoc::SaveParameters()
 {
-    // Another drawing or the settings command may have stored the file since
-    // this document read it: start from what the file holds now, so only the
-    // fields that mirror the process-wide settings are written back.
-    CParameterBlock current = parameters;
-    // A file that stays busy is not written over from what this holds.
-    if (ReadParameterFile(DataFolderPath(), current, false) == ParameterFileStatus::Busy) return 1;
-    StoreSettingsInParameters(current);
+    // Another drawing, another instance or the settings command may have
+    // stored the file since this document read it: start from what the file
+    // holds now, so only the fields that mirror the process-wide settings
+    // are written back. A file that stays busy or cannot be read is not
+    // written over from what this holds.
     std::error_code ec;
     if (!DataFolder.empty()) std::filesystem::create_directories(DataFolderPath(), ec);
-    return WriteParameterFile(DataFolderPath(), current) ? 0 : 1;
+    return ChangeParameterFile(DataFolderPath(), parameters, StoreSettingsInParameters) ? 0 : 1;
 }
 
 bool COrvikCadDoc::RefuseWhenProtected() const
@@ -344,7 +346,10 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
         std::optional<FileStamp> replaceOnly;
         bool guarded = false;
         if (!MayOverwrite(file, replaceOnly, guarded)) return SaveResult::Failed;
-        // The file is made and written piece by piece, straight to the disk.
+        // The file is made and written piece by piece, straight to the disk;
+        // its waits for the file end by one deadline, counted from the
+        // user's word.
+        const AtomicWriteWaitScope action;
         image = nullptr;
         stored = drawingFile.SaveDrawing(file, list.first, &image, &written, guarded ? &replaceOnly : nullptr);
     }
@@ -494,6 +499,7 @@ void COrvikCadDoc::ApplyLoadedDrawing()
 
 OpenResult COrvikCadDoc::OnOpenDocument(const std::filesystem::path& file)
 {
+    const AtomicWriteWaitScope action; // the settling and the read wait one deadline in all
     // A save of this file that was cut off is settled first, and the user
     // told what the file now holds. Where another program holds the file so
     // that it cannot be settled, nothing is read (the user has been told).

@@ -24,7 +24,9 @@ bool ReadSettingsFile(CParameterBlock& block)
 {
     CParameterBlock read;
     const ParameterFileStatus status = ReadParameterFile(SettingsFolder(), read, false);
-    if (status == ParameterFileStatus::Missing || status == ParameterFileStatus::Busy) return false;
+    if (status == ParameterFileStatus::Missing || status == ParameterFileStatus::Busy ||
+        status == ParameterFileStatus::Unreadable)
+        return false;
     block = read;
     return true;
 }
@@ -33,7 +35,10 @@ bool WriteSettingsFile(const CParameterBlock& block)
 {
     std::error_code ec;
     if (!DataFolder.empty()) std::filesystem::create_directories(SettingsFolder(), ec);
-    if (!DataFolder.empty() && WriteParameterFile(SettingsFolder(), block)) return true;
+    // The dialog's record replaces the whole file, but only within a turn
+    // at it, and never a file that is there but cannot be read.
+    if (!DataFolder.empty() && ChangeParameterFile(SettingsFolder(), block, [&](CParameterBlock& file) { file = block; }))
+        return true;
     ShowMessage(SettingsNotWrittenMessage, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }

@@ -20,6 +20,9 @@
 
 namespace {
 
+const char* const ParameterFileUnreadableMessage =
+    "初期値設定ファイル ORVPRM.DAT を読み込めませんでした。\n初期値で続けます。このファイルには書き込みません。";
+
 constexpr const char kDefaultFont[] = "\x82\x6c\x82\x72\x83\x53\x83\x56\x83\x62\x83\x4e"; // ＭＳゴシック
 
 template <std::size_t N> void SetText(std::array<char, N>& field, std::string_view text)
@@ -345,6 +348,12 @@ ParameterFileStatus ReadParameterFile(const std::filesystem::path& folder, CPara
         TellFileInUse(path);
         return ParameterFileStatus::Busy;
     }
+    if (status == WholeFileRead::Unreadable) {
+        // Said once: every document stores the settings as it closes.
+        TellUnreadableOnce(path, ParameterFileUnreadableMessage);
+        block.SetFactoryDefaults();
+        return ParameterFileStatus::Unreadable;
+    }
     if (status != WholeFileRead::Ok && status != WholeFileRead::TooLarge) {
         block.SetFactoryDefaults();
         if (createWhenMissing && WriteParameterFile(folder, block)) return ParameterFileStatus::Created;
@@ -358,6 +367,23 @@ ParameterFileStatus ReadParameterFile(const std::filesystem::path& folder, CPara
     bool repaired = read.Repair();
     block = read;
     return (got < CParameterBlock::Size || repaired) ? ParameterFileStatus::Repaired : ParameterFileStatus::Read;
+}
+
+bool ChangeParameterFile(const std::filesystem::path& folder, const CParameterBlock& block,
+                         const std::function<void(CParameterBlock&)>& change)
+{
+    const AtomicWriteWaitScope action;
+    const AtomicWriteTurn turn(ParameterFilePath(folder));
+    if (!turn.Held()) {
+        TellFileInUse(ParameterFilePath(folder));
+        return false;
+    }
+    CParameterBlock current = block;
+    const ParameterFileStatus status = ReadParameterFile(folder, current, false);
+    if (status == ParameterFileStatus::Busy || status == ParameterFileStatus::Unreadable) return false;
+    if (status == ParameterFileStatus::Missing) current = block;
+    change(current);
+    return WriteParameterFile(folder, current);
 }
 
 bool WriteParameterFile(const std::filesystem::path& folder, const CParameterBlock& block)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 class CParameterBlock {
 public:
@@ -155,6 +156,8 @@ enum class ParameterFileStatus {
     Missing,     // missing, and it could not be created
     Busy,        // a save of it (or another program) held it past the deadline: the block is as it was,
                  // and the user has been told
+    Unreadable,  // there, but it cannot be read (no permission, a disk error): the block has the
+                 // factory values, the file is never written over, and the user is told once a run
 };
 
 // Path of the settings file in folder.
@@ -164,9 +167,17 @@ std::filesystem::path ParameterFilePath(const std::filesystem::path& folder);
 // drawing is opened (a save of it is waited for, never read half-way). When
 // the file is missing the block gets the factory values and, when
 // createWhenMissing is set, the file is written with them. A file that
-// stays busy is not written over from what the block holds.
+// stays busy or cannot be read is not written over from what the block holds.
 ParameterFileStatus ReadParameterFile(const std::filesystem::path& folder, CParameterBlock& block,
                                       bool createWhenMissing = true);
+
+// Changes ORVPRM.DAT in folder as one turn (AtomicWriteTurn, as the profile
+// is changed): what the file holds now (block, when it is missing), then
+// change, then the save; two instances storing settings at once lose none of
+// each other's fields. False, and nothing written, when the turn or the file
+// stays busy, the file cannot be read, or the save fails.
+bool ChangeParameterFile(const std::filesystem::path& folder, const CParameterBlock& block,
+                         const std::function<void(CParameterBlock&)>& change);
 
 // Writes the 728 bytes to ORVPRM.DAT in folder through a temporary file that
 // replaces the old one only when every byte was written. False on failure.

@@ -38,10 +38,11 @@ namespace {
 
 // The bytes of an image file, read whole under its lock; false (a reason in
 // error when given) when they cannot be had.
-bool imageFileBytes(const QString& path, QByteArray& out, QString* error = nullptr)
+bool imageFileBytes(const QString& path, QByteArray& out, QString* error = nullptr, bool wait = true)
 {
     std::string bytes;
-    const WholeFileRead read = ReadWholeFile(QFile::encodeName(path).toStdString(), MostImageFileBytes, bytes);
+    const WholeFileRead read =
+        ReadWholeFile(QFile::encodeName(path).toStdString(), MostImageFileBytes, bytes, nullptr, wait);
     if (read != WholeFileRead::Ok) {
         if (error) {
             *error = read == WholeFileRead::Busy ? QStringLiteral("the file is in use")
@@ -68,10 +69,10 @@ struct BytesReader {
 
 } // namespace
 
-QImage readImage(const QString& path, QString* error)
+QImage readImage(const QString& path, QString* error, bool wait)
 {
     QByteArray bytes;
-    if (!imageFileBytes(path, bytes, error)) {
+    if (!imageFileBytes(path, bytes, error, wait)) {
         return {};
     }
     BytesReader r(bytes);

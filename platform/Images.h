@@ -22,8 +22,9 @@ inline constexpr std::uint64_t MostImageFileBytes = std::uint64_t(1) << 30;
 // Reads an image file (format recognised from the content), under the
 // file's lock as a drawing is opened (base/WholeFileRead.h): a save of it is
 // waited for, never read half-way. Null image on failure, with a reason in
-// error when given.
-QImage readImage(const QString& path, QString* error = nullptr);
+// error when given. Without wait (a paint's read) a file that a save or
+// another program holds now is not read at all.
+QImage readImage(const QString& path, QString* error = nullptr, bool wait = true);
 // Width and height of an image file without decoding it; invalid size on
 // failure.
 QSize imageFileSize(const QString& path);

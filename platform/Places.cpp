@@ -427,13 +427,18 @@ bool settledBeforeRead(const QString& path)
 
 // The whole of a settings file, read under its lock as a drawing is opened
 // (nothing when there is none); false when it cannot be read, and a file
-// that stays busy is named to the user.
-bool readSettingsFile(const QString& path, std::string& out)
+// that stays busy is named to the user. Only a file that is not there is
+// taken for an empty one: one that is there but cannot be read (no
+// permission, a disk or network error) is never written over from nothing.
+bool readSettingsFile(const QString& path, std::string& out, WholeFileRead* outcome = nullptr)
 {
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
     const WholeFileRead read = ReadWholeFile(file, std::numeric_limits<std::uint64_t>::max(), out);
     if (read == WholeFileRead::Busy) {
         TellFileInUse(file);
+    }
+    if (outcome) {
+        *outcome = read;
     }
     return read == WholeFileRead::Ok || read == WholeFileRead::Missing;
 }
@@ -455,6 +460,7 @@ bool changeProfile(const std::function<void(ProfileText&)>& change)
     const QString path = profilePath();
     const QString folder = QFileInfo(path).absolutePath();
     QDir().mkpath(folder);
+    const AtomicWriteWaitScope action;
     // Two instances never lose each other's changes: the turn is the lock on
     // the profile's folder (let go by the system with the process), or,
     // where the file system keeps no locks, the profile's marker, which the
@@ -502,9 +508,14 @@ bool writeProfileStrings(const QString& section, const QList<std::pair<QString, 
     });
 }
 
+QString settingsNotWrittenMessage(const QString& path)
+{
+    return QStringLiteral("設定ファイル\n%1\nに書き込めませんでした。\n変更した設定は保存されていません。").arg(path);
+}
+
 QString profileNotWrittenMessage()
 {
-    return QStringLiteral("設定ファイル\n%1\nに書き込めませんでした。\n変更した設定は保存されていません。").arg(profilePath());
+    return settingsNotWrittenMessage(profilePath());
 }
 
 int profileInt(const QString& section, const QString& entry, int defaultValue)
@@ -598,12 +609,19 @@ bool writeIniString(const QString& section, const QString& key, const QString& v
     if (!file.contains(u'/') && ensureDataFolder().isEmpty()) {
         return false;
     }
+    const AtomicWriteWaitScope action;
     if (!settledBeforeRead(path)) {
         return false;
     }
     std::string old;
-    // What another program holds is not written over from nothing.
-    if (!readSettingsFile(path, old)) {
+    // What another program holds, or what cannot be read, is not written
+    // over from nothing; the callers go on without the folder kept, so the
+    // user is told here, once.
+    WholeFileRead read = WholeFileRead::Ok;
+    if (!readSettingsFile(path, old, &read)) {
+        if (read == WholeFileRead::Unreadable) {
+            TellUnreadableOnce(QFile::encodeName(path).toStdString(), settingsNotWrittenMessage(path).toStdString());
+        }
         return false;
     }
     QStringList lines = QString::fromUtf8(old.data(), static_cast<qsizetype>(old.size())).split(u'\n');

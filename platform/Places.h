@@ -37,8 +37,10 @@ int profileInt(const QString& section, const QString& entry, int defaultValue = 
 bool writeProfileInt(const QString& section, const QString& entry, int value);
 // Writes several entries of one section in one save of the profile.
 bool writeProfileStrings(const QString& section, const QList<std::pair<QString, QString>>& entries);
-// What the user is told when a change of the profile could not be saved.
+// What the user is told when a change of the profile (or of the settings
+// file at path) could not be saved.
 QString profileNotWrittenMessage();
+QString settingsNotWrittenMessage(const QString& path);
 
 // The recent-file list, most recent first, kept in the profile's section
 // "Recent File List" as "File1", "File2", ...

@@ -7,38 +7,39 @@
 #include "platform/Encoding.h"
 #include "platform/Images.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include "base/FileStamp.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <list>
+#include <optional>
 
 namespace {
 
-// Decoded images by path, kept while the file's size and time stay the same.
+// Decoded images by path, kept while the file's stamp stays the same. A
+// paint never waits for a file: one that cannot be read now (another program
+// holds its lock, a save's marker stands beside it) is drawn as missing, and
+// that is kept too, so that it is read again only once its stamp changes.
 class ImageCache {
 public:
     QImage Get(const QString& path)
     {
-        const QFileInfo info(path);
-        if (!info.exists())
+        const std::optional<FileStamp> stamp = ReadFileStamp(QFile::encodeName(path).toStdString());
+        if (!stamp)
             return {};
-        const qint64 size = info.size();
-        const QDateTime modified = info.lastModified();
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             if (it->path != path)
                 continue;
-            if (it->size == size && it->modified == modified) {
+            if (it->stamp == *stamp) {
                 entries.splice(entries.begin(), entries, it);
                 return entries.front().image;
             }
             entries.erase(it);
             break;
         }
-        QImage image = platform::readImage(path);
-        if (image.isNull())
-            return image;
-        entries.push_front({path, size, modified, image});
+        QImage image = platform::readImage(path, nullptr, /*wait=*/false);
+        entries.push_front({path, *stamp, image});
         if (entries.size() > MaxEntries)
             entries.pop_back();
         return image;
@@ -48,9 +49,8 @@ private:
     static constexpr std::size_t MaxEntries = 8;
     struct Entry {
         QString path;
-        qint64 size;
-        QDateTime modified;
-        QImage image;
+        FileStamp stamp;
+        QImage image; // null: the file could not be read
     };
     std::list<Entry> entries;
 };

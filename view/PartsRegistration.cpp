@@ -1,5 +1,6 @@
 #include "view/PartsRegistration.h"
 
+#include "base/AtomicWrite.h"
 #include "exchange/JwwFile.h"
 #include "model/Document.h"
 #include "model/SaveMessages.h"
@@ -43,6 +44,7 @@ bool COrvikCadView::SavePartsJww(const QString& initialDir)
         return false;
     const std::filesystem::path path(QFile::encodeName(file.path).toStdString());
     bool busy = false;
+    const AtomicWriteWaitScope action;
     if (WritePartsJww(*doc, path, scale, &busy))
         return true;
     if (busy)

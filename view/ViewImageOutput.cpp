@@ -4,6 +4,7 @@
 // or copied to the clipboard as one. The metafiles are the view's own
 // drawing without the grid, the drawing-range frame and the origin mark.
 
+#include "base/AtomicWrite.h"
 #include "view/FrameHost.h"
 #include "view/OrvikCadView.h"
 #include "view/ViewDispatch.h"
@@ -166,6 +167,7 @@ int COrvikCadView::SaveBitmapToImageFile(const QImage& image)
         return -1;
     }
     bool busy = false;
+    const AtomicWriteWaitScope action;
     if (!platform::writeImage(image, choice.path, &busy)) {
         TellNotSaved(choice.path, busy);
         return -1;
@@ -215,6 +217,7 @@ bool COrvikCadView::OnSaveEmf()
         return false;
     const QByteArray emf = DrawingAsEmf();
     bool busy = false;
+    const AtomicWriteWaitScope action;
     if (!platform::saveFileAtomically(choice.path, std::string_view(emf.constData(), static_cast<size_t>(emf.size())),
                                       &busy)) {
         TellNotSaved(choice.path, busy);

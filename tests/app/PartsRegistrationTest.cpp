@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -240,13 +241,16 @@ TEST_F(PartsRegistrationTest, AFileThatCannotBeWrittenGetsItsWritersMessage)
     }
 }
 
-// A part file another program holds: each format says so (not that the file
-// cannot be opened), with the warning icon, and leaves the file as it was.
+// A part file another program holds until the test lets it go: each format
+// says so (not that the file cannot be opened), with the warning icon, and
+// leaves the file as it was. The registration waits one deadline in all,
+// however many turns at the file it takes.
 TEST_F(PartsRegistrationTest, AFileAnotherProgramHoldsIsToldAsInUse)
 {
     const savetest::OwnSpareFolder spare(scratch / "data");
     const std::chrono::milliseconds wait = AtomicWriteLockWait();
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    SetAtomicWriteWaitHook(savetest::NoteWait);
     for (const char* name : {"held.dxf", "held.orv", "held.jww"}) {
         SCOPED_TRACE(name);
         const fs::path file = root / name;
@@ -259,13 +263,16 @@ TEST_F(PartsRegistrationTest, AFileAnotherProgramHoldsIsToldAsInUse)
         savetest::Holder holder(file, LOCK_SH);
         ASSERT_TRUE(holder.Holding());
         h.Ui().clear();
+        savetest::Waits.clear();
         Register(format, file);
+        EXPECT_EQ(std::count(savetest::Waits.begin(), savetest::Waits.end(), true), 1);
         const std::vector<platform::UiScript::Call> boxes = h.Ui().calls(platform::UiKind::MessageBox);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(file)));
         EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
         EXPECT_EQ(savetest::Read(file), "old");
     }
+    SetAtomicWriteWaitHook(nullptr);
     SetAtomicWriteLockWait(wait);
 }
 

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -281,8 +283,9 @@ private:
     std::thread releaser_;
 };
 
-// Another program that holds the file's lock until it is let go (or, so
-// that a save that waits without end still ends, for a few seconds).
+// Another program that holds the file's lock until the test lets it go
+// (Release, or the end of this object or of the test's process), never
+// after a pause of its own: a slow machine never sees it let go early.
 class Holder {
 public:
     Holder(const std::filesystem::path& file, int operation)
@@ -296,7 +299,6 @@ public:
             const int fd = ::open(file.c_str(), O_RDONLY);
             char c = fd >= 0 && ::flock(fd, operation) == 0 ? 'y' : 'n';
             if (::write(up[1], &c, 1) != 1) ::_exit(1);
-            ::alarm(4);
             if (::read(down[0], &c, 1) < 0) ::_exit(1);
             ::_exit(0);
         }
@@ -381,6 +383,38 @@ private:
     int toChild_ = -1;
     bool holding_ = false, written_ = false;
 };
+
+// Runs check as a user who is not root, so that a file's permission bits
+// hold for it: in a child process that has become nobody when the tests run
+// as root, else here. What check returned; false as well when the child
+// could not become nobody. The folders on the way to the files check looks
+// at must let others in (OpenToOthers).
+inline bool AsAnotherUser(const std::function<bool()>& check)
+{
+    if (::geteuid() != 0) return check();
+    const struct passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Lets every user into folder and the folders under it (a scratch folder is
+// its maker's alone).
+inline void OpenToOthers(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::perms in = fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder, in, fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_directory()) fs::permissions(e.path(), in, fs::perm_options::add);
+}
 
 // The whole of p as a locked read gets it, and how the read went.
 inline LockedRead::Status ReadLocked(const std::filesystem::path& p, std::string& out)

@@ -114,3 +114,74 @@ TEST_F(WholeFileReadTest, AFileReplacedWhileItIsReadIsReadAgain)
     EXPECT_EQ(ReadWholeFile(file, old.size() - 1, got), WholeFileRead::TooLarge);
     EXPECT_TRUE(got.empty());
 }
+
+// Only a name that holds nothing is missing. A file that is there but cannot
+// be had (no permission, a disk error) is Unreadable, its error kept, so that
+// no caller takes it for an empty one and writes over it.
+TEST_F(WholeFileReadTest, OnlyANameThatHoldsNothingIsMissing)
+{
+    const fs::path file = folder / "settings.ini";
+    Put(file, "[Recent]\nFile1=/d/a.orv\n");
+    fs::permissions(file, fs::perms::none);
+    OpenToOthers(folder);
+    struct Case {
+        const char* name;
+        fs::path path;
+        int refusal;    // the error every open is given
+        bool otherUser; // read as a user who is not root
+        LockedRead::Status status;
+        WholeFileRead whole;
+        int error;
+    };
+    const Case cases[] = {
+        {"no such file", folder / "none", 0, false, LockedRead::Status::Missing, WholeFileRead::Missing, ENOENT},
+        {"no such folder", folder / "none" / "a.ini", 0, false, LockedRead::Status::Missing, WholeFileRead::Missing,
+         ENOENT},
+        {"a file for a folder", file / "a.ini", 0, false, LockedRead::Status::Missing, WholeFileRead::Missing, ENOTDIR},
+        {"a disk error", file, EIO, false, LockedRead::Status::Unreadable, WholeFileRead::Unreadable, EIO},
+        {"no permission", file, 0, true, LockedRead::Status::Unreadable, WholeFileRead::Unreadable, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockedRead::RefuseOpens(c.refusal);
+        auto check = [&] {
+            LockedRead r;
+            std::string got = "left over";
+            return r.Open(c.path) == c.status && r.Error() == c.error && ReadWholeFile(c.path, Any, got) == c.whole &&
+                   got.empty();
+        };
+        EXPECT_TRUE(c.otherUser ? AsAnotherUser(check) : check());
+        LockedRead::RefuseOpens(0);
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    std::string got;
+    EXPECT_EQ(ReadWholeFile(file, Any, got), WholeFileRead::Ok);
+}
+
+// A read that must not wait (a paint's) is Busy at once where another
+// program holds the file, however long the deadline: no wait is begun.
+// Where the file system keeps no locks, a save's marker beside the file
+// stands for the lock.
+TEST_F(WholeFileReadTest, AReadWithoutWaitNeverWaits)
+{
+    const fs::path plan = folder / "picture.png", other = folder / "other.png";
+    Put(plan, old);
+    SetAtomicWriteLockWait(std::chrono::milliseconds(60'000));
+    std::string got;
+    {
+        Holder holder(plan, LOCK_EX);
+        ASSERT_TRUE(holder.Holding());
+        EXPECT_EQ(ReadWholeFile(plan, Any, got, nullptr, false), WholeFileRead::Busy);
+        EXPECT_TRUE(got.empty());
+    }
+    SetAtomicWriteFlockRefusal(ENOLCK);
+    fs::create_hard_link(plan, other);
+    HeldSave save(AtomicWriteStage::Overwriting, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Ok; });
+    ASSERT_TRUE(save.Reached());
+    EXPECT_EQ(ReadWholeFile(other, Any, got, nullptr, false), WholeFileRead::Busy);
+    save.Release();
+    EXPECT_EQ(save.Finish(), 0);
+    EXPECT_TRUE(Waits.empty()) << "a read without wait waited";
+    EXPECT_EQ(ReadWholeFile(other, Any, got, nullptr, false), WholeFileRead::Ok);
+    EXPECT_TRUE(got == fresh);
+}

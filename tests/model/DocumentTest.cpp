@@ -1,4 +1,5 @@
 #include "common/RecordingNotifier.h"
+#include "base/LockedRead.h"
 #include "model/Document.h"
 #include "model/ForeignDrawing.h"
 #include "model/DrawingFile.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -643,6 +645,36 @@ TEST_F(DocumentTest, PalePensSurviveLoadCloseAndReload)
     PenColors.fill(0);
     COrvikCadDoc again;
     EXPECT_EQ(PenColors, block.PenColors);
+}
+
+// A settings file that is there but cannot be read (a disk error) is never
+// written over: each drawing takes the factory values for this run, the
+// user is told once however many drawings open and close, and the file
+// keeps every byte.
+TEST_F(DocumentTest, AnUnreadableSettingsFileIsToldOnceAndNeverWrittenOver)
+{
+    CParameterBlock block;
+    block.DrawingScale = 50;
+    block.PenColors[1] = 0x123456;
+    ASSERT_TRUE(WriteParameterFile(DataFolder, block));
+    const fs::path file = ParameterFilePath(DataFolder);
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    LockedRead::RefuseOpens(EIO);
+    int saved = 0;
+    for (int i = 0; i < 2; ++i) {
+        COrvikCadDoc doc;
+        EXPECT_EQ(doc.parameters.DrawingScale, CParameterBlock().DrawingScale);
+        saved += doc.SaveParameters() == 0;
+    }
+    LockedRead::RefuseOpens(0);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(bytes(), before);
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_NE(notifier.messages[0].find("ORVPRM.DAT"), std::string::npos);
 }
 
 TEST_F(DocumentTest, ClosingDocumentKeepsSettingsStoredMeanwhile)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -561,4 +562,67 @@ TEST_F(ParameterFileTest, DamagedFilesGiveAUsableRecord)
         EXPECT_EQ(ReadParameterFile(folder, back), ParameterFileStatus::Read) << n;
         EXPECT_EQ(back, b) << n;
     }
+}
+
+// ORVPRM.DAT that is there but cannot be read (no permission, for a user who
+// is not root; a disk error) is not taken for a missing one: the block gets
+// the factory values, and no change of the file writes it over from them.
+TEST_F(ParameterFileTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const fs::path file = ParameterFilePath(folder);
+    CParameterBlock stored;
+    stored.DrawingScale = 50;
+    ASSERT_TRUE(WriteParameterFile(folder, stored));
+    const std::vector<uint8_t> before = ReadAll(file);
+    auto check = [&] {
+        CParameterBlock b;
+        b.DrawingScale = 7;
+        return ReadParameterFile(folder, b) == ParameterFileStatus::Unreadable && b == CParameterBlock() &&
+               !ChangeParameterFile(folder, b, [](CParameterBlock& x) { x.PlotterPort = 3; });
+    };
+    LockedRead::RefuseOpens(EIO);
+    EXPECT_TRUE(check()) << "a disk error";
+    LockedRead::RefuseOpens(0);
+    EXPECT_EQ(ReadAll(file), before);
+    fs::permissions(file, fs::perms::none);
+    savetest::OpenToOthers(folder);
+    EXPECT_TRUE(savetest::AsAnotherUser(check)) << "no permission";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadAll(file), before);
+}
+
+namespace {
+savetest::HeldSave* HeldFirst = nullptr;
+}
+
+// Two instances store their settings at once: each reads the file, changes
+// its own field and saves it within one turn, so the second starts from what
+// the first wrote and neither field is lost. The first is held in its save,
+// after its read, and let go once the second waits for the turn (without
+// turns the second never waits, and the first then writes back what it read
+// before the second's change).
+TEST_F(ParameterFileTest, TwoInstancesStoringSettingsAtOnceLoseNoField)
+{
+    const CParameterBlock start;
+    ASSERT_TRUE(WriteParameterFile(folder, start));
+    const auto wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(60'000));
+    savetest::HeldSave first(AtomicWriteStage::Committing, [&] {
+        return ChangeParameterFile(folder, start, [](CParameterBlock& b) { b.DrawingScale = 50; });
+    });
+    ASSERT_TRUE(first.Reached());
+    HeldFirst = &first;
+    SetAtomicWriteWaitHook([](bool waiting) {
+        if (waiting) HeldFirst->Release();
+    });
+    const bool second = ChangeParameterFile(folder, start, [](CParameterBlock& b) { b.PlotterPort = 3; });
+    SetAtomicWriteWaitHook(nullptr);
+    SetAtomicWriteLockWait(wait);
+    first.Release();
+    EXPECT_EQ(first.Finish(), 0);
+    EXPECT_TRUE(second);
+    CParameterBlock back;
+    ASSERT_EQ(ReadParameterFile(folder, back, false), ParameterFileStatus::Read);
+    EXPECT_EQ(back.DrawingScale, 50);
+    EXPECT_EQ(back.PlotterPort, 3);
 }

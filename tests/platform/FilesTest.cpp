@@ -5,6 +5,7 @@
 #include "platform/UiScript.h"
 #include "model/Notify.h"
 #include "base/SaveTestSupport.h"
+#include "common/RecordingNotifier.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -594,6 +595,43 @@ TEST_F(FilesTest, TheProfileIsWrittenWithoutATemporaryFolder)
     ASSERT_TRUE(QDir().mkpath(profilePath()));
     EXPECT_FALSE(writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("1")));
     EXPECT_TRUE(profileNotWrittenMessage().contains(profilePath()));
+}
+
+// A settings file that is there but cannot be read (a disk error; no
+// permission, for a user who is not root) is not taken for an empty one:
+// no change of the profile or of the INI file writes it over, and every
+// byte stays. The INI file's callers go on without a word, so it is named
+// to the user, once however many changes meet it; the profile's callers
+// say that it was not written.
+TEST_F(FilesTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver)
+{
+    ASSERT_TRUE(writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("12.5")));
+    ASSERT_TRUE(writeIniString(QStringLiteral("OrvikCAD"), QStringLiteral("OpenDir"), QStringLiteral("/d")));
+    const QString ini = dataFile(QStringLiteral("OrvikCAD.ini"));
+    const std::string profileBefore = contents(profilePath()), iniBefore = contents(ini);
+    auto changes = [] {
+        RecentFileList recent(4);
+        recent.add(QStringLiteral("/d/a.orv"));
+        return !writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit02"), QStringLiteral("1")) &&
+               !recent.save() && !writeIniString(QStringLiteral("OrvikCAD"), QStringLiteral("OpenDir"), QStringLiteral("/e")) &&
+               !writeIniString(QStringLiteral("OrvikCAD"), QStringLiteral("Other"), QStringLiteral("1"));
+    };
+    RecordingNotifier notifier;
+    SetNotifier(&notifier);
+    LockedRead::RefuseOpens(EIO);
+    EXPECT_TRUE(changes()) << "a disk error";
+    LockedRead::RefuseOpens(0);
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{settingsNotWrittenMessage(ini).toStdString()});
+    EXPECT_EQ(contents(profilePath()), profileBefore);
+    EXPECT_EQ(contents(ini), iniBefore);
+
+    for (const QString& file : {profilePath(), ini}) ::chmod(QFile::encodeName(file).constData(), 0);
+    savetest::OpenToOthers(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_TRUE(savetest::AsAnotherUser(changes)) << "no permission";
+    SetNotifier(nullptr);
+    for (const QString& file : {profilePath(), ini}) ::chmod(QFile::encodeName(file).constData(), 0644);
+    EXPECT_EQ(contents(profilePath()), profileBefore);
+    EXPECT_EQ(contents(ini), iniBefore);
 }
 
 TEST_F(FilesTest, IniFileWritesKeepOtherLines)

@@ -3,9 +3,14 @@
 
 #include "DrawingViewFixture.h"
 
+#include "base/SaveTestSupport.h"
 #include "platform/Encoding.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -28,6 +33,8 @@ protected:
     QTemporaryDir dir;
     QString path;
 };
+
+std::atomic<int> WaitsBegun{0};
 
 TEST_F(DrawImageTest, StretchedIntoItsRectangleUpright)
 {
@@ -89,6 +96,37 @@ TEST_F(DrawImageTest, MissingFileAndCulling)
     doc->list.RemoveAll();
     AddImage(-100, -100, 1000, 1000);
     EXPECT_EQ(Only(Record(), "DrawImage").size(), 1u);
+}
+
+// A paint never waits for a picture's file: one that another program holds
+// locked is drawn as missing at once, however long a save would wait for it,
+// and that is kept while the file stays as it is (the next paints do not try
+// again, even once the program has let go). A file whose stamp changed is
+// read at the next paint.
+TEST_F(DrawImageTest, APictureAnotherProgramHoldsIsDrawnMissingAtOnce)
+{
+    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    AddImage(100, 100, 200, 150);
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
+    WaitsBegun = 0;
+    SetAtomicWriteWaitHook([](bool waiting) { WaitsBegun += waiting; });
+    {
+        savetest::Holder holder(file, LOCK_EX);
+        EXPECT_TRUE(holder.Holding());
+        EXPECT_TRUE(Only(Record(), "DrawImage").empty());
+        EXPECT_TRUE(Only(Record(), "DrawImage").empty());
+    }
+    EXPECT_TRUE(Only(Record(), "DrawImage").empty()) << "read again though the file did not change";
+    QImage larger(20, 20, QImage::Format_RGB32);
+    larger.fill(QColor(0, 255, 0));
+    EXPECT_TRUE(larger.save(path));
+    const auto images = Only(Record(), "DrawImage");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].args[4], 20);
+    SetAtomicWriteWaitHook(nullptr);
+    SetAtomicWriteLockWait(wait);
+    EXPECT_EQ(WaitsBegun, 0) << "a paint waited for the file";
 }
 
 } // namespace
