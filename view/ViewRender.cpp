@@ -64,7 +64,8 @@ void COrvikCadView::OnDraw(platform::Dc& dc)
     for (int i = 0; i < 6; ++i)
         colors[i] = doc->DrawingSettingsBlock.DisplayColor(i);
     colors[6] = doc->DrawingSettingsBlock.DisplayColor(7);
-    if ((colors[0] != oldBackground || forceErase) && !dc.IsPrinting())
+    // A page or a metafile takes no sheet: only the screen is filled with it.
+    if ((colors[0] != oldBackground || forceErase) && !dc.IsPrinting() && exporting != ExportMetafile)
         dc.FillRect(dc.GetClipBox(), platform::Brush::Solid(colors[0]));
 
     if (dc.IsPrinting()) {

@@ -277,4 +277,17 @@ TEST_F(SheetColourOutputTest, MetafileDrawsEachEntityInItsOwnColour)
     EXPECT_GE(white, 50);
 }
 
+// A metafile saved right after the sheet's colour changed, before the
+// screen was painted again, holds no sheet: only the screen is filled.
+TEST_F(SheetColourOutputTest, AMetafileSavedRightAfterTheSheetChangedHoldsNoSheet)
+{
+    if (!emf2svg_reader::Available())
+        GTEST_SKIP() << "libemf2svg is not available";
+    h->Doc().DrawingSettingsBlock.SetDisplayColor(0, 0x336633);
+    const QByteArray emf = h->View().DrawingAsEmf();
+    const std::string svg = emf2svg_reader::ToSvg(std::vector<std::uint8_t>(emf.begin(), emf.end()));
+    ASSERT_FALSE(svg.empty());
+    EXPECT_EQ(QString::fromStdString(svg).toLower().indexOf(QStringLiteral("#336633")), -1) << svg;
+}
+
 } // namespace
