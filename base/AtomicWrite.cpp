@@ -259,22 +259,11 @@ bool AtomicWrite::Write(const void* data, std::size_t size)
         if (status_ == AtomicWriteResult::Ok) Fail(EBADF);
         return false;
     }
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd_, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno);
-            return false;
-        }
-        if (n == 0) {
-            Fail(ENOSPC);
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-        written_ += static_cast<std::uint64_t>(n);
+    if (!WriteAll(fd_, std::string_view(static_cast<const char*>(data), size))) {
+        Fail(errno);
+        return false;
     }
+    written_ += size;
 #ifdef __linux__
     // Start writing back what has gathered, without waiting for it: the
     // disk works while the rest is made, and the commit's fsync (which the

@@ -87,13 +87,6 @@ bool LockedRead::Unchanged() const
 
 bool LockedRead::Read(std::uint64_t offset, std::size_t length, std::uint8_t* to) const
 {
-    if (fd_ < 0) return false;
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd_, to + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return fd_ >= 0 && savejournal::ReadAt(fd_, reinterpret_cast<char*>(to), length, static_cast<off_t>(offset)) ==
+                           static_cast<ssize_t>(length);
 }

@@ -183,6 +183,29 @@ bool PlainName(std::string_view name)
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+// A full path as a record or marker names a folder: from the root, no NUL.
+bool FullPath(const std::string& path)
+{
+    return !path.empty() && path.front() == '/' && path.find('\0') == std::string::npos;
+}
+
+// A prefix a save makes (".<name>.orvik-<hash>-"), so that nothing a file
+// holds can pass another name off as a save's.
+bool SavePrefix(const std::string& prefix)
+{
+    Leftover l;
+    return ParseLeftover(prefix + "1-ABCDEF", l) && l.prefixLength == prefix.size();
+}
+
+// folder made absolute, its links not looked up, without a trailing '/'.
+std::string AbsoluteFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    std::string full = fs::absolute(folder, ec).lexically_normal().native();
+    while (full.size() > 1 && full.back() == '/') full.pop_back();
+    return full;
+}
+
 } // namespace
 
 std::string RandomName()
@@ -289,15 +312,10 @@ bool ParseLeftover(std::string_view name, Leftover& out)
 
 std::string FullFolder(const fs::path& folder)
 {
-    std::string full;
-    if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
-        full = resolved;
-        std::free(resolved);
-    } else {
-        std::error_code ec;
-        full = fs::absolute(folder, ec).lexically_normal().native();
-    }
-    while (full.size() > 1 && full.back() == '/') full.pop_back();
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (!resolved) return AbsoluteFolder(folder);
+    std::string full = resolved;
+    std::free(resolved);
     return full;
 }
 
@@ -384,12 +402,7 @@ bool ParseRecord(std::string_view bytes, FileRecord& out)
         !TakeNumber(in, "device", r.device) || !TakeNumber(in, "inode", r.inode) || !TakeMaker(in, r.maker) ||
         !Sealed(bytes, in))
         return false;
-    // The prefix must be one a save makes: a name in the folder cannot be
-    // passed off as a leftover through it.
-    Leftover l;
-    if (r.folder.empty() || r.folder.front() != '/' || r.folder.find('\0') != std::string::npos ||
-        !ParseLeftover(r.prefix + "1-ABCDEF", l) || l.prefixLength != r.prefix.size())
-        return false;
+    if (!FullPath(r.folder) || !SavePrefix(r.prefix)) return false;
     out = std::move(r);
     return true;
 }
@@ -405,18 +418,6 @@ std::string FormatMarker(const MarkerSays& m)
     return out;
 }
 
-namespace {
-
-// A prefix a save makes (".<name>.orvik-<hash>-"), so that nothing a file
-// holds can pass another name off as a save's.
-bool SavePrefix(const std::string& prefix)
-{
-    Leftover l;
-    return ParseLeftover(prefix + "1-ABCDEF", l) && l.prefixLength == prefix.size();
-}
-
-} // namespace
-
 bool ParseMarker(std::string_view bytes, MarkerSays& out)
 {
     if (bytes.substr(0, MarkerMagic.size()) != MarkerMagic) return false;
@@ -426,9 +427,7 @@ bool ParseMarker(std::string_view bytes, MarkerSays& out)
     if (!TakeNumber(in, "process", process) || !TakeField(in, "folder", m.folder) ||
         !TakeField(in, "prefix", m.prefix) || !TakeMaker(in, m.maker) || !Sealed(bytes, in))
         return false;
-    if (process == 0 || process > 999'999'999 || m.folder.empty() || m.folder.front() != '/' ||
-        m.folder.find('\0') != std::string::npos || !SavePrefix(m.prefix))
-        return false;
+    if (process == 0 || process > 999'999'999 || !FullPath(m.folder) || !SavePrefix(m.prefix)) return false;
     m.process = static_cast<long>(process);
     out = std::move(m);
     return true;
@@ -607,7 +606,7 @@ int OpenUnique(const fs::path& folder, const std::string& stem, fs::path& made)
     return -1;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -658,9 +657,7 @@ fs::path PutRecord(const fs::path& folder, const std::string& prefix, const stru
     } else {
         // A trail costs no look up the folder's links: it is removed by
         // the save that made it, or leads a start to its temporary.
-        std::error_code ec;
-        r.folder = fs::absolute(folder, ec).lexically_normal().native();
-        while (r.folder.size() > 1 && r.folder.back() == '/') r.folder.pop_back();
+        r.folder = AbsoluteFolder(folder);
         made = records / (std::string(Tag) + "trail-" + std::to_string(ThisProcess()) + "-" + random);
         fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     }
@@ -709,8 +706,7 @@ bool PutJournal(const fs::path& path, const Journal& journal, bool replace, bool
         errno = EINVAL;
         return false;
     }
-    // Staged under the name of one of the save's temporaries: until the
-    // rename it is only a leftover of a save that never began.
+    // Until the rename it is only a leftover of a save that never began.
     const std::string stem = path.filename().native().substr(0, l.prefixLength) + std::to_string(l.process) + "-" +
                              (l.run.empty() ? std::string() : l.run + "-");
     fs::path staged;
@@ -797,21 +793,20 @@ LockTaken TakeLock(int fd, int operation, bool wait)
 
 namespace {
 
-// A small file of the system whole (its first 4 KiB); false when it cannot
-// be read.
+// A file of the system whole; false when it cannot be read or is empty.
 bool ReadSystemFile(const char* path, std::string& out)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buffer[4096];
-    ssize_t n;
-    do {
-        n = ::read(fd, buffer, sizeof buffer - 1);
-    } while (n < 0 && errno == EINTR);
+    out.clear();
+    char buffer[8192];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
     ::close(fd);
-    if (n <= 0) return false;
-    out.assign(buffer, static_cast<std::size_t>(n));
-    return true;
+    return !out.empty();
 }
 
 // The first line of a small file of the system; empty when there is none.
@@ -864,8 +859,6 @@ bool ProcessGone(long process)
     return says && (says->state == 'Z' || says->state == 'X');
 }
 
-// True when process began after when (so cannot have made a file made
-// then); false when that cannot be told.
 // When this machine started, in seconds since the epoch ("btime" of
 // /proc/stat); nothing when that cannot be told.
 std::optional<long long> BootTime()
@@ -873,23 +866,16 @@ std::optional<long long> BootTime()
     // Read once: the line lies after the counts of every interrupt, which
     // run to many kilobytes on a large machine.
     static const std::optional<long long> boot = []() -> std::optional<long long> {
-        const int fd = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return std::nullopt;
         std::string system;
-        char buffer[8192];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;
-            system.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
-        const std::size_t at = system.find("\nbtime ");
+        const std::size_t at = ReadSystemFile("/proc/stat", system) ? system.find("\nbtime ") : std::string::npos;
         if (at == std::string::npos) return std::nullopt;
         return std::strtoll(system.c_str() + at + 7, nullptr, 10);
     }();
     return boot;
 }
 
+// True when process began after when (so cannot have made a file made
+// then); false when that cannot be told.
 bool ProcessStartedAfter(long process, std::time_t when)
 {
     const std::optional<std::uint64_t> ticks = ProcessStart(process);

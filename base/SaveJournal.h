@@ -12,39 +12,25 @@
 //     .<name>.orvik-<hash>-backup-<process>-<run>-<random>    the old content
 //     .<name>.orvik-<hash>-journal-<process>-<run>-<random>   the journal
 //
-// The journal names the target (its full path, device and inode), the new
-// content and the backup beside it with their sizes and hashes. While it
-// exists, the target is neither surely old nor surely new. The save holds a
-// lock on the target itself (which every name of the file shares) from
-// before the backup is made until the journal is gone, so a journal whose
-// file can be locked was left by a save that did not finish.
+// While the journal (see Journal) exists, the target is neither surely old
+// nor surely new. The save holds the target's lock (shared by every name of
+// the file) until the journal is gone, so a journal whose file can be
+// locked was left by a save that did not finish.
 //
-// An in-place save also leaves a small record in the program's data folder
+// An in-place save also leaves a record (see FileRecord) in the data folder
 // (the spare folder set at start-up), named after the file's device and
-// inode:
+// inode, by which an open or save of the file through any of its names
+// finds what a save cut off left:
 //
 //     .orvik-inode-<device>-<inode>-<process>-<random>
 //
-// It says in which folder the save makes its files and under which name, so
-// that the open or save of the file through any of its names, in any
-// folder, finds what a save cut off left.
+// A journal, a record and a marker also say who made them (see Maker); a
+// temporary, backup or journal says it in its name's <run>, drawn from the
+// boot and the pid namespace.
 //
-// A journal, a record and a marker also say who made them: the machine, its
-// boot, the numbering of processes (pid namespace) the process number
-// belongs to, and when that process began; a temporary, backup or journal
-// says it in its name's <run>, drawn from the boot and the numbering. That
-// is how a save that runs is told from one that was cut off where nothing
-// else can tell (see WhoStands below); a save made on another machine or in
-// another numbering cannot be asked after from here, and is never taken for
-// a dead one.
-//
-// Where the file system keeps no locks (a network mount without its lock
-// service, which several computers share), a save puts out its marker
-// instead of taking the lock: one file of a fixed name in the folder of its
-// temporary, made with O_CREAT|O_EXCL (one step at the file server, so that
-// of two saves one alone makes it) and holding who made it, sealed and
-// written in one write, so that one read part-way is known for one that is
-// being made:
+// Where the file system keeps no locks, a save puts out its marker in the
+// folder of its temporary instead (AtomicWrite.h), sealed and written in
+// one write, so that one read part-way is known for one being made:
 //
 //     .<name>.orvik-<hash>.lock
 //
@@ -55,12 +41,10 @@
 //     .orvik-inode-<device>-<inode>.lock
 //
 // A marker stays from before the save looks at anything until the file is
-// whole again. A put-back of a cut-off save takes the same markers. A read
-// takes none: it waits while a marker stands, and reads again when the
-// file's stamp changed or a marker came out while it read (LockedRead). A
-// marker whose process is proven dead (this machine, this boot, the process
-// gone) is removed; one made elsewhere is waited for up to the deadline and
-// then named to the user, never removed.
+// whole again; a put-back of a cut-off save takes the same markers, a read
+// none (LockedRead.h). One whose maker is proven dead (WhoMade) is removed;
+// one made elsewhere is waited for up to the deadline and then named to
+// the user, never removed.
 
 #include "base/AtomicWrite.h"
 
@@ -230,7 +214,7 @@ int OpenUnique(const std::filesystem::path& folder, const std::string& stem, std
 std::filesystem::path PutRecord(const std::filesystem::path& folder, const std::string& prefix,
                                 const struct stat* file, const std::string& random = {});
 // Writes all of bytes to fd; false (errno set) when it cannot.
-bool WriteAll(int fd, const std::string& bytes);
+bool WriteAll(int fd, std::string_view bytes);
 // A regular file of ours: a journal, record, trail, marker, temporary or
 // backup is never anyone else's (one planted by another user is not
 // trusted).
@@ -347,10 +331,8 @@ private:
 Marker::Taken TakeMarkers(std::vector<std::unique_ptr<Marker>>& held, const std::vector<std::filesystem::path>& paths,
                           const std::filesystem::path& folder, const std::string& prefix, bool wait);
 
-// ---- Who stands in the way -------------------------------------------------
+// ---- Who stands in the way (WhoStandsInTheWay in AtomicWrite.h) ------------
 
-// Who stands in the way of a save of a file, or at one marker, is asked of
-// WhoStandsInTheWay (AtomicWrite.h).
 // Of a temporary or backup that no journal names, by its name and when it
 // was last written: Dead where its save is proven dead (this run of this
 // machine, its process gone) or it is older than a day; a save that runs

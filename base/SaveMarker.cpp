@@ -331,19 +331,14 @@ AtomicWriteTurn::AtomicWriteTurn(const fs::path& target)
     folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // No folder to lock: nothing stands in the way of the change.
     if (folder_ < 0) return;
-    switch (TakeLock(folder_, LOCK_EX, true)) {
-    case LockTaken::Taken:
-        return;
-    case LockTaken::Busy:
-        held_ = false;
-        ::close(folder_);
-        folder_ = -1;
-        return;
-    case LockTaken::NoLocks:
-        break;
-    }
+    const LockTaken lock = TakeLock(folder_, LOCK_EX, true);
+    if (lock == LockTaken::Taken) return;
     ::close(folder_);
     folder_ = -1;
+    if (lock == LockTaken::Busy) {
+        held_ = false;
+        return;
+    }
     // The marker the save of target takes: beside it, or in the spare
     // folder where its temporary goes when that folder may not be written.
     const std::string prefix = Prefix(real);

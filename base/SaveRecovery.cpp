@@ -49,6 +49,12 @@ private:
     int fd_;
 };
 
+// True when st is the status of the file the journal j was written for.
+bool JournaledFile(const struct stat& st, const Journal& j)
+{
+    return static_cast<std::uint64_t>(st.st_dev) == j.device && static_cast<std::uint64_t>(st.st_ino) == j.inode;
+}
+
 // The identity part and the process of a leftover's name: the save it
 // belongs to.
 struct SaveOf {
@@ -100,8 +106,6 @@ public:
         const std::set<std::string>& removed = Of(folder).removed;
         return !removed.empty() && removed.count(name) > 0;
     }
-    // What was removed from folder in this look (for a walk of its names).
-    const std::set<std::string>& RemovedFrom(const fs::path& folder) { return Of(folder).removed; }
     // Strikes off a name that is gone (removed by another way).
     void Gone(const fs::path& folder, const std::string& name) { Of(folder).removed.insert(name); }
     // A wait for a file's lock ran out in this look: no other wait, and no
@@ -210,10 +214,9 @@ void RemoveStale(Scan& scan, const fs::path& folder, const Owner* owner)
     const std::vector<std::string>* names = scan.Names(folder);
     if (!names) return;
     const std::set<SaveOf>& journaled = scan.Journals(folder);
-    const std::set<std::string>& removed = scan.RemovedFrom(folder);
     std::vector<std::string> stale, markers;
     for (const std::string& name : *names) {
-        if (!removed.empty() && removed.count(name)) continue;
+        if (scan.Removed(folder, name)) continue;
         std::string prefix;
         if (ParseMarkerName(name, prefix)) {
             // A marker of a file's inode is the owner's only by its name.
@@ -489,7 +492,7 @@ Verdict Judge(int journal, int file, const Journal& j, const Copy& fresh, const 
     // A file replaced since (another program saved it by renaming) is not
     // written into; what the save left stays for the user. The lock held is
     // the new file's: a save of the old one that runs still is left alone.
-    if (static_cast<std::uint64_t>(st.st_dev) != j.device || static_cast<std::uint64_t>(st.st_ino) != j.inode) {
+    if (!JournaledFile(st, j)) {
         if (!save.over && save.process != ThisProcess() && save.Who() != SaveInTheWay::Dead)
             return verdict(Step::Leave);
         return verdict(Step::Keep, SaveRecoveryOutcome::ChangedSince);
@@ -566,16 +569,12 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
     if (opened) {
         if (::stat(opened->c_str(), &now) != 0) return std::nullopt;
         const bool samePath = j->target == Identity(FollowLinks(*opened));
-        bool sameFile = static_cast<std::uint64_t>(now.st_dev) == j->device &&
-                        static_cast<std::uint64_t>(now.st_ino) == j->inode;
+        bool sameFile = JournaledFile(now, *j);
         if (sameFile && !samePath) {
             // Another name of the file; unless the journal's own name now
             // holds another file, which took over a number freed since.
             struct stat there {};
-            if (::stat(j->target.c_str(), &there) == 0 &&
-                (static_cast<std::uint64_t>(there.st_dev) != j->device ||
-                 static_cast<std::uint64_t>(there.st_ino) != j->inode))
-                sameFile = false;
+            if (::stat(j->target.c_str(), &there) == 0 && !JournaledFile(there, *j)) sameFile = false;
         }
         if (!samePath && !sameFile) return std::nullopt;
         r.file = *opened;
@@ -605,10 +604,8 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
             // The copies are gone (the user removed those a message named).
             // A file changed since is the later save's; one that may be
             // broken is said so once more.
-            if (outcome == SaveRecoveryOutcome::ChangedSince) return forget();
-            scan.Unlink(folder, name);
-            SyncFolder(folder);
-            return r;
+            forget();
+            return outcome == SaveRecoveryOutcome::ChangedSince ? std::nullopt : std::optional<SaveRecovery>(r);
         }
         // The verdict stands: whatever the file holds later is newer still.
         if (outcome == SaveRecoveryOutcome::ChangedSince && !j->superseded) MarkSuperseded(journalPath);
@@ -877,18 +874,16 @@ void FollowTrails(Scan& scan, const fs::path& folder, std::vector<SaveRecovery>&
 {
     const std::vector<std::string>* names = scan.Names(folder);
     if (!names) return;
-    std::vector<std::string> trails;
+    std::vector<std::tuple<std::string, long, std::string>> trails;
     for (const std::string& name : *names) {
         long process = 0;
         std::string random;
-        if (ParseTrail(name, process, random) && !scan.Removed(folder, name)) trails.push_back(name);
+        if (ParseTrail(name, process, random) && !scan.Removed(folder, name))
+            trails.emplace_back(name, process, random);
     }
     std::sort(trails.begin(), trails.end());
     const std::time_t now = std::time(nullptr);
-    for (const std::string& name : trails) {
-        long process = 0;
-        std::string random;
-        ParseTrail(name, process, random);
+    for (const auto& [name, process, random] : trails) {
         Descriptor fd(::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat st {};
         if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !OursAndRegular(st)) continue;
