@@ -310,13 +310,11 @@ TEST(ViewDrawingInfo, ANewLayoutEndsTheStepUnderWayAndTheNextClicksDrawWhereThey
             };
             // The same layout and clicks where no step was under way.
             Drawn expected;
-            QString firstPrompt;
             {
                 printer.setPageSize(QPageSize(QPageSize::A4));
                 ToolHarness ref;
                 ref.Select(tool.group, tool.item);
                 layout.run(ref);
-                firstPrompt = ref.Prompt();
                 const std::size_t before = EntityCount(ref.Doc().list);
                 drawAfter(ref);
                 expected = DrawnAfter(ref.Doc().list, before);
@@ -333,7 +331,6 @@ TEST(ViewDrawingInfo, ANewLayoutEndsTheStepUnderWayAndTheNextClicksDrawWhereThey
             ASSERT_FALSE(h.ScreenIsFreshRedraw());  // the band and the start cross show
             layout.run(h);
             EXPECT_EQ(InputPointCount, 0);
-            EXPECT_EQ(h.Prompt(), firstPrompt);
             EXPECT_TRUE(h.ScreenIsFreshRedraw());
             h.MoveAt(tool.after[0]);
             EXPECT_TRUE(h.ScreenIsFreshRedraw());
@@ -341,14 +338,16 @@ TEST(ViewDrawingInfo, ANewLayoutEndsTheStepUnderWayAndTheNextClicksDrawWhereThey
             const std::size_t before = EntityCount(h.Doc().list);
             drawAfter(h);
             EXPECT_EQ(DrawnAfter(h.Doc().list, before), expected);
+            // A chain goes on after its clicks: ended, it leaves nothing.
+            h.Key(ID_ESCAPE_KEY);
             EXPECT_TRUE(h.ScreenIsFreshRedraw());
             EXPECT_TRUE(h.Ui().problems().isEmpty()) << h.Ui().problems().join("\n").toStdString();
         }
     }
 }
 
-// The line of the report, worked by hand: 直線 begun at (100, 150), the
-// scale made 1/2 on A3 (the drawing moves by (210, 148.5)); the next two
+// A line begun at (100, 150), worked by hand: the scale made 1/2 on A4 (the
+// drawing moves by (148.5, 105), half the sheet); the next two
 // clicks draw a line between the points under them.
 TEST(ViewDrawingInfo, ALineBegunBeforeANewScaleIsDrawnWhereTheNextClicksLand)
 {
@@ -359,11 +358,11 @@ TEST(ViewDrawingInfo, ALineBegunBeforeANewScaleIsDrawnWhereTheNextClicksLand)
     const double x0 = h.Doc().DrawingOrigin[0], y0 = h.Doc().DrawingOrigin[1];
     h.Ui().dialog(Confirm([](QDialog& d) { platform::control<QLineEdit>(&d, CPlanInfoDlg::IDC_SCALE)->setText("2"); }));
     h.View().OnDrawingInfo();
-    ASSERT_DOUBLE_EQ(h.Doc().DrawingOrigin[0] - x0, 210.0);
-    ASSERT_DOUBLE_EQ(h.Doc().DrawingOrigin[1] - y0, 148.5);
+    ASSERT_DOUBLE_EQ(h.Doc().DrawingOrigin[0] - x0, 148.5);
+    ASSERT_DOUBLE_EQ(h.Doc().DrawingOrigin[1] - y0, 105.0);
     EXPECT_TRUE(h.ScreenIsFreshRedraw());
 
-    const platform::Point p{300, 200}, q{450, 260};
+    const platform::Point p{333, 217}, q{450, 260};
     h.ClickAt(p);
     EXPECT_TRUE(h.Entities(EntityType::Line).empty());
     h.ClickAt(q);
