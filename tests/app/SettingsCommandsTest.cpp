@@ -5,6 +5,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "common/PrinterStandIn.h"
 #include "dialogs/InitPages.h"
 #include "dialogs/InitialSetDlg.h"
 #include "dialogs/PlanInfoDlg.h"
@@ -240,23 +241,7 @@ TEST_F(SettingsCommandsTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing
 // settings are saved: the settings have nothing to do with its paper.
 TEST_F(SettingsCommandsTest, ADrawingOnThePrintersPageStaysOnItWhenTheSettingsAreSaved)
 {
-    // A PDF file on A4 stands in for the printer; its page is given back
-    // afterwards.
-    struct PrinterStandIn {
-        QTemporaryDir folder;
-        QPageLayout before;
-        PrinterStandIn()
-        {
-            qputenv("ORVIKCAD_PRINT_PDF", folder.filePath(QStringLiteral("page.pdf")).toLocal8Bit());
-            before = platform::applicationPrinter().pageLayout();
-            platform::applicationPrinter().setPageSize(QPageSize(QPageSize::A4));
-        }
-        ~PrinterStandIn()
-        {
-            platform::applicationPrinter().setPageLayout(before);
-            qunsetenv("ORVIKCAD_PRINT_PDF");
-        }
-    } standIn;
+    PrinterStandIn standIn;
     StartIn(dir.path());
 
     // A new drawing on the printer's paper, with two lines.

@@ -480,7 +480,7 @@ TEST_F(SaveLockTest, ASaveWaitsForAnotherProgramsLockAndNeverLosesWhatItWrote)
         Put(plan, old);
         if (twoNames) fs::create_hard_link(plan, other);
         const std::optional<FileStamp> seen = ReadFileStamp(plan);
-        LockingWriter writer(plan, theirs);
+        Holder writer(plan, LOCK_EX, theirs);
         ASSERT_TRUE(writer.Holding());
         SaveOnAThread save([&] {
             AtomicWrite w(plan);
@@ -490,7 +490,7 @@ TEST_F(SaveLockTest, ASaveWaitsForAnotherProgramsLockAndNeverLosesWhatItWrote)
         });
         ASSERT_TRUE(save.Waits()) << "the save did not wait for the other program's lock";
         EXPECT_TRUE(Read(plan) == old);
-        ASSERT_TRUE(writer.WriteAndLetGo());
+        ASSERT_TRUE(writer.Release());
         EXPECT_EQ(save.Result(), AtomicWriteResult::Changed);
         EXPECT_EQ(Read(plan), theirs);
         EXPECT_TRUE(LeftoversOf(folder, plan).empty());

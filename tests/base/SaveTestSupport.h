@@ -286,9 +286,11 @@ private:
 // Another program that holds the file's lock until the test lets it go
 // (Release, or the end of this object or of the test's process), never
 // after a pause of its own: a slow machine never sees it let go early.
+// Given bytes, it opens the file for writing and, when let go, cuts it and
+// writes them through its descriptor before its lock goes.
 class Holder {
 public:
-    Holder(const std::filesystem::path& file, int operation)
+    Holder(const std::filesystem::path& file, int operation, std::optional<std::string> bytes = std::nullopt)
     {
         int up[2], down[2];
         if (::pipe(up) != 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, down) != 0) return;
@@ -296,10 +298,13 @@ public:
         if (pid_ == 0) {
             ::close(up[0]);
             ::close(down[1]);
-            const int fd = ::open(file.c_str(), O_RDONLY);
+            const int fd = ::open(file.c_str(), bytes ? O_RDWR : O_RDONLY);
             char c = fd >= 0 && ::flock(fd, operation) == 0 ? 'y' : 'n';
             if (::write(up[1], &c, 1) != 1) ::_exit(1);
             if (::read(down[0], &c, 1) < 0) ::_exit(1);
+            if (bytes && (::ftruncate(fd, 0) != 0 || ::pwrite(fd, bytes->data(), bytes->size(), 0) !=
+                                                          static_cast<ssize_t>(bytes->size())))
+                ::_exit(1);
             ::_exit(0);
         }
         ::close(up[1]);
@@ -311,60 +316,8 @@ public:
     }
     ~Holder() { Release(); }
     bool Holding() const { return holding_; }
-    void Release()
-    {
-        if (toChild_ >= 0) {
-            char c = 'x';
-            ::send(toChild_, &c, 1, MSG_NOSIGNAL);
-            ::close(toChild_);
-            toChild_ = -1;
-        }
-        if (pid_ > 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int toChild_ = -1;
-    bool holding_ = false;
-};
-
-// Another program that opens file for writing and holds its lock (flock
-// -x) until the test says so: then it cuts the file, writes bytes through
-// its descriptor, and lets go.
-class LockingWriter {
-public:
-    LockingWriter(const std::filesystem::path& file, const std::string& bytes)
-    {
-        int up[2], down[2];
-        if (::pipe(up) != 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, down) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(up[0]);
-            ::close(down[1]);
-            const int fd = ::open(file.c_str(), O_RDWR);
-            char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-            if (::write(up[1], &c, 1) != 1 || ::read(down[0], &c, 1) != 1) ::_exit(1);
-            const bool written = ::ftruncate(fd, 0) == 0 &&
-                                 ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
-            ::_exit(written ? 0 : 1);
-        }
-        ::close(up[1]);
-        ::close(down[0]);
-        char c = 0;
-        holding_ = ::read(up[0], &c, 1) == 1 && c == 'y';
-        ::close(up[0]);
-        toChild_ = down[1];
-    }
-    ~LockingWriter() { WriteAndLetGo(); }
-    LockingWriter(const LockingWriter&) = delete;
-    LockingWriter& operator=(const LockingWriter&) = delete;
-    bool Holding() const { return holding_; }
-    // True when the write went through; the lock is let go as it ends.
-    bool WriteAndLetGo()
+    // True when the other program ended well (its bytes, if any, written).
+    bool Release()
     {
         if (toChild_ >= 0) {
             char c = 'x';
@@ -373,15 +326,15 @@ public:
             toChild_ = -1;
         }
         int status = 0;
-        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) written_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) ended_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         pid_ = -1;
-        return written_;
+        return ended_;
     }
 
 private:
     pid_t pid_ = -1;
     int toChild_ = -1;
-    bool holding_ = false, written_ = false;
+    bool holding_ = false, ended_ = false;
 };
 
 // Runs check as a user who is not root, so that a file's permission bits

@@ -1,5 +1,6 @@
 #include "view/OrvikCadView.h"
 #include "common/ScratchFolder.h"
+#include "common/PrinterStandIn.h"
 #include "common/ToolHarness.h"
 #include "dialogs/PlanInfoDlg.h"
 #include "model/Document.h"
@@ -98,23 +99,6 @@ std::vector<Layout> Layouts()
          }},
     };
 }
-
-// A PDF file stands in for the printer, on A4 until the page setup; the
-// printer's page is given back afterwards.
-struct PrinterStandIn {
-    QTemporaryDir folder;
-    QPageLayout before;
-    PrinterStandIn()
-    {
-        qputenv("ORVIKCAD_PRINT_PDF", folder.filePath(QStringLiteral("page.pdf")).toLocal8Bit());
-        before = platform::applicationPrinter().pageLayout();
-    }
-    ~PrinterStandIn()
-    {
-        platform::applicationPrinter().setPageLayout(before);
-        qunsetenv("ORVIKCAD_PRINT_PDF");
-    }
-};
 
 } // namespace
 
