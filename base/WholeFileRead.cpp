@@ -14,11 +14,16 @@ constexpr int MostTurns = 4;
 WholeFileRead Opened(LockedRead::Status status)
 {
     switch (status) {
-    case LockedRead::Status::Ok: return WholeFileRead::Ok;
-    case LockedRead::Status::Missing: return WholeFileRead::Missing;
-    case LockedRead::Status::NotRegular: return WholeFileRead::NotRegular;
-    case LockedRead::Status::Unreadable: return WholeFileRead::Unreadable;
-    case LockedRead::Status::Busy: break;
+    case LockedRead::Status::Ok:
+        return WholeFileRead::Ok;
+    case LockedRead::Status::Missing:
+        return WholeFileRead::Missing;
+    case LockedRead::Status::NotRegular:
+        return WholeFileRead::NotRegular;
+    case LockedRead::Status::Unreadable:
+        return WholeFileRead::Unreadable;
+    case LockedRead::Status::Busy:
+        break;
     }
     return WholeFileRead::Busy;
 }
