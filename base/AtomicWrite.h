@@ -205,9 +205,10 @@ void SetAtomicWriteLockWait(std::chrono::milliseconds wait);
 std::chrono::milliseconds AtomicWriteLockWait();
 // One action of the user (an open, a save, an import, a registration) waits
 // at most one deadline in all, however many locks and markers it meets on its
-// way: while an AtomicWriteWaitScope lives on this thread, every wait ends by
-// the deadline the outermost one set when it was made. A wait outside any
-// scope has a deadline of its own.
+// way: while an AtomicWriteWaitScope lives on this thread, its waits share
+// the time the outermost one was given. Only the waiting counts: the reading
+// and writing between the waits, however long, leaves them their time. A
+// wait outside any scope has a deadline of its own.
 class AtomicWriteWaitScope {
 public:
     AtomicWriteWaitScope();

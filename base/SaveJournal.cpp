@@ -44,9 +44,9 @@ constexpr std::string_view InodeTag = ".orvik-inode-";
 std::atomic<AtomicWriteStageHook> StageHook{nullptr};
 std::atomic<AtomicWriteWaitHook> WaitHook{nullptr};
 std::atomic<long long> LockWaitMilliseconds{5000};
-// The deadline of the action under way on this thread (see
-// AtomicWriteWaitScope); the epoch when there is none.
-thread_local std::chrono::steady_clock::time_point ActionDeadline{};
+// While an action is under way on this thread (see AtomicWriteWaitScope):
+// how long its waits may still last, counted only while one waits.
+thread_local std::optional<std::chrono::steady_clock::duration> ActionWaitLeft;
 // What a test makes flock() and renameat2() answer (0: the system's answer).
 std::atomic<int> FlockRefusal{0};
 std::atomic<int> RenameRefusal{0};
@@ -754,11 +754,12 @@ bool WaitUntil(const std::function<bool()>& done)
 {
     if (done()) return true;
     // Another program may hold on for as long as it likes: the wait has a
-    // deadline, and the user sees that it waits.
-    const auto deadline = ActionDeadline != std::chrono::steady_clock::time_point{}
-                              ? ActionDeadline
-                              : std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMilliseconds.load());
-    if (deadline <= std::chrono::steady_clock::now()) return false;
+    // deadline, and the user sees that it waits. Only the waiting counts:
+    // what the action does between its waits leaves the next one whole.
+    using Duration = std::chrono::steady_clock::duration;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + ActionWaitLeft.value_or(std::chrono::milliseconds(LockWaitMilliseconds.load()));
+    if (deadline <= start) return false;
     const AtomicWriteWaitHook hook = WaitHook.load();
     if (hook) hook(true);
     bool reached = false;
@@ -766,11 +767,12 @@ bool WaitUntil(const std::function<bool()>& done)
     for (;;) {
         if ((reached = done())) break;
         const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero()) break;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, left));
+        if (left <= Duration::zero()) break;
+        std::this_thread::sleep_for(std::min<Duration>(pause, left));
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
     if (hook) hook(false);
+    if (ActionWaitLeft) ActionWaitLeft = std::max(deadline - std::chrono::steady_clock::now(), Duration::zero());
     return reached;
 }
 
@@ -1012,17 +1014,14 @@ void SetAtomicWriteMaker(const std::string& machine, const std::string& boot, co
     savejournal::ClaimedProcess.store(process > 0 ? process : 0);
 }
 
-AtomicWriteWaitScope::AtomicWriteWaitScope()
+AtomicWriteWaitScope::AtomicWriteWaitScope() : outermost_(!savejournal::ActionWaitLeft)
 {
-    if (savejournal::ActionDeadline != std::chrono::steady_clock::time_point{}) return;
-    outermost_ = true;
-    savejournal::ActionDeadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(savejournal::LockWaitMilliseconds.load());
+    if (outermost_) savejournal::ActionWaitLeft = std::chrono::milliseconds(savejournal::LockWaitMilliseconds.load());
 }
 
 AtomicWriteWaitScope::~AtomicWriteWaitScope()
 {
-    if (outermost_) savejournal::ActionDeadline = {};
+    if (outermost_) savejournal::ActionWaitLeft.reset();
 }
 
 void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook)

@@ -552,3 +552,55 @@ TEST_F(SaveLockTest, OfTwoSavesThatSawOneFileOneAloneIsDone)
         EXPECT_TRUE(LeftoversOf(folder, plan).empty());
     }
 }
+
+namespace {
+
+// A lock on the file another open of it holds until the first wait for it
+// begins (this process's own lock, let go at once, so that the wait is not
+// at the mercy of another process being scheduled).
+int HeldUntilWaited = -1;
+
+void LetGoWhenWaited(bool waiting)
+{
+    NoteWait(waiting);
+    if (!waiting || HeldUntilWaited < 0) return;
+    ::close(HeldUntilWaited);
+    HeldUntilWaited = -1;
+}
+
+} // namespace
+
+// A save whose writing takes longer than the deadline, of a file another
+// holds until the save waits for it: the wait still has its time, and the
+// save goes through. Only waiting counts against the deadline, by rename
+// and in place.
+TEST_F(SaveLockTest, AWriteLongerThanTheDeadlineLeavesTheWaitItsTime)
+{
+    const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
+    Put(plan, "old");
+    SetAtomicWriteWaitHook(LetGoWhenWaited);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "by rename");
+        if (inPlace) fs::create_hard_link(plan, other);
+        HeldUntilWaited = ::open(plan.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(HeldUntilWaited, 0);
+        ASSERT_EQ(::flock(HeldUntilWaited, LOCK_EX | LOCK_NB), 0);
+        Waits.clear();
+        {
+            const AtomicWriteWaitScope action;
+            AtomicWrite w(plan);
+            ASSERT_EQ(w.InPlace(), inPlace);
+            // The content takes past the deadline to make (a large drawing
+            // on slow storage).
+            const auto made = std::chrono::steady_clock::now() + 2 * AtomicWriteLockWait();
+            while (std::chrono::steady_clock::now() < made) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            w.Write(fresh);
+            EXPECT_EQ(w.Commit(), AtomicWriteResult::Ok);
+        }
+        if (HeldUntilWaited >= 0) ::close(HeldUntilWaited);
+        HeldUntilWaited = -1;
+        EXPECT_EQ(Waits, (std::vector<bool>{true, false})) << "the wait never began";
+        EXPECT_TRUE(Read(plan) == fresh);
+        Put(plan, "old");
+    }
+}
