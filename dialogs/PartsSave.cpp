@@ -10,7 +10,7 @@
 
 namespace {
 
-PartSaveResult NativeMessage(int result, const std::filesystem::path& path)
+PartSaveResult NativeMessage(int result, int error, const std::filesystem::path& path)
 {
     switch (result) {
     case DrawingFileOk:
@@ -26,7 +26,7 @@ PartSaveResult NativeMessage(int result, const std::filesystem::path& path)
     case DrawingFileOverlongPath:
         return {false, "画像ファイルのパスが長すぎるため、部品データを保存できません。"};
     default:
-        return {false, "ファイルの書き込みに失敗しました。"};
+        return {false, WriteFailedMessage(path, error)};
     }
 }
 
@@ -52,8 +52,10 @@ PartSaveResult SaveNative(const COrvikCadDoc& doc, const std::filesystem::path& 
     // without the user's word; a cancel writes nothing.
     if (!MayShortenStrings(file.StringsToShorten(doc.list.first, CDrawingFile::MaxPartTextBytes), NativeWrite::Part))
         return {false, {}};
-    const AtomicWriteWaitScope action; // one deadline for the whole save, from the user's word
-    return NativeMessage(file.SaveDrawing(path, doc.list.first), path);
+    const AtomicWriteWaitScope action; // one deadline for all the waits of the save
+    int error = 0;
+    const int result = file.SaveDrawing(path, doc.list.first, nullptr, nullptr, nullptr, &error);
+    return NativeMessage(result, error, path);
 }
 
 PartSaveResult SaveDxf(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale)
@@ -92,5 +94,5 @@ PartSaveResult SavePartFile(const COrvikCadDoc& doc, const std::filesystem::path
         return SaveJww(doc, path, scale);
     }
     }
-    return {false, "ファイルの書き込みに失敗しました。"};
+    return {false, WriteFailedMessage(path, 0)};
 }

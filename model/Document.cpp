@@ -33,12 +33,15 @@ namespace {
 
 const char* const WriteProtectedMessage = "この図面は、書きこみ禁止状態になっています。";
 const char* const PasswordProtectedMessage = "この図面は、パスワードによって保護されています。";
-const char* const WriteFailedMessage = "ファイルの書き込みに失敗しました。";
 const char* const ReadFailedMessage = "ファイルの読み込みに失敗しました。";
 // Follows the file's path.
 const char* const ChangedSinceReadMessage =
     "\nは、この図面を開いた後（または保存した後）に、ほかのプログラムによって変更されています。\n"
     "上書き保存すると、その変更は失われます。上書き保存しますか？";
+// Follows the path of a file the user chose to save under.
+const char* const ChangedSinceChosenMessage =
+    "\nは、保存先に選んだ後に、ほかのプログラムによって作られたか変更されています。\n"
+    "上書き保存すると、そのファイルの内容は失われます。上書き保存しますか？";
 const char* const NotFiniteMessage =
     "図面に数値として扱えない値（無限大または非数）があるため、保存できません。";
 const char* const BeyondRangeMessage =
@@ -295,34 +298,29 @@ constexpr int MostSaveRounds = 8;
 
 } // namespace
 
-bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file, std::optional<FileStamp>& replaceOnly,
-                                bool& guarded) const
+bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file, const std::optional<FileStamp>& agreed,
+                                std::optional<FileStamp>& replaceOnly) const
 {
-    guarded = false;
-    replaceOnly.reset();
-    if (!seenStamp || path.empty()) return true;
-    // A file that is gone holds nothing to lose; one that another program
-    // puts under the drawing's own name meanwhile is not replaced unseen.
-    const std::optional<FileStamp> now = ReadFileStamp(file);
-    if (!now) {
-        guarded = file == path;
-        return true;
-    }
-    // The drawing's own file under this name or another one (a link).
-    if (file != path) {
-        const std::optional<FileStamp> own = ReadFileStamp(path);
-        if (!own || !own->SameFile(*now)) return true;
-    }
     // What the user is shown, or what the drawing knows, is what the save
-    // may replace: a change after this look ends the save untouched.
-    guarded = true;
-    replaceOnly = now;
-    if (*now == *seenStamp) return true;
-    return ShowMessage(file.string() + ChangedSinceReadMessage, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    // may replace: a change after this look ends the save untouched, and a
+    // file put where there was none is not replaced unseen.
+    replaceOnly = ReadFileStamp(file);
+    if (!replaceOnly) return true;
+    // The drawing's own file, under this name or another one (a link), is
+    // what the drawing last read or wrote; another file, what the user
+    // agreed to save over.
+    const std::optional<FileStamp> own = seenStamp && !path.empty() ? ReadFileStamp(path) : std::nullopt;
+    const bool ownFile = seenStamp && !path.empty() && (file == path || (own && own->SameFile(*replaceOnly)));
+    if (replaceOnly == (ownFile ? seenStamp : agreed)) return true;
+    return ShowMessage(file.string() + (ownFile ? ChangedSinceReadMessage : ChangedSinceChosenMessage),
+                       MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
-SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
+SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file, const std::optional<FileStamp>* chosen)
 {
+    // The file the user agreed to save over, or none: a file another
+    // program puts at a new name meanwhile is asked about, never replaced.
+    const std::optional<FileStamp> agreed = chosen ? *chosen : ReadFileStamp(file);
     ClearUpperVectorState();
     const CDrawingFile drawingFile = DrawingFileOf();
     // No text is cut to fit the file without the user's word: a cancel
@@ -332,6 +330,7 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
     const CEntity* image = nullptr;
     std::optional<FileStamp> written;
     int stored = DrawingFileChanged;
+    int error = 0;
     // Another program's save of the file since this drawing saw it is not
     // lost without a word: the user is asked before the save, and again
     // when one lands while the save waits for the file or writes it out (the
@@ -344,14 +343,12 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
             return SaveResult::Failed;
         }
         std::optional<FileStamp> replaceOnly;
-        bool guarded = false;
-        if (!MayOverwrite(file, replaceOnly, guarded)) return SaveResult::Failed;
+        if (!MayOverwrite(file, agreed, replaceOnly)) return SaveResult::Failed;
         // The file is made and written piece by piece, straight to the disk;
-        // its waits for the file end by one deadline, counted from the
-        // user's word.
+        // its waits for the file share one deadline.
         const AtomicWriteWaitScope action;
         image = nullptr;
-        stored = drawingFile.SaveDrawing(file, list.first, &image, &written, guarded ? &replaceOnly : nullptr);
+        stored = drawingFile.SaveDrawing(file, list.first, &image, &written, &replaceOnly, &error);
     }
     // An image whose path would not fit its field stops the save: the file
     // keeps what it held, and the user is told which picture to move.
@@ -381,7 +378,7 @@ SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
         return SaveResult::Failed;
     }
     if (stored != DrawingFileOk) {
-        ShowMessage(WriteFailedMessage);
+        ShowMessage(WriteFailedMessage(file, error));
         return SaveResult::Failed;
     }
     path = file;

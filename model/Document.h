@@ -146,14 +146,18 @@ public:
     int LoadDrawing(LargeTable<uint8_t>&& bytes);
 
     // Writes the drawing to file through AtomicWrite. On failure shows
-    // "ファイルの書き込みに失敗しました。" (or why the drawing cannot be
-    // stored), leaves the target as it was and keeps the document modified.
-    // A write-protected file is not replaced: the user is told and asked
-    // whether to save under another name (SaveAs when yes). The drawing's own
-    // file changed since it was read or last saved here (another program
-    // saved it) is replaced only when the user says so; else nothing is
-    // written and nothing more is said (Failed).
-    SaveResult SaveDocument(const std::filesystem::path& file);
+    // "ファイルの書き込みに失敗しました。" with the file and the cause (or
+    // why the drawing cannot be stored), leaves the target as it was and
+    // keeps the document modified. A write-protected file is not replaced:
+    // the user is told and asked whether to save under another name (SaveAs
+    // when yes). The save replaces only the file it may: the drawing's own
+    // file as the drawing last read or saved it, else the file the user
+    // agreed to save over (chosen: its stamp when the user chose the name,
+    // nothing when there was none; null: what the name holds now). Another
+    // file found there, before the save or while it waits and writes, is
+    // replaced only when the user says so; else nothing is written and
+    // nothing more is said (Failed).
+    SaveResult SaveDocument(const std::filesystem::path& file, const std::optional<FileStamp>* chosen = nullptr);
     bool OnSaveDocument(const std::filesystem::path& file) { return SaveDocument(file) == SaveResult::Ok; }
     // The file image of the drawing; false when there is nothing to write
     // or a value cannot be stored.
@@ -234,13 +238,12 @@ private:
     // The stamp of `path` as this drawing last read or wrote it; nothing
     // while it has no file (or the file could not be looked at).
     std::optional<FileStamp> seenStamp;
-    // False when file is the drawing's own file, another program changed it
-    // since it was read or saved here, and the user chose to keep it.
-    // Whether a save may replace what file holds now, asking the user when
-    // it is the drawing's own file changed since the drawing saw it. guarded
-    // tells whether the save must find at its last moment what was looked
-    // at here (replaceOnly: that file's stamp, nothing for no file).
-    bool MayOverwrite(const std::filesystem::path& file, std::optional<FileStamp>& replaceOnly, bool& guarded) const;
+    // Whether a save may replace what file holds now (replaceOnly: that
+    // file's stamp, nothing for no file), asking the user when it is not
+    // what the save may replace: the drawing's own file as seenStamp says,
+    // another file as agreed says.
+    bool MayOverwrite(const std::filesystem::path& file, const std::optional<FileStamp>& agreed,
+                      std::optional<FileStamp>& replaceOnly) const;
 
     // LoadDrawing; `owner`, when given, holds `data` and is emptied once read.
     int LoadDrawingBytes(std::span<const uint8_t> data, LargeTable<uint8_t>* owner);

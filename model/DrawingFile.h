@@ -141,9 +141,11 @@ public:
     // replaceOnly, when given, is the stamp of the only file the save may
     // replace (nothing: no file), checked at the last moment
     // (AtomicWrite::ReplaceOnly); another ends it as DrawingFileChanged.
+    // error, when given, is told the system's error number of a
+    // DrawingFileWriteError.
     int SaveDrawing(const std::filesystem::path& path, const CEntity* first,
                     const CEntity** overlongImage = nullptr, std::optional<FileStamp>* written = nullptr,
-                    const std::optional<FileStamp>* replaceOnly = nullptr) const;
+                    const std::optional<FileStamp>* replaceOnly = nullptr, int* error = nullptr) const;
 
     // Reads a drawing into a document's list and snap points, and fills the
     // header, settings, extents and layers. Nothing is added and the fields

@@ -437,7 +437,7 @@ int CDrawingFile::WriteDrawing(std::ostream& out, const CEntity* first) const
 
 int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* first,
                               const CEntity** overlongImage, std::optional<FileStamp>* written,
-                              const std::optional<FileStamp>* replaceOnly) const
+                              const std::optional<FileStamp>* replaceOnly, int* error) const
 {
     // Nothing is written, and the old file not touched, when the drawing is
     // refused: the walk over the list decides that before the first piece.
@@ -453,7 +453,9 @@ int CDrawingFile::SaveDrawing(const std::filesystem::path& path, const CEntity* 
         first, {}, overlongImage);
     if (rc != DrawingFileOk && rc != DrawingFileWriteError) return rc;
     if (!file) return DrawingFileWriteError;
-    switch (file->Commit()) {
+    const AtomicWriteResult committed = file->Commit();
+    if (error) *error = file->Error();
+    switch (committed) {
     case AtomicWriteResult::Ok:
         if (written) *written = file->Written();
         return rc;

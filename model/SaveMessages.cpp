@@ -6,12 +6,42 @@
 #include "model/DrawingFile.h"
 #include "model/Notify.h"
 
+#include <cerrno>
 #include <functional>
 #include <set>
 
 std::string WriteProtectedFileMessage(const std::filesystem::path& file)
 {
     return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
+}
+
+std::string WriteFailedMessage(const std::filesystem::path& file, int error)
+{
+    const char* why = nullptr;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        why = "ディスクの空き容量が足りません。";
+        break;
+    case EACCES:
+    case EPERM:
+        why = "このフォルダーには書き込みが許可されていません。";
+        break;
+    case EROFS:
+        why = "書き込みのできない（読み取り専用の）ディスクです。";
+        break;
+    case ENOENT:
+        why = "保存先のフォルダーがありません。";
+        break;
+    case EFBIG:
+        why = "ファイルが大きすぎます。";
+        break;
+    case EIO:
+        why = "ディスクの読み書きでエラーが起きました。";
+        break;
+    }
+    return std::string("ファイルの書き込みに失敗しました。\n") + file.string() + "\n" + (why ? std::string(why) + "\n" : "") +
+           "ファイルは変更していません。";
 }
 
 namespace {

@@ -15,6 +15,12 @@ struct ShortenedStrings;
 // save under another name.
 std::string WriteProtectedFileMessage(const std::filesystem::path& file);
 
+// Said when a file could not be written (error: the system's error number,
+// 0 when it is not known): which file, and why in the user's words where
+// the system says (a full disk, a folder that may not be written, a
+// read-only medium). The file is as it was.
+std::string WriteFailedMessage(const std::filesystem::path& file, int error);
+
 // Said when a save could not have the file's lock in time: another program
 // (or another instance saving it) holds it. The file is as it was. Where
 // the save that stands in the way was made on another computer, what it

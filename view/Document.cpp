@@ -50,6 +50,7 @@ bool CDocument::DoFileSave()
 bool CDocument::DoSave(const QString& path)
 {
     QString target = path;
+    std::optional<FileStamp> chosen;
     if (target.isEmpty()) {
         platform::FileRequest request;
         request.filter = QStringLiteral("OrvikCAD Files (*.orv)|*.orv||");
@@ -60,9 +61,11 @@ bool CDocument::DoSave(const QString& path)
             return false;
         }
         target = choice.path;
+        chosen = choice.stamp;
     }
     m_bSaveAsInstead = false;
-    if (!OnSaveDocument(target)) {
+    // A name the user chose is saved only over the file the user saw there.
+    if (!OnSaveDocument(target, path.isEmpty() ? &chosen : nullptr)) {
         if (m_bSaveAsInstead) {
             m_bSaveAsInstead = false;
             return DoSave(QString());
@@ -84,7 +87,7 @@ bool CDocument::OnOpenDocument(const QString&)
     return false;
 }
 
-bool CDocument::OnSaveDocument(const QString&)
+bool CDocument::OnSaveDocument(const QString&, const std::optional<FileStamp>*)
 {
     return false;
 }

@@ -224,10 +224,12 @@ TEST_F(PartsRegistrationTest, AFileThatCannotBeWrittenGetsItsWritersMessage)
     struct Case {
         int format;
         const char* name;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {CGaibuDataSaveDlg::FormatNative, "p.orv", "ファイルの書き込みに失敗しました。"},
+        {CGaibuDataSaveDlg::FormatNative, "p.orv",
+         "ファイルの書き込みに失敗しました。\n" + (root / "no such folder" / "p.orv").string() +
+             "\n保存先のフォルダーがありません。\nファイルは変更していません。"},
         {CGaibuDataSaveDlg::FormatDxf, "p.dxf", "ＤＸＦファイルの書き込みオープンエラー！"},
         {CGaibuDataSaveDlg::FormatJww, "p.jww", "JWW File WriteOpen ERROR!"},
     };
@@ -235,7 +237,7 @@ TEST_F(PartsRegistrationTest, AFileThatCannotBeWrittenGetsItsWritersMessage)
         SCOPED_TRACE(c.name);
         h.Ui().clear();
         Register(c.format, root / "no such folder" / c.name);
-        EXPECT_EQ(h.Ui().messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(h.Ui().messages(), QStringList{QString::fromStdString(c.message)});
         EXPECT_FALSE(fs::exists(root / "no such folder"));
         EXPECT_EQ(h.Entities().size(), 4u) << "the drawing keeps everything";
     }

@@ -4,10 +4,12 @@
 
 #include "base/AtomicWrite.h"
 #include "base/FileStamp.h"
+#include "base/SaveTestSupport.h"
 #include "common/RecordingNotifier.h"
 #include "common/ScratchFolder.h"
 #include "model/Document.h"
 #include "model/Notify.h"
+#include "model/SaveMessages.h"
 #include "model/Settings.h"
 
 #include <gtest/gtest.h>
@@ -630,5 +632,128 @@ TEST_F(DocumentSameFileTest, AFileChangedWhileTheDrawingIsWrittenOutIsNotReplace
         AddLines(doc, 1, 30);
         EXPECT_EQ(doc.SaveDocument(file), SaveResult::Ok);
         EXPECT_TRUE(notifier.messages.empty());
+    }
+}
+
+namespace {
+
+// Asked when the name the user chose to save under holds, at the save,
+// another file than the one the user saw there (or any, where there was
+// none).
+std::string ChosenQuestion(const fs::path& file)
+{
+    return file.string() +
+           "\nは、保存先に選んだ後に、ほかのプログラムによって作られたか変更されています。\n"
+           "上書き保存すると、そのファイルの内容は失われます。上書き保存しますか？";
+}
+
+} // namespace
+
+// Two instances save new drawings to one new name at once: one instance's
+// save is held at a stage of its commit while the other's runs whole. Never
+// do both end saved: the one that finds the other's file asks (here the
+// user keeps that file), or, where it meets the other's turn, waits and says
+// the file is in use. With the file system's locks and without them.
+TEST_F(DocumentSameFileTest, TwoSavesToOneNewNameNeverBothEndSaved)
+{
+    const fs::path file = folder / "new.orv";
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(300));
+    // The settings file is there, so that the held save is the drawing's.
+    { COrvikCadDoc first; }
+    struct Case {
+        const char* what;
+        int flockRefusal;       // ENOLCK: a mount without locks
+        AtomicWriteStage stage; // where the held instance's save stands
+    } cases[] = {
+        {"locks, before the turn", 0, AtomicWriteStage::Committing},
+        {"locks, at the last moment", 0, AtomicWriteStage::Checked},
+        {"no locks, before the turn", ENOLCK, AtomicWriteStage::Committing},
+        {"no locks, at the last moment", ENOLCK, AtomicWriteStage::Checked},
+    };
+    // The held instance's answer: 0 saved, 2 asked as below and kept the
+    // other's file, 1 anything else.
+    enum { Saved = 0, Other = 1, AskedAndKept = 2 };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        SetAtomicWriteFlockRefusal(c.flockRefusal);
+        savetest::HeldSave held(c.stage, [&] {
+            RecordingNotifier own;
+            own.answer = IDNO;
+            SetNotifier(&own);
+            COrvikCadDoc first;
+            AddLines(first, 3);
+            const SaveResult saved = first.SaveDocument(file);
+            ::_exit(saved == SaveResult::Ok                                                       ? Saved
+                    : own.messages == std::vector<std::string>{ChosenQuestion(file)} && saved == SaveResult::Failed
+                        ? AskedAndKept
+                        : Other);
+            return false;
+        });
+        ASSERT_TRUE(held.Reached());
+        notifier.messages.clear();
+        COrvikCadDoc second;
+        AddLines(second, 7);
+        const SaveResult secondSaved = second.SaveDocument(file);
+        held.Release();
+        const int first = held.Finish();
+        SetAtomicWriteFlockRefusal(0);
+        EXPECT_NE(first == Saved, secondSaved == SaveResult::Ok) << "both or neither ended saved";
+        if (secondSaved == SaveResult::Ok) {
+            EXPECT_EQ(first, AskedAndKept);
+            EXPECT_EQ(CountIn(file), 7);
+        } else {
+            EXPECT_EQ(notifier.messages, std::vector<std::string>{FileInUseSaveMessage(file)});
+            EXPECT_EQ(CountIn(file), 3);
+        }
+        EXPECT_TRUE(LeftoversOf(file).empty());
+    }
+    SetAtomicWriteLockWait(wait);
+}
+
+// A name the user chose to save over, whose file another program changes
+// after the choice: before the save, or while the save waits for the lock
+// the other holds as it writes. The save asks; a no keeps what the other
+// wrote, a yes saves over it.
+TEST_F(DocumentSameFileTest, ASaveOverAChosenFileChangedSinceTheChoiceAsks)
+{
+    const fs::path other = folder / "other.orv", theirs = folder / "theirs.orv";
+    SaveDrawing(theirs, 5);
+    const std::string theirBytes = Bytes(theirs);
+    struct Case {
+        const char* what;
+        bool duringTheWait;
+    } cases[] = {{"changed before the save", false}, {"written while the save waits", true}};
+    for (const Case& c : cases) {
+        for (int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(std::string(c.what) + (answer == IDNO ? ", no" : ", yes"));
+            SaveDrawing(other, 1);
+            // The user picked the file and agreed to replace it.
+            const std::optional<FileStamp> chosen = ReadFileStamp(other);
+            COrvikCadDoc doc;
+            AddLines(doc, 2, 20);
+            notifier.messages.clear();
+            notifier.answer = answer;
+            SaveResult saved;
+            if (c.duringTheWait) {
+                LockingWriter writer(other, theirBytes, std::chrono::milliseconds(300));
+                ASSERT_TRUE(writer.Holding());
+                saved = doc.SaveDocument(other, &chosen);
+                ASSERT_EQ(writer.Finish(), 0) << "the other program did not write";
+            } else {
+                RewriteInPlace(other, theirBytes);
+                saved = doc.SaveDocument(other, &chosen);
+            }
+            EXPECT_EQ(notifier.messages, std::vector<std::string>{ChosenQuestion(other)});
+            if (answer == IDNO) {
+                EXPECT_EQ(saved, SaveResult::Failed);
+                EXPECT_EQ(Bytes(other), theirBytes) << "the other program's write was lost";
+                EXPECT_TRUE(doc.modified);
+            } else {
+                EXPECT_EQ(saved, SaveResult::Ok);
+                EXPECT_EQ(CountIn(other), 2);
+            }
+        }
     }
 }

@@ -224,15 +224,18 @@ TEST_F(DocumentTest, FailedSaveKeepsTargetAndModifiedFlag)
     }
     COrvikCadDoc doc;
     AddLine(doc, 0, 0, 10, 10);
-    // A drawing without entities writes nothing and says so.
+    // A drawing without entities writes nothing and says so, naming the
+    // file; a folder that does not exist cannot take the file, and the
+    // message says so.
     COrvikCadDoc empty;
     EXPECT_FALSE(empty.OnSaveDocument(file));
-    ASSERT_EQ(notifier.messages.size(), 1u);
-    EXPECT_EQ(notifier.messages[0], "ファイルの書き込みに失敗しました。");
-    // A folder that does not exist cannot take the file.
     EXPECT_FALSE(doc.OnSaveDocument(folder / "missing" / "x.orv"));
     EXPECT_TRUE(doc.modified);
-    EXPECT_EQ(notifier.messages.size(), 2u);
+    EXPECT_EQ(notifier.messages,
+              (std::vector<std::string>{
+                  "ファイルの書き込みに失敗しました。\n" + file.string() + "\nファイルは変更していません。",
+                  "ファイルの書き込みに失敗しました。\n" + (folder / "missing" / "x.orv").string() +
+                      "\n保存先のフォルダーがありません。\nファイルは変更していません。"}));
     std::ifstream in(file);
     std::string text;
     std::getline(in, text);
