@@ -316,11 +316,12 @@ bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file, const std::op
                        MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
-SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file, const std::optional<FileStamp>* chosen)
+SaveResult COrvikCadDoc::SaveDocument(const std::filesystem::path& file)
 {
-    // The file the user agreed to save over, or none: a file another
-    // program puts at a new name meanwhile is asked about, never replaced.
-    const std::optional<FileStamp> agreed = chosen ? *chosen : ReadFileStamp(file);
+    // What the name holds at the user's word is what the user agreed to
+    // save over, or none: a file another program changes or puts at the
+    // name after that is asked about, never replaced unseen.
+    const std::optional<FileStamp> agreed = ReadFileStamp(file);
     ClearUpperVectorState();
     const CDrawingFile drawingFile = DrawingFileOf();
     // No text is cut to fit the file without the user's word: a cancel

@@ -151,13 +151,12 @@ public:
     // keeps the document modified. A write-protected file is not replaced:
     // the user is told and asked whether to save under another name (SaveAs
     // when yes). The save replaces only the file it may: the drawing's own
-    // file as the drawing last read or saved it, else the file the user
-    // agreed to save over (chosen: its stamp when the user chose the name,
-    // nothing when there was none; null: what the name holds now). Another
-    // file found there, before the save or while it waits and writes, is
-    // replaced only when the user says so; else nothing is written and
-    // nothing more is said (Failed).
-    SaveResult SaveDocument(const std::filesystem::path& file, const std::optional<FileStamp>* chosen = nullptr);
+    // file as the drawing last read or saved it, else what the name held
+    // when the save began (the user's word), and no file where there was
+    // none. Another file found there, before the save or while it waits and
+    // writes, is replaced only when the user says so; else nothing is
+    // written and nothing more is said (Failed).
+    SaveResult SaveDocument(const std::filesystem::path& file);
     bool OnSaveDocument(const std::filesystem::path& file) { return SaveDocument(file) == SaveResult::Ok; }
     // The file image of the drawing; false when there is nothing to write
     // or a value cannot be stored.
@@ -241,7 +240,7 @@ private:
     // Whether a save may replace what file holds now (replaceOnly: that
     // file's stamp, nothing for no file), asking the user when it is not
     // what the save may replace: the drawing's own file as seenStamp says,
-    // another file as agreed says.
+    // another file as agreed (what the name held at the user's word) says.
     bool MayOverwrite(const std::filesystem::path& file, const std::optional<FileStamp>& agreed,
                       std::optional<FileStamp>& replaceOnly) const;
 

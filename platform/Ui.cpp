@@ -387,8 +387,6 @@ FileChoice chooseSaveFile(const FileRequest& request, QWidget* parent)
             c.path += ext;
         }
     }
-    if (c.ok)
-        c.stamp = ReadFileStamp(std::filesystem::path(QFile::encodeName(c.path).toStdString()));
     return c;
 }
 

@@ -10,7 +10,6 @@
 // Message-box flags and results are the framework's numbers from
 // model/Notify.h (MB_YESNO | MB_ICONQUESTION -> IDYES / IDNO ...).
 
-#include "base/FileStamp.h"
 #include "model/Notify.h"
 
 #include <QFont>
@@ -42,9 +41,6 @@ struct FileChoice {
     bool ok = false;      // false: the user cancelled
     QString path;         // absolute path chosen
     int filterIndex = 0;  // filter in use when the user chose (0-based)
-    // A save chooser's: the stamp of the file the user agreed to save over,
-    // as it was when chosen; nothing when the name held no file.
-    std::optional<FileStamp> stamp;
     explicit operator bool() const { return ok; }
 };
 

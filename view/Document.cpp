@@ -50,7 +50,6 @@ bool CDocument::DoFileSave()
 bool CDocument::DoSave(const QString& path)
 {
     QString target = path;
-    std::optional<FileStamp> chosen;
     if (target.isEmpty()) {
         platform::FileRequest request;
         request.filter = QStringLiteral("OrvikCAD Files (*.orv)|*.orv||");
@@ -61,11 +60,9 @@ bool CDocument::DoSave(const QString& path)
             return false;
         }
         target = choice.path;
-        chosen = choice.stamp;
     }
     m_bSaveAsInstead = false;
-    // A name the user chose is saved only over the file the user saw there.
-    if (!OnSaveDocument(target, path.isEmpty() ? &chosen : nullptr)) {
+    if (!OnSaveDocument(target)) {
         if (m_bSaveAsInstead) {
             m_bSaveAsInstead = false;
             return DoSave(QString());
@@ -87,7 +84,7 @@ bool CDocument::OnOpenDocument(const QString&)
     return false;
 }
 
-bool CDocument::OnSaveDocument(const QString&, const std::optional<FileStamp>*)
+bool CDocument::OnSaveDocument(const QString&)
 {
     return false;
 }

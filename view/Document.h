@@ -2,12 +2,9 @@
 // The framework document: one open drawing, shown by one view in one child
 // frame. The drawing's own document class derives from this.
 
-#include "base/FileStamp.h"
 #include "view/CmdTarget.h"
 
 #include <QString>
-
-#include <optional>
 
 class CView;
 class CMultiDocTemplate;
@@ -21,9 +18,8 @@ public:
     virtual bool OnNewDocument();
     // Reads path; false: the document is not opened.
     virtual bool OnOpenDocument(const QString& path);
-    // Writes path; false: not saved. chosen, for a name the user chose:
-    // the stamp of the file there when it was chosen (FileChoice::stamp).
-    virtual bool OnSaveDocument(const QString& path, const std::optional<FileStamp>* chosen = nullptr);
+    // Writes path; false: not saved.
+    virtual bool OnSaveDocument(const QString& path);
 
     const QString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const QString& title);

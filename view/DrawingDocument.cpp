@@ -81,9 +81,9 @@ bool CDrawingDocument::OnOpenDocument(const QString& path)
     return m_drawing.OnOpenDocument(NativePath(path)) == OpenResult::Ok;
 }
 
-bool CDrawingDocument::OnSaveDocument(const QString& path, const std::optional<FileStamp>* chosen)
+bool CDrawingDocument::OnSaveDocument(const QString& path)
 {
-    const SaveResult result = m_drawing.SaveDocument(NativePath(path), chosen);
+    const SaveResult result = m_drawing.SaveDocument(NativePath(path));
     m_bSaveAsInstead = result == SaveResult::SaveAs;
     return result == SaveResult::Ok;
 }

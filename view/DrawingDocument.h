@@ -20,7 +20,7 @@ public:
     // The window title, kept by the drawing too (its information dialog shows it).
     void SetTitle(const QString& title) override;
     bool OnOpenDocument(const QString& path) override;
-    bool OnSaveDocument(const QString& path, const std::optional<FileStamp>* chosen = nullptr) override;
+    bool OnSaveDocument(const QString& path) override;
 
     // "ＤＸＦ形式で保存..." and "JWW形式で保存...": a save dialog, then the export.
     void OnFileSaveDxf();

@@ -712,11 +712,11 @@ TEST_F(DocumentSameFileTest, TwoSavesToOneNewNameNeverBothEndSaved)
     SetAtomicWriteLockWait(wait);
 }
 
-// A name the user chose to save over, whose file another program changes
-// after the choice: before the save, or while the save waits for the lock
-// the other holds as it writes. The save asks; a no keeps what the other
-// wrote, a yes saves over it.
-TEST_F(DocumentSameFileTest, ASaveOverAChosenFileChangedSinceTheChoiceAsks)
+// A name the user chose to save over (not the drawing's own file), whose
+// file another program writes after the user's word: while the save waits
+// for the lock the other holds as it writes, or while the drawing is written
+// out. The save asks; a no keeps what the other wrote, a yes saves over it.
+TEST_F(DocumentSameFileTest, ASaveOverAnotherFileWrittenMeanwhileAsks)
 {
     const fs::path other = folder / "other.orv", theirs = folder / "theirs.orv";
     SaveDrawing(theirs, 5);
@@ -724,13 +724,11 @@ TEST_F(DocumentSameFileTest, ASaveOverAChosenFileChangedSinceTheChoiceAsks)
     struct Case {
         const char* what;
         bool duringTheWait;
-    } cases[] = {{"changed before the save", false}, {"written while the save waits", true}};
+    } cases[] = {{"written while the save waits", true}, {"written while the drawing is written out", false}};
     for (const Case& c : cases) {
         for (int answer : {IDNO, IDYES}) {
             SCOPED_TRACE(std::string(c.what) + (answer == IDNO ? ", no" : ", yes"));
             SaveDrawing(other, 1);
-            // The user picked the file and agreed to replace it.
-            const std::optional<FileStamp> chosen = ReadFileStamp(other);
             COrvikCadDoc doc;
             AddLines(doc, 2, 20);
             notifier.messages.clear();
@@ -739,11 +737,16 @@ TEST_F(DocumentSameFileTest, ASaveOverAChosenFileChangedSinceTheChoiceAsks)
             if (c.duringTheWait) {
                 LockingWriter writer(other, theirBytes, std::chrono::milliseconds(300));
                 ASSERT_TRUE(writer.Holding());
-                saved = doc.SaveDocument(other, &chosen);
+                saved = doc.SaveDocument(other);
                 ASSERT_EQ(writer.Finish(), 0) << "the other program did not write";
             } else {
-                RewriteInPlace(other, theirBytes);
-                saved = doc.SaveDocument(other, &chosen);
+                LandAt = AtomicWriteStage::Committing;
+                Landing = [&] { RewriteInPlace(other, theirBytes); };
+                SetAtomicWriteStageHook(LandHere);
+                saved = doc.SaveDocument(other);
+                SetAtomicWriteStageHook(nullptr);
+                EXPECT_FALSE(Landing) << "the other program did not act";
+                Landing = nullptr;
             }
             EXPECT_EQ(notifier.messages, std::vector<std::string>{ChosenQuestion(other)});
             if (answer == IDNO) {
