@@ -8,6 +8,7 @@
 #include "base/SaveTestSupport.h"
 
 #include "base/AtomicWrite.h"
+#include "platform/Clipboard.h"
 #include "platform/Encoding.h"
 #include "platform/Images.h"
 #include "resources/Resource.h"
@@ -70,8 +71,10 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The outputs below are made by functions of the fixture's tests: its
+// members are open to them.
 class MissingPictureTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
