@@ -36,20 +36,25 @@ ImageFormat imageFormatForPath(const QString& path)
 
 namespace {
 
-// The bytes of an image file, read whole under its lock; false (a reason in
-// error when given) when they cannot be had.
-bool imageFileBytes(const QString& path, QByteArray& out, QString* error = nullptr, bool wait = true)
+// The bytes of an image file, read whole under its lock; false (the reason
+// in error when given) when they cannot be had.
+bool imageFileBytes(const QString& path, QByteArray& out, ImageReadError* error = nullptr, bool wait = true)
 {
     std::string bytes;
     const WholeFileRead read =
         ReadWholeFile(QFile::encodeName(path).toStdString(), MostImageFileBytes, bytes, nullptr, wait);
-    if (read != WholeFileRead::Ok) {
-        if (error) {
-            *error = read == WholeFileRead::Busy ? QStringLiteral("the file is in use")
-                                                 : QStringLiteral("the file cannot be read");
+    if (error) {
+        switch (read) {
+        case WholeFileRead::Ok: *error = ImageReadError::None; break;
+        case WholeFileRead::Missing: *error = ImageReadError::Missing; break;
+        case WholeFileRead::Busy: *error = ImageReadError::InUse; break;
+        case WholeFileRead::Unreadable: *error = ImageReadError::Unreadable; break;
+        case WholeFileRead::NotRegular:
+        case WholeFileRead::TooLarge: *error = ImageReadError::NotAnImage; break;
         }
-        return false;
     }
+    if (read != WholeFileRead::Ok)
+        return false;
     out = QByteArray::fromStdString(bytes);
     return true;
 }
@@ -69,7 +74,7 @@ struct BytesReader {
 
 } // namespace
 
-QImage readImage(const QString& path, QString* error, bool wait)
+QImage readImage(const QString& path, ImageReadError* error, bool wait)
 {
     QByteArray bytes;
     if (!imageFileBytes(path, bytes, error, wait)) {
@@ -79,7 +84,7 @@ QImage readImage(const QString& path, QString* error, bool wait)
     r.reader.setAutoTransform(true);
     QImage image = r.reader.read();
     if (image.isNull() && error) {
-        *error = r.reader.errorString();
+        *error = ImageReadError::NotAnImage;
     }
     return image;
 }

@@ -19,12 +19,22 @@ ImageFormat imageFormatForPath(const QString& path);
 // The largest image file read.
 inline constexpr std::uint64_t MostImageFileBytes = std::uint64_t(1) << 30;
 
+// Why an image file gave no picture.
+enum class ImageReadError {
+    None,
+    Missing,    // no such file
+    InUse,      // a save of it or another program holds it (past the wait)
+    Unreadable, // there, but not to be read now (no permission, a disk error)
+    NotAnImage, // no picture this program decodes: the content, a folder or
+                // device, or a file larger than an image file may be
+};
+
 // Reads an image file (format recognised from the content), under the
 // file's lock as a drawing is opened (base/WholeFileRead.h): a save of it is
-// waited for, never read half-way. Null image on failure, with a reason in
+// waited for, never read half-way. Null image on failure, with the reason in
 // error when given. Without wait (a paint's read) a file that a save or
 // another program holds now is not read at all.
-QImage readImage(const QString& path, QString* error = nullptr, bool wait = true);
+QImage readImage(const QString& path, ImageReadError* error = nullptr, bool wait = true);
 // Width and height of an image file without decoding it; invalid size on
 // failure.
 QSize imageFileSize(const QString& path);

@@ -1,67 +1,15 @@
 // EntityRenderer: the placed-image drawer. The image file is stretched into
 // the entity's rectangle; an image on an off-colour layer is faded, and a
-// highlighted or selected one shows as a box in its state colour.
+// highlighted or selected one shows as a box in its state colour. An image
+// whose file gives no picture shows where it stands: its rectangle framed
+// and crossed.
 
 #include "view/EntityRenderer.h"
+#include "view/PictureCache.h"
 
 #include "platform/Encoding.h"
-#include "platform/Images.h"
-
-#include "base/FileStamp.h"
-
-#include <QFile>
 
 #include <algorithm>
-#include <list>
-#include <optional>
-
-namespace {
-
-// Decoded images by path, kept while the file's stamp stays the same. A
-// paint never waits for a file: one that cannot be read now (another program
-// holds its lock, a save's marker stands beside it) is drawn as missing, and
-// that is kept too, so that it is read again only once its stamp changes.
-class ImageCache {
-public:
-    QImage Get(const QString& path)
-    {
-        const std::optional<FileStamp> stamp = ReadFileStamp(QFile::encodeName(path).toStdString());
-        if (!stamp)
-            return {};
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (it->path != path)
-                continue;
-            if (it->stamp == *stamp) {
-                entries.splice(entries.begin(), entries, it);
-                return entries.front().image;
-            }
-            entries.erase(it);
-            break;
-        }
-        QImage image = platform::readImage(path, nullptr, /*wait=*/false);
-        entries.push_front({path, *stamp, image});
-        if (entries.size() > MaxEntries)
-            entries.pop_back();
-        return image;
-    }
-
-private:
-    static constexpr std::size_t MaxEntries = 8;
-    struct Entry {
-        QString path;
-        FileStamp stamp;
-        QImage image; // null: the file could not be read
-    };
-    std::list<Entry> entries;
-};
-
-ImageCache& Images()
-{
-    static ImageCache cache;
-    return cache;
-}
-
-} // namespace
 
 void EntityRenderer::DrawImage(const CEntity* e, int state)
 {
@@ -85,13 +33,38 @@ void EntityRenderer::Image(GeoPoint from, GeoPoint to, std::string_view path)
         dc.SelectBrush(oldBrush);
         dc.SelectPen(oldPen);
     } else {
-        const QImage image = Images().Get(FromCp932(path));
-        if (!image.isNull()) {
-            const platform::Rect dest{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        const platform::Rect dest{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        // A page or an output reads the file as any reader does, and waits
+        // for a file it found missing only once.
+        const bool output = settings.waitForPictures;
+        const std::string file(path);
+        const bool missedBefore =
+            output && std::find(missedPictures.begin(), missedPictures.end(), file) != missedPictures.end();
+        const PictureCache::Picture picture =
+            missedBefore ? PictureCache::Picture{} : Pictures().Get(FromCp932(path), output);
+        if (!picture.image.isNull()) {
             if (drawState == 2)
-                dc.DrawImage(dest, image, 0.8f, 0.4f);
+                dc.DrawImage(dest, picture.image, 0.8f, 0.4f);
             else
-                dc.DrawImage(dest, image);
+                dc.DrawImage(dest, picture.image);
+        } else {
+            const Look look = LookOf(e, drawState);
+            const platform::Pen oldPen =
+                SelectDrawerPen(platform::Pen::Make(platform::PenStyle::Solid, look.width, look.colour));
+            const platform::Brush oldBrush = dc.SelectBrush(platform::Brush::NullBrush());
+            dc.Rectangle(dest.left, dest.top, dest.right, dest.bottom);
+            dc.MoveTo(dest.left, dest.top);
+            dc.LineTo(dest.right, dest.bottom);
+            dc.MoveTo(dest.left, dest.bottom);
+            dc.LineTo(dest.right, dest.top);
+            dc.SelectBrush(oldBrush);
+            dc.SelectPen(oldPen);
+            if (!missedBefore) {
+                if (output)
+                    missedPictures.push_back(file);
+                if (settings.pictureMissing)
+                    settings.pictureMissing({file, picture.error, x1, y1, x2, y2});
+            }
         }
     }
     if (e->state == EntityState::Selected)

@@ -14,9 +14,12 @@
 #include "model/Entity.h"
 #include "model/Figure.h"
 #include "platform/Dc.h"
+#include "platform/Images.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 class COrvikCadDoc;
@@ -26,6 +29,15 @@ class COrvikCadDoc;
 // rectangle when they lie outside it.
 int SegmentOutsideRect(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
                        double ymax);
+
+// A placed image drawn as missing (its rectangle framed and crossed): its
+// file (code page 932, as the entity holds it), why it gave no picture, and
+// its two corners in the model.
+struct MissingPicture {
+    std::string path;
+    platform::ImageReadError why = platform::ImageReadError::None;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
 
 // What the drawers read besides the mapping.
 struct RenderSettings {
@@ -50,6 +62,13 @@ struct RenderSettings {
     // The logical pixel at the client's top-left corner (the frame's scroll
     // offset): the grid is drawn where the client can show it.
     int frameScrollX = 0, frameScrollY = 0;
+    // The images' files are read as any reader reads a file, waiting for
+    // them within the action's deadline (a page, a metafile, a picture), and
+    // a file found missing is told of and waited for once; else (the
+    // screen) never waited for.
+    bool waitForPictures = false;
+    // Told of each placed image drawn as missing.
+    std::function<void(const MissingPicture&)> pictureMissing;
 };
 
 // Whether a paint shows the entities of `layer`: the current layer, and the
@@ -280,4 +299,6 @@ private:
     bool leaderTextShows = false;
     CDashPainter runDashes;
     int overfullHatches = 0;
+    // Output: the files already found missing, not waited for again.
+    std::vector<std::string> missedPictures;
 };

@@ -6,6 +6,7 @@
 
 #include "view/DrawingDocument.h"
 #include "view/FrameHost.h"
+#include "view/PictureCache.h"
 #include "model/Document.h"
 #include "model/EditDoor.h"
 #include "model/Settings.h"
@@ -14,6 +15,7 @@
 #include "model/EntityKinds.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,10 @@ COrvikCadView::COrvikCadView(QWidget* parent) : CView(parent), backBuffer(this)
     colors[0] = 0xFFFFFF;
     layerState.fill(1);
     backBuffer.SetPaintRoutine([this](platform::Dc& dc, bool erase) { PaintRoutine(dc, erase); });
+    pictureRetry = new QTimer(this);
+    pictureRetry->setSingleShot(true);
+    pictureRetry->setInterval(PictureCache::RetryInterval);
+    connect(pictureRetry, &QTimer::timeout, this, [this] { RetryMissingPictures(); });
     SetupWidget();
     RegisterViewCommands();
 }

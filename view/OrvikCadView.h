@@ -22,6 +22,7 @@ class QPrinter;
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ class COrvikCadDoc;
 struct ModelBox;
 class QLineEdit;
 class QScrollBar;
+class QTimer;
 
 // Mouse flags passed to the handlers (the framework's MK_ values).
 namespace MouseFlags {
@@ -359,6 +361,20 @@ public:
     bool OnSaveEmf();
     // Command 57634: the drawing on the clipboard as a metafile.
     bool OnEditCopy();
+
+    // ---- pictures drawn missing (ViewPictures.cpp) ----
+    // The pictures a page, metafile or picture drew missing since the output
+    // command began, each file once.
+    const std::vector<MissingPicture>& PicturesMissingInOutput() const { return missedInOutput; }
+    // Says which pictures the output drew missing, and why (nothing when
+    // none), and forgets them.
+    void TellMissingPictures();
+    static QString MissingPicturesMessage(const std::vector<MissingPicture>& pictures);
+    // The screen shows pictures drawn missing that it will try again: their
+    // places are painted again once the retry interval has passed.
+    bool PicturesAwaitRetry() const;
+    // Paints the places of those pictures again (when the interval ends).
+    void RetryMissingPictures();
     // Marks the screen area of an entity for redrawing (with erase).
     //
     // What an edit repaints is said by the edit, not read off the list's
@@ -456,6 +472,16 @@ private:
     // items is told of once per drawing, with a beep and a message shown
     // once the paint has returned (never from inside it).
     void TellOverfullHatches(const EntityRenderer& renderer);
+    // How a renderer on dc reads pictures and where it tells of those it
+    // drew missing: a page, a metafile or a picture (or the screen while
+    // picturesAsOutput) waits for them and lists them for the output's
+    // message; the screen never waits and tries them again.
+    void PictureReads(RenderSettings& settings, const platform::Dc& dc) const;
+    void NoteMissingPicture(const MissingPicture& picture, bool output) const;
+    // Paints the band's part of the screen again reading its pictures as
+    // output does: what is saved of the screen shows every picture that
+    // can be read.
+    void RepaintPicturesAsOutput(const platform::Rect& band);
     void ApplyPrinterPaper(COrvikCadDoc& doc);
     // The printer's printable page in whole millimetres becomes the paper,
     // turned as the drawing lies (orientation 0 landscape, 1 portrait);
@@ -480,4 +506,9 @@ private:
     bool awaitingBaseView = false;  // between the start of OnInitialUpdate and its base view
     bool overfullHatchesTold = false;  // the drawing's hatches of too many items were told of
     std::vector<CEntity*> visibleScratch;
+    // Pictures drawn missing: on the screen since the last retry, and in
+    // the output being made.
+    mutable std::vector<MissingPicture> missedOnScreen, missedInOutput;
+    bool picturesAsOutput = false;
+    QTimer* pictureRetry = nullptr;
 };

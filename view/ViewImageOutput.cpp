@@ -113,6 +113,8 @@ int COrvikCadView::CaptureRegionToImage(const platform::Rect& band)
             platform::messageBox(QStringLiteral("デバイスコンテキスト取得エラー"));
             result = -1;
         } else {
+            missedInOutput.clear();
+            RepaintPicturesAsOutput(band);
             // Pixels outside the client come out in the background colour.
             QImage region(w, h, QImage::Format_RGB32);
             region.fill(ToQColor(colors[0]));
@@ -124,6 +126,7 @@ int COrvikCadView::CaptureRegionToImage(const platform::Rect& band)
                     to[i] = from[i] | 0xFF000000u;
             }
             result = SaveBitmapToImageFile(region);
+            missedInOutput.clear();
         }
     }
     EndImageBand();
@@ -172,12 +175,14 @@ int COrvikCadView::SaveBitmapToImageFile(const QImage& image)
         TellNotSaved(choice.path, busy);
         return -1;
     }
+    TellMissingPictures();
     return 0;
 }
 
 QByteArray COrvikCadView::DrawingAsEmf()
 {
     ExportScope scope(*this, ExportMetafile);
+    const AtomicWriteWaitScope action;  // the pictures' reads
     platform::EmfDc dc(std::max(clientW, 1), std::max(clientH, 1), 96);
     PrepareDc(dc);
     OnDraw(dc);
@@ -188,6 +193,7 @@ QByteArray COrvikCadView::DrawingAsEmf()
 QImage COrvikCadView::DrawingAsImage()
 {
     ExportScope scope(*this, ExportPicture);
+    const AtomicWriteWaitScope action;  // the pictures' reads
     QImage image(std::max(clientW, 1), std::max(clientH, 1), QImage::Format_RGB32);
     COrvikCadDoc* doc = GetDrawing();
     const COLORREF background = colors[0];
@@ -215,20 +221,33 @@ bool COrvikCadView::OnSaveEmf()
     const platform::FileChoice choice = platform::chooseFileToWrite(request, this);
     if (!choice)
         return false;
+    missedInOutput.clear();
     const QByteArray emf = DrawingAsEmf();
     bool busy = false;
     const AtomicWriteWaitScope action;
     if (!platform::saveFileAtomically(choice.path, std::string_view(emf.constData(), static_cast<size_t>(emf.size())),
                                       &busy)) {
+        missedInOutput.clear();
         TellNotSaved(choice.path, busy);
         return false;
     }
+    TellMissingPictures();
     return true;
 }
 
 bool COrvikCadView::OnEditCopy()
 {
-    const QByteArray emf = DrawingAsEmf();
-    const QImage image = DrawingAsImage();
-    return platform::putDrawingOnClipboard(emf, image);
+    missedInOutput.clear();
+    QByteArray emf;
+    QImage image;
+    {
+        const AtomicWriteWaitScope action;  // both pictures' reads
+        emf = DrawingAsEmf();
+        image = DrawingAsImage();
+    }
+    const bool copied = platform::putDrawingOnClipboard(emf, image);
+    if (copied)
+        TellMissingPictures();
+    missedInOutput.clear();
+    return copied;
 }

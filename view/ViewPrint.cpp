@@ -5,6 +5,7 @@
 
 #include "view/OrvikCadView.h"
 
+#include "base/AtomicWrite.h"
 #include "model/Document.h"
 #include "model/Settings.h"
 #include "platform/PainterDc.h"
@@ -15,6 +16,7 @@
 #include "view/PageSetupDlg.h"
 
 #include <QPrinter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +119,8 @@ void COrvikCadView::PrintPage(QPrinter& printer)
         return;
     OnBeginPrinting(printer);
     {
+        // The page's pictures wait for their files one deadline in all.
+        const AtomicWriteWaitScope action;
         platform::PainterDc dc(printer);
         dc.SetPrinting(true);
         dc.Begin();
@@ -144,7 +148,13 @@ bool COrvikCadView::OnFilePrint()
 {
     if (!OnPreparePrinting())
         return false;
-    return platform::printWithDialog([this](QPrinter& printer) { PrintPage(printer); }, JobName(*this), this);
+    missedInOutput.clear();
+    const bool printed =
+        platform::printWithDialog([this](QPrinter& printer) { PrintPage(printer); }, JobName(*this), this);
+    if (printed)
+        TellMissingPictures();
+    missedInOutput.clear();
+    return printed;
 }
 
 bool COrvikCadView::OnFilePrintDirect()
@@ -155,10 +165,13 @@ bool COrvikCadView::OnFilePrintDirect()
         platform::messageBox(NoPrinterMessage(), QString(), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
+    missedInOutput.clear();
     if (!platform::printDirect([this](QPrinter& printer) { PrintPage(printer); }, JobName(*this))) {
+        missedInOutput.clear();
         platform::messageBox(QStringLiteral("印刷できませんでした。"), QString(), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
+    TellMissingPictures();
     return true;
 }
 
@@ -166,7 +179,28 @@ void COrvikCadView::OnFilePrintPreview()
 {
     if (!OnPreparePrinting())
         return;
-    platform::printPreview([this](QPrinter& printer) { PrintPage(printer); }, this);
+    // The preview names the pictures it drew missing once it shows, over
+    // it (never from inside its drawing), and again only for a file newly
+    // missing when it draws the page again.
+    std::vector<std::string> told;
+    missedInOutput.clear();
+    platform::printPreview(
+        [this, &told](QPrinter& printer) {
+            PrintPage(printer);
+            std::erase_if(missedInOutput, [&](const MissingPicture& m) {
+                return std::find(told.begin(), told.end(), m.path) != told.end();
+            });
+            if (missedInOutput.empty())
+                return;
+            for (const MissingPicture& m : missedInOutput)
+                told.push_back(m.path);
+            QTimer::singleShot(0, this, [this, text = MissingPicturesMessage(missedInOutput)] {
+                platform::messageBox(text, QString(), MB_OK | MB_ICONEXCLAMATION, this);
+            });
+            missedInOutput.clear();
+        },
+        this);
+    missedInOutput.clear();
 }
 
 bool COrvikCadView::OnFilePrintSetup()

@@ -46,7 +46,9 @@ RenderSettings COrvikCadView::RenderState() const
 
 EntityRenderer COrvikCadView::Renderer(platform::Dc& dc) const
 {
-    return EntityRenderer(dc, Mapping(), RenderState(), GetDrawing());
+    RenderSettings settings = RenderState();
+    PictureReads(settings, dc);
+    return EntityRenderer(dc, Mapping(), settings, GetDrawing());
 }
 
 // ---- passes ----
@@ -74,6 +76,7 @@ void COrvikCadView::OnDraw(platform::Dc& dc)
         printing = 1;
         RenderSettings settings = RenderState();
         settings.printerPxPerMm = page.pxPerMm;
+        PictureReads(settings, dc);
         EntityRenderer renderer(dc, page.mapping, settings, doc);
         VisibleEntities(page.mapping, visibleScratch);
         renderer.DrawPass(visibleScratch, 0);

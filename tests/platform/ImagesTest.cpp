@@ -71,9 +71,10 @@ TEST(Images, WrittenFilesReadBack)
         const QString p = dir.path() + u'/' + QString::fromUtf8(c.name);
         ASSERT_TRUE(writeImage(picture, p)) << c.name;
         EXPECT_EQ(imageFileSize(p), picture.size()) << c.name;
-        QString error;
+        ImageReadError error = ImageReadError::Missing;
         QImage back = readImage(p, &error);
-        ASSERT_FALSE(back.isNull()) << c.name << " " << error.toStdString();
+        ASSERT_FALSE(back.isNull()) << c.name << " " << int(error);
+        EXPECT_EQ(error, ImageReadError::None) << c.name;
         EXPECT_EQ(back.size(), picture.size()) << c.name;
         if (c.lossless) {
             EXPECT_TRUE(samePixels(back, picture)) << c.name;
@@ -118,8 +119,18 @@ TEST(Images, FailuresAreReported)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not an image at all");
     junk.close();
-    QString error;
-    EXPECT_TRUE(readImage(junk.fileName(), &error).isNull());
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(readImage(dir.path() + QStringLiteral("/none.png")).isNull());
+    // Each failure says why: no picture in the bytes, no file, a folder.
+    const struct {
+        QString path;
+        ImageReadError why;
+    } failures[] = {
+        {junk.fileName(), ImageReadError::NotAnImage},
+        {dir.path() + QStringLiteral("/none.png"), ImageReadError::Missing},
+        {dir.path(), ImageReadError::NotAnImage},
+    };
+    for (const auto& f : failures) {
+        ImageReadError error = ImageReadError::None;
+        EXPECT_TRUE(readImage(f.path, &error).isNull()) << f.path.toStdString();
+        EXPECT_EQ(error, f.why) << f.path.toStdString();
+    }
 }

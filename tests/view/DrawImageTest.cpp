@@ -85,11 +85,36 @@ TEST_F(DrawImageTest, SelectedShowsABoxWithGrips)
     EXPECT_EQ(dc.Count("DrawImage"), 1);
 }
 
-TEST_F(DrawImageTest, MissingFileAndCulling)
+// A picture whose file gives none shows where it stands: its rectangle
+// framed and crossed in the entity's colour, on the screen and on paper.
+TEST_F(DrawImageTest, AMissingPictureIsFramedAndCrossed)
 {
-    Add(EntityType::Image, 0, 0, {10, 20, 11, 22}, {100, 100, 200, 150}, 0, "/nonexistent/file.png");
-    EXPECT_TRUE(Record().empty());
-    doc->list.RemoveAll();
+    QFile junk(dir.filePath(QStringLiteral("壊れた.png")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no picture here");
+    junk.close();
+    for (const QString& file : {QStringLiteral("/nonexistent/file.png"), junk.fileName()}) {
+        SCOPED_TRACE(file.toStdString());
+        doc->list.RemoveAll();
+        Add(EntityType::Image, 0, 0, {10, 20, 11, 22}, {200, 150, 100, 100}, 0, platform::ToCp932(file));
+        for (bool printing : {false, true}) {
+            const auto records = Record(printing);
+            EXPECT_TRUE(Only(records, "DrawImage").empty());
+            const auto boxes = Only(records, "Rectangle");
+            ASSERT_EQ(boxes.size(), 1u) << printing;
+            EXPECT_EQ(boxes[0].args, (std::vector<long long>{100, 150, 200, 200}));
+            EXPECT_EQ(Only(records, "LineTo").size(), 2u) << printing;
+        }
+        const QImage image = Render();
+        for (auto [x, y] : {std::pair{100, 150}, {199, 150}, {100, 199}, {199, 199}, {150, 175}, {110, 155}})
+            EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+        for (auto [x, y] : {std::pair{120, 175}, {180, 175}, {150, 155}, {99, 175}, {200, 175}})
+            EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+    }
+}
+
+TEST_F(DrawImageTest, Culling)
+{
     AddImage(500, 500, 600, 600);
     EXPECT_TRUE(Record().empty());
     // An image larger than the view, with both corners outside it, shows.
@@ -99,10 +124,9 @@ TEST_F(DrawImageTest, MissingFileAndCulling)
 }
 
 // A paint never waits for a picture's file: one that another program holds
-// locked is drawn as missing at once, however long a save would wait for it,
-// and that is kept while the file stays as it is (the next paints do not try
-// again, even once the program has let go). A file whose stamp changed is
-// read at the next paint.
+// locked is drawn missing at once, however long a save would wait for it,
+// and a file whose stamp changed is read at the next paint. (When the
+// screen tries a held picture again: MissingPictureTest.)
 TEST_F(DrawImageTest, APictureAnotherProgramHoldsIsDrawnMissingAtOnce)
 {
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
@@ -114,10 +138,12 @@ TEST_F(DrawImageTest, APictureAnotherProgramHoldsIsDrawnMissingAtOnce)
     {
         savetest::Holder holder(file, LOCK_EX);
         EXPECT_TRUE(holder.Holding());
-        EXPECT_TRUE(Only(Record(), "DrawImage").empty());
-        EXPECT_TRUE(Only(Record(), "DrawImage").empty());
+        for (int paint = 0; paint < 2; ++paint) {
+            const auto records = Record();
+            EXPECT_TRUE(Only(records, "DrawImage").empty());
+            EXPECT_EQ(Only(records, "Rectangle").size(), 1u);
+        }
     }
-    EXPECT_TRUE(Only(Record(), "DrawImage").empty()) << "read again though the file did not change";
     QImage larger(20, 20, QImage::Format_RGB32);
     larger.fill(QColor(0, 255, 0));
     EXPECT_TRUE(larger.save(path));

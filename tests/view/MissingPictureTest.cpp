@@ -1,0 +1,321 @@
+// Placed images whose files another program holds. The screen draws such a
+// picture missing at once (its rectangle framed and crossed) and tries it
+// again, without waiting, about once a second until it reads; a page, its
+// preview, the metafile, the clipboard and a saved band read it as any
+// reader does and name the pictures still missing.
+
+#include "common/ToolHarness.h"
+#include "base/SaveTestSupport.h"
+
+#include "base/AtomicWrite.h"
+#include "platform/Clipboard.h"
+#include "platform/Encoding.h"
+#include "platform/Images.h"
+#include "resources/Resource.h"
+#include "view/PictureCache.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The clock the screen's retries go by, moved on by the tests alone.
+PictureCache::Clock::time_point FakeNow{};
+
+std::atomic<int> WaitsBegun{0};
+// The other program that lets go of its lock once a wait for it begins.
+savetest::Holder* LetGoOnWait = nullptr;
+
+constexpr QRgb Red = 0xFF0000;
+constexpr std::uint32_t EmrRectangle = 43, EmrStretchDiBits = 81;
+
+int CountRecords(const QByteArray& emf, std::uint32_t wanted)
+{
+    int n = 0;
+    for (qsizetype at = 0; at + 8 <= emf.size();) {
+        std::uint32_t type = 0, size = 0;
+        std::memcpy(&type, emf.constData() + at, 4);
+        std::memcpy(&size, emf.constData() + at + 4, 4);
+        if (size < 8)
+            break;
+        n += type == wanted;
+        at += size;
+    }
+    return n;
+}
+
+int CountRed(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == Red;
+    return n;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The outputs below are made by functions of the fixture's tests: its
+// members are open to them.
+class MissingPictureTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ORVIKCAD_PRINT_PDF", dir.filePath(QStringLiteral("page.pdf")).toLocal8Bit());
+        h = std::make_unique<ToolHarness>();
+        FakeNow = PictureCache::Clock::time_point{} + 1h;
+        PictureCache::SetClock([] { return FakeNow; });
+        lockWait = AtomicWriteLockWait();
+        WaitsBegun = 0;
+        SetAtomicWriteWaitHook([](bool waiting) {
+            WaitsBegun += waiting;
+            if (waiting && LetGoOnWait)
+                LetGoOnWait->Release();
+        });
+    }
+    void TearDown() override
+    {
+        SetAtomicWriteWaitHook(nullptr);
+        LetGoOnWait = nullptr;
+        SetAtomicWriteLockWait(lockWait);
+        PictureCache::SetClock(nullptr);
+        h.reset();
+        qunsetenv("ORVIKCAD_PRINT_PDF");
+    }
+
+    COrvikCadView& V() { return h->View(); }
+    // A red picture file of its own, placed around the middle of the paper.
+    QString Place(const QString& name)
+    {
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(QColor(255, 0, 0));
+        const QString file = dir.filePath(name);
+        EXPECT_TRUE(red.save(file, "PNG"));
+        const double ox = h->Doc().DrawingOrigin[0], oy = h->Doc().DrawingOrigin[1];
+        double v[] = {ox - 60, oy - 40, ox + 60, oy + 40};
+        const int16_t codes[] = {10, 20, 11, 22};
+        EntityHeader eh{EntityType::Image, 0, 0, 0, 4};
+        EXPECT_EQ(h->Doc().list.AddEntity(eh, codes, 0, v, platform::ToCp932(file)), 0);
+        return file;
+    }
+    static std::filesystem::path Native(const QString& file) { return QFile::encodeName(file).toStdString(); }
+    // The picture placed and painted while another program holds its file,
+    // then let go: the screen shows it missing.
+    QString PlacedHeldAtFirstPaint(const QString& name)
+    {
+        const QString file = Place(name);
+        savetest::Holder holder(Native(file), LOCK_EX);
+        EXPECT_TRUE(holder.Holding());
+        V().RedrawNow();
+        EXPECT_EQ(CountRed(h->Screen()), 0);
+        return file;
+    }
+    int RedOnScreen() { return CountRed(h->Screen()); }
+    // A band (logical pixels) around the placed pictures.
+    platform::Rect Band() const
+    {
+        const double ox = h->Doc().DrawingOrigin[0], oy = h->Doc().DrawingOrigin[1];
+        return {h->View().XToDevice(ox - 100), h->View().YToDevice(oy + 80), h->View().XToDevice(ox + 100),
+                h->View().YToDevice(oy - 80)};
+    }
+    // The retry's end as its timer brings it, and the paint after it.
+    void Retry()
+    {
+        V().RetryMissingPictures();
+        V().Buffer().Validate();
+    }
+
+    std::unique_ptr<ToolHarness> h;
+    QTemporaryDir dir;
+    std::chrono::milliseconds lockWait{};
+};
+
+// Held at the first paint, then let go: the screen never waits for it, shows
+// its place framed and crossed, does not try it again within the second, and
+// shows it at the first paint of its place after the second has passed.
+TEST_F(MissingPictureTest, TheScreenTriesAHeldPictureAgainAboutOnceASecond)
+{
+    SetAtomicWriteLockWait(5000ms);
+    const QString file = Place(QStringLiteral("赤.png"));
+    {
+        savetest::Holder holder(Native(file), LOCK_EX);
+        ASSERT_TRUE(holder.Holding());
+        V().RedrawNow();
+        EXPECT_EQ(RedOnScreen(), 0);
+        EXPECT_TRUE(V().PicturesAwaitRetry());
+        FakeNow += 2s;
+        Retry();
+        EXPECT_EQ(RedOnScreen(), 0) << "still held";
+        EXPECT_TRUE(V().PicturesAwaitRetry()) << "tried again while held";
+    }
+    V().RedrawNow();
+    EXPECT_EQ(RedOnScreen(), 0) << "tried again within the second";
+    FakeNow += 999ms;
+    Retry();
+    EXPECT_EQ(RedOnScreen(), 0) << "tried again within the second";
+    FakeNow += 1ms;
+    Retry();
+    EXPECT_GT(RedOnScreen(), 100 * 60);
+    EXPECT_FALSE(V().PicturesAwaitRetry());
+    EXPECT_EQ(WaitsBegun, 0) << "a paint waited for the file";
+}
+
+// Held at the first paint and let go at once: every output reads the
+// picture then, whatever the screen's retry says, and says nothing.
+TEST_F(MissingPictureTest, OutputsReadAPictureLetGoAfterTheFirstPaint)
+{
+    const struct {
+        const char* what;
+        std::function<bool(MissingPictureTest&)> shows;
+    } outputs[] = {
+        {"preview",
+         [](MissingPictureTest& t) {
+             int red = -1;
+             t.h->Ui().dialog([&](QDialog& d) {
+                 auto* preview = d.findChild<QPrintPreviewWidget*>();
+                 if (!preview)
+                     return d.reject();
+                 preview->resize(1300, 900);
+                 preview->setZoomMode(QPrintPreviewWidget::FitInView);
+                 preview->updatePreview();
+                 QApplication::processEvents();
+                 red = CountRed(preview->grab().toImage());
+                 d.reject();
+             });
+             t.h->Key(ID_FILE_PRINT_PREVIEW);
+             return red > 0;
+         }},
+        {"print",
+         [](MissingPictureTest& t) {
+             t.h->Ui().dialog(IDOK);
+             t.h->Key(ID_FILE_PRINT);
+             return ReadFile(t.dir.filePath(QStringLiteral("page.pdf"))).contains("/Subtype /Image");
+         }},
+        {"metafile",
+         [](MissingPictureTest& t) {
+             const QString emf = t.dir.filePath(QStringLiteral("drawing.emf"));
+             t.h->Ui().path(emf);
+             t.h->Key(ID_FILE_SAVE_EMF);
+             return CountRecords(ReadFile(emf), EmrStretchDiBits) == 1;
+         }},
+        {"clipboard",
+         [](MissingPictureTest& t) {
+             return t.V().OnEditCopy() && CountRecords(platform::emfFromClipboard(), EmrStretchDiBits) == 1;
+         }},
+        {"band",
+         [](MissingPictureTest& t) {
+             const QString png = t.dir.filePath(QStringLiteral("band.png"));
+             t.h->Ui().path(png);
+             t.V().bandPurpose = 2;
+             t.V().CaptureRegionToImage(t.Band());
+             return CountRed(platform::readImage(png)) > 0;
+         }},
+    };
+    for (const auto& o : outputs) {
+        SCOPED_TRACE(o.what);
+        h->Doc().list.RemoveAll();
+        PlacedHeldAtFirstPaint(QString::fromLatin1(o.what) + QStringLiteral(".png"));
+        h->Ui().clear();
+        EXPECT_TRUE(o.shows(*this));
+        EXPECT_TRUE(h->Ui().messages().isEmpty()) << h->Ui().messages().join(u'|').toStdString();
+    }
+}
+
+// Still held when an output is made: the output waits for it within its one
+// deadline, draws its place framed and crossed, and then names each picture
+// missing, once, with why; a picture let go during that wait is in it.
+TEST_F(MissingPictureTest, AnOutputNamesThePicturesStillHeldAndTakesOneLetGoWhileItWaits)
+{
+    SetAtomicWriteLockWait(300ms);
+    const QString held = Place(QStringLiteral("使用中.png"));
+    Place(QStringLiteral("使用中.png"));  // the same file twice: named once
+    const QString absent = dir.filePath(QStringLiteral("ない.png"));
+    {
+        const double ox = h->Doc().DrawingOrigin[0], oy = h->Doc().DrawingOrigin[1];
+        double v[] = {ox - 90, oy - 70, ox - 70, oy - 50};
+        const int16_t codes[] = {10, 20, 11, 22};
+        EntityHeader eh{EntityType::Image, 0, 0, 0, 4};
+        ASSERT_EQ(h->Doc().list.AddEntity(eh, codes, 0, v, platform::ToCp932(absent)), 0);
+    }
+    const QString expected = QStringLiteral("次の画像を読み込めなかったため、その位置には枠と×印だけを出力しました。\n\n") +
+                             held + QStringLiteral("（他のプログラムが使用中です）\n") + absent +
+                             QStringLiteral("（ファイルがありません）");
+    const QString emf = dir.filePath(QStringLiteral("drawing.emf"));
+    const struct {
+        const char* what;
+        std::function<void(MissingPictureTest&)> make;
+    } outputs[] = {
+        {"preview",
+         [](MissingPictureTest& t) {
+             t.h->Ui().dialog([](QDialog& d) {
+                 if (auto* preview = d.findChild<QPrintPreviewWidget*>())
+                     preview->updatePreview();
+                 QApplication::processEvents();
+                 d.reject();
+             });
+             t.h->Key(ID_FILE_PRINT_PREVIEW);
+         }},
+        {"print",
+         [](MissingPictureTest& t) {
+             t.h->Ui().dialog(IDOK);
+             t.h->Key(ID_FILE_PRINT);
+         }},
+        {"metafile",
+         [&](MissingPictureTest& t) {
+             t.h->Ui().path(emf);
+             t.h->Key(ID_FILE_SAVE_EMF);
+         }},
+        {"clipboard", [](MissingPictureTest& t) { t.V().OnEditCopy(); }},
+        {"band",
+         [](MissingPictureTest& t) {
+             t.h->Ui().path(t.dir.filePath(QStringLiteral("band.png")));
+             t.V().bandPurpose = 2;
+             t.V().CaptureRegionToImage(t.Band());
+         }},
+    };
+    savetest::Holder holder(Native(held), LOCK_EX);
+    ASSERT_TRUE(holder.Holding());
+    V().RedrawNow();
+    for (const auto& o : outputs) {
+        SCOPED_TRACE(o.what);
+        h->Ui().clear();
+        WaitsBegun = 0;
+        o.make(*this);
+        EXPECT_GE(WaitsBegun, 1) << "did not wait for the picture";
+        EXPECT_EQ(h->Ui().messages(), QStringList{expected});
+    }
+    // The metafile drew the three places framed and no picture.
+    const QByteArray drawn = ReadFile(emf);
+    EXPECT_EQ(CountRecords(drawn, EmrStretchDiBits), 0);
+    EXPECT_GE(CountRecords(drawn, EmrRectangle), 3);
+
+    // Let go while the metafile waits for it: it is in the metafile, and
+    // only the absent one is named.
+    LetGoOnWait = &holder;
+    h->Ui().clear();
+    h->Ui().path(emf);
+    h->Key(ID_FILE_SAVE_EMF);
+    EXPECT_EQ(CountRecords(ReadFile(emf), EmrStretchDiBits), 2);
+    ASSERT_EQ(h->Ui().messages().size(), 1);
+    EXPECT_FALSE(h->Ui().messages()[0].contains(held));
+    EXPECT_TRUE(h->Ui().messages()[0].contains(absent));
+}
+
+} // namespace
