@@ -478,7 +478,7 @@ void COrvikCadApp::OnInitialSettings()
     if (!TheDocumentHost || !TheDocumentHost->RunInitialSettingsDialog(record))
         return;
     KeepWindowPositions(record, before);
-    if (WriteSettingsFile(record))
+    if (WriteSettingsFile(before, record))
         TheDocumentHost->ReloadPenColors();
 }
 

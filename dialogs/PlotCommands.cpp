@@ -67,18 +67,7 @@ void RunPlotterSetup(COrvikCadDoc& doc, QWidget* parent)
     p.PlotterParity = dlg.Parity;
     p.PlotterPort = dlg.Port;
     p.PlotterStopBitsIndex = dlg.StopBitsIndex;
+    // The plotter's fields are this drawing's changes: they go into the file
+    // as it is now.
     doc.SaveParameters();
-    // The saved file starts from what it held and takes the process-wide
-    // settings; the plotter's are this dialog's own, so they go in too.
-    // A file that stays busy or cannot be read is not written over from
-    // what this holds.
-    ChangeParameterFile(std::filesystem::path(DataFolder), p, [&](CParameterBlock& file) {
-        file.PlotterBaudIndex = p.PlotterBaudIndex;
-        file.PlotterDataBitsIndex = p.PlotterDataBitsIndex;
-        file.PlotterFlowControl = p.PlotterFlowControl;
-        file.PlotterCommandSet = p.PlotterCommandSet;
-        file.PlotterParity = p.PlotterParity;
-        file.PlotterPort = p.PlotterPort;
-        file.PlotterStopBitsIndex = p.PlotterStopBitsIndex;
-    });
 }

@@ -28,6 +28,7 @@
 DocumentHost* TheDocumentHost = nullptr;
 double OpenProgressDelay = 0.5;
 int SettingsLoaded = 0;
+CParameterBlock StoredSettings;
 
 namespace {
 
@@ -97,6 +98,8 @@ COrvikCadDoc::COrvikCadDoc()
     LoadParameters();
     if (SettingsLoaded == 0) {
         ApplyParametersToSettings(parameters);
+        StoredSettings = parameters;
+        StoreSettingsInParameters(StoredSettings);
         SettingsLoaded = 1;
     }
 
@@ -126,7 +129,10 @@ COrvikCadDoc::~COrvikCadDoc()
 int COrvikCadDoc::LoadParameters()
 {
     ParameterFileStatus status = ReadParameterFile(DataFolderPath(), parameters, false);
-    if (status != ParameterFileStatus::Missing && status != ParameterFileStatus::Unreadable) return 0;
+    if (status != ParameterFileStatus::Missing && status != ParameterFileStatus::Unreadable) {
+        storedParameters = parameters;
+        return 0;
+    }
 
     parameters.SetFactoryDefaults();
     // A file that is there but cannot be read is never written over (the
@@ -144,19 +150,34 @@ int COrvikCadDoc::LoadParameters()
     parameters.LayerListTop = 384;
     parameters.LayerListWidth = 122;
     parameters.LayerListHeight = 225;
+    storedParameters = parameters;
     return 1;
 }
 
 int COrvikCadDoc::SaveParameters()
 {
     // Another drawing, another instance or the settings command may have
-    // stored the file since this document read it: start from what the file
-    // holds now, so only the fields that mirror the process-wide settings
-    // are written back. A file that stays busy or cannot be read is not
-    // written over from what this holds.
+    // stored the file since this document read it, and what was read may
+    // have been the factory values of a file that could not be read then:
+    // only what this drawing and the run changed since goes into the file
+    // as it is now. A file that stays busy or cannot be read is not written
+    // over from what this holds.
     std::error_code ec;
     if (!DataFolder.empty()) std::filesystem::create_directories(DataFolderPath(), ec);
-    return ChangeParameterFile(DataFolderPath(), parameters, StoreSettingsInParameters) ? 0 : 1;
+    CParameterBlock mine = parameters, mineBefore = storedParameters, run = StoredSettings;
+    // The run's settings stand in both, so that only the drawing's own
+    // fields differ between them.
+    StoreSettingsInParameters(mine);
+    StoreSettingsInParameters(mineBefore);
+    StoreSettingsInParameters(run);
+    const bool stored = ChangeParameterFile(DataFolderPath(), mine, [&](CParameterBlock& file) {
+        CopyChangedFields(mineBefore, mine, file);
+        CopyChangedFields(StoredSettings, run, file);
+    });
+    if (!stored) return 1;
+    storedParameters = parameters;
+    StoredSettings = run;
+    return 0;
 }
 
 bool COrvikCadDoc::RefuseWhenProtected() const

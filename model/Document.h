@@ -75,13 +75,19 @@ public:
 extern DocumentHost* TheDocumentHost;  // may be null (then dialogs answer cancel)
 extern double OpenProgressDelay;       // seconds an open runs before it shows its progress (0.5)
 extern int SettingsLoaded;             // 0 until the first document copied ORVPRM.DAT
+// The process-wide settings as a record (StoreSettingsInParameters) as they
+// stood when the first document copied ORVPRM.DAT, or when they were last
+// stored in it: what differs from it now is what this run changed.
+extern CParameterBlock StoredSettings;
 
 // The settings file ORVPRM.DAT in DataFolder as the settings commands use it.
 // Read: false, and block untouched, when there is no file to read.
 bool ReadSettingsFile(CParameterBlock& block);
-// Write: the folder and file are created when missing; false when the file
-// could not be written, which the user is told (the old file is kept).
-bool WriteSettingsFile(const CParameterBlock& block);
+// Write: the fields in which edited differs from shown (the record the
+// dialog was given) go into the file as it is now; the folder and file
+// (edited whole) are created when missing; false when the file could not be
+// read or written, which the user is told (the old file is kept).
+bool WriteSettingsFile(const CParameterBlock& shown, const CParameterBlock& edited);
 // Gives edited the palette and layer-list positions and sizes of before.
 void KeepWindowPositions(CParameterBlock& edited, const CParameterBlock& before);
 
@@ -122,6 +128,9 @@ public:
     std::array<double, 3> LimitsMax{0, 0, 0};
     ::DrawingSettingsBlock DrawingSettingsBlock;
     CParameterBlock parameters;
+    // parameters as this drawing read them or last stored them: what differs
+    // from it is what this drawing changed.
+    CParameterBlock storedParameters;
     DrawingHeader header;
 
     std::filesystem::path path;  // file the drawing was opened from or saved to
@@ -180,6 +189,9 @@ public:
     bool RefuseWhenProtected() const;
 
     int LoadParameters();
+    // Stores what this drawing and the run changed since they read the
+    // settings file (or last stored them) in the file as it is now; 0 when
+    // stored, 1 when the file stays busy, cannot be read or written.
     int SaveParameters();
     // The settings command: the settings file (or, when it cannot be read,
     // this drawing's record) edited in the settings dialog. On OK the file is

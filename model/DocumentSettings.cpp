@@ -31,13 +31,16 @@ bool ReadSettingsFile(CParameterBlock& block)
     return true;
 }
 
-bool WriteSettingsFile(const CParameterBlock& block)
+bool WriteSettingsFile(const CParameterBlock& shown, const CParameterBlock& edited)
 {
     std::error_code ec;
     if (!DataFolder.empty()) std::filesystem::create_directories(SettingsFolder(), ec);
-    // The dialog's record replaces the whole file, but only within a turn
-    // at it, and never a file that is there but cannot be read.
-    if (!DataFolder.empty() && ChangeParameterFile(SettingsFolder(), block, [&](CParameterBlock& file) { file = block; }))
+    // Only what the dialog changed, so that what another instance stored
+    // since the dialog opened stays; never a file that is there but cannot
+    // be read.
+    if (!DataFolder.empty() && ChangeParameterFile(SettingsFolder(), edited, [&](CParameterBlock& file) {
+            CopyChangedFields(shown, edited, file);
+        }))
         return true;
     ShowMessage(SettingsNotWrittenMessage, MB_OK | MB_ICONEXCLAMATION);
     return false;
@@ -58,12 +61,15 @@ void COrvikCadDoc::OnInitialSettings()
     if (!TheDocumentHost) return;
     CParameterBlock record = parameters;
     ReadSettingsFile(record);
+    const CParameterBlock shown = record;
     if (!TheDocumentHost->RunInitialSettingsDialog(record)) return;
     KeepWindowPositions(record, parameters);
-    if (!WriteSettingsFile(record)) return;
+    if (!WriteSettingsFile(shown, record)) return;
 
-    parameters = record;
+    // What was stored is no change of this drawing's or the run's any more.
+    parameters = storedParameters = record;
     ApplySettingsCommandResult(record);
+    CopyChangedFields(shown, record, StoredSettings);
     DrawingSettingsBlock.SetDisplayColor(1, record.ScreenColors[1]);
     DrawingSettingsBlock.SetDisplayColor(7, record.ScreenColors[7]);
     // The views take the new grid; the drawing itself has not changed, so

@@ -382,8 +382,52 @@ bool ChangeParameterFile(const std::filesystem::path& folder, const CParameterBl
     const ParameterFileStatus status = ReadParameterFile(folder, current, false);
     if (status == ParameterFileStatus::Busy || status == ParameterFileStatus::Unreadable) return false;
     if (status == ParameterFileStatus::Missing) current = block;
+    const CParameterBlock read = current;
     change(current);
+    if (status == ParameterFileStatus::Read && current == read) return true;
     return WriteParameterFile(folder, current);
+}
+
+namespace {
+
+// Calls unit(offset, bytes, text) for each part of the record a change is
+// made of: a number, each number of a table, each text.
+template <class Unit> struct ChangeUnits {
+    Unit& unit;
+    template <class T> void operator()(std::size_t offset, const T& field) const
+    {
+        if constexpr (IsStdArray<T>::value) {
+            using Element = typename T::value_type;
+            if constexpr (std::is_same_v<Element, char>) {
+                unit(offset, field.size(), true);
+            } else {
+                for (std::size_t i = 0; i < field.size(); ++i) (*this)(offset + i * sizeof(Element), field[i]);
+            }
+        } else {
+            unit(offset, sizeof(T), false);
+        }
+    }
+};
+
+std::string_view TextAt(const CParameterBlock::Image& image, std::size_t offset, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(image.data() + offset), size);
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+} // namespace
+
+void CopyChangedFields(const CParameterBlock& before, const CParameterBlock& after, CParameterBlock& into)
+{
+    const CParameterBlock::Image was = before.ToBytes(), now = after.ToBytes();
+    CParameterBlock::Image out = into.ToBytes();
+    auto unit = [&](std::size_t offset, std::size_t size, bool text) {
+        const bool changed = text ? TextAt(was, offset, size) != TextAt(now, offset, size)
+                                  : std::memcmp(was.data() + offset, now.data() + offset, size) != 0;
+        if (changed) std::memcpy(out.data() + offset, now.data() + offset, size);
+    };
+    CParameterBlock::VisitFields(into, ChangeUnits<decltype(unit)>{unit});
+    into.FromBytes(out.data(), out.size());
 }
 
 bool WriteParameterFile(const std::filesystem::path& folder, const CParameterBlock& block)

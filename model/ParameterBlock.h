@@ -174,10 +174,16 @@ ParameterFileStatus ReadParameterFile(const std::filesystem::path& folder, CPara
 // Changes ORVPRM.DAT in folder as one turn (AtomicWriteTurn, as the profile
 // is changed): what the file holds now (block, when it is missing), then
 // change, then the save; two instances storing settings at once lose none of
-// each other's fields. False, and nothing written, when the turn or the file
+// each other's fields. A change that leaves the file's record as it was
+// writes nothing. False, and nothing written, when the turn or the file
 // stays busy, the file cannot be read, or the save fails.
 bool ChangeParameterFile(const std::filesystem::path& folder, const CParameterBlock& block,
                          const std::function<void(CParameterBlock&)>& change);
+
+// Gives into every field in which after differs from before: each number,
+// each number of a table on its own, each text as a whole (compared up to
+// its terminator). What a run changed goes into the file as it is now.
+void CopyChangedFields(const CParameterBlock& before, const CParameterBlock& after, CParameterBlock& into);
 
 // Writes the 728 bytes to ORVPRM.DAT in folder through a temporary file that
 // replaces the old one only when every byte was written. False on failure.

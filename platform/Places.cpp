@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -349,6 +350,19 @@ public:
         sections_[section][name] = escapeValue(value);
     }
 
+    // A key's value as its text stands in the file (escaped, as set writes
+    // it); null when there is no such key.
+    QByteArray textOf(const QString& key) const
+    {
+        const auto [section, name] = split(key);
+        return sections_.value(section).value(name);
+    }
+    void setText(const QString& key, const QByteArray& text)
+    {
+        const auto [section, name] = split(key);
+        sections_[section][name] = text;
+    }
+
     // Removes a key and every key under it.
     void removeGroup(const QString& key)
     {
@@ -541,6 +555,8 @@ bool writeProfileInt(const QString& section, const QString& entry, int value)
 void RecentFileList::load()
 {
     files_.clear();
+    added_.clear();
+    removed_.clear();
     for (int i = 0; i < size_; ++i) {
         QString f = profileString(QStringLiteral("Recent File List"), QStringLiteral("File%1").arg(i + 1));
         if (!f.isEmpty()) {
@@ -549,15 +565,42 @@ void RecentFileList::load()
     }
 }
 
-bool RecentFileList::save() const
+bool RecentFileList::save()
 {
-    return changeProfile([&](ProfileText& text) {
+    if (added_.isEmpty() && removed_.isEmpty()) {
+        return true;
+    }
+    // Another instance may have changed the list since it was read here, and
+    // what was read may have been nothing, from a profile that could not be
+    // read then: the list as the profile holds it now takes what was added
+    // and removed here. Files are compared by their text in the profile.
+    const bool saved = changeProfile([&](ProfileText& text) {
         const QString group = profileKey + QStringLiteral("/Recent File List");
+        auto entry = [&](int i) { return group + QStringLiteral("/File%1").arg(i + 1); };
+        QList<QByteArray> listed;
+        for (int i = 0; i < size_; ++i) {
+            const QByteArray f = text.textOf(entry(i));
+            if (!f.isEmpty()) {
+                listed << f;
+            }
+        }
+        for (const QString& f : removed_) {
+            listed.removeAll(escapeValue(f));
+        }
+        for (auto it = added_.crbegin(); it != added_.crend(); ++it) {
+            listed.removeAll(escapeValue(*it));
+            listed.prepend(escapeValue(*it));
+        }
         text.removeGroup(group);
-        for (int i = 0; i < files_.size(); ++i) {
-            text.set(group + QStringLiteral("/File%1").arg(i + 1), files_[i]);
+        for (int i = 0; i < listed.size() && i < size_; ++i) {
+            text.setText(entry(i), listed[i]);
         }
     });
+    if (saved) {
+        added_.clear();
+        removed_.clear();
+    }
+    return saved;
 }
 
 void RecentFileList::add(const QString& path)
@@ -565,15 +608,31 @@ void RecentFileList::add(const QString& path)
     QString full = QFileInfo(path).absoluteFilePath();
     files_.removeIf([&](const QString& f) { return QFileInfo(f).absoluteFilePath() == full; });
     files_.prepend(full);
-    while (files_.size() > size_) {
-        files_.removeLast();
-    }
+    added_.removeAll(full);
+    added_.prepend(full);
+    removed_.removeAll(full);
+    setSize(size_);
 }
 
 void RecentFileList::remove(int index)
 {
     if (index >= 0 && index < files_.size()) {
-        files_.removeAt(index);
+        const QString f = files_.takeAt(index);
+        added_.removeAll(f);
+        if (!removed_.contains(f)) {
+            removed_ << f;
+        }
+    }
+}
+
+void RecentFileList::setSize(int size)
+{
+    size_ = std::max(size, 0);
+    while (files_.size() > size_) {
+        files_.removeLast();
+    }
+    while (added_.size() > size_) {
+        added_.removeLast();
     }
 }
 
@@ -610,6 +669,13 @@ bool writeIniString(const QString& section, const QString& key, const QString& v
         return false;
     }
     const AtomicWriteWaitScope action;
+    // The read and the save are one turn, as the profile's are: two
+    // instances writing keys at once keep both.
+    const AtomicWriteTurn turn(QFile::encodeName(path).toStdString());
+    if (!turn.Held()) {
+        TellFileInUse(QFile::encodeName(path).toStdString());
+        return false;
+    }
     if (!settledBeforeRead(path)) {
         return false;
     }

@@ -48,10 +48,15 @@ class RecentFileList {
 public:
     explicit RecentFileList(int size = 4) : size_(size) {}
     int size() const { return size_; }
-    // Reads the list from the profile.
+    // Keeps at most size files; those past it fall off.
+    void setSize(int size);
+    // Reads the list from the profile; what was changed here is forgotten.
     void load();
-    // Writes the list to the profile.
-    bool save() const;
+    // Changes the list as the profile holds it now, in one turn at it, by
+    // what was changed here since the load or the last save: the files
+    // added go on top, in their order, and the files removed go. False,
+    // and nothing written, when the profile cannot be read or written.
+    bool save();
     // Puts path at the top (moving it when already listed, compared as
     // absolute paths) and drops what falls off the end.
     void add(const QString& path);
@@ -61,6 +66,8 @@ public:
 private:
     int size_;
     QStringList files_;
+    QStringList added_;    // added here since the load or save, the latest first
+    QStringList removed_;  // removed here since then
 };
 
 // ---- The program's INI file ----------------------------------------------

@@ -1,5 +1,7 @@
 #include "common/RecordingNotifier.h"
+#include "base/AtomicWrite.h"
 #include "base/LockedRead.h"
+#include "base/SaveTestSupport.h"
 #include "model/Document.h"
 #include "model/ForeignDrawing.h"
 #include "model/DrawingFile.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,6 +53,12 @@ public:
     void SetGridBarSelection(int selection) override { gridSelection = selection; }
     std::vector<int> progress;
     void ShowOpenProgress(int percent) override { progress.push_back(percent); }
+    // The settings dialog: what it does to the record, and OK or not.
+    std::function<bool(CParameterBlock&)> settingsDialog;
+    bool RunInitialSettingsDialog(CParameterBlock& record) override
+    {
+        return settingsDialog && settingsDialog(record);
+    }
 };
 
 class DocumentTest : public ::testing::Test {
@@ -497,11 +506,13 @@ TEST_F(DocumentTest, RefusedOpenLeavesTheSettingsFileAlone)
         fs::path file;
         bool written;
     };
+    float option = 60.0f;
     for (const Case& c : {Case{bad, false}, Case{folder / "missing.orv", false}, Case{drawing, true}}) {
         fs::last_write_time(settings, old);
         {
             COrvikCadDoc doc;
             EXPECT_EQ(doc.OnOpenDocument(c.file), c.written ? OpenResult::Ok : OpenResult::Failed);
+            LineLength = ++option;  // a setting to store
         }
         EXPECT_EQ(fs::last_write_time(settings) != old, c.written) << c.file;
     }
@@ -678,6 +689,108 @@ TEST_F(DocumentTest, AnUnreadableSettingsFileIsToldOnceAndNeverWrittenOver)
     EXPECT_EQ(bytes(), before);
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_NE(notifier.messages[0].find("ORVPRM.DAT"), std::string::npos);
+}
+
+// A settings file that could not be read when the drawing opened (a disk
+// error, a stale network handle, no descriptor left, a mode the user mends
+// after the message) and can be read when it closes keeps the user's values:
+// only what the run changed goes into it, never the factory values the run
+// worked with meanwhile.
+TEST_F(DocumentTest, ASettingsFileUnreadableAtTheOpenKeepsTheUsersValuesAtTheClose)
+{
+    CParameterBlock users;
+    const std::string parts = "/home/user/my-parts";
+    std::copy(parts.begin(), parts.end(), users.PartsFolder.begin());
+    users.PaletteLeft = 777;
+    users.MagnetEnabled = 0;
+    users.DrawingScale = 50;
+    const fs::path file = ParameterFilePath(DataFolder);
+    // Opens a drawing while the file cannot be read, changes a tool option,
+    // and closes it once the file can be read again; true when the file
+    // holds the user's values and the change.
+    auto openAndClose = [&](const std::function<void()>& unreadable, const std::function<void()>& readable) {
+        if (!WriteParameterFile(DataFolder, users)) return false;
+        SettingsLoaded = 0;
+        unreadable();
+        {
+            COrvikCadDoc doc;
+            readable();
+            if (doc.parameters.PaletteLeft == 777) return false;  // the file was read after all
+            LineLength = 77.0f;
+        }
+        CParameterBlock back;
+        return ReadParameterFile(DataFolder, back, false) == ParameterFileStatus::Read &&
+               std::string(back.PartsFolder.data()) == parts && back.PaletteLeft == 777 && back.MagnetEnabled == 0 &&
+               back.DrawingScale == 50 && back.LineLength == 77.0f;
+    };
+    for (const int error : {EIO, ESTALE, EMFILE}) {
+        EXPECT_TRUE(openAndClose([&] { LockedRead::RefuseOpens(error); }, [] { LockedRead::RefuseOpens(0); }))
+            << std::strerror(error);
+        LockedRead::RefuseOpens(0);
+    }
+    // Mode 0200, mended to 0600: for root every file is readable, so the
+    // drawing is opened and closed as another user, whose the file is.
+    ASSERT_TRUE(WriteParameterFile(DataFolder, users));
+    if (::geteuid() == 0) {
+        savetest::OpenToOthers(folder);
+        for (const fs::path& p : {fs::path(DataFolder), file})
+            ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_TRUE(savetest::AsAnotherUser([&] {
+        return openAndClose([&] { fs::permissions(file, fs::perms::owner_write); },
+                            [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); });
+    })) << "mode 0200, then 0600";
+}
+
+namespace {
+savetest::HeldSave* HeldDialog = nullptr;
+}
+
+// Two instances save their settings dialogs at once, each with another
+// field changed: the file keeps both changes. The first instance's save is
+// held after its read and let go once the second waits for its turn; each
+// dialog was shown the file as it was before either saved.
+TEST_F(DocumentTest, TwoInstancesSavingTheSettingsDialogAtOnceKeepBothChanges)
+{
+    ASSERT_TRUE(WriteParameterFile(DataFolder, CParameterBlock()));
+    COrvikCadDoc doc;
+    const auto wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(60'000));
+    bool first = false;
+    std::unique_ptr<savetest::HeldSave> held;
+    host.settingsDialog = [&](CParameterBlock& record) {
+        if (first) {
+            record.DrawingScale = 50;
+            return true;
+        }
+        held = std::make_unique<savetest::HeldSave>(AtomicWriteStage::Committing, [&] {
+            first = true;
+            COrvikCadDoc other;
+            other.OnInitialSettings();
+            CParameterBlock back;
+            return ReadParameterFile(DataFolder, back, false) == ParameterFileStatus::Read && back.DrawingScale == 50;
+        });
+        record.PaperSource = 0;  // 用紙サイズを指定
+        if (!held->Reached()) return false;
+        HeldDialog = held.get();
+        return true;
+    };
+    HeldDialog = nullptr;
+    SetAtomicWriteWaitHook([](bool waiting) {
+        if (waiting && HeldDialog) HeldDialog->Release();
+    });
+    doc.OnInitialSettings();
+    SetAtomicWriteWaitHook(nullptr);
+    SetAtomicWriteLockWait(wait);
+    ASSERT_NE(held, nullptr);
+    held->Release();
+    EXPECT_EQ(held->Finish(), 0);
+    HeldDialog = nullptr;
+    CParameterBlock back;
+    ASSERT_EQ(ReadParameterFile(DataFolder, back, false), ParameterFileStatus::Read);
+    EXPECT_EQ(back.DrawingScale, 50);
+    EXPECT_EQ(back.PaperSource, 0);
+    EXPECT_TRUE(notifier.messages.empty());
 }
 
 TEST_F(DocumentTest, ClosingDocumentKeepsSettingsStoredMeanwhile)

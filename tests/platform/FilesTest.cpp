@@ -21,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -541,11 +542,17 @@ TEST_F(FilesTest, TheProfileIsWrittenAsQtsSettingsWriteIt)
             qt.setValue(key + QStringLiteral("/Develop/Edit08"), QStringLiteral("8"));
         }
         same("several at once");
-        // The recent-file list grows and shrinks as a whole.
-        for (const QStringList& files : {QStringList{"/e", "/f", "/g"}, QStringList{"/h"}, QStringList{}}) {
+        // The recent-file list grows and shrinks.
+        const QStringList adds{"/e", "/f", "/g", "/h", "/i"};
+        for (const int removes : {0, 2, 4}) {
             RecentFileList recent(4);
-            for (auto it = files.crbegin(); it != files.crend(); ++it) recent.add(*it);
+            recent.load();
+            if (removes == 0) {
+                for (auto it = adds.crbegin(); it != adds.crend(); ++it) recent.add(*it);
+            }
+            for (int i = 0; i < removes; ++i) recent.remove(0);
             ASSERT_TRUE(recent.save());
+            const QStringList files = removes == 0 ? adds.first(4) : adds.sliced(removes, 4 - removes);
             {
                 QSettings qt(qtCopy, QSettings::IniFormat);
                 qt.beginGroup(key + QStringLiteral("/Recent File List"));
@@ -632,6 +639,130 @@ TEST_F(FilesTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver)
     for (const QString& file : {profilePath(), ini}) ::chmod(QFile::encodeName(file).constData(), 0644);
     EXPECT_EQ(contents(profilePath()), profileBefore);
     EXPECT_EQ(contents(ini), iniBefore);
+}
+
+// The profile could not be read when the program started (a disk error, a
+// stale network handle, no descriptor left, a mode the user mends after the
+// message), so the recent-file list came up empty; once the profile can be
+// read, the files opened in this run go on top of the list it holds, and
+// none of its files is lost.
+TEST_F(FilesTest, ARecentFileListReadBadlyAtTheStartKeepsTheProfilesFiles)
+{
+    const QStringList stored{QStringLiteral("/d/x.orv"), QStringLiteral("/d/y.orv")};
+    const std::string profile = QFile::encodeName(profilePath()).toStdString();
+    auto startAndQuit = [&](const std::function<void()>& unreadable, const std::function<void()>& readable) {
+        QFile::remove(profilePath());
+        RecentFileList before(4);
+        for (auto it = stored.crbegin(); it != stored.crend(); ++it) before.add(*it);
+        if (!before.save()) return false;
+        unreadable();
+        RecentFileList recent(4);
+        recent.load();
+        readable();
+        if (!recent.files().isEmpty()) return false;  // the profile was read after all
+        recent.add(QStringLiteral("/d/z.orv"));
+        if (!recent.save()) return false;
+        RecentFileList back(4);
+        back.load();
+        return back.files() == QStringList{QStringLiteral("/d/z.orv")} + stored;
+    };
+    for (const int error : {EIO, ESTALE, EMFILE}) {
+        EXPECT_TRUE(startAndQuit([&] { LockedRead::RefuseOpens(error); }, [] { LockedRead::RefuseOpens(0); }))
+            << std::strerror(error);
+        LockedRead::RefuseOpens(0);
+    }
+    // Mode 0200, mended to 0600, by another user, whose the profile is
+    // (root reads every file).
+    ASSERT_TRUE(writeProfileString(QStringLiteral("Develop"), QStringLiteral("Edit01"), QStringLiteral("1")));
+    if (::geteuid() == 0) {
+        savetest::OpenToOthers(QFile::encodeName(dir.path()).toStdString());
+        const QString folder = QFileInfo(profilePath()).absolutePath();
+        for (const QString& p : {folder, profilePath()})
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+    }
+    EXPECT_TRUE(savetest::AsAnotherUser([&] {
+        return startAndQuit([&] { ::chmod(profile.c_str(), 0200); }, [&] { ::chmod(profile.c_str(), 0600); });
+    })) << "mode 0200, then 0600";
+}
+
+namespace {
+savetest::HeldSave* HeldWriter = nullptr;
+}
+
+// Two instances change one settings file at once, each something else: the
+// first is held in its save, after its read, and let go once the second
+// waits for its turn (without turns the second never waits, and one of them
+// writes back what it read before the other's change). Both changes stay,
+// where the file system keeps locks and where it keeps none.
+TEST_F(FilesTest, TwoInstancesChangingASettingsFileAtOnceKeepBothChanges)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::function<bool()> first, second;
+        std::function<bool()> bothKept;
+    };
+    const QString older = QStringLiteral("/d/old.orv");
+    const Case cases[] = {
+        {"recent files",
+         [&] {
+             QFile::remove(profilePath());
+             RecentFileList list(4);
+             list.add(older);
+             list.save();
+         },
+         [] {
+             RecentFileList list(4);
+             list.load();
+             list.add(QStringLiteral("/d/a.orv"));
+             return list.save();
+         },
+         [] {
+             RecentFileList list(4);
+             list.load();
+             list.add(QStringLiteral("/d/b.orv"));
+             return list.save();
+         },
+         [&] {
+             RecentFileList list(4);
+             list.load();
+             return list.files() == QStringList{QStringLiteral("/d/b.orv"), QStringLiteral("/d/a.orv"), older};
+         }},
+        {"INI file",
+         [] { QFile::remove(dataFile(QStringLiteral("OrvikCAD.ini"))); },
+         [] { return writeIniString(QStringLiteral("OrvikCAD"), QStringLiteral("OpenDir"), QStringLiteral("/a")); },
+         [] { return writeIniString(QStringLiteral("Other"), QStringLiteral("A"), QStringLiteral("1")); },
+         [] {
+             return iniString(QStringLiteral("OrvikCAD"), QStringLiteral("OpenDir")) == QStringLiteral("/a") &&
+                    iniString(QStringLiteral("Other"), QStringLiteral("A")) == QStringLiteral("1");
+         }},
+    };
+    const auto wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(60'000));
+    for (const Case& c : cases) {
+        for (const int refusal : {0, ENOLCK}) {
+            SCOPED_TRACE(std::string(c.name) + (refusal ? ", without locks" : ", with locks"));
+            c.start();
+            SetAtomicWriteFlockRefusal(refusal);
+            // The second reads before the first has saved: the profile's
+            // list is read at the start.
+            savetest::HeldSave first(AtomicWriteStage::Committing, c.first);
+            ASSERT_TRUE(first.Reached());
+            HeldWriter = &first;
+            SetAtomicWriteWaitHook([](bool waiting) {
+                if (waiting && HeldWriter) HeldWriter->Release();
+            });
+            const bool second = c.second();
+            SetAtomicWriteWaitHook(nullptr);
+            HeldWriter = nullptr;
+            first.Release();
+            EXPECT_EQ(first.Finish(), 0);
+            SetAtomicWriteFlockRefusal(0);
+            EXPECT_TRUE(second);
+            EXPECT_TRUE(c.bothKept());
+        }
+    }
+    SetAtomicWriteLockWait(wait);
 }
 
 TEST_F(FilesTest, IniFileWritesKeepOtherLines)
