@@ -18,11 +18,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-std::array<COLORREF, 16> CustomColors = [] {
-    std::array<COLORREF, 16> colours;
-    colours.fill(platform::Rgb(255, 255, 255));
-    return colours;
-}();
+// A grey ramp at start (entry i is i × 0x101010); the choosers leave them as
+// the user left them, and they are never saved.
+std::array<COLORREF, 16> CustomColors{0x000000, 0x101010, 0x202020, 0x303030, 0x404040, 0x505050,
+                                      0x606060, 0x707070, 0x808080, 0x909090, 0xA0A0A0, 0xB0B0B0,
+                                      0xC0C0C0, 0xD0D0D0, 0xE0E0E0, 0xF0F0F0};
 
 namespace {
 

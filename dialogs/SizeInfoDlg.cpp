@@ -2,6 +2,7 @@
 
 #include "dialogs/LineComboBox.h"
 #include "dialogs/PenComboBox.h"
+#include "dialogs/PropertyDialog.h"
 
 #include "model/Document.h"
 #include "model/ParameterBlock.h"
@@ -152,7 +153,7 @@ void CSizeInfoDlg::OnSelchangePen(int position)
 
 void CSizeInfoDlg::OnColorButton()
 {
-    const std::optional<uint32_t> chosen = platform::chooseColor(0, this);
+    const std::optional<uint32_t> chosen = platform::chooseColor(0, CustomColors, this);
     if (!chosen) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/ByteLimit.h"
 
 #include "platform/Encoding.h"
+#include "platform/Ui.h"
 
 #include <QLineEdit>
 #include <QValidator>
@@ -14,6 +15,7 @@ public:
     {
         return int(ToCp932(input).size()) <= m_maxBytes ? Acceptable : Invalid;
     }
+    void setLimit(int maxBytes) { m_maxBytes = maxBytes; }
 
 private:
     int m_maxBytes;
@@ -23,5 +25,11 @@ private:
 
 void LimitTextBytes(QLineEdit* edit, int maxBytes)
 {
+    for (QObject* child : edit->children())
+        if (auto* limit = dynamic_cast<ByteLimitValidator*>(child)) {
+            limit->setLimit(maxBytes);
+            return;
+        }
     edit->setValidator(new ByteLimitValidator(maxBytes, edit));
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [] { platform::beep(); });
 }

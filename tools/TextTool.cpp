@@ -6,6 +6,7 @@
 #include "view/OrvikCadView.h"
 #include "model/Settings.h"
 #include "model/Utilities.h"
+#include "platform/ByteLimit.h"
 #include "platform/Encoding.h"
 #include "toolkit/SubModeSteps.h"
 #include "toolkit/ToolEdit.h"
@@ -34,6 +35,9 @@ bool CTextTool::PlaceTextBox(COrvikCadView* view, platform::Point at)
     QLineEdit* box = view ? view->textEdit : nullptr;
     if (!box)
         return false;
+    // The box takes no more than a text keeps, plain or with a leader: what
+    // is seen is stored.
+    LimitTextBytes(box, int(MaxTextBytes));
     const int h = QFontMetrics(box->font()).height();
     int x = at.x, y = at.y;
     view->LogicalToDevice(x, y);

@@ -21,6 +21,7 @@ namespace {
 constexpr COLORREF SelectionColour = 0x01000011;  // entry 17 of the default palette
 constexpr COLORREF GripColour = 0x00FF00;
 constexpr COLORREF MidpointGripColour = 0xFF80FF;
+constexpr COLORREF PaperColour = 0xFFFFFF;
 
 int PrintedPixels(float pxPerMm, float mm)
 {
@@ -227,8 +228,9 @@ COLORREF VisibleColour(COLORREF own, COLORREF background)
     const COLORREF b = ResolvePaletteColour(background);
     if (c != b)
         return own;
-    // The same colour as the sheet (a drawing made on a dark sheet): drawn
-    // in black or white, whichever stands out; the entity keeps its colour.
+    // The same colour as the sheet or paper (white pens of a drawing made on
+    // a dark sheet, printed): drawn in black or white, whichever stands out;
+    // the entity keeps its colour.
     const unsigned light = (b & 0xFF) * 299 + ((b >> 8) & 0xFF) * 587 + ((b >> 16) & 0xFF) * 114;
     return light >= 128000 ? MakeColour(0, 0, 0) : MakeColour(255, 255, 255);
 }
@@ -259,10 +261,11 @@ COLORREF EntityRenderer::StateColour(const std::array<COLORREF, 7>& colors, int 
 COLORREF EntityRenderer::DrawnColour(int state, COLORREF own) const
 {
     const COLORREF colour = GetStateColor(state, own);
-    // Lines, curves, points, texts and marks in the sheet's own colour would
-    // not be seen on it (fills keep theirs: a fill in the sheet's colour
-    // masks). Paper and metafiles have no sheet: the entity's colour.
-    return standOut && state == 0 ? VisibleColour(colour, colors[0]) : colour;
+    // Lines, curves, points, texts and marks in the colour of what lies
+    // under them would not be seen (fills keep theirs: a fill in that colour
+    // masks): on the screen and a picture the sheet, on a page, its preview
+    // and a metafile white paper.
+    return state == 0 ? VisibleColour(colour, standOut ? colors[0] : PaperColour) : colour;
 }
 
 EntityRenderer::Look EntityRenderer::LookOf(const CEntity* e, int state) const

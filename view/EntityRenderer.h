@@ -54,10 +54,10 @@ struct RenderSettings {
     // A metafile or picture: no grid, and texts keep the DC's background.
     bool exporting = false;
     // The sheet's colour (colors[0]) lies under the drawing: the screen and
-    // a picture painted on its background. There an entity in that colour
-    // is drawn in black or white to stand out; a metafile, and a page (the
-    // DC prints, whatever this says), have no sheet under them and draw
-    // every entity in its own colour.
+    // a picture painted on its background. A metafile, and a page (the DC
+    // prints, whatever this says), lie on white paper instead. Either way an
+    // entity in the colour under it is drawn in black or white to stand
+    // out, and every other entity in its own colour.
     bool onSheet = true;
     // The logical pixel at the client's top-left corner (the frame's scroll
     // offset): the grid is drawn where the client can show it.
@@ -218,8 +218,8 @@ private:
     void PaintTextBody(const FigureText& t, int height, int width);
     Look LookOf(const CEntity* e, int state) const;
     // The colour an entity's lines, texts and marks are drawn in, in a
-    // state (after the layer rule): on the sheet, one in the sheet's own
-    // colour stands out.
+    // state (after the layer rule): one in the colour of the sheet or paper
+    // under it stands out.
     COLORREF DrawnColour(int state, COLORREF own) const;
     void DrawEllipseSamples(const Look& look, const std::vector<platform::Point>& pts);
     void GripSquare(double x, double y, COLORREF fill);
@@ -282,7 +282,8 @@ private:
     const uint16_t currentLayer;
     const float printerPxPerMm;
     const bool printing, exporting;
-    // Whether DrawnColour makes entities in the sheet's colour stand out.
+    // Whether the sheet lies under the drawing, not white paper: what
+    // DrawnColour makes entities stand out against.
     const bool standOut;
     // The model rectangle the drawing area shows.
     double visibleX0 = 0, visibleY0 = 0, visibleX1 = 0, visibleY1 = 0;

@@ -1,14 +1,18 @@
 // Entry point of the GUI test executables: one QApplication for the whole
 // run, on the offscreen platform unless the caller chose another, with the
-// tools and their numeric-input dialogs installed as the application does.
+// tools and their numeric-input dialogs installed as the application does;
+// the settings, the tools' state and the custom colours are put back after
+// every test.
 #include "app/Components.h"
 #include "common/StateListener.h"
+#include "dialogs/PropertyDialog.h"
 #include "view/ToolList.h"
 #include "view/ToolState.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -86,11 +90,16 @@ int main(int argc, char** argv)
         InstallNumericInputDialogs();
         ::testing::InitGoogleTest(&argc, argv);
         auto toolState = std::make_shared<ToolStateSnapshot>();
+        auto customColours = std::make_shared<std::array<COLORREF, 16>>();
         StateListener::Install(StateListener::Seam{
-            [toolState] { *toolState = ToolStateSnapshot::Capture(); },
-            [toolState] {
+            [toolState, customColours] {
+                *toolState = ToolStateSnapshot::Capture();
+                *customColours = CustomColors;
+            },
+            [toolState, customColours] {
                 ResetToolsToDefaults();
                 toolState->Restore();
+                CustomColors = *customColours;
             }});
         // Appended after the state listener, so it ends each test before that
         // one puts the state back: what the check's loop runs cannot spoil it.

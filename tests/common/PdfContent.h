@@ -64,8 +64,8 @@ inline QByteArray PdfPageContent(const QString& path)
 }
 
 // What a page draws, in PDF points from the page's lower-left corner, as
-// far as the tests look: the straight pieces of its paths with the stroke
-// colour, the stroke colour of its curved pieces, the rectangles it fills
+// far as the tests look: the straight pieces of its stroked paths with the
+// stroke colour, the stroke colour of their curved pieces, the rectangles it fills
 // with the fill colour, and where each string of glyphs shown starts with
 // the fill colour.
 struct PdfMarks {
@@ -116,6 +116,8 @@ inline PdfMarks PdfPageMarks(const QString& path)
     QTransform tm, tlm;
     QPointF at, start;
     std::vector<QRectF> rects;  // of the path being built
+    std::vector<QLineF> pathLines;  // its straight pieces
+    std::size_t pathCurves = 0;     // and how many curved ones
     std::vector<double> args;
     const auto colour = [&] { return QColor::fromRgbF(float(args[0]), float(args[1]), float(args[2])); };
     const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
@@ -160,24 +162,33 @@ inline PdfMarks PdfPageMarks(const QString& path)
             at = start = s.ctm.map(QPointF(a(2), a(1)));
         } else if (word == "l" && n >= 2) {
             const QPointF to = s.ctm.map(QPointF(a(2), a(1)));
-            marks.lines.push_back({QLineF(at, to), s.stroke});
+            pathLines.push_back(QLineF(at, to));
             at = to;
         } else if (word == "c" && n >= 6) {
             at = s.ctm.map(QPointF(a(2), a(1)));
-            marks.curves.push_back(s.stroke);
+            ++pathCurves;
         } else if (word == "h") {
             if (at != start)
-                marks.lines.push_back({QLineF(at, start), s.stroke});
+                pathLines.push_back(QLineF(at, start));
             at = start;
         } else if (word == "re" && n >= 4) {
             rects.push_back(s.ctm.mapRect(QRectF(a(4), a(3), a(2), a(1)).normalized()));
         } else if (word == "f" || word == "f*" || word == "F" || word == "B" || word == "B*" || word == "b" ||
-                   word == "b*") {
-            for (const QRectF& r : rects)
-                marks.fills.push_back({r, s.fill});
+                   word == "b*" || word == "S" || word == "s" || word == "n") {
+            if (word.startsWith('f') || word.startsWith('F') || word.startsWith('B') || word.startsWith('b'))
+                for (const QRectF& r : rects)
+                    marks.fills.push_back({r, s.fill});
+            // Only a stroked path's pieces are lines and curves.
+            if (word == "S" || word == "s" || word.startsWith('B') || word.startsWith('b')) {
+                if ((word == "s" || word.startsWith('b')) && at != start)
+                    pathLines.push_back(QLineF(at, start));
+                for (const QLineF& l : pathLines)
+                    marks.lines.push_back({l, s.stroke});
+                marks.curves.insert(marks.curves.end(), pathCurves, s.stroke);
+            }
             rects.clear();
-        } else if (word == "S" || word == "s" || word == "n") {
-            rects.clear();
+            pathLines.clear();
+            pathCurves = 0;
         } else if (word == "BT") {
             tm = tlm = QTransform();
         } else if (word == "Tm" && n >= 6) {

@@ -1,9 +1,13 @@
 #include "PanelSupport.h"
 
+#include "dialogs/PropertyDialog.h"
 #include "dialogs/SizeInfoDlg.h"
 
+#include <QColor>
+#include <QColorDialog>
 #include <QTemporaryDir>
 
+#include <array>
 #include <fstream>
 #include <vector>
 
@@ -143,6 +147,35 @@ TEST_F(SizeInfoDlgTest, ANewColourChangesTheCurrentPenUntilTheSettingsAreReadAga
     EXPECT_EQ(CurrentPen, 0);
     EXPECT_EQ(CurrentColor, stored[0]);
     EXPECT_EQ(Ctrl<QComboBox>(panel.get(), 1402)->currentIndex(), 0);
+}
+
+// The size bar's chooser offers the custom colours every chooser of the
+// program shares: a grey ramp at start, then as the choosers leave them.
+TEST_F(SizeInfoDlgTest, TheColourChooserOffersTheSharedCustomColours)
+{
+    // What the chooser was given (it keeps them after it closes).
+    const auto offered = [] {
+        std::array<uint32_t, 16> colours{};
+        for (int i = 0; i < 16; ++i) {
+            const QColor c = QColorDialog::customColor(i);
+            colours[std::size_t(i)] = uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+        }
+        return colours;
+    };
+    std::array<uint32_t, 16> ramp{};
+    for (uint32_t i = 0; i < 16; ++i)
+        ramp[i] = i * 0x101010;
+    auto panel = Open<CSizeInfoDlg>();
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+    ui.cancel().cancel();
+    Click(panel.get(), 1222);
+    EXPECT_EQ(offered(), ramp);
+    CustomColors[15] = 0x123456;
+    Click(panel.get(), 1222);
+    ramp[15] = 0x123456;
+    EXPECT_EQ(offered(), ramp);
+    EXPECT_EQ(ui.calls(platform::UiKind::Color).size(), 2u);
 }
 
 TEST_F(SizeInfoDlgTest, FillPenComboKeepsTheCurrentPenAndTakesItsColour)

@@ -9,6 +9,8 @@
 #include "resources/Resource.h"
 #include "tools/TextTool.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,16 @@ protected:
     QLineEdit* Box() { return h.View().textEdit; }
     bool BoxShown() { return Box() && Box()->isEnabled() && Box()->width() > 0; }
     void Type(const QString& text) { Box()->setText(text); }
+    // Each character typed into the box as a key of its own.
+    void TypeKeys(const QString& text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(Box(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(Box(), &release);
+        }
+    }
     void Enter() { h.Key(ID_ENTER_KEY); }
     std::vector<const CEntity*> Texts() { return h.Entities(EntityType::Text); }
     std::vector<const CEntity*> Leaders() { return h.Entities(EntityType::LeaderText); }
@@ -138,30 +150,71 @@ TEST_F(TextToolTest, AViewWithoutAnEditBoxTakesNoText)
     EXPECT_TRUE(h.ScreenIsFreshRedraw());
 }
 
-TEST_F(TextToolTest, TextsAreCutToTheirFirst126BytesOnACharacterBoundary)
+// The box takes the 126 bytes a text keeps and no more: a character that
+// would cross the limit (or split a double-byte character across it) is
+// refused with a beep, so Enter stores what the box shows.
+TEST_F(TextToolTest, TheBoxTakesTheBytesTheTextKeepsAndRefusesMoreWithABeep)
 {
+    const QString a(QChar(0x3042));  // two bytes
     struct Case {
+        const char* name;
         QString typed;
-        std::size_t bytes;
+        std::size_t kept;  // bytes
+        int beeps;
     };
     const std::vector<Case> cases{
-        {QString(130, QChar('x')), 126},
-        {QString(126, QChar('y')), 126},
-        // 'A' then double-byte characters: byte 126 would split one.
-        {QString("A") + QString(65, QChar(0x3042)), 125},
-        {QString(), 0},
+        {"150 single bytes", QString(150, QChar('x')), 126, 24},
+        {"126 single bytes", QString(126, QChar('y')), 126, 0},
+        {"a double-byte character would reach byte 127", QString("A") + a.repeated(65), 125, 3},
+        {"a single byte after 63 double-byte characters", a.repeated(63) + "zz", 126, 2},
+        {"nothing", QString(), 0, 0},
     };
     h.Select(6, 0);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         h.Click(100, 100);
-        Type(c.typed);
+        const int before = h.Beeps();
+        TypeKeys(c.typed);
+        const std::string shown = platform::ToCp932(Box()->text());
+        EXPECT_EQ(shown, platform::ToCp932(c.typed).substr(0, c.kept));
+        EXPECT_EQ(h.Beeps() - before, c.beeps);
         Enter();
         ASSERT_FALSE(Texts().empty());
-        const std::string& text = Texts().back()->text;
-        EXPECT_EQ(text.size(), c.bytes);
-        EXPECT_EQ(text, platform::ToCp932(c.typed).substr(0, c.bytes));
+        EXPECT_EQ(Texts().back()->text, shown);
     }
     EXPECT_EQ(Texts().size(), cases.size());
+}
+
+// The leader text's box keeps the previous text: it holds no more than a
+// text keeps, takes no more, and stores what it shows.
+TEST_F(TextToolTest, TheLeaderBoxTakesTheBytesTheTextKeeps)
+{
+    h.Select(6, 1);
+    const auto leader = [&] {
+        h.Click(100, 100);
+        h.Move(150, 120);
+        h.Click(150, 120);
+        ASSERT_TRUE(BoxShown());
+    };
+    leader();
+    TypeKeys(QString(150, QChar('x')));
+    EXPECT_EQ(Box()->text(), QString(126, QChar('x')));
+    EXPECT_EQ(h.Beeps(), 24);
+    Enter();
+    ASSERT_EQ(Leaders().size(), 1u);
+    EXPECT_EQ(Leaders()[0]->text, std::string(126, 'x'));
+
+    // The next leader's box shows the text again; a paste into it is
+    // refused whole.
+    leader();
+    EXPECT_EQ(Box()->text(), QString(126, QChar('x')));
+    Box()->setSelection(0, 3);
+    Box()->insert(QStringLiteral("abcd"));
+    EXPECT_EQ(Box()->text(), QString(126, QChar('x')));
+    EXPECT_EQ(h.Beeps(), 25);
+    Enter();
+    ASSERT_EQ(Leaders().size(), 2u);
+    EXPECT_EQ(Leaders()[1]->text, std::string(126, 'x'));
 }
 
 TEST_F(TextToolTest, RightButtonHidesTheBoxAndEnterAddsNothing)

@@ -1,23 +1,25 @@
-// Entities in the sheet's own colour: on the screen (and a picture painted
-// on its background) they stand out in black or white, whatever their
-// kind; on paper, in the print preview and in a metafile, which have no
-// sheet under them, every entity keeps its own colour.
+// Entities in the colour under them stand out in black or white, whatever
+// their kind: on the screen (and a picture painted on its background)
+// against the sheet, on paper, in the print preview and in a metafile
+// against white paper; every other entity keeps its own colour.
 
 #include "DrawingViewFixture.h"
 
 #include "common/EmfToSvg.h"
 #include "common/PdfContent.h"
+#include "common/PrinterStandIn.h"
 #include "common/ToolHarness.h"
 
 #include "model/HatchTestSupport.h"
 #include "platform/Printing.h"
 #include "resources/Resource.h"
 
+#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 #include <set>
@@ -137,73 +139,91 @@ TEST_F(SheetColourScreenTest, DimensionDotsStandOut)
 
 // ---- paper, preview and metafile ----
 
+// What a drawing on a black sheet comes out in on paper: white pens in
+// black, every other colour (black included) as it is.
+struct PaperCase {
+    const char* name;
+    COLORREF pens;
+    QColor printed;
+};
+const PaperCase PaperCases[] = {
+    {"white pens", White, QColor(Qt::black)},
+    {"red pens", 0x0000FF, QColor(Qt::red)},
+    {"black pens", Black, QColor(Qt::black)},
+};
+
 class SheetColourOutputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        pdf = dir.filePath(QStringLiteral("page.pdf"));
-        qputenv("ORVIKCAD_PRINT_PDF", pdf.toLocal8Bit());
         h = std::make_unique<ToolHarness>(1000, 700);
-        // A black sheet, and a line, a circle, a text and a dimension in
-        // black around the middle of the paper.
         h->Doc().DrawingSettingsBlock.SetDisplayColor(0, Black);
         h->Doc().header.scale = 1;
         h->View().printFit = 0;
+    }
+    void TearDown() override { h.reset(); }
+    // A line, a circle, a text and a dimension in one colour around the
+    // middle of the paper, in place of whatever was drawn.
+    void DrawIn(COLORREF colour)
+    {
+        h->Doc().list.RemoveAll();
         const double ox = h->Doc().DrawingOrigin[0], oy = h->Doc().DrawingOrigin[1];
-        Add(EntityType::Line, {10, 20, 11, 22}, {ox - 150, oy - 80, ox - 60, oy - 80});
-        Add(EntityType::Circle, {10, 20, 40}, {ox - 100, oy + 40, 30});
-        Add(EntityType::Text, {10, 20, 30, 40, 50}, {ox + 20, oy + 40, 10, 10, 0}, "ABC", GothicFace);
+        Add(colour, EntityType::Line, {10, 20, 11, 22}, {ox - 150, oy - 80, ox - 60, oy - 80});
+        Add(colour, EntityType::Circle, {10, 20, 40}, {ox - 100, oy + 40, 30});
+        Add(colour, EntityType::Text, {10, 20, 30, 40, 50}, {ox + 20, oy + 40, 10, 10, 0}, "ABC", GothicFace);
         const DimensionRecord r = DistanceDimension(ox + 20, oy - 60);
-        Add(EntityType::Dimension, r.codes, r.values);
+        Add(colour, EntityType::Dimension, r.codes, r.values);
         h->View().RedrawNow();
     }
-    void TearDown() override
-    {
-        h.reset();
-        qunsetenv("ORVIKCAD_PRINT_PDF");
-    }
-    void Add(int16_t type, std::vector<int16_t> codes, std::vector<double> values, const std::string& text = {},
-             const std::string& font = {})
+    void Add(COLORREF colour, int16_t type, std::vector<int16_t> codes, std::vector<double> values,
+             const std::string& text = {}, const std::string& font = {})
     {
         EntityHeader eh{type, 0, 0, 0, int16_t(values.size())};
-        ASSERT_EQ(h->Doc().list.AddEntity(eh, codes.data(), Black, values.data(), text, font), 0);
+        ASSERT_EQ(h->Doc().list.AddEntity(eh, codes.data(), colour, values.data(), text, font), 0);
     }
     // Everything a page strokes and writes: straight pieces, curves and
-    // texts, each in black.
-    static void ExpectAllBlack(const PdfMarks& page)
+    // texts, each in one colour.
+    static void ExpectAllIn(const PdfMarks& page, const QColor& colour)
     {
         // The line, the dimension's lines and the circle (in straight
         // pieces or curves).
         EXPECT_GE(page.lines.size() + page.curves.size(), 12u);
         EXPECT_GE(page.texts.size(), 2u);   // the text and the dimension's value
         for (const PdfMarks::Line& l : page.lines)
-            EXPECT_EQ(l.colour, QColor(Qt::black)) << l.colour.name().toStdString();
+            EXPECT_EQ(l.colour, colour) << l.colour.name().toStdString();
         for (const QColor& c : page.curves)
-            EXPECT_EQ(c, QColor(Qt::black)) << c.name().toStdString();
+            EXPECT_EQ(c, colour) << c.name().toStdString();
         for (const PdfMarks::Text& t : page.texts)
-            EXPECT_EQ(t.colour, QColor(Qt::black)) << t.colour.name().toStdString();
+            EXPECT_EQ(t.colour, colour) << t.colour.name().toStdString();
+    }
+    static int CountWhite(const QImage& image)
+    {
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                white += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        return white;
     }
 
+    PrinterStandIn printer;
     std::unique_ptr<ToolHarness> h;
-    QTemporaryDir dir;
-    QString pdf;
 };
 
-TEST_F(SheetColourOutputTest, PrintedPageDrawsEachEntityInItsOwnColour)
+TEST_F(SheetColourOutputTest, PrintedPageShowsWhitePensInBlackAndEveryOtherInItsOwnColour)
 {
-    h->Ui().dialog(IDOK);
-    h->Key(ID_FILE_PRINT);
-    EXPECT_TRUE(h->Ui().problems().isEmpty());
-    ExpectAllBlack(PdfPageMarks(pdf));
-    // The screen still makes them stand out.
+    const QString pdf = printer.folder.filePath(QStringLiteral("page.pdf"));
+    for (const PaperCase& c : PaperCases) {
+        SCOPED_TRACE(c.name);
+        DrawIn(c.pens);
+        QFile::remove(pdf);
+        h->Ui().dialog(IDOK);
+        h->Key(ID_FILE_PRINT);
+        EXPECT_TRUE(h->Ui().problems().isEmpty());
+        ExpectAllIn(PdfPageMarks(pdf), c.printed);
+    }
+    // The screen still makes black pens stand out on the black sheet.
     h->View().RedrawNow();
-    const QImage screen = h->Screen();
-    int white = 0;
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x)
-            white += (screen.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
-    EXPECT_GE(white, 50);
+    EXPECT_GE(CountWhite(h->Screen()), 50);
 }
 
 // The preview as the user sees it: its page, grabbed from the preview's
@@ -211,70 +231,77 @@ TEST_F(SheetColourOutputTest, PrintedPageDrawsEachEntityInItsOwnColour)
 // printed one.
 TEST_F(SheetColourOutputTest, PreviewShowsTheEntitiesOnThePage)
 {
-    int dark = -1;
-    h->Ui().dialog([&](QDialog& d) {
-        auto* preview = d.findChild<QPrintPreviewWidget*>();
-        ASSERT_NE(preview, nullptr);
-        d.resize(1400, 1000);
-        preview->resize(1300, 900);
-        preview->setZoomMode(QPrintPreviewWidget::FitInView);
-        preview->updatePreview();
-        QApplication::processEvents();
-        const QImage shot = preview->grab().toImage();
-        // The page is the one white area; what is drawn on it is dark.
-        int whites = 0;
-        dark = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x) {
-                const int g = qGray(shot.pixel(x, y));
-                whites += g == 255;
-                // Inside the page: with white on either side along the row.
-                if (g < 160 && x > 0 && x + 1 < shot.width() && qGray(shot.pixel(x - 1, y)) >= 200 &&
-                    qGray(shot.pixel(x + 1, y)) >= 200)
-                    ++dark;
-            }
-        EXPECT_GT(whites, shot.width() * shot.height() / 10);
-        d.reject();
-    });
-    h->Key(ID_FILE_PRINT_PREVIEW);
-    EXPECT_GE(dark, 20);
+    for (const PaperCase& c : PaperCases) {
+        SCOPED_TRACE(c.name);
+        DrawIn(c.pens);
+        int dark = -1;
+        h->Ui().dialog([&](QDialog& d) {
+            auto* preview = d.findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(preview, nullptr);
+            d.resize(1400, 1000);
+            preview->resize(1300, 900);
+            preview->setZoomMode(QPrintPreviewWidget::FitInView);
+            preview->updatePreview();
+            QApplication::processEvents();
+            const QImage shot = preview->grab().toImage();
+            // The page is the one white area; what is drawn on it is dark.
+            int whites = 0;
+            dark = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const int g = qGray(shot.pixel(x, y));
+                    whites += g == 255;
+                    // Inside the page: with white on either side along the row.
+                    if (g < 160 && x > 0 && x + 1 < shot.width() && qGray(shot.pixel(x - 1, y)) >= 200 &&
+                        qGray(shot.pixel(x + 1, y)) >= 200)
+                        ++dark;
+                }
+            EXPECT_GT(whites, shot.width() * shot.height() / 10);
+            d.reject();
+        });
+        h->Key(ID_FILE_PRINT_PREVIEW);
+        EXPECT_GE(dark, 20);
 
-    // The page the preview draws, on a PDF printer.
-    const QString shown = dir.filePath(QStringLiteral("preview.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(shown);
-    printer.setPageLayout(platform::applicationPrinter().pageLayout());
-    h->View().PrintPage(printer);
-    ExpectAllBlack(PdfPageMarks(shown));
+        // The page the preview draws, on a PDF printer.
+        const QString shown = printer.folder.filePath(QStringLiteral("preview.pdf"));
+        QFile::remove(shown);
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(shown);
+        pdf.setPageLayout(platform::applicationPrinter().pageLayout());
+        h->View().PrintPage(pdf);
+        ExpectAllIn(PdfPageMarks(shown), c.printed);
+    }
 }
 
-// The metafile as another program reads it: every pen and every text black,
-// nothing white; a copy on the clipboard's picture, painted on the sheet,
-// shows them white.
-TEST_F(SheetColourOutputTest, MetafileDrawsEachEntityInItsOwnColour)
+// The metafile as another program reads it: every pen and every text in
+// the colour the page shows, nothing white; a copy on the clipboard's
+// picture, painted on the sheet, shows black pens white.
+TEST_F(SheetColourOutputTest, MetafileShowsWhitePensInBlackAndEveryOtherInItsOwnColour)
 {
     if (!emf2svg_reader::Available())
         GTEST_SKIP() << "libemf2svg is not available";
-    const QByteArray emf = h->View().DrawingAsEmf();
-    const std::string svg = emf2svg_reader::ToSvg(std::vector<std::uint8_t>(emf.begin(), emf.end()));
-    ASSERT_FALSE(svg.empty());
-    std::set<std::string> strokes, fills;
     const std::regex stroke(R"(stroke\s*[=:]\s*"?\s*(#[0-9A-Fa-f]{6}))"), fill(R"(fill\s*[=:]\s*"?\s*(#[0-9A-Fa-f]{6}))");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), stroke); it != std::sregex_iterator(); ++it)
-        strokes.insert(QString::fromStdString((*it)[1]).toLower().toStdString());
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), fill); it != std::sregex_iterator(); ++it)
-        fills.insert(QString::fromStdString((*it)[1]).toLower().toStdString());
-    EXPECT_EQ(strokes, std::set<std::string>{"#000000"}) << svg;
-    EXPECT_EQ(fills.count("#ffffff"), 0u) << svg;
-    EXPECT_NE(svg.find("ABC"), std::string::npos) << svg;
+    for (const PaperCase& c : PaperCases) {
+        SCOPED_TRACE(c.name);
+        DrawIn(c.pens);
+        const QByteArray emf = h->View().DrawingAsEmf();
+        const std::string svg = emf2svg_reader::ToSvg(std::vector<std::uint8_t>(emf.begin(), emf.end()));
+        ASSERT_FALSE(svg.empty());
+        std::set<std::string> strokes, fills;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), stroke); it != std::sregex_iterator(); ++it)
+            strokes.insert(QString::fromStdString((*it)[1]).toLower().toStdString());
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), fill); it != std::sregex_iterator(); ++it)
+            fills.insert(QString::fromStdString((*it)[1]).toLower().toStdString());
+        const std::string printed = c.printed.name().toStdString();
+        EXPECT_EQ(strokes, std::set<std::string>{printed}) << svg;
+        EXPECT_EQ(fills.count("#ffffff"), 0u) << svg;
+        EXPECT_TRUE(std::includes(strokes.begin(), strokes.end(), fills.begin(), fills.end())) << svg;
+        EXPECT_NE(svg.find("ABC"), std::string::npos) << svg;
+    }
 
-    const QImage picture = h->View().DrawingAsImage();
-    int white = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            white += (picture.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
-    EXPECT_GE(white, 50);
+    DrawIn(Black);
+    EXPECT_GE(CountWhite(h->View().DrawingAsImage()), 50);
 }
 
 // A metafile saved right after the sheet's colour changed, before the
@@ -283,6 +310,7 @@ TEST_F(SheetColourOutputTest, AMetafileSavedRightAfterTheSheetChangedHoldsNoShee
 {
     if (!emf2svg_reader::Available())
         GTEST_SKIP() << "libemf2svg is not available";
+    DrawIn(Black);
     h->Doc().DrawingSettingsBlock.SetDisplayColor(0, 0x336633);
     const QByteArray emf = h->View().DrawingAsEmf();
     const std::string svg = emf2svg_reader::ToSvg(std::vector<std::uint8_t>(emf.begin(), emf.end()));
