@@ -16,8 +16,11 @@
 // with the full redraw after it, and its undo.
 // MoveToolWindow: the move tool's release of a window over the same
 // 100,000 lines (the marking every tool that marks by window shares).
-// SelectAll: Ctrl+A with the selection tool, every line drawn selected one
-// by one on the screen (the 100,000 across y = 0 cross the sheet's frame).
+// SelectAll: Ctrl+A with the selection tool until the screen is settled
+// (the repaint it asks for done, as the event loop does it), beside its
+// yardsticks on the same drawing: Repaint, one whole repaint with nothing
+// selected, and RepaintSelected, the same with every line selected, grips
+// and all (the 100,000 across y = 0 cross the sheet's frame).
 // The tenth-size rows are for counting instructions under a profiler.
 #include "BenchScene.h"
 #include "GuiBenchMain.h"
@@ -268,6 +271,7 @@ void SelectAll(benchmark::State& state)
     int selected = 0;
     for (auto _ : state) {
         tool.SelectAll(s.view.get());
+        s.view->Buffer().Validate();
         state.PauseTiming();
         selected = 0;
         for (const CEntity* e = s.doc->list.first; e; e = e->next)
@@ -279,6 +283,27 @@ void SelectAll(benchmark::State& state)
     state.counters["selected"] = selected;
 }
 BENCHMARK(SelectAll)->Args({1000000, 100000})->Args({100000, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+template <bool Selected>
+void RepaintOf(benchmark::State& state)
+{
+    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (CEntity* e = s.doc->list.first; e; e = e->next)
+        if (Selected && e->type == EntityType::Line)
+            s.doc->list.SetState(e, EntityState::Selected);
+    for (auto _ : state)
+        s.view->RedrawNow();
+    ClearSelection(s);
+    s.view->RedrawNow();
+}
+void Repaint(benchmark::State& state) { RepaintOf<false>(state); }
+void RepaintSelected(benchmark::State& state) { RepaintOf<true>(state); }
+BENCHMARK(Repaint)->Args({1000000, 100000})->Args({100000, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RepaintSelected)
+    ->Args({1000000, 100000})
+    ->Args({100000, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Each iteration toggles one line on or off.
 void ClickSelect(benchmark::State& state)

@@ -6,6 +6,7 @@
 
 #include "exchange/DocumentImport.h"
 #include "exchange/DxfFile.h"
+#include "exchange/ImportReport.h"
 #include "exchange/JwwArchive.h"
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
@@ -49,7 +50,11 @@ PartLoadResult LoadPartFile(const std::filesystem::path& path, int kind, CEntity
     case 1: {
         CDxfFile dxf;
         if (const int read = dxf.Read(path, list); read != DxfReadOk)
-            return read == DxfReadBusy ? Busy(list, path) : Failed(list, DxfReadFailedMessage);
+            return read == DxfReadBusy ? Busy(list, path) : Failed(list, DxfReadFailedText(dxf.Report));
+        // A part from a file cut short is what the file held; the user is
+        // told how it ended, as an open tells it.
+        ok.message = FileEndMessage(dxf.Report);
+        ok.messageBox = !ok.message.empty();
         return ok;
     }
     case 2: {

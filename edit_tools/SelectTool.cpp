@@ -314,16 +314,15 @@ void CSelectTool::SelectAll(COrvikCadView* view)
     COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
     if (!doc)
         return;
-    {
-        auto dc = view->GetClientDc();
-        for (CEntity* e = doc->list.first; e; e = e->next) {
-            if (e->type == EntityType::Grid || e->state == EntityState::Deleted ||
-                e->layer != static_cast<int>(view->currentLayer))
-                continue;
-            doc->list.SetState(e, EntityState::Selected);
-            view->DrawEntity(*dc, e, EntityState::Selected);
-        }
+    for (CEntity* e = doc->list.first; e; e = e->next) {
+        if (e->type == EntityType::Grid || e->state == EntityState::Deleted ||
+            e->layer != static_cast<int>(view->currentLayer))
+            continue;
+        doc->list.SetState(e, EntityState::Selected);
     }
+    // One repaint shows them all selected, grips and all, as a fresh
+    // drawing of the view shows them.
+    view->Buffer().InvalidateAll(true);
     m_primary = nullptr;
     m_selectState = 1;
 }

@@ -22,6 +22,13 @@ float ImportScale(double scale)
     return std::isfinite(s) && s > 0.0f ? s : 1.0f;
 }
 
+std::string DxfReadFailedText(const ImportReport& report)
+{
+    std::string out = DxfReadFailedMessage;
+    if (report.endsEarlyAtLine > 0) out += "\n" + EndsEarlyLine(report.endsEarlyAtLine);
+    return out;
+}
+
 namespace {
 
 // JWW and JWC drawings give their drawing area: the extents; the limits
@@ -77,7 +84,7 @@ bool ReadDxfDrawing(const std::filesystem::path& file, ForeignDrawing& out)
         if (read == DxfReadBusy)
             ShowMessage(FileInUseOpenMessage(file), MB_OK | MB_ICONEXCLAMATION);
         else
-            ShowMessage(DxfReadFailedMessage);
+            ShowMessage(DxfReadFailedText(dxf.Report));
         return false;
     }
     out.scale = ImportScale(dxf.LtScale);

@@ -4,6 +4,7 @@
 // nothing is kept. The shell builds the new document from what was read
 // (COrvikCadDoc::BuildFromForeign). Each export writes the whole drawing.
 
+#include "exchange/ImportReport.h"
 #include "model/ForeignDrawing.h"
 
 #include <filesystem>
@@ -14,6 +15,8 @@ class COrvikCadDoc;
 
 // Shown when a DXF file cannot be opened as a drawing.
 inline constexpr const char* DxfReadFailedMessage = "ＤＸＦファイルを読み込めませんでした。";
+// The same, with the line a file cut short ended on when the report holds it.
+std::string DxfReadFailedText(const ImportReport& report);
 
 // Shown when a JWC file cannot be read at all.
 inline constexpr const char* JwcReadFailedMessage = "ＪＷＣファイルを読み込めませんでした。";

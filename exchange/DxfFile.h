@@ -9,7 +9,8 @@
 // counted. A polyline's bulged segments become arcs. Every entity it makes lies on layer 0 in
 // black; texts are converted to code page 932 by the file's encoding. A file
 // that ends before its EOF is read as far as it goes, less the entity it
-// broke off in, and the report says on which line it ended. The writer saves an entity chain as HEADER, TABLES and
+// broke off in, and the report says on which line it ended (or only that
+// the EOF is missing, when nothing else is). The writer saves an entity chain as HEADER, TABLES and
 // ENTITIES, mapping pens to the layers PEN1..PEN8 and breaking every kind DXF
 // lacks into LINE, CIRCLE and TEXT records. One object serves one read or one
 // write; nothing here talks to the user, results go back to the caller.
@@ -209,7 +210,8 @@ public:
                   std::size_t blockBytes = BlockBytes);
 
     bool Next(std::string_view& line);
-    // Reads a code line; false at the end of the text.
+    // Reads a code line; false at the end of the text, and for a last line
+    // without its line end (the file broke off in it).
     bool NextCode(int& code);
     // The file could not be read to its end.
     bool Failed() const { return failed_; }
@@ -230,4 +232,5 @@ private:
     const DxfProgress* progress_;
     std::size_t lines_ = 0;
     bool failed_ = false;
+    bool brokenOff_ = false;
 };

@@ -401,6 +401,7 @@ bool DxfLineReader::Next(std::string_view& line)
             line = text_.substr(pos_, end - pos_);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             pos_ = nl ? end + 1 : text_.size();
+            brokenOff_ = !nl;
             if (++lines_ % ProgressLines == 0 && progress_) (*progress_)(std::min(base_ + pos_, total_), total_);
             return true;
         }
@@ -411,8 +412,10 @@ bool DxfLineReader::Next(std::string_view& line)
 
 bool DxfLineReader::NextCode(int& code)
 {
+    // A code line the file broke off in may be any code that begins so (a
+    // blank one reads as 0): it is no group at all.
     std::string_view line;
-    if (!Next(line)) return false;
+    if (!Next(line) || brokenOff_) return false;
     code = DxfCodeValue(line);
     return true;
 }
@@ -529,6 +532,7 @@ int CDxfFile::Read(const std::filesystem::path& path, CEntityList& list)
     auto dropRead = [&] {
         DropAfter(list, before);
         EntityCount = counted;
+        Report = ImportReport{};
     };
     int result = DxfReadFailed;
     const WholeFileRead read = ReadUnderLock(path, [&] {
@@ -557,8 +561,10 @@ int CDxfFile::ReadLines(DxfLineReader& lines, CEntityList& list)
     CEntity* before = list.last;
     const int result = ReadGroups(lines, list);
     if (!lines.Failed()) return result;
-    // A file that could not be read to its end adds nothing.
+    // A file that could not be read to its end adds nothing; where its
+    // reading stopped says nothing of the file.
     DropAfter(list, before);
+    Report = ImportReport{};
     return DxfReadFailed;
 }
 
@@ -570,11 +576,18 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
 
     // Header scan: every line before "ENTITIES" is tested.
     bool entities = false;
+    bool sections = false;  // a section began: the text is a DXF file
+    bool ended = false;     // the last line was the EOF
+    bool between = false;   // a section has ended and nothing but (a start of) its "0", "EOF" followed
     while (lines.Next(line)) {
         if (line == "ENTITIES") {
             entities = true;
             break;
         }
+        sections = sections || line == "SECTION";
+        ended = IsEndMark(line);
+        const std::string_view bare = line.substr(SkipBlanks(line));
+        between = line == "ENDSEC" || (between && (bare == "0" || std::string_view("EOF").starts_with(bare)));
         if (line == "$EXTMIN") {
             ReadHeaderPoint(lines, ExtMin);
         } else if (line == "$EXTMAX") {
@@ -596,7 +609,12 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             }
         }
     }
-    if (!entities) return DxfReadFailed;
+    if (!entities) {
+        // A file that broke off in a section before its entities says
+        // where it ended.
+        if (sections && !ended && !between) Report.endsEarlyAtLine = lines.LineNumber();
+        return DxfReadFailed;
+    }
     const TextEncoding encoding = TextEncodingOfFile();
     int unconvertible = 0;
 
@@ -754,8 +772,10 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
     };
     bool inEntities = true;       // kinds not read are counted only here
     bool sectionStarts = false;   // the last name was SECTION: its group 2 follows
+    bool closed = false;          // the last section has ended and nothing but (a start of) the EOF followed
     int code = 0;
     while (lines.NextCode(code)) {
+        closed = closed && code == 0;
         if (code == 0) {
             if (pending.paperSpace && (pending.code > 0 || pending.counted)) {
                 Report.Count(PaperSpaceLabel);
@@ -776,6 +796,7 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
             pending.name.assign(line.substr(0, 40));
             sectionStarts = line == "SECTION";
             if (line == "ENDSEC") inEntities = false;
+            closed = line == "ENDSEC" || (closed && std::string_view("EOF").starts_with(line));
             if (IsEndMark(line)) endMark_ = true;
             const bool read = pending.code > 0 && pending.code != 50 && pending.code != 120 && pending.code != 130;
             const bool stray = pending.code == 120 || pending.code == 130;  // outside a polyline
@@ -806,8 +827,12 @@ int CDxfFile::ReadGroups(DxfLineReader& lines, CEntityList& list)
     }
     // A pending entity at the end of the file is not stored. A file that
     // ends before its EOF was cut short (a copy broken off, a disk that
-    // filled up): what it held is kept, and the report says where it ended.
-    if (!endMark_) Report.endsEarlyAtLine = lines.LineNumber();
+    // filled up): what it held is kept, and the report says where it ended,
+    // or only that the EOF is missing when every section was read whole.
+    if (closed && !endMark_)
+        Report.endMarkMissing = true;
+    else if (!endMark_)
+        Report.endsEarlyAtLine = lines.LineNumber();
     Vertices.clear();
     polylineReady_ = false;
     if (unconvertible > 0) Report.Count(UnconvertibleLabel, unconvertible);

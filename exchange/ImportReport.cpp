@@ -37,10 +37,16 @@ std::string EndsEarlyLine(std::size_t line)
     return "ファイルが " + std::to_string(line) + " 行目で途中で終わっています（EOF がありません）。";
 }
 
+std::string FileEndMessage(const ImportReport& report)
+{
+    if (report.endsEarlyAtLine > 0) return EndsEarlyLine(report.endsEarlyAtLine) + "そこまでを読み込みました。";
+    if (report.endMarkMissing) return EndMarkMissingLine;
+    return {};
+}
+
 std::string ImportReportMessage(const ImportReport& report)
 {
-    std::string out;
-    if (report.endsEarlyAtLine > 0) out = EndsEarlyLine(report.endsEarlyAtLine) + "そこまでを読み込みました。";
+    std::string out = FileEndMessage(report);
     if (!report.items.empty()) {
         if (!out.empty()) out += "\n";
         out += "読み込めなかったものがあります。" + Lines(report);
@@ -51,7 +57,10 @@ std::string ImportReportMessage(const ImportReport& report)
 std::string ImportNothingReadMessage(const ImportReport& report)
 {
     std::string out = "読み込める図形がありません。図面は開きません。";
-    if (report.endsEarlyAtLine > 0) out += "\n" + EndsEarlyLine(report.endsEarlyAtLine);
+    if (report.endsEarlyAtLine > 0)
+        out += "\n" + EndsEarlyLine(report.endsEarlyAtLine);
+    else if (report.endMarkMissing)
+        out += std::string("\n") + EndMarkMissingLine;
     if (!report.items.empty()) out += "\n読み込めなかったもの:" + Lines(report);
     return out;
 }

@@ -31,14 +31,23 @@ struct ImportReport {
     // The file ended before its end mark: the number of its last line (what
     // followed in the whole file was never read); 0 for a file read whole.
     std::size_t endsEarlyAtLine = 0;
+    // The file lacks only its end mark: every part of it before was whole.
+    bool endMarkMissing = false;
 
     void Count(std::string_view label, int n = 1);
     int CountOf(std::string_view label) const;
-    bool Empty() const { return items.empty() && endsEarlyAtLine == 0; }
+    bool Empty() const { return items.empty() && endsEarlyAtLine == 0 && !endMarkMissing; }
 };
 
 // Said of a file that ended before its end mark, where it ended.
 std::string EndsEarlyLine(std::size_t line);
+// Said of a file that lacks only its end mark.
+inline constexpr const char* EndMarkMissingLine = "ファイルの終わりに EOF がありません。";
+
+// What the report says of how the file ended (UTF-8): where it ended and
+// that what came before was read, or that it lacks only its end mark;
+// empty for a file read whole.
+std::string FileEndMessage(const ImportReport& report);
 
 // Shown after the drawing opened when anything was passed over, or the file
 // ended early (UTF-8); empty when neither.

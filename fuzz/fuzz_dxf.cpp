@@ -4,7 +4,9 @@
 // the writer left out for lying beyond the coordinates a drawing holds.
 // The input read as a stream in small blocks (their size taken from its
 // first byte) gives the same entities as read from memory, and ends early
-// on the same line; what the writer wrote never ends early.
+// on the same line; cut short (where, its second byte says) it gives the
+// entities the whole input gives before the cut; what the writer wrote
+// never ends early.
 
 #include "exchange/DxfFile.h"
 #include "model/EntityList.h"
@@ -44,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CEntityList streamed;
         CDxfFile blocks;
         if (blocks.ReadLines(lines, streamed) != rc || blocks.EntityCount != dxf.EntityCount ||
-            blocks.Report.endsEarlyAtLine != dxf.Report.endsEarlyAtLine)
+            blocks.Report.endsEarlyAtLine != dxf.Report.endsEarlyAtLine ||
+            blocks.Report.endMarkMissing != dxf.Report.endMarkMissing)
             std::abort();
         const CEntity* a = list.first;
         const CEntity* b = streamed.first;
@@ -57,6 +60,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (a || b) std::abort();
     }
+    {
+        // Cut short anywhere, the file gives the entities the whole file
+        // gives before the cut, never one made of what the cut broke off.
+        const std::size_t at = size > 1 ? size * data[1] / 256 : 0;
+        CEntityList cutList;
+        CDxfFile cut;
+        if (cut.ReadText(text.substr(0, at), cutList) == DxfReadOk) {
+            const CEntity* a = list.first;
+            for (const CEntity* b = cutList.first; b; b = b->next, a = a->next) {
+                if (!a || a->type != b->type || a->style != b->style || a->values.size() != b->values.size() ||
+                    a->text != b->text)
+                    std::abort();
+                for (std::size_t i = 0; i < a->values.size(); ++i)
+                    if (a->values[i] != b->values[i]) std::abort();
+            }
+        }
+    }
     std::string out;
     CDxfFile writer;
     writer.LtScale = dxf.LtScale;
@@ -64,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CEntityList again;
     CDxfFile reader;
     // What the writer wrote is whole.
-    if (reader.ReadText(out, again) != DxfReadOk || reader.Report.endsEarlyAtLine != 0) std::abort();
+    if (reader.ReadText(out, again) != DxfReadOk || reader.Report.endsEarlyAtLine != 0 || reader.Report.endMarkMissing)
+        std::abort();
     std::size_t countAgain = 0;
     for (const CEntity* e = again.first; e; e = e->next) ++countAgain;
     if (writer.LeftOutOfRange < 0 || countAgain + static_cast<std::size_t>(writer.LeftOutOfRange) != count)

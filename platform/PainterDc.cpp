@@ -83,6 +83,31 @@ std::vector<Point> BoxCorners(const Rect& r)
     return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
 }
 
+// The pixels of 'box' (right column and bottom row left out), row by row, as
+// the scan conversion fills its four corners.
+void FillBox(ImageRaster& raster, const Rect& box, const FillSpec& fill, Rop2 rop)
+{
+    const Rect& clip = raster.Clip();
+    for (int y = std::max(box.top, clip.top), bottom = std::min(box.bottom, clip.bottom); y < bottom; ++y)
+        raster.Span(y, box.left, box.right, fill, rop);
+}
+
+// The one-pixel ring just inside 'box' (at least 2 x 2), each pixel once, as
+// a closed solid one-pixel line through its last included column and row
+// draws it.
+void BoxRing(ImageRaster& raster, const Rect& box, std::uint32_t rgb, Rop2 rop)
+{
+    FillSpec pen;
+    pen.color = rgb;
+    raster.Span(box.top, box.left, box.right, pen, rop);
+    raster.Span(box.bottom - 1, box.left, box.right, pen, rop);
+    const Rect& clip = raster.Clip();
+    for (int y = std::max(box.top + 1, clip.top), bottom = std::min(box.bottom - 1, clip.bottom); y < bottom; ++y) {
+        raster.Plot(box.left, y, rgb, rop);
+        raster.Plot(box.right - 1, y, rgb, rop);
+    }
+}
+
 } // namespace
 
 PainterDc::PainterDc(QImage& image) : image_(&image), device_(&image)
@@ -723,13 +748,21 @@ void PainterDc::Rectangle(int left, int top, int right, int bottom)
         return;
     }
     if (CosmeticRaster()) {
-        if (b.Width() > 2 && b.Height() > 2) Fill({BoxCorners({b.left + 1, b.top + 1, b.right - 1, b.bottom - 1})});
         if (b.Width() == 1 || b.Height() == 1) {
             // A one-pixel-thin box: its pixels once each.
             FillWithBrush({BoxCorners(b)}, Brush::Solid(state_.pen.color), state_.rop2);
             return;
         }
-        Stroke(BoxCorners(edge), true);
+        // The brush inside, then the outline through the last included
+        // column and row, straight into the raster.
+        Touch(edge);
+        ImageRaster raster = MakeRaster();
+        if (b.Width() > 2 && b.Height() > 2 && state_.brush.style != BrushStyle::Null)
+            FillBox(raster, {b.left + 1, b.top + 1, b.right - 1, b.bottom - 1}, BrushFill(state_.brush), state_.rop2);
+        if (state_.pen.style == PenStyle::Solid)
+            BoxRing(raster, b, ToPixel(state_.pen.color), state_.rop2);
+        else
+            Stroke(BoxCorners(edge), true);
         return;
     }
     Fill({BoxCorners(edge)});

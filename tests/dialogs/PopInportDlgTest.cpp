@@ -7,6 +7,7 @@
 #include "dialogs/PartsLoad.h"
 #include "exchange/DocumentImport.h"
 #include "exchange/DxfFile.h"
+#include "exchange/ImportReport.h"
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
 #include "model/EntityKinds.h"
@@ -25,9 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -213,6 +216,55 @@ TEST_F(PopInportDlgTest, APartAnotherProgramHoldsIsSaidToBeInUseWithTheWarningIc
                                                "しばらく待ってから、もう一度開いて下さい。");
     EXPECT_EQ(boxes[0].flags, unsigned(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(Count(EntityBuffer), 0);
+}
+
+// A part from a DXF cut short is what the file held, and a box says how the
+// file ended, as an open says it; a file cut before its entities loads
+// nothing and says on which line it ended; a whole one says nothing.
+TEST_F(PopInportDlgTest, APartFromACutDxfSaysWhereTheFileEnded)
+{
+    std::ifstream in(root / "a.dxf", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto lines = [](const std::string& text) {
+        return std::count(text.begin(), text.end(), '\n') + (text.empty() || text.back() == '\n' ? 0 : 1);
+    };
+    const std::string inSecond = whole.substr(0, whole.rfind("LINE") + 20);
+    const std::string noEof = whole.substr(0, whole.find('\n', whole.rfind("ENDSEC")) + 1);
+    const std::string inHeader = whole.substr(0, whole.find("ENTITIES") / 2);
+    ASSERT_NE(inHeader.find("SECTION"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::string text;
+        int entities;
+        std::string box;   // empty: none
+        std::string pane;  // empty: the part's size
+    };
+    const Case cases[] = {
+        {"whole.dxf", whole, 2, "", ""},
+        {"second.dxf", inSecond, 1, FileEndMessage({{}, std::size_t(lines(inSecond)), false}), ""},
+        {"noeof.dxf", noEof, 2, EndMarkMissingLine, ""},
+        {"header.dxf", inHeader, 0, "", DxfReadFailedMessage + std::string("\n") + EndsEarlyLine(lines(inHeader))},
+    };
+    for (const Case& c : cases)
+        std::ofstream(root / c.name, std::ios::binary) << c.text;
+    auto dlg = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.button(IDOK);
+        Choose(*dlg, c.name);
+        const std::vector<platform::UiScript::Call> boxes = ui.calls(platform::UiKind::MessageBox);
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.toStdString(), c.box);
+        }
+        EXPECT_EQ(Count(EntityBuffer), c.entities);
+        if (!c.pane.empty()) {
+            EXPECT_EQ(dlg->SizeLine().toStdString(), c.pane);
+        }
+        ui.clear();
+    }
 }
 
 TEST_F(PopInportDlgTest, ScaleAndAngleFieldsKeepTheirRange)

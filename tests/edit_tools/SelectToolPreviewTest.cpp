@@ -59,10 +59,11 @@ TEST_F(SelectToolPreviewTest, EveryOutlineButTheLastCancels)
 TEST_F(SelectToolPreviewTest, SelectionStaysVisibleUnderTheMovingOutline)
 {
     const QColor magenta(255, 0, 255);  // the selection colour
-    const QImage shown = DragThrough({{0, -80}, {0, -120}});
-    // Points of line A (y = 0) far from where its outline now is.
+    const QImage shown = DragThrough({{0, 80}, {0, 120}});
+    // Points of line B (y = 50) far from where its outline now is (line A
+    // lies on the sheet's lower edge, whose marks stand above it).
     for (const double x : {10.0, 40.0, 90.0}) {
-        const platform::Point at = h.Client(x, 0);
+        const platform::Point at = h.Client(x, 50);
         EXPECT_EQ(shown.pixelColor(at.x, at.y), magenta) << x;
     }
     ReleaseAtPress();

@@ -127,6 +127,37 @@ TEST_F(SelectToolTest, SelectAllTakesTheCurrentLayerButNotTheDeleted)
     }
 }
 
+// Select-all leaves the screen as a fresh drawing of the view: nothing of
+// the unselected look stays under the selected one (a thick line, a solid
+// fill), and each grip is its 6-pixel square, black framed, green at the
+// ends, pink at the middle.
+TEST_F(SelectToolTest, SelectAllShowsWhatAFreshDrawingShowsGripsAndAll)
+{
+    h.Doc().list.last->style = 500;  // B thick
+    Add(EntityType::Fill, {0, 0, 20, 60, 45, 60, 45, 85, 20, 85}, {0, 0, 10, 20, 10, 20, 10, 20, 10, 20}, 0, nullptr,
+        "", 4);
+    h.View().RedrawNow();
+    h.Command(ID_SELECT_ALL_KEY);
+    ASSERT_EQ(a->state, EntityState::Selected);
+    const QImage screen = h.Screen();
+    EXPECT_EQ(ToolHarness::DifferingPixels(screen, h.FreshRedraw()), 0);
+
+    struct Grip {
+        double x, y;
+        QRgb inside;
+    };
+    const Grip grips[] = {{50, 50, qRgb(255, 128, 255)}, {100, 50, qRgb(0, 255, 0)}};
+    for (const Grip& g : grips) {
+        SCOPED_TRACE(testing::Message() << "grip at " << g.x << ", " << g.y);
+        const platform::Point c = h.Client(g.x, g.y);
+        for (int y = c.y - 3; y < c.y + 3; ++y)
+            for (int x = c.x - 3; x < c.x + 3; ++x) {
+                const bool frame = x == c.x - 3 || x == c.x + 2 || y == c.y - 3 || y == c.y + 2;
+                EXPECT_EQ(screen.pixel(x, y) & 0xFFFFFFu, frame ? 0u : g.inside & 0xFFFFFFu) << x << ", " << y;
+            }
+    }
+}
+
 TEST_F(SelectToolTest, MarkingSubModesToggleAndArmTheMenu)
 {
     for (int16_t subMode : {1, 3, 4}) {

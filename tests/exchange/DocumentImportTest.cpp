@@ -526,8 +526,10 @@ TEST_F(DocumentImportTest, WhatWasPassedOverIsToldInOneMessageAfterOpening)
 }
 
 // A DXF cut short opens with what it held, and the one message after the
-// open says on which line it ended, before what was passed over; a file cut
-// before anything could be read says so in the refusal.
+// open says on which line it ended (or, when all it lacks is its EOF, only
+// that), before what was passed over; a file cut before anything could be
+// read says so in the refusal, and one cut before its entities says on
+// which line it ended.
 TEST_F(DocumentImportTest, ADxfCutShortOpensWithWhatItHeldAndSaysWhereItEnded)
 {
     const std::string line = Groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}});  // 10 lines
@@ -551,6 +553,13 @@ TEST_F(DocumentImportTest, ADxfCutShortOpensWithWhatItHeldAndSaysWhereItEnded)
          endsAt(23) + "そこまでを読み込みました。\n読み込めなかったものがあります。\n  INSERT : 1"},
         {"an insert, cut after a line's last group code", head + insert + line.substr(0, line.size() - 2), false, 0,
          "読み込める図形がありません。図面は開きません。\n" + endsAt(17) + "\n読み込めなかったもの:\n  INSERT : 1"},
+        {"two lines and the section's end, no EOF", head + line + line + Groups({{0, "ENDSEC"}}), true, 2,
+         "ファイルの終わりに EOF がありません。"},
+        {"an insert and the section's end, no EOF", head + insert + Groups({{0, "ENDSEC"}, {0, "EO"}}), false, 0,
+         "読み込める図形がありません。図面は開きません。\nファイルの終わりに EOF がありません。\n"
+         "読み込めなかったもの:\n  INSERT : 1"},
+        {"cut in the header", Groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$LTSCALE"}}) + " 4", false, 0,
+         "ＤＸＦファイルを読み込めませんでした。\n" + endsAt(7)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -442,6 +443,104 @@ std::string Cut(const std::string& text, const std::string& eol, int lines, cons
 
 } // namespace
 
+namespace {
+
+// What a read gave, entity by entity: kind, style and values.
+std::vector<std::pair<std::vector<int>, std::vector<double>>> Read(const std::vector<const CEntity*>& all)
+{
+    std::vector<std::pair<std::vector<int>, std::vector<double>>> out;
+    for (const CEntity* e : all)
+        out.emplace_back(std::vector<int>{e->type, e->subtype, e->style},
+                         std::vector<double>(e->values.begin(), e->values.end()));
+    return out;
+}
+
+// Records of every kind read, a polyline among them, values that a cut can
+// shorten into other numbers, and a record of a kind not read.
+const std::vector<std::vector<Group>> kRecords = {
+    {{0, "LINE"}, {8, "0"}, {6, "DASHED"}, {10, "12.5"}, {20, "-37.25"}, {11, "140.75"}, {21, "98.5"}},
+    {{0, "CIRCLE"}, {10, "55"}, {20, "66"}, {40, "12.75"}},
+    {{0, "POLYLINE"}, {66, "1"}, {70, "1"}, {0, "VERTEX"}, {10, "10"}, {20, "11"}, {0, "VERTEX"}, {10, "30"},
+     {20, "31"}, {42, "0.5"}, {0, "VERTEX"}, {10, "50"}, {20, "21"}, {0, "SEQEND"}},
+    {{0, "INSERT"}, {2, "BLOCK"}, {10, "1"}, {20, "2"}},
+    {{0, "ARC"}, {10, "-5.5"}, {20, "7.25"}, {40, "33"}, {50, "15"}, {51, "245.5"}},
+    {{0, "TEXT"}, {10, "3"}, {20, "4"}, {40, "2.5"}, {41, "0.75"}, {50, "30"}, {1, "ABCDEF"}},
+    {{0, "POINT"}, {10, "81"}, {20, "82"}},
+    {{0, "ELLIPSE"}, {10, "5"}, {20, "6"}, {11, "0"}, {21, "20"}, {40, "0.5"}, {41, "0"}, {42, "3.14159"}},
+    {{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}},
+};
+
+std::vector<Group> FirstRecords(std::size_t n)
+{
+    std::vector<Group> g;
+    for (std::size_t i = 0; i < n; ++i) g.insert(g.end(), kRecords[i].begin(), kRecords[i].end());
+    return g;
+}
+
+} // namespace
+
+// Cut at every byte, a file gives exactly the entities of the records
+// whose groups all came, as the same records in a whole file give them;
+// the record the cut broke off in is never placed with values it did not
+// get. The report says where the file ended, or only that its EOF is
+// missing, or nothing for the file whole.
+TEST(DxfReadTest, AFileCutAtEveryByteGivesItsWholeRecordsAndNothingElse)
+{
+    for (const std::string eol : {"\n", "\r\n"}) {
+        SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
+        const std::string whole = EntitiesFile(FirstRecords(kRecords.size()), {{9, "$LTSCALE"}, {40, "1"}}, eol);
+        // A record is whole once the group code that ends it has its line
+        // end: where that line ends, record by record.
+        std::vector<std::size_t> recordEnds;
+        std::size_t at = whole.find("ENTITIES" + eol);
+        for (std::size_t r = 1; r <= kRecords.size(); ++r) {
+            const std::string next = r < kRecords.size() ? kRecords[r][0].second : "ENDSEC";
+            at = whole.find("  0" + eol + next + eol, at + 1);
+            ASSERT_NE(at, std::string::npos);
+            recordEnds.push_back(at + 3 + eol.size());
+        }
+        std::vector<std::vector<std::pair<std::vector<int>, std::vector<double>>>> firstRecords;
+        for (std::size_t n = 0; n <= kRecords.size(); ++n) {
+            CEntityList list;
+            CDxfFile dxf;
+            ASSERT_EQ(dxf.ReadText(EntitiesFile(FirstRecords(n), {}, eol), list), DxfReadOk);
+            firstRecords.push_back(Read(Entities(list)));
+        }
+        ASSERT_EQ(firstRecords.back().size(), kRecords.size() + 1);  // the polyline in three lines, an insert not read
+        const std::size_t endsec = whole.rfind("ENDSEC" + eol) + 6;  // its line end may be cut off
+        const std::size_t entitiesAt = whole.find("ENTITIES") + 8;
+        const std::size_t headerEnd = whole.find("ENDSEC") + 6, nextSection = whole.find("SECTION", headerEnd);
+        for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+            const std::string text = whole.substr(0, cut);
+            SCOPED_TRACE("cut after byte " + std::to_string(cut) + ": ..." + text.substr(cut > 24 ? cut - 24 : 0));
+            CEntityList list;
+            CDxfFile dxf;
+            const int result = dxf.ReadText(text, list);
+            const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                                      (text.empty() || text.back() == '\n' ? 0 : 1);
+            const bool eofOnly = cut >= endsec && cut < whole.size() - eol.size();
+            const bool whole_ = cut >= whole.size() - eol.size();
+            if (cut < entitiesAt) {
+                EXPECT_EQ(result, DxfReadFailed);
+                EXPECT_EQ(list.first, nullptr);
+                // Cut in a section, the line is told; between the header
+                // and the entities the file may simply have none.
+                const bool inSection = text.find("SECTION") != std::string::npos &&
+                                       !(cut >= headerEnd && cut <= nextSection);
+                EXPECT_EQ(dxf.Report.endsEarlyAtLine, inSection ? lines : 0u);
+                continue;
+            }
+            ASSERT_EQ(result, DxfReadOk);
+            const std::size_t n = static_cast<std::size_t>(
+                std::upper_bound(recordEnds.begin(), recordEnds.end(), cut) - recordEnds.begin());
+            EXPECT_EQ(Read(Entities(list)), firstRecords[n]) << n << " whole records";
+            EXPECT_EQ(dxf.Report.endMarkMissing, eofOnly);
+            EXPECT_EQ(dxf.Report.endsEarlyAtLine, eofOnly || whole_ ? 0u : lines);
+            EXPECT_EQ(dxf.Report.items.empty(), n < 4);  // the insert, once it is whole
+        }
+    }
+}
+
 // A file that breaks off before its EOF is read as far as it goes, less the
 // record it broke off in, and its report says on which line it ended; a
 // whole file says nothing of the kind.
@@ -453,18 +552,21 @@ TEST(DxfReadTest, AFileCutShortIsReadAsFarAsItGoesAndSaysWhereItEnded)
         const char* part;  // and this much of the next
         int entities;
         std::size_t endsAt;  // the report's line; 0: the file is whole
+        bool noEndMark;      // the file lacks only its EOF
     };
     const Case cases[] = {
-        {"whole", 208, "", 20, 0},
-        {"EOF without its line end", 207, "EOF", 20, 0},
-        {"a tenth in, after a group code", 21, "", 1, 21},
-        {"half way, after a record's last value", 104, "", 9, 104},
-        {"between a group code and its value", 105, "", 10, 105},
-        {"in a record's name", 105, "LI", 10, 106},
-        {"in a group code", 108, " 2", 10, 109},
-        {"in a value", 113, "2", 10, 114},
-        {"after ENDSEC, before EOF", 206, "", 20, 206},
-        {"in the EOF", 207, "EO", 20, 208},
+        {"whole", 208, "", 20, 0, false},
+        {"EOF without its line end", 207, "EOF", 20, 0, false},
+        {"a tenth in, after a group code", 21, "", 1, 21, false},
+        {"half way, after a record's last value", 104, "", 9, 104, false},
+        {"between a group code and its value", 105, "", 10, 105, false},
+        {"in a record's name", 105, "LI", 10, 106, false},
+        {"in a group code", 108, " 2", 10, 109, false},
+        {"in a value", 113, "2", 10, 114, false},
+        {"in the blanks of a group code", 110, " ", 10, 111, false},
+        {"after ENDSEC, before EOF", 206, "", 20, 0, true},
+        {"after ENDSEC and EOF's group code", 207, "", 20, 0, true},
+        {"in the EOF", 207, "EO", 20, 0, true},
     };
     for (const std::string eol : {"\n", "\r\n"}) {
         const std::string whole = EntitiesFile(TwentyLines(), {}, eol);
@@ -479,7 +581,8 @@ TEST(DxfReadTest, AFileCutShortIsReadAsFarAsItGoesAndSaysWhereItEnded)
             EXPECT_EQ(dxf.EntityCount, c.entities);
             EXPECT_EQ(all.back()->values, (std::vector<double>{double(c.entities - 1), 1, double(c.entities - 1), 25}));
             EXPECT_EQ(dxf.Report.endsEarlyAtLine, c.endsAt);
-            EXPECT_EQ(dxf.Report.Empty(), c.endsAt == 0);
+            EXPECT_EQ(dxf.Report.endMarkMissing, c.noEndMark);
+            EXPECT_EQ(dxf.Report.Empty(), c.endsAt == 0 && !c.noEndMark);
             EXPECT_TRUE(dxf.Report.items.empty());
         }
     }

@@ -326,6 +326,60 @@ TEST(DcRaster, NotXorFiguresDrawnTwiceLeaveTheImageAsItWas)
     }
 }
 
+// A rectangle on the image is its brush inside and its outline: the box
+// less one column and row filled as a polygon, then a closed polyline through
+// the last included column and row, pixel for pixel, for every size, mix,
+// brush and clip.
+TEST(DcRaster, RectangleIsItsInsideFilledAndItsOutlineStroked)
+{
+    struct Look {
+        const char* name;
+        Rop2 rop;
+        Brush brush;
+        PenStyle pen;
+    };
+    const Look looks[] = {
+        {"copy, solid", Rop2::CopyPen, Brush::Solid(Rgb(0, 255, 0)), PenStyle::Solid},
+        {"not-xor, solid", Rop2::NotXorPen, Brush::Solid(Rgb(255, 128, 255)), PenStyle::Solid},
+        {"copy, hatched", Rop2::CopyPen, Brush::Hatched(HatchStyle::Cross, Rgb(0, 0, 200)), PenStyle::Solid},
+        {"copy, no brush", Rop2::CopyPen, Brush::NullBrush(), PenStyle::Solid},
+        {"copy, dotted", Rop2::CopyPen, Brush::Solid(Rgb(9, 9, 9)), PenStyle::Dot},
+    };
+    const Rect boxes[] = {{20, 20, 26, 26}, {20, 20, 22, 22}, {20, 20, 23, 22}, {20, 20, 22, 30},
+                          {-3, -3, 3, 3},   {60, 40, 66, 46}, {5, 7, 75, 50},  {30, 30, 20, 24}};
+    for (const Look& look : looks)
+        for (const Rect& box : boxes)
+            for (const bool clipped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << look.name << ", box " << box.left << " " << box.top << " "
+                                                << box.right << " " << box.bottom << (clipped ? ", clipped" : ""));
+                const QImage before = Noise(64, 48, 11);
+                auto prepare = [&](PainterDc& dc) {
+                    if (clipped) dc.IntersectClipRect(22, 21, 63, 45);
+                    dc.SetRop2(look.rop);
+                    dc.SelectBrush(look.brush);
+                    dc.SelectPen(Pen::Make(look.pen, 1, Rgb(200, 30, 90)));
+                };
+                QImage drawn = before;
+                {
+                    PainterDc dc(drawn);
+                    prepare(dc);
+                    dc.Rectangle(box.left, box.top, box.right, box.bottom);
+                }
+                QImage expected = before;
+                {
+                    PainterDc dc(expected);
+                    prepare(dc);
+                    const Rect b = box.Normalized();
+                    const int l = b.left, t = b.top, r = b.right - 1, btm = b.bottom - 1;
+                    const Pen pen = dc.SelectPen(Pen::Make(PenStyle::Null, 0, 0));
+                    if (b.Width() > 2 && b.Height() > 2) dc.Polygon({{l + 1, t + 1}, {r, t + 1}, {r, btm}, {l + 1, btm}});
+                    dc.SelectPen(pen);
+                    dc.Polyline({{l, t}, {r, t}, {r, btm}, {l, btm}, {l, t}});
+                }
+                EXPECT_EQ(drawn, expected);
+            }
+}
+
 TEST(DcRaster, NotXorWithBlackPenInvertsEachPixelOnce)
 {
     QImage img = Blank(64, 64);

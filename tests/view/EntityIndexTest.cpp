@@ -219,6 +219,55 @@ TEST_F(EntityIndexTest, WideQueriesWalkTheListAndNarrowOnesFileTheBoxes)
     EXPECT_EQ(out, expected(rects[1]));
 }
 
+// Long thin lines among many short ones stay near the top of the tree,
+// kept in bands; an area that holds a node's whole reach takes them all
+// from it, tall ones and wide ones alike, as a walk over the list does.
+TEST_F(EntityIndexTest, AnAreaHoldingWholeNodesTakesTheirLongThinLines)
+{
+    std::mt19937 rng(94);
+    std::uniform_real_distribution<double> at(0, 1000), length(120, 900);
+    AddGrid(20, 1);
+    for (int i = 0; i < 4000; ++i) {
+        const double x = at(rng), y = at(rng);
+        AddLine(x, y, x + 3, y + 2, 0x000080);
+    }
+    std::vector<CEntity*> thin;
+    for (int i = 0; i < 40; ++i) {
+        const double x = at(rng), y = at(rng) / 10, l = length(rng);
+        thin.push_back(AddLine(x, y, x, y + l, 0x800000));  // tall
+        thin.push_back(AddLine(y, x, y + l, x, 0x008000));  // wide
+    }
+    auto walk = [this](const IndexBox& r) {
+        std::vector<CEntity*> out;
+        for (CEntity* e = doc->list.first; e; e = e->next) {
+            IndexBox b{};
+            const IndexReach reach = EntityIndexBox(*e, 0, b);
+            if (reach == IndexReach::Unbounded || (reach == IndexReach::Bounded && Meets(b, r.x0, r.y0, r.x1, r.y1)))
+                out.push_back(e);
+        }
+        return out;
+    };
+    EntityIndex index;
+    index.Sync(doc->list);
+    std::vector<CEntity*> out;
+    index.Query({10, 10, 20, 20}, out);
+    ASSERT_TRUE(index.Filed());
+    // Areas from a quarter of the drawing to nearly all of it, each crossed
+    // by long lines that stand or lie across it.
+    std::uniform_real_distribution<double> corner(-20, 400), size(250, 700);
+    int thinTaken = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double x = corner(rng), y = corner(rng);
+        const IndexBox r{x, y, x + size(rng), y + size(rng)};
+        SCOPED_TRACE(testing::Message() << "area " << r.x0 << ", " << r.y0 << " - " << r.x1 << ", " << r.y1);
+        index.Query(r, out, false);
+        const std::vector<CEntity*> expected = walk(r);
+        ASSERT_EQ(out, expected);
+        for (CEntity* e : thin) thinTaken += std::count(expected.begin(), expected.end(), e) > 0;
+    }
+    EXPECT_GT(thinTaken, 0);
+}
+
 TEST_F(EntityIndexTest, TextBoxesFollowTheDrawnText)
 {
     // A level text reaches its width to the right and its height up; a
