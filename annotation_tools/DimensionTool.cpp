@@ -225,7 +225,11 @@ void CDimensionTool::CancelCommon(COrvikCadView*)
 
 void CDimensionTool::Reset(COrvikCadView* view)
 {
+    // As a right click, to the end: a chain whose points are taken does
+    // not go on to its dimension line, it ends.
     ResetByRightClick(view);
+    if (placingDimLine)
+        ResetByRightClick(view);
 }
 
 void CDimensionTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)

@@ -15,6 +15,9 @@
 #include <array>
 #include <vector>
 
+double PartsScaleInForce = 1.0;
+double PartsAngleInForce = 0.0;
+
 namespace {
 
 const char* const PlacePrompt = "部品データの配置位置をクリックしてください。";
@@ -150,5 +153,9 @@ bool CInportTool::InsertPart(COrvikCadView* view)
     for (const EntityRecord& copy : copies)
         edit.AddRecord(copy, GroupOwner);
     edit.CloseRun();
+    // What this placement used is the value in force: a placement field
+    // left out of range gives it back.
+    PartsScaleInForce = scale;
+    PartsAngleInForce = angle;
     return true;
 }

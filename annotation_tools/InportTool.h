@@ -13,6 +13,12 @@
 
 struct EntityRecord;
 
+// The scale and angle in force: those the last placement used, or those
+// given when a part was chosen or a placement field was last left, whichever
+// came last. A placement field left out of range gives them back.
+extern double PartsScaleInForce;
+extern double PartsAngleInForce;
+
 class CInportTool : public CDrawTool {
 public:
     CInportTool() : CDrawTool(ToolId::Inport)

@@ -267,19 +267,17 @@ void CPopEntity::closeEvent(QCloseEvent* event)
 
 void CPopEntity::OnClose()
 {
+    // The running step ends while its tool is still the current one.
+    CancelRunningStep();
     CFrameHost* frame = AfxGetFrameHost();
     if (frame && frame->ReleaseDrawPalette(this))
         deleteLater();
     // The parts palette takes its place and its tool becomes current; the
-    // option panel and the prompt stay as they were.
+    // option panel stays as it was.
     if (frame)
         frame->ShowPartsTree();
     PaletteShown = 1;
-    CurrentToolId = ToolId::Inport;
-    ToolSubMode = 0;
-    OperationRestarted = 0;
-    InputPointCount = 0;
-    XorPreviewShown = 0;
+    SetCurrentTool(ToolId::Inport, 0);
     if (frame)
         frame->UpdateCommandUI();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/PopInportDlg.h"
 
+#include "annotation_tools/InportTool.h"
 #include "dialogs/GaibuDataSaveDlg.h"
 #include "dialogs/PartsLoad.h"
 #include "dialogs/PartsTree.h"
@@ -179,8 +180,8 @@ bool CPopInportDlg::OnInitDialog()
     m_base = PartsBase;
     m_scale = static_cast<float>(PartsScale);
     m_angle = static_cast<float>(PartsAngle);
-    m_scaleInForce = PartsScale;
-    m_angleInForce = PartsAngle;
+    PartsScaleInForce = PartsScale;
+    PartsAngleInForce = PartsAngle;
     UpdateData(false);
 
     const QRect frame = frameGeometry();
@@ -244,8 +245,8 @@ void CPopInportDlg::OnSelchangedTree()
     // A new part starts at scale 1 and angle 0, shown and placed alike.
     m_scale = 1.0f;
     m_angle = 0.0f;
-    PartsScale = m_scaleInForce = m_scale;
-    PartsAngle = m_angleInForce = m_angle;
+    PartsScale = PartsScaleInForce = m_scale;
+    PartsAngle = PartsAngleInForce = m_angle;
     minX = minY = maxX = maxY = 0.0;
     UpdateData(false);
     PartsBaseX = 0.0;
@@ -332,13 +333,13 @@ void CPopInportDlg::LeavePlacementField(QLineEdit* edit, float& member, double& 
 
 void CPopInportDlg::OnKillfocusScale()
 {
-    LeavePlacementField(m_scaleEdit, m_scale, PartsScale, m_scaleInForce, MinScale, MaxScale);
+    LeavePlacementField(m_scaleEdit, m_scale, PartsScale, PartsScaleInForce, MinScale, MaxScale);
     m_sizeLine->update();
 }
 
 void CPopInportDlg::OnKillfocusAngle()
 {
-    LeavePlacementField(m_angleEdit, m_angle, PartsAngle, m_angleInForce, MinAngle, MaxAngle);
+    LeavePlacementField(m_angleEdit, m_angle, PartsAngle, PartsAngleInForce, MinAngle, MaxAngle);
 }
 
 void CPopInportDlg::ChangePlacementField(QLineEdit* edit, float& member, double& placed, double inForce, float lo,
@@ -357,13 +358,13 @@ void CPopInportDlg::ChangePlacementField(QLineEdit* edit, float& member, double&
 void CPopInportDlg::OnChangeScale()
 {
     // The size line follows any number typed.
-    ChangePlacementField(m_scaleEdit, m_scale, PartsScale, m_scaleInForce, MinScale, MaxScale);
+    ChangePlacementField(m_scaleEdit, m_scale, PartsScale, PartsScaleInForce, MinScale, MaxScale);
     m_sizeLine->update();
 }
 
 void CPopInportDlg::OnChangeAngle()
 {
-    ChangePlacementField(m_angleEdit, m_angle, PartsAngle, m_angleInForce, MinAngle, MaxAngle);
+    ChangePlacementField(m_angleEdit, m_angle, PartsAngle, PartsAngleInForce, MinAngle, MaxAngle);
 }
 
 void CPopInportDlg::closeEvent(QCloseEvent* event)

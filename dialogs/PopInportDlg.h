@@ -37,9 +37,11 @@ public:
     // The placement fields. What they show is what the parts tool places:
     // a new part sets both to 1 and 0, a number in range becomes the
     // placement value as it is typed, and a field left with anything else
-    // shows the value in force before the typing began again (after the
-    // number message when it was no number); while it holds a number out of
-    // range, that value is placed.
+    // shows the value in force (after the number message when it was no
+    // number); while it holds a number out of range, that value is placed.
+    // The value in force is the one the last placement used, or the one
+    // given when the part was chosen or the field was last left, whichever
+    // came last (PartsScaleInForce, PartsAngleInForce in InportTool.h).
     void OnSelchangeBase();
     void OnKillfocusScale();
     void OnKillfocusAngle();
@@ -90,8 +92,4 @@ private:
     bool m_bPlaced = false;
     int m_shift = 0;    // pixels the window was moved left to stay on the screen
     bool m_leavingField = false;
-    // The scale and angle in force when the field was last left (or a part
-    // chosen): what a field left out of range gives back.
-    double m_scaleInForce = 1.0;
-    double m_angleInForce = 0.0;
 };

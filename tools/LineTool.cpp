@@ -355,6 +355,8 @@ void CLineTool::Reset(COrvikCadView* view)
     InputPointCount = 0;
     XorPreviewShown = 0;
     OperationRestarted = 1;
+    const SubModeRow* row = RowOf(ToolSubMode);
+    Prompt(row && row->restartPrompt ? row->restartPrompt() : FirstPrompt(ToolSubMode));
 }
 
 void CLineTool::ErasePreview(COrvikCadView* view)

@@ -89,8 +89,8 @@ CPointTool::CPointTool() : CDrawTool(ToolId::Point)
 
 // ---- the sub-modes ----
 
-// What each sub-mode does with the view's calls: every click adds points,
-// only the intersection's second pick can be cancelled.
+// What each sub-mode does with the view's calls: every click adds points;
+// the intersection's and the moved point's first pick can be cancelled.
 struct CPointTool::SubModeRow {
     SubModeStep<CPointTool> step;
     bool focusesOptionBox = false;
@@ -103,7 +103,7 @@ const CPointTool::SubModeRow* CPointTool::RowOf(int subMode)
         {{"", &T::AddFreePoint, nullptr, nullptr}, false},
         {{"", &T::AddOffsetPoint, nullptr, nullptr}, true},
         {{"", &T::AddIntersectionPoints, nullptr, &T::CancelIntersection}, false},
-        {{"", &T::AddPointAtDistanceAlong, nullptr, nullptr}, true},
+        {{"", &T::AddPointAtDistanceAlong, nullptr, &T::CancelIntersection}, true},
         {{"", &T::AddConstructionPoints, nullptr, nullptr}, false},
     };
     return FindSubModeRow(rows, subMode);
@@ -153,8 +153,10 @@ void CPointTool::CancelIntersection(COrvikCadView* view)
     OperationRestarted = 1;
 }
 
-void CPointTool::Reset(COrvikCadView*)
+void CPointTool::Reset(COrvikCadView* view)
 {
+    // As the right button: a first element picked is given back.
+    OnRButtonDown(view, 0, nullptr);
 }
 
 // ---- helpers ----

@@ -174,8 +174,6 @@ void COrvikCadView::OnInitialUpdate()
         // The base view has just drawn the whole client: the paint the
         // resizes before it asked for would only draw it all again.
         backBuffer.MarkAllDrawn();
-        auto dc = GetClientDc();
-        RestoreToolFigures(*dc);
     } else {
         backBuffer.InvalidateAll();
     }
@@ -242,18 +240,21 @@ bool COrvikCadView::ResetToBaseView(int redraw)
     windowX1 = doc->ExtentsMax[0] + m;
     windowY1 = doc->ExtentsMax[1] + m;
 
-    {
+    FitScale();
+    const double z = MappingZoom();
+    scrollX = TruncDevice(((windowX1 - windowX0) * 0.5 + windowX0) * z / n + 0.5) - clientW / 2;
+    scrollY = TruncDevice(((windowY1 - windowY0) * 0.5 + windowY0) * z / n + 0.5) - clientH / 2;
+    if (redraw)
+        resized = 0;
+    drawn = !resized;
+    // The step under way is kept, its figures drawn where they now lie, as
+    // every other change of the display draws them.
+    if (drawn) {
+        RedrawOnClientDc();
+    } else {
+        ToolFiguresFollowMapping();
         auto dc = GetClientDc();
         dc->FillRect(dc->GetClipBox(), platform::Brush::Solid(colors[0]));
-        FitScale();
-        const double z = MappingZoom();
-        scrollX = TruncDevice(((windowX1 - windowX0) * 0.5 + windowX0) * z / n + 0.5) - clientW / 2;
-        scrollY = TruncDevice(((windowY1 - windowY0) * 0.5 + windowY0) * z / n + 0.5) - clientH / 2;
-        if (redraw)
-            resized = 0;
-        drawn = !resized;
-        if (drawn)
-            OnDraw(*dc);
     }
     // The scroll sizes may have shown or hidden the scroll bars: the area is
     // the client as it is now, or the next paint would leave out its edges.

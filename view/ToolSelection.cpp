@@ -103,10 +103,6 @@ void COrvikCadView::OnViewPartsTree()
     if (CFrameHost* frame = AfxGetFrameHost()) {
         frame->CloseDrawPalette();
         frame->ShowPartsTree();
-        CurrentToolId = 16;
-        ToolSubMode = 0;
-        OperationRestarted = 0;
-        InputPointCount = 0;
-        XorPreviewShown = 0;
+        SetCurrentTool(16, 0);
     }
 }

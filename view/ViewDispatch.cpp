@@ -395,10 +395,11 @@ void COrvikCadView::OnActivateView(bool activate, CView* activated, CView* deact
         }
         return;
     }
-    if (CDrawTool* tool = FindCurrentTool()) {
-        const bool copyingBetweenDrawings = CurrentToolId == ToolId::Move && ToolSubMode == 6;
-        if (InputPointCount != 0 && !copyingBetweenDrawings)
-            tool->Reset(this);
+    // A window of another drawing ends the step begun here, as the Escape
+    // key does; a copy between drawings carries its step across.
+    const bool copyingBetweenDrawings = CurrentToolId == ToolId::Move && ToolSubMode == 6;
+    if (!copyingBetweenDrawings)
+        OnToolReset();
+    else if (CDrawTool* tool = FindCurrentTool())
         tool->EraseMagnetMarker(this);
-    }
 }

@@ -328,12 +328,9 @@ void COrvikCadView::OnApplyGridPitch()
 
 void COrvikCadView::OnCancelInput()
 {
-    if (CDrawTool* tool = FindCurrentTool()) {
-        if (InputPointCount != 0 && CurrentToolId != ToolId::Select)
-            tool->Reset(this);
-        // No marker of the cancelled step stays on screen.
-        tool->EraseMagnetMarker(this);
-    }
+    // The step of the running tool has ended on the way here (StepExit.h);
+    // what is left is the view's own: the hand, the text box, an armed
+    // selection.
     if (mouseMode == 4) {
         mouseMode = 0;
         OnSetCursor();

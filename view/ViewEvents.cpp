@@ -3,6 +3,7 @@
 // Qt's events become the handler calls.
 
 #include "view/OrvikCadView.h"
+#include "view/StepExit.h"
 
 #include "model/Document.h"
 
@@ -150,8 +151,15 @@ void COrvikCadView::OnSize(int cx, int cy)
 
 bool COrvikCadView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
-    if (!ui)
+    if (!ui) {
         fitOnResize = false;
+        // Every command comes past the active view first: one that is not
+        // the running tool's own ends the step under way here, as the
+        // Escape key does, when the table says so; one that keeps it draws
+        // the step's figures again itself.
+        if (StepExitOf(id) == StepExit::Ends)
+            OnToolReset();
+    }
     return CView::OnCmdMsg(id, ui);
 }
 

@@ -245,6 +245,51 @@ TEST_F(InportToolTest, APartIsPlacedAtTheScaleAndAngleItsPaletteShows)
     EXPECT_EQ(palette.SizeLine(), QStringLiteral("作図サイズ： 横幅 300 　縦幅 150"));
 }
 
+// The value in force is the one the last placement used: typed in range and
+// placed before the fields were left, 2 and 90 are what a number out of range
+// typed afterwards gives back, in the fields when they are left and in the
+// next placement.
+TEST_F(InportToolTest, AnOutOfRangeNumberGivesBackTheValueTheLastPlacementUsed)
+{
+    ScratchFolder parts;
+    {
+        CEntityList part;
+        AddEntityCopy(part, *MakeRecord(EntityType::Line, {0, 0, 100, 50}));
+        CDxfFile dxf;
+        ASSERT_EQ(dxf.Write(parts / "a.dxf", part.first), DxfWriteOk);
+    }
+    PartsFolder = parts.path().string();
+    PartsBase = 0;
+    CPopInportDlg palette;
+    palette.show();
+    QTreeWidgetItem* top = palette.Tree()->topLevelItem(0);
+    ASSERT_EQ(top->childCount(), 1);
+    palette.Tree()->setCurrentItem(top->child(0));
+    auto field = [&palette](int id) { return platform::control<QLineEdit>(&palette, id); };
+    auto type = [&](const char* scale, const char* angle) {
+        for (auto [id, text] : {std::pair{CPopInportDlg::IDC_SCALE, scale}, std::pair{CPopInportDlg::IDC_ANGLE, angle}}) {
+            field(id)->setText(QString::fromUtf8(text));
+            emit field(id)->textEdited(field(id)->text());
+        }
+    };
+    auto placedAs = [this] {
+        PlaceAt(100, 200);
+        const auto groups = h.Entities(EntityType::GroupHeader);
+        return groups.empty() ? std::vector<double>{} : groups.back()->values.ToVector();
+    };
+
+    type("2", "90");
+    EXPECT_EQ(placedAs(), (std::vector<double>{50, 25, 2, 90}));
+    type("5000", "-400");
+    EXPECT_EQ(placedAs(), (std::vector<double>{50, 25, 2, 90}));
+    for (int id : {CPopInportDlg::IDC_SCALE, CPopInportDlg::IDC_ANGLE})
+        emit field(id)->editingFinished();
+    EXPECT_EQ(field(CPopInportDlg::IDC_SCALE)->text(), QStringLiteral("2"));
+    EXPECT_EQ(field(CPopInportDlg::IDC_ANGLE)->text(), QStringLiteral("90"));
+    EXPECT_EQ(placedAs(), (std::vector<double>{50, 25, 2, 90}));
+    EXPECT_TRUE(h.Ui().messages().isEmpty());
+}
+
 TEST_F(InportToolTest, AProtectedDrawingShowsItsMessageAndTakesNothing)
 {
     AddPart(EntityType::Line, {10, 20, 11, 21}, {20, 10, 10, 10});

@@ -94,7 +94,7 @@ TEST_F(CurveToolTest, EscapeOrAnotherToolFinishesTheCurve)
         if (how == 0)
             h.Key(ID_ESCAPE_KEY);
         else
-            h.Select(2, 0);
+            h.Key(32811);  // 直線, from the menu
         EXPECT_EQ(InputPointCount, 0);
         ExpectClean();
     }

@@ -50,7 +50,7 @@ TEST_F(PolyToolPreviewTest, CancelsLeaveAFreshScreenAndTheFirstPrompt)
                 h.Key(ID_ESCAPE_KEY);
                 break;
             case OtherTool:
-                h.Select(2, 0);
+                h.Key(32811);  // 直線, from the menu
                 break;
             case AfterRepaint:
                 h.View().RedrawNow();

@@ -363,7 +363,7 @@ TEST_F(TextToolTest, LeaderCancelsLeaveNothingOnScreen)
     h.Move(150, 120);
     h.Move(180, 130);
     // Another tool chosen halfway.
-    h.Select(2, 0);
+    h.Key(32811);  // 直線, from the menu
     EXPECT_TRUE(h.ScreenIsFreshRedraw());
     // Once the box is shown the right button leaves it.
     h.Select(6, 1);

@@ -132,7 +132,7 @@ TEST_F(ToolStepTest, MarkerAloneGoesWithAToolChangeToo)
 {
     h->Move(200, 150);
     ASSERT_NE(probe->magnetKind, 0);
-    h->Select(1, 0);
+    h->Key(32806);  // 任意点, from the menu
     EXPECT_EQ(probe->magnetKind, 0);
     EXPECT_TRUE(h->ScreenIsFreshRedraw());
 }
