@@ -449,8 +449,8 @@ void StepCutShortTest::RunTable(int first, int last)
                 if (way.leavesTool) {
                     Choose(row);
                     ASSERT_NE(Palette(), nullptr);
-                    EXPECT_EQ(Prompt(), firstPrompt);
                 }
+                EXPECT_EQ(Prompt(), firstPrompt) << "the tool's first prompt";
 
                 // The next click is the tool's first point: it does what
                 // the first click on the tool does.
