@@ -72,7 +72,8 @@ const CTextTool::SubModeRow* CTextTool::RowOf(int subMode)
     using T = CTextTool;
     static constexpr SubModeRow rows[] = {
         // Plain
-        {{"文字列を作図します。作図位置を指示して下さい。", &T::OpenTextBox, nullptr, &T::CancelTextBox}, nullptr},
+        {{"文字列を作図します。作図位置を指示して下さい。", &T::OpenTextBox, nullptr, &T::CancelTextBox},
+         &T::CancelTextBox},
         // Leader
         {{"指示線付き文字列を作図します。作図位置を指示して下さい。", &T::AddLeaderPoint, &T::MoveLeaderStep,
           &T::CancelLeaderStep},
@@ -114,9 +115,13 @@ void CTextTool::CancelLeaderStep(COrvikCadView*)
     OperationRestarted = 1;
 }
 
-void CTextTool::ResetLeaderStep(COrvikCadView*)
+void CTextTool::ResetLeaderStep(COrvikCadView* view)
 {
-    // A leader begun and given up takes its figures with it.
+    // A leader begun and given up takes its box and its figures with it.
+    if (TextBoxOpen) {
+        HideTextBox(view);
+        TextBoxOpen = 0;
+    }
     if (InputPointCount == 0)
         return;
     EraseBandAndCross();

@@ -16,6 +16,7 @@
 #include "resources/Strings.h"
 #include "view/DrawTool.h"
 #include "view/ToolList.h"
+#include "view/ToolSelection.h"
 #include "view/ToolState.h"
 
 #include <QCursor>
@@ -327,8 +328,12 @@ void COrvikCadView::OnToolReset()
 {
     if (CDrawTool* tool = FindCurrentTool()) {
         tool->Reset(this);
-        // Whatever the tool's own reset does, no marker stays behind.
+        // Whatever the tool's own reset does, no marker stays behind, and
+        // the prompt is the one the operation began with.
         tool->EraseMagnetMarker(this);
+        if (PaletteShown == 0 && DrawCommandPrompt)
+            if (const char* prompt = DrawCommandPrompt(PaletteCategory, PaletteSubCommand))
+                ShowPrompt(prompt);
     }
 }
 

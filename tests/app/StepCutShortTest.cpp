@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <algorithm>
@@ -79,9 +80,9 @@ std::vector<At> StepsOf(int group, int item)
     case 4:  // circles and arcs: a centre or first point, then another
         return {OnA, At{-2, 1}};
     case 7:
-        if (item == 3 || item == 4 || item == 5)  // 円周, 半径, 直径
+        if (item == 4 || item == 5)  // 半径, 直径
             return {OnCircle, Rest};
-        if (item == 7)  // 面積: the box's sides
+        if (item == 3 || item == 7)  // 周長, 面積: the box's sides, the region still open
             return {OnBoxBottom, OnBoxRight};
         return {OnA, OnB};
     case 13:  // hatching and fills: the box's sides
@@ -290,13 +291,13 @@ protected:
 
     void RunTable(int first, int last);
     // Rows whose first click after a step cut short does not yet do what a
-    // first click does on a fresh tool (the text tools' boxes, the
-    // construction points, the single delete, the perimeter's leader):
-    // they are left out of the table until it does.
+    // first click does on a fresh tool (the perimeter's first pick given up
+    // by the Escape key leaves a figure on the screen; the single delete
+    // finds nothing at the place of the line it took): they are left out of
+    // the table until it does.
     static bool Unsettled(const ToolRow& row)
     {
-        return (row.group == 1 && row.item == 4) || row.group == 6 || (row.group == 7 && row.item == 3) ||
-               (row.group == 8 && row.item == 0);
+        return (row.group == 7 && row.item == 3) || (row.group == 8 && row.item == 0);
     }
 
     platform::UiScript ui;
@@ -444,11 +445,12 @@ void StepCutShortTest::RunTable(int first, int last)
 
                 EXPECT_TRUE(NothingMarked());
                 EXPECT_EQ(Screen(), Fresh(false)) << "no figure of the step is left";
+                EXPECT_EQ(TextBoxOpen, 0) << "no text box is left open";
                 if (way.leavesTool) {
                     Choose(row);
                     ASSERT_NE(Palette(), nullptr);
-                    EXPECT_EQ(Prompt(), firstPrompt);
                 }
+                EXPECT_EQ(Prompt(), firstPrompt) << "the tool's first prompt";
 
                 // The next click is the tool's first point: it does what
                 // the first click on the tool does.
