@@ -365,7 +365,6 @@ public:
     // ---- pictures drawn missing (ViewPictures.cpp) ----
     // The pictures a page, metafile or picture drew missing since the output
     // command began, each file once.
-    const std::vector<MissingPicture>& PicturesMissingInOutput() const { return missedInOutput; }
     // Says which pictures the output drew missing, and why (nothing when
     // none), and forgets them.
     void TellMissingPictures();
