@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <map>
@@ -81,6 +82,10 @@ TEST_F(IdleStatesTest, NoTimerFiresWhileTheProgramWaits)
     // What the windows put off after showing (a layout, say) is done first.
     stop.start(300);
     wait.exec();
+    // Qt's pixmap cache trims itself every half minute while it holds
+    // anything the style painted; that is the toolkit's housekeeping, not a
+    // poll of ours, so the cache is emptied before the count.
+    QPixmapCache::clear();
 
     TimerCount count(&stop);
     stop.start(700);  // more than two beats of any polling worth the name
