@@ -2,7 +2,7 @@
 // run, on the offscreen platform unless the caller chose another, with the
 // tools and their numeric-input dialogs installed as the application does;
 // the settings, the tools' state and the custom colours are put back after
-// every test.
+// every test, and the settings files in the private home emptied.
 #include "app/Components.h"
 #include "common/StateListener.h"
 #include "dialogs/PropertyDialog.h"
@@ -53,6 +53,17 @@ private:
     }
 };
 
+// The settings file, profile and data files the program keeps under the
+// home. A drawing closed at the end of one test writes what it changed
+// there, and the next test's first drawing would read it back.
+void EmptySettingsFolders()
+{
+    std::error_code ec;
+    for (const char* folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        if (const char* dir = std::getenv(folder))
+            std::filesystem::remove_all(dir, ec);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,11 +74,13 @@ int main(int argc, char** argv)
     // Settings, profile and data files go to a private home, also when the
     // executable is started by hand rather than by ctest.
     std::string ownHome;
+    bool privateHome = false;
     if (!std::getenv("ORVIK_SOURCE_DIR")) {
         char pattern[] = "/tmp/orvik-test-home-XXXXXX";
         if (const char* home = mkdtemp(pattern)) {
             const std::string h(home);
             ownHome = h;
+            privateHome = true;
             setenv("HOME", home, 1);
             setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
@@ -77,10 +90,8 @@ int main(int argc, char** argv)
         // ctest's private home outlives the run: the first drawing of the
         // next run would copy the settings file the last test left there
         // into the settings. Start from an empty one, as a fresh checkout does.
-        std::error_code ec;
-        for (const char* folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-            if (const char* dir = std::getenv(folder))
-                std::filesystem::remove_all(dir, ec);
+        privateHome = true;
+        EmptySettingsFolders();
     }
     int failed = 0;
     {
@@ -96,7 +107,9 @@ int main(int argc, char** argv)
                 *toolState = ToolStateSnapshot::Capture();
                 *customColours = CustomColors;
             },
-            [toolState, customColours] {
+            [toolState, customColours, privateHome] {
+                if (privateHome)
+                    EmptySettingsFolders();
                 ResetToolsToDefaults();
                 toolState->Restore();
                 CustomColors = *customColours;
