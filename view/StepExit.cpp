@@ -20,6 +20,12 @@ constexpr StepExitRow Rows[] = {
     // Edits of the drawing from the menus (元に戻す is the tool's own: the
     // tool takes back its last piece and goes on).
     {"作図要素リスト", StepExit::Ends, ID_ELEMENT_LIST, ID_ELEMENT_LIST, {}},
+    {"寸法公差設定", StepExit::Ends, ID_DIM_TOLERANCE, ID_DIM_TOLERANCE, {}},
+    // The layers: what is shown, and the table itself. An entity the step
+    // took may go out of sight with its layer.
+    {"レイヤーの表示", StepExit::Ends, ID_LAYER_NORMAL, ID_LAYER_NORMAL, {ID_LAYER_OFFCOLOR, ID_LAYER_HIDDEN}},
+    {"レイヤーの追加", StepExit::Ends, ID_LAYER_ADD, ID_LAYER_ADD, {}},
+    {"レイヤーのプロパティ", StepExit::Ends, ID_LAYER_PROPERTY, ID_LAYER_PROPERTY, {}},
     // The display: the same drawing, seen anew.
     {"拡大", StepExit::Keeps, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN, {ID_ZOOM_IN_KEY}},
     {"縮小", StepExit::Keeps, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT, {ID_ZOOM_OUT_KEY}},
@@ -30,6 +36,9 @@ constexpr StepExitRow Rows[] = {
     {"中心移動", StepExit::Keeps, ID_VIEW_CENTER_MOVE, ID_VIEW_CENTER_MOVE, {}},
     {"ハンド移動", StepExit::Keeps, ID_VIEW_HAND_MOVE, ID_VIEW_HAND_MOVE, {}},
     {"スクロール", StepExit::Keeps, ID_SCROLL_UP, ID_SCROLL_UP, {ID_SCROLL_DOWN, ID_SCROLL_LEFT, ID_SCROLL_RIGHT}},
+    {"グリッド表示", StepExit::Keeps, ID_VIEW_GRID, ID_VIEW_GRID, {ID_APPLY_GRID}},
+    {"作図範囲表示", StepExit::Keeps, ID_VIEW_DRAWING_RANGE, ID_VIEW_DRAWING_RANGE, {}},
+    {"原点マーク表示", StepExit::Keeps, ID_VIEW_ORIGIN_MARK, ID_VIEW_ORIGIN_MARK, {}},
 };
 
 } // namespace

@@ -228,9 +228,11 @@ void COrvikCadView::OnRButtonDown(unsigned flags, platform::Point point)
     // The tool gets the point as the message gives it.
     platform::Point client = point;
     if (CDrawTool* tool = FindCurrentTool()) {
-        tool->OnRButtonDown(this, flags, &client);
-        // A cancelled step leaves no marker behind.
+        // A cancelled step leaves no marker behind. The marker goes first:
+        // what the tool draws again under it must not be flipped by the
+        // marker's erasing afterwards.
         tool->EraseMagnetMarker(this);
+        tool->OnRButtonDown(this, flags, &client);
     }
     rButtonDown = 1;
     if (lButtonDown == 1) {
@@ -327,10 +329,11 @@ void COrvikCadView::OnFocusOptionBox()
 void COrvikCadView::OnToolReset()
 {
     if (CDrawTool* tool = FindCurrentTool()) {
-        tool->Reset(this);
-        // Whatever the tool's own reset does, no marker stays behind, and
-        // the prompt is the one the operation began with.
+        // No marker stays behind, and it goes before the tool draws back
+        // what its step marked, which may lie under it; the prompt is the
+        // one the operation began with.
         tool->EraseMagnetMarker(this);
+        tool->Reset(this);
         if (PaletteShown == 0 && DrawCommandPrompt)
             if (const char* prompt = DrawCommandPrompt(PaletteCategory, PaletteSubCommand))
                 ShowPrompt(prompt);

@@ -290,16 +290,6 @@ protected:
     }
 
     void RunTable(int first, int last);
-    // Rows whose first click after a step cut short does not yet do what a
-    // first click does on a fresh tool (the perimeter's first pick given up
-    // by the Escape key leaves a figure on the screen; the single delete
-    // finds nothing at the place of the line it took): they are left out of
-    // the table until it does.
-    static bool Unsettled(const ToolRow& row)
-    {
-        return (row.group == 7 && row.item == 3) || (row.group == 8 && row.item == 0);
-    }
-
     platform::UiScript ui;
     CChildFrame* child = nullptr;
     CChildFrame* other = nullptr;
@@ -327,7 +317,7 @@ void StepCutShortTest::RunTable(int first, int last)
 {
     std::vector<ToolRow> rows;
     for (const ToolRow& row : PaletteRows())
-        if (row.group >= first && row.group <= last && !Unsettled(row))
+        if (row.group >= first && row.group <= last)
             rows.push_back(row);
     ASSERT_FALSE(rows.empty());
 
@@ -342,6 +332,10 @@ void StepCutShortTest::RunTable(int first, int last)
         {"プリンタの設定", StepExit::Ends, ID_FILE_PRINT_SETUP, false, false},
         {"初期値設定", StepExit::Ends, ID_DOC_INITIAL_SETTINGS, false, false},
         {"作図要素リスト", StepExit::Ends, ID_ELEMENT_LIST, false, false},
+        {"寸法公差設定", StepExit::Ends, ID_DIM_TOLERANCE, false, false},
+        {"表示しない", StepExit::Ends, ID_LAYER_HIDDEN, false, false},
+        {"レイヤーの追加", StepExit::Ends, ID_LAYER_ADD, false, false},
+        {"レイヤーのプロパティ", StepExit::Ends, ID_LAYER_PROPERTY, false, false},
         {"別の図面のウィンドウ", StepExit::Ends, 0, false, false},
         {"拡大", StepExit::Keeps, ID_VIEW_ZOOM_IN, false, true},
         {"縮小", StepExit::Keeps, ID_VIEW_ZOOM_OUT, false, true},
@@ -352,6 +346,10 @@ void StepCutShortTest::RunTable(int first, int last)
         {"中心移動", StepExit::Keeps, ID_VIEW_CENTER_MOVE, false, false},
         {"ハンド移動", StepExit::Keeps, ID_VIEW_HAND_MOVE, false, false},
         {"スクロール", StepExit::Keeps, ID_SCROLL_UP, false, true},
+        {"グリッド表示", StepExit::Keeps, ID_VIEW_GRID, false, true},
+        {"グリッド適用", StepExit::Keeps, ID_APPLY_GRID, false, true},
+        {"作図範囲表示", StepExit::Keeps, ID_VIEW_DRAWING_RANGE, false, true},
+        {"原点マーク表示", StepExit::Keeps, ID_VIEW_ORIGIN_MARK, false, true},
     };
     // Every row of the view's table is taken by a way here, as the table
     // has it.
@@ -383,6 +381,19 @@ void StepCutShortTest::RunTable(int first, int last)
             frame->MDIActivate(other);
             QApplication::processEvents();
             frame->MDIActivate(child);
+            break;
+        case ID_LAYER_HIDDEN:
+            // The layer out of sight and back.
+            frame->SendCommand(ID_LAYER_HIDDEN);
+            frame->SendCommand(ID_LAYER_NORMAL);
+            break;
+        case ID_VIEW_GRID:
+        case ID_VIEW_DRAWING_RANGE:
+        case ID_VIEW_ORIGIN_MARK:
+            // Off and on again, the drawing as it was.
+            frame->SendCommand(way.command);
+            QApplication::processEvents();
+            frame->SendCommand(way.command);
             break;
         case ID_VIEW_ZOOM_BOX:
         case ID_VIEW_CENTER_MOVE:
@@ -454,8 +465,11 @@ void StepCutShortTest::RunTable(int first, int last)
 
                 // The next click is the tool's first point: it does what
                 // the first click on the tool does.
+                // A single delete takes its line at the click: the next
+                // click goes to an entity the step left, the circle.
+                const bool deletesAtTheClick = row.group == 8 && row.item == 0;
                 const std::vector<int16_t> beforeClick = States();
-                Click(row.steps[0]);
+                Click(deletesAtTheClick ? OnCircle : row.steps[0]);
                 EXPECT_EQ(InputPointCount, firstCount);
                 EXPECT_EQ(Prompt(), firstStepPrompt);
                 EXPECT_EQ(Made(beforeClick, States()), firstClickMade);
