@@ -26,6 +26,7 @@ class QPrinter;
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class COrvikCadDoc;
@@ -178,6 +179,10 @@ public:
     // ---- rendering ----
     void OnDraw(platform::Dc& dc);
     void DrawAll(platform::Dc& dc, int pass);
+    // Draws the entity in a state on the screen. A tool that shows an
+    // entity in another state than its own (a pick in its colour) has it
+    // remembered: every paint shows it so again until the tool draws it in
+    // its own state, or the step ends.
     void DrawEntity(platform::Dc& dc, CEntity* entity, int state);
     // Whether a paint shows the entities of the layer.
     bool LayerShown(int16_t layer) const;
@@ -297,7 +302,12 @@ public:
     // After a repaint of part of the client: the current tool's marker, if
     // it is shown in this view, is put back where the repaint wiped it, so
     // that erasing it later leaves nothing behind.
+    // The entities the step shows in another state than their own are drawn
+    // so again first.
     void RestoreToolFigures(platform::Dc& dc);
+    // The end of a step: an entity the tool left shown in another state
+    // than its own is drawn in its own, and none is remembered any more.
+    void GiveBackStepMarks();
     // After a scroll or a zoom, before the whole client is painted again:
     // the current tool lays its figures out at their present places.
     void ToolFiguresFollowMapping();
@@ -374,7 +384,8 @@ public:
     bool PicturesAwaitRetry() const;
     // Paints the places of those pictures again (when the interval ends).
     void RetryMissingPictures();
-    // Marks the screen area of an entity for redrawing (with erase).
+    // Marks the screen area of an entity for redrawing (with erase), in its
+    // own state: a mark a step drew on it is forgotten.
     //
     // What an edit repaints is said by the edit, not read off the list's
     // journal: the journal names every record linked, unlinked or changed,
@@ -510,4 +521,12 @@ private:
     mutable std::vector<MissingPicture> missedOnScreen, missedInOutput;
     bool picturesAsOutput = false;
     QTimer* pictureRetry = nullptr;
+    // Entities a tool drew in another state than their own, by record, with
+    // the slot and serial that tell the record is still the one drawn.
+    struct StepMark {
+        uint32_t slot = 0;
+        uint64_t serial = 0;
+        int state = 0;
+    };
+    std::unordered_map<CEntity*, StepMark> stepMarks;
 };

@@ -334,6 +334,7 @@ void COrvikCadView::OnToolReset()
         // one the operation began with.
         tool->EraseMagnetMarker(this);
         tool->Reset(this);
+        GiveBackStepMarks();
         if (PaletteShown == 0 && DrawCommandPrompt)
             if (const char* prompt = DrawCommandPrompt(PaletteCategory, PaletteSubCommand))
                 ShowPrompt(prompt);
@@ -354,10 +355,38 @@ void COrvikCadView::OnSelectAll()
 
 void COrvikCadView::RestoreToolFigures(platform::Dc& dc)
 {
+    if (!stepMarks.empty()) {
+        const COrvikCadDoc* doc = GetDrawing();
+        ComputeVisibleRect();
+        EntityRenderer renderer = Renderer(dc);
+        for (auto it = stepMarks.begin(); it != stepMarks.end();) {
+            if (!doc || !doc->list.Holds(it->first, it->second.slot, it->second.serial)) {
+                it = stepMarks.erase(it);  // undone or replaced since
+                continue;
+            }
+            renderer.DrawEntity(it->first, it->second.state);
+            ++it;
+        }
+    }
     if (CDrawTool* tool = FindCurrentTool()) {
         tool->RedrawMagnetMarker(this, dc);
         tool->RedrawToolFigures(this, dc);
     }
+}
+
+void COrvikCadView::GiveBackStepMarks()
+{
+    if (stepMarks.empty())
+        return;
+    std::unordered_map<CEntity*, StepMark> left;
+    left.swap(stepMarks);
+    const COrvikCadDoc* doc = GetDrawing();
+    if (!doc)
+        return;
+    auto dc = GetClientDc();
+    for (const auto& [entity, mark] : left)
+        if (doc->list.Holds(entity, mark.slot, mark.serial))
+            DrawEntity(*dc, entity, entity->state);
 }
 
 void COrvikCadView::ToolFiguresFollowMapping()

@@ -15,6 +15,10 @@ void COrvikCadView::InvalidateEntity(const CEntity* entity)
 {
     if (!entity)
         return;
+    // Painted afresh, the entity shows in its own state: a mark a step drew
+    // on it goes.
+    if (!stepMarks.empty())
+        stepMarks.erase(const_cast<CEntity*>(entity));
     // An infinite line crosses the whole view, wherever its stored points lie.
     if (entity->type == EntityType::HorizontalInfiniteLine || entity->type == EntityType::VerticalInfiniteLine ||
         entity->type == EntityType::InfiniteLine) {

@@ -174,6 +174,10 @@ void COrvikCadView::DrawEntity(platform::Dc& dc, CEntity* entity, int state)
 {
     if (!entity)
         return;
+    if (state != entity->state)
+        stepMarks[entity] = StepMark{entity->slot, entity->serial, state};
+    else if (!stepMarks.empty())
+        stepMarks.erase(entity);
     ComputeVisibleRect();
     platform::PainterDc* screen = SheetMarksScreen(dc);
     if (screen)

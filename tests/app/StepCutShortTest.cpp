@@ -216,6 +216,9 @@ protected:
     {
         for (int i = 0; i < depth; ++i)
             Click(row.steps[i]);
+        // The first move after a click may only take the marker away; the
+        // second draws what follows the cursor.
+        Move(At{Rest.x - 0.1, Rest.y});
         Move(Rest);
     }
     void Choose(const ToolRow& row)
@@ -255,6 +258,20 @@ protected:
         if (figures)
             view->RestoreToolFigures(dc);
         return img;
+    }
+    // Pixels two screens of one size differ in. Where a mark of the step
+    // crosses another entity, a redraw may draw the two in the list's order
+    // rather than the order the step drew them: a few pixels; a mark or a
+    // figure lost is a line's worth.
+    static int Differing(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size())
+            return a.width() * a.height();
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
     }
     std::vector<int16_t> States() const
     {
@@ -440,10 +457,18 @@ void StepCutShortTest::RunTable(int first, int last)
                 take(way, row);
 
                 if (way.exit == StepExit::Keeps) {
-                    if (way.redraws)
+                    if (way.redraws) {
                         EXPECT_EQ(Screen(), Fresh(true)) << "the step's figures are where they lie now";
-                    else
-                        EXPECT_EQ(Screen(), screen) << "the step's figures stay as they are";
+                    }
+                    // Where the drawing lies as it did, every figure and
+                    // mark of the step is back where it was.
+                    const bool sameMapping = !way.redraws || way.command == ID_VIEW_REDISPLAY ||
+                                             way.command == ID_VIEW_BASE || way.command == ID_VIEW_GRID ||
+                                             way.command == ID_VIEW_DRAWING_RANGE ||
+                                             way.command == ID_VIEW_ORIGIN_MARK;
+                    if (sameMapping) {
+                        EXPECT_LE(Differing(Screen(), screen), 8) << "the step's figures and marks stay as they are";
+                    }
                     EXPECT_EQ(InputPointCount, count) << "the step goes on";
                     EXPECT_EQ(States(), states);
                     EXPECT_EQ(Prompt(), prompt);
@@ -518,3 +543,4 @@ TEST_F(StepCutShortTest, EditsHatchesImagesAndDevelopments)
 {
     RunTable(9, 15);
 }
+
