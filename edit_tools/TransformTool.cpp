@@ -262,7 +262,10 @@ void CTransformTool::Offset(COrvikCadView* view, platform::Point point)
         Prompt(FirstPrompt(2));
     };
     if (doc->RefuseWhenProtected()) {
-        finish();
+        // Refused, the operation ends as Escape ends it: what it marked
+        // goes back, or a later edit would take it along.
+        Reset(view);
+        NumericInputPending = 0;
         return;
     }
     const OffsetChains chains(doc->list);

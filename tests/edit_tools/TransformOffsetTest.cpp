@@ -130,6 +130,10 @@ TEST_F(TransformOffsetTest, ResetClearsTheMarksAndProtectionAddsNothing)
     EXPECT_TRUE(h.Entities(EntityType::GroupHeader).empty());
     EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("この図面は、書きこみ禁止状態になっています。")});
     EXPECT_EQ(InputPointCount, 0);
+    // Refused, the line is given back, on the screen too: a later move
+    // does not take it along.
+    EXPECT_EQ(line->state, EntityState::Normal);
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
     h.Doc().ProtectionState = 0;
 }
 
