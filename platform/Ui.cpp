@@ -370,24 +370,36 @@ QString filterExtension(const QString& filter, int index)
 
 FileChoice chooseSaveFile(const FileRequest& request, QWidget* parent)
 {
-    FileChoice c = currentBackend->chooseFile(ownerOr(parent), inLastFolder(request), true);
-    if (c.ok)
-        lastFolder() = QFileInfo(c.path).absolutePath();
-    if (c.ok && QFileInfo(c.path).suffix().isEmpty()) {
+    for (;;) {
+        FileChoice c = currentBackend->chooseFile(ownerOr(parent), inLastFolder(request), true);
+        if (c.ok)
+            lastFolder() = QFileInfo(c.path).absolutePath();
+        if (!c.ok || !QFileInfo(c.path).suffix().isEmpty())
+            return c;
         // A name without an extension takes the chosen filter's, or the
         // request's default where the filter names no single one.
         QString ext = filterExtension(request.filter, c.filterIndex);
         if (ext.isEmpty()) {
             ext = request.defaultExt.startsWith(u'.') ? request.defaultExt.mid(1) : request.defaultExt;
         }
-        if (!ext.isEmpty()) {
-            if (!c.path.endsWith(u'.')) {
-                c.path += u'.';
-            }
-            c.path += ext;
+        if (ext.isEmpty())
+            return c;
+        if (!c.path.endsWith(u'.')) {
+            c.path += u'.';
         }
+        c.path += ext;
+        // The chooser asked about the name as typed; the file the name
+        // now names is asked about as the chooser asks, and a no offers
+        // the chooser again.
+        const QFileInfo named(c.path);
+        if (!named.exists())
+            return c;
+        const QString question =
+            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                .arg(named.fileName());
+        if (messageBox(question, request.title, MB_YESNO | MB_ICONEXCLAMATION, parent) == IDYES)
+            return c;
     }
-    return c;
 }
 
 FileChoice chooseFileToWrite(const FileRequest& request, QWidget* parent)

@@ -195,6 +195,40 @@ TEST(Ui, SavedNameWithoutExtensionTakesTheChosenFiltersOne)
     }
 }
 
+// The chooser asks about the name as typed; an extension added after it
+// names another file, and a file there is asked about too: no offers the
+// chooser again, yes replaces it, and a name that names no file asks nothing.
+TEST(Ui, AnExtensionAddedToTheTypedNameAsksBeforeAFileThereIsReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile held(dir.filePath(QStringLiteral("plan.orv")));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.close();
+    FileRequest request{QStringLiteral("名前を付けて保存"), QStringLiteral("図面 (*.orv)|*.orv||"), 0, {}, QStringLiteral("orv"), {}};
+    const QString typed = dir.filePath(QStringLiteral("plan"));
+
+    UiScript no;
+    no.path(typed).button(IDNO).path(dir.filePath(QStringLiteral("other")));
+    FileChoice c = chooseSaveFile(request);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c.path, dir.filePath(QStringLiteral("other.orv")));
+    ASSERT_EQ(no.messages().size(), 1);
+    EXPECT_TRUE(no.messages()[0].contains(QStringLiteral("plan.orv"))) << no.messages()[0].toStdString();
+    EXPECT_EQ(no.calls()[1].caption, QStringLiteral("名前を付けて保存"));
+
+    UiScript yes;
+    yes.path(typed).button(IDYES);
+    c = chooseSaveFile(request);
+    EXPECT_EQ(c.path, dir.filePath(QStringLiteral("plan.orv")));
+    EXPECT_EQ(yes.messages().size(), 1);
+
+    UiScript cancelled;
+    cancelled.path(typed).button(IDNO).cancel();
+    EXPECT_FALSE(chooseSaveFile(request));
+    EXPECT_TRUE(no.problems().isEmpty() && yes.problems().isEmpty() && cancelled.problems().isEmpty());
+}
+
 TEST(Ui, StandardDialogsSpeakJapanese)
 {
     // The translations Qt ships are loaded; what the program installs at
