@@ -50,14 +50,6 @@ protected:
         SelectionArmed = 0;
     }
 
-    // Makes a new drawing through the menu, confirming its information dialog.
-    CChildFrame* NewDrawing()
-    {
-        ui.dialog(IDOK);
-        frame->SendCommand(ID_FILE_NEW);
-        QApplication::processEvents();
-        return frame->ChildFrames().isEmpty() ? nullptr : frame->ChildFrames().last();
-    }
     CPopEntity* Palette() const { return qobject_cast<CPopEntity*>(frame->DrawPalette()); }
     QString Prompt() const { return frame->PromptBox()->PromptText(); }
 

@@ -76,15 +76,6 @@ protected:
                 return e->values[2];
         return -1;
     }
-    // A further new drawing, which becomes the one shown.
-    CChildFrame* NewDrawing()
-    {
-        platform::UiScript ui;
-        ui.dialog(IDOK);
-        frame->SendCommand(ID_FILE_NEW);
-        QApplication::processEvents();
-        return frame->ChildFrames().isEmpty() ? nullptr : frame->ChildFrames().last();
-    }
     static void Click(QWidget* target)
     {
         const QPointF p(target->width() / 2.0, target->height() / 2.0);

@@ -85,12 +85,10 @@ protected:
 
     CChildFrame* NewDrawing()
     {
-        ui.dialog([](QDialog& d) { d.accept(); });
         const int before = frame->ChildFrames().size();
-        frame->SendCommand(ID_FILE_NEW);
-        QApplication::processEvents();
+        CChildFrame* made = AppTest::NewDrawing();
         EXPECT_EQ(frame->ChildFrames().size(), before + 1);
-        return frame->ChildFrames().isEmpty() ? nullptr : frame->ChildFrames().last();
+        return made;
     }
 
     QMenu* WindowMenu() const

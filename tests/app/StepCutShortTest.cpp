@@ -9,6 +9,7 @@
 // itself; a command added to the view's table of ways out needs a way here.
 
 #include "AppFixture.h"
+#include "common/ToolHarness.h"
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -113,14 +114,11 @@ class StepCutShortTest : public AppTest {
 protected:
     void SetUp() override
     {
+        // The palette and the tools as at the start of a run; every test
+        // gets both back afterwards.
+        RestoreInitialToolState();
         PaletteShown = -1;
-        PaletteCategory = 0;
-        PaletteSubCommand = 0;
         std::fill(std::begin(PaletteLastSubCommand), std::end(PaletteLastSubCommand), int16_t(0));
-        CurrentToolId = 0;
-        ToolSubMode = 0;
-        SelectionArmed = 0;
-        InputPointCount = 0;
         MagnetEnabled = 1;
         LengthReadoutEnabled = 0;
         Start();
@@ -135,25 +133,7 @@ protected:
         origin = {ox, oy};
         unit = std::fabs(view->XToModel(40) - view->XToModel(0));
     }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        PaletteShown = 0;
-        PaletteCategory = 0;
-        PaletteSubCommand = 0;
-        CurrentToolId = 0;
-        ToolSubMode = 0;
-        SelectionArmed = 0;
-        InputPointCount = 0;
-    }
 
-    CChildFrame* NewDrawing()
-    {
-        ui.dialog([](QDialog& d) { d.accept(); });
-        frame->SendCommand(ID_FILE_NEW);
-        QApplication::processEvents();
-        return frame->ChildFrames().isEmpty() ? nullptr : frame->ChildFrames().last();
-    }
     CPopEntity* Palette() const { return qobject_cast<CPopEntity*>(frame->DrawPalette()); }
 
     // ---- the drawing ----
@@ -244,35 +224,9 @@ protected:
         view->Buffer().Validate();
         return view->Buffer().Image().copy();
     }
-    // The view drawn afresh, aside; with figures, the tool's figures and
-    // marker drawn over it where the tool has them.
-    QImage Fresh(bool figures)
-    {
-        const QImage& shown = view->Buffer().Image();
-        QImage img(shown.size(), shown.format());
-        img.fill(QColor(platform::RedOf(view->colors[0]), platform::GreenOf(view->colors[0]),
-                        platform::BlueOf(view->colors[0])));
-        platform::PainterDc dc(img);
-        dc.SetViewportOrg(-view->FrameScrollX(), -view->FrameScrollY());
-        view->OnDraw(dc);
-        if (figures)
-            view->RestoreToolFigures(dc);
-        return img;
-    }
-    // Pixels two screens of one size differ in. Where a mark of the step
-    // crosses another entity, a redraw may draw the two in the list's order
-    // rather than the order the step drew them: a few pixels; a mark or a
-    // figure lost is a line's worth.
-    static int Differing(const QImage& a, const QImage& b)
-    {
-        if (a.size() != b.size())
-            return a.width() * a.height();
-        int n = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                n += a.pixel(x, y) != b.pixel(x, y);
-        return n;
-    }
+    // The view drawn afresh, aside; with figures, the step's marks, the
+    // tool's figures and marker drawn over it where the tool has them.
+    QImage Fresh(bool figures) { return ToolHarness::FreshRedrawOf(*view, figures); }
     std::vector<int16_t> States() const
     {
         std::vector<int16_t> out;
@@ -461,13 +415,18 @@ void StepCutShortTest::RunTable(int first, int last)
                         EXPECT_EQ(Screen(), Fresh(true)) << "the step's figures are where they lie now";
                     }
                     // Where the drawing lies as it did, every figure and
-                    // mark of the step is back where it was.
+                    // mark of the step is back where it was. Where a mark
+                    // crosses another entity, a redraw draws the two in the
+                    // list's order rather than the order the step drew
+                    // them: a few pixels; a mark or figure lost is a line's
+                    // worth.
                     const bool sameMapping = !way.redraws || way.command == ID_VIEW_REDISPLAY ||
                                              way.command == ID_VIEW_BASE || way.command == ID_VIEW_GRID ||
                                              way.command == ID_VIEW_DRAWING_RANGE ||
                                              way.command == ID_VIEW_ORIGIN_MARK;
                     if (sameMapping) {
-                        EXPECT_LE(Differing(Screen(), screen), 8) << "the step's figures and marks stay as they are";
+                        EXPECT_LE(ToolHarness::DifferingPixels(Screen(), screen), 8)
+                            << "the step's figures and marks stay as they are";
                     }
                     EXPECT_EQ(InputPointCount, count) << "the step goes on";
                     EXPECT_EQ(States(), states);

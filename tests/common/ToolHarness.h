@@ -218,15 +218,20 @@ public:
     }
     // What a full redraw of the view would show now, drawn aside: the
     // screen (and every not-XOR figure on it) stays as it is.
-    QImage FreshRedraw()
+    QImage FreshRedraw() { return FreshRedrawOf(*view_); }
+    // The same for any view; with figures, what a paint puts over the
+    // drawing too: the step's marks, the tool's figures and its marker.
+    static QImage FreshRedrawOf(COrvikCadView& view, bool figures = false)
     {
-        const QImage& shown = view_->Buffer().Image();
+        const QImage& shown = view.Buffer().Image();
         QImage img(shown.size(), shown.format());
-        img.fill(QColor(platform::RedOf(view_->colors[0]), platform::GreenOf(view_->colors[0]),
-                        platform::BlueOf(view_->colors[0])));
+        img.fill(QColor(platform::RedOf(view.colors[0]), platform::GreenOf(view.colors[0]),
+                        platform::BlueOf(view.colors[0])));
         platform::PainterDc dc(img);
-        dc.SetViewportOrg(-view_->FrameScrollX(), -view_->FrameScrollY());
-        view_->OnDraw(dc);
+        dc.SetViewportOrg(-view.FrameScrollX(), -view.FrameScrollY());
+        view.OnDraw(dc);
+        if (figures)
+            view.RestoreToolFigures(dc);
         return img;
     }
     // True when the screen holds nothing a full redraw would not draw.
