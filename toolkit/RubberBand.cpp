@@ -101,7 +101,7 @@ void RubberBand::Push(Piece piece)
     pieces_.push_back(std::move(piece));
 }
 
-void RubberBand::AddFilledPolygon(std::vector<platform::Point> points)
+void RubberBand::AddFilledPolygon(std::vector<FigurePoint> points)
 {
     Piece p;
     p.kind = Piece::Kind::FilledPolygon;
@@ -109,7 +109,7 @@ void RubberBand::AddFilledPolygon(std::vector<platform::Point> points)
     Push(std::move(p));
 }
 
-void RubberBand::AddDisc(platform::Point topLeft, platform::Point bottomRight)
+void RubberBand::AddDisc(FigurePoint topLeft, FigurePoint bottomRight)
 {
     Piece p;
     p.kind = Piece::Kind::Disc;
@@ -118,7 +118,7 @@ void RubberBand::AddDisc(platform::Point topLeft, platform::Point bottomRight)
     Push(std::move(p));
 }
 
-void RubberBand::AddLine(platform::Point a, platform::Point b)
+void RubberBand::AddLine(FigurePoint a, FigurePoint b)
 {
     Piece p;
     p.kind = Piece::Kind::Line;
@@ -127,7 +127,7 @@ void RubberBand::AddLine(platform::Point a, platform::Point b)
     Push(std::move(p));
 }
 
-void RubberBand::AddCross(platform::Point at)
+void RubberBand::AddCross(FigurePoint at)
 {
     Piece p;
     p.kind = Piece::Kind::Cross;
@@ -135,12 +135,16 @@ void RubberBand::AddCross(platform::Point at)
     Push(std::move(p));
 }
 
-void RubberBand::AddRectangle(platform::Point topLeft, platform::Point bottomRight)
+void RubberBand::AddRectangle(FigurePoint topLeft, FigurePoint bottomRight)
 {
-    AddPolyline({topLeft, {bottomRight.x, topLeft.y}, bottomRight, {topLeft.x, bottomRight.y}, topLeft});
+    Piece p;
+    p.kind = Piece::Kind::Rectangle;
+    p.a = topLeft;
+    p.b = bottomRight;
+    Push(std::move(p));
 }
 
-void RubberBand::AddEllipse(platform::Point topLeft, platform::Point bottomRight)
+void RubberBand::AddEllipse(FigurePoint topLeft, FigurePoint bottomRight)
 {
     Piece p;
     p.kind = Piece::Kind::Ellipse;
@@ -149,8 +153,7 @@ void RubberBand::AddEllipse(platform::Point topLeft, platform::Point bottomRight
     Push(std::move(p));
 }
 
-void RubberBand::AddArc(platform::Point topLeft, platform::Point bottomRight, platform::Point start,
-                        platform::Point end)
+void RubberBand::AddArc(FigurePoint topLeft, FigurePoint bottomRight, FigurePoint start, FigurePoint end)
 {
     Piece p;
     p.kind = Piece::Kind::Arc;
@@ -161,7 +164,7 @@ void RubberBand::AddArc(platform::Point topLeft, platform::Point bottomRight, pl
     Push(std::move(p));
 }
 
-void RubberBand::AddCircle(platform::Point centre, platform::Point through)
+void RubberBand::AddCircle(FigurePoint centre, FigurePoint through)
 {
     Piece p;
     p.kind = Piece::Kind::CircleCentre;
@@ -170,7 +173,7 @@ void RubberBand::AddCircle(platform::Point centre, platform::Point through)
     Push(std::move(p));
 }
 
-void RubberBand::AddDiameterCircle(platform::Point a, platform::Point b)
+void RubberBand::AddDiameterCircle(FigurePoint a, FigurePoint b)
 {
     Piece p;
     p.kind = Piece::Kind::CircleDiameter;
@@ -179,11 +182,19 @@ void RubberBand::AddDiameterCircle(platform::Point a, platform::Point b)
     Push(std::move(p));
 }
 
-void RubberBand::AddPolyline(std::vector<platform::Point> points)
+void RubberBand::AddPolyline(std::vector<FigurePoint> points)
 {
     Piece p;
     p.kind = Piece::Kind::Polyline;
     p.points = std::move(points);
+    Push(std::move(p));
+}
+
+void RubberBand::AddTraced(Tracer tracer)
+{
+    Piece p;
+    p.kind = Piece::Kind::Traced;
+    p.trace = std::move(tracer);
     Push(std::move(p));
 }
 
@@ -196,15 +207,92 @@ void RubberBand::AddEntity(const CEntity& entity)
     Push(std::move(p));
 }
 
+// ---- laying a figure out for a mapping ----
+
+namespace {
+
+template <typename F>
+void ForEachPoint(RubberBand::Piece& piece, F&& f)
+{
+    f(piece.a);
+    f(piece.b);
+    f(piece.c);
+    f(piece.d);
+    for (FigurePoint& p : piece.points)
+        f(p);
+}
+
+// Where a figure point lies on the view under `now`. A view point given
+// under `given` keeps its pixel while only the scroll has changed (the
+// mapping's rounding is not symmetric about zero, so a trip through the
+// model could move it by one); otherwise the drawing point is mapped.
+platform::Point Place(const FigurePoint& p, const ViewMapping& given, const ViewMapping& now)
+{
+    if (p.fromView && given.MappingZoom() == now.MappingZoom() && given.MappingScale() == now.MappingScale()) {
+        const int64_t x = int64_t{p.view.x} + given.scrollX - now.scrollX;
+        const int64_t y = int64_t{p.view.y} + (int64_t{now.clientH} + now.scrollY) - (int64_t{given.clientH} + given.scrollY);
+        const auto limit = static_cast<int64_t>(ViewMapping::DeviceLimit);
+        return {static_cast<int>(std::clamp(x, -limit, limit)), static_cast<int>(std::clamp(y, -limit, limit))};
+    }
+    return now.ToPixel(p.x, p.y);
+}
+
+} // namespace
+
+void RubberBand::TakeViewPoints(const COrvikCadView& view, std::vector<Piece>& pieces)
+{
+    for (Piece& piece : pieces)
+        ForEachPoint(piece, [&view](FigurePoint& p) {
+            if (p.fromView) {
+                p.x = view.XToModel(p.view.x);
+                p.y = view.YToModel(p.view.y);
+            }
+        });
+}
+
+void RubberBand::LayOut(const COrvikCadView& view, std::vector<Piece>& pieces, const ViewMapping& given,
+                        const ViewMapping& now)
+{
+    for (Piece& piece : pieces) {
+        piece.pa = Place(piece.a, given, now);
+        piece.pb = Place(piece.b, given, now);
+        piece.pc = Place(piece.c, given, now);
+        piece.pd = Place(piece.d, given, now);
+        piece.pixels.clear();
+        switch (piece.kind) {
+        case Piece::Kind::Rectangle: {
+            const platform::Point a = piece.pa, b = piece.pb;
+            piece.pixels = {a, {b.x, a.y}, b, {a.x, b.y}, a};
+            break;
+        }
+        case Piece::Kind::Traced:
+            if (piece.trace)
+                piece.pixels = piece.trace(view);
+            break;
+        default:
+            piece.pixels.reserve(piece.points.size());
+            for (const FigurePoint& p : piece.points)
+                piece.pixels.push_back(Place(p, given, now));
+            break;
+        }
+    }
+}
+
 void RubberBand::DrawOn(COrvikCadView* view, platform::Dc& dc) const
 {
+    if (!(view->Mapping() == laidOutAt_)) {
+        laidOutAt_ = view->Mapping();
+        LayOut(*view, drawn_, givenAt_, laidOutAt_);
+    }
     DrawPieces(view, dc, drawn_, colour_, style_, platform::Rop2::NotXorPen);
 }
 
-void RubberBand::Paint(COrvikCadView* view, platform::COLORREF colour, platform::Rop2 rop) const
+void RubberBand::Paint(COrvikCadView* view, platform::COLORREF colour, platform::Rop2 rop)
 {
     if (!view || pieces_.empty())
         return;
+    TakeViewPoints(*view, pieces_);
+    LayOut(*view, pieces_, view->Mapping(), view->Mapping());
     auto dc = view->GetClientDc();
     DrawPieces(view, *dc, pieces_, colour, platform::PenStyle::Solid, rop);
 }
@@ -229,10 +317,10 @@ void RubberBand::DrawPieces(COrvikCadView* view, platform::Dc& dc, const std::ve
             penStyle = piece.penStyle;
             dc.SelectPen(penWidth == 0 ? figurePen : platform::Pen::Make(penStyle, penWidth, colour));
         }
-        const platform::Point a = piece.a, b = piece.b;
+        const platform::Point a = piece.pa, b = piece.pb;
         switch (piece.kind) {
         case Piece::Kind::Line:
-            polyline({piece.a, piece.b});
+            polyline({a, b});
             break;
         case Piece::Kind::Cross:
             // The last pixel of a line is not drawn.
@@ -241,14 +329,16 @@ void RubberBand::DrawPieces(COrvikCadView* view, platform::Dc& dc, const std::ve
             dc.MoveTo(a.x, a.y - 4);
             dc.LineTo(a.x, a.y + 5);
             break;
+        case Piece::Kind::Rectangle:
         case Piece::Kind::Polyline:
-            polyline(piece.points);
+        case Piece::Kind::Traced:
+            polyline(piece.pixels);
             break;
         case Piece::Kind::Ellipse:
             dc.Ellipse(a.x, a.y, b.x, b.y);
             break;
         case Piece::Kind::Arc: {
-            const platform::Point c = piece.c, d = piece.d;
+            const platform::Point c = piece.pc, d = piece.pd;
             dc.Arc(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y);
             break;
         }
@@ -266,8 +356,8 @@ void RubberBand::DrawPieces(COrvikCadView* view, platform::Dc& dc, const std::ve
             const platform::Brush kept = dc.SelectBrush(platform::Brush::Solid(colour));
             if (piece.kind == Piece::Kind::Disc) {
                 dc.Ellipse(a.x, a.y, b.x, b.y);
-            } else if (piece.points.size() >= 2) {
-                dc.Polygon(piece.points);
+            } else if (piece.pixels.size() >= 2) {
+                dc.Polygon(piece.pixels);
             }
             dc.SelectBrush(kept);
             break;
@@ -286,6 +376,10 @@ void RubberBand::Show(COrvikCadView* view, platform::COLORREF colour, platform::
     if (!view)
         return;
     drawn_ = pieces_;
+    TakeViewPoints(*view, drawn_);
+    givenAt_ = view->Mapping();
+    laidOutAt_ = givenAt_;
+    LayOut(*view, drawn_, givenAt_, laidOutAt_);
     colour_ = colour;
     style_ = style;
     view_ = view;
