@@ -209,7 +209,7 @@ CInitDimDlg::CInitDimDlg(QWidget* parent) : CInitPage(IDD, parent)
     float& size = Carry(&CParameterBlock::DimTextSize);
     float& upper = Carry(&CParameterBlock::DimUpperExtension);
     float& lower = Carry(&CParameterBlock::DimLowerExtension);
-    int32_t& decimals = Carry(&CParameterBlock::DimDecimals);
+    int16_t& decimals = Carry(&CParameterBlock::DimDecimals);
     Carry(&CParameterBlock::DimArrowScaleMode);
 
     auto* layout = new QGridLayout(this);

@@ -45,7 +45,8 @@ public:
     float HatchSpacingY = 20.0f;        //  76
     float HatchSpacingX = 20.0f;        //  80
     float DimTextSize = 20.0f;          //  84
-    int32_t DimDecimals = 0;            //  88
+    int16_t DimDecimals = 0;            //  88
+    int16_t Reserved90 = 0;             //  90: kept as the file holds it
     float DimUpperExtension = 30.0f;    //  92
     float DimLowerExtension = 10.0f;    //  96
     std::array<uint32_t, 8> ScreenColors{0xFFFFFF, 0xD2D2D2, 0x0000FF, 0xFF0000,
@@ -219,6 +220,7 @@ template <class Self, class F> void CParameterBlock::VisitFields(Self& b, F&& f)
     f(80, b.HatchSpacingX);
     f(84, b.DimTextSize);
     f(88, b.DimDecimals);
+    f(90, b.Reserved90);
     f(92, b.DimUpperExtension);
     f(96, b.DimLowerExtension);
     f(100, b.ScreenColors);

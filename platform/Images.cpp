@@ -101,6 +101,64 @@ QSize imageFileSize(const QString& path)
     return imageFileBytes(path, bytes) ? imageSize(bytes) : QSize();
 }
 
+namespace {
+
+unsigned ByteAt(const QByteArray& b, int i)
+{
+    return static_cast<unsigned char>(b[i]);
+}
+
+unsigned Le16(const QByteArray& b, int i)
+{
+    return ByteAt(b, i) | ByteAt(b, i + 1) << 8;
+}
+
+unsigned Be32(const QByteArray& b, int i)
+{
+    return ByteAt(b, i) << 24 | ByteAt(b, i + 1) << 16 | ByteAt(b, i + 2) << 8 | ByteAt(b, i + 3);
+}
+
+// The depth a pixel format of the file stands for: 16, 24 and 32 bits of
+// colour, 8 for a palette of 256; every other format (a smaller palette,
+// 16 bits a sample, grey with more than 8 bits) counts 0.
+int DepthOfBmp(const QByteArray& b)
+{
+    // The bit count follows the file header (14 bytes), the DIB header's
+    // size and, in the old core header, two 16-bit sizes and the planes.
+    if (b.size() < 30)
+        return 0;
+    const unsigned header = ByteAt(b, 14) | ByteAt(b, 15) << 8 | ByteAt(b, 16) << 16 | ByteAt(b, 17) << 24;
+    const int at = header == 12 ? 24 : 28;
+    switch (Le16(b, at)) {
+    case 8: return 8;
+    case 16: return 16;
+    case 24: return 24;
+    case 32: return 32;
+    default: return 0;
+    }
+}
+
+int DepthOfPng(const QByteArray& b)
+{
+    // The signature, then IHDR: length, type, width, height, bit depth,
+    // colour type.
+    if (b.size() < 26 || Be32(b, 12) != 0x49484452u)
+        return 0;
+    const unsigned bits = ByteAt(b, 24), colourType = ByteAt(b, 25);
+    if (bits != 8)
+        return 0;
+    switch (colourType) {
+    case 0: return 8;   // grey, read through a grey palette
+    case 2: return 24;  // RGB
+    case 3: return 8;   // palette
+    case 4: return 32;  // grey with alpha
+    case 6: return 32;  // RGBA
+    default: return 0;
+    }
+}
+
+} // namespace
+
 int imageFileDepth(const QString& path)
 {
     QByteArray bytes;
@@ -110,6 +168,16 @@ int imageFileDepth(const QString& path)
     QImageReader& reader = r.reader;
     if (!reader.canRead())
         return 0;
+    // The file's own pixel format, not the one the reader decodes into.
+    const QByteArray format = reader.format();
+    if (format == "bmp" || format == "dib")
+        return DepthOfBmp(bytes);
+    if (format == "png")
+        return DepthOfPng(bytes);
+    if (format == "jpeg" || format == "jpg")
+        return 24;
+    if (format == "gif")
+        return 8;
     switch (reader.imageFormat()) {
     case QImage::Format_RGB16:
     case QImage::Format_RGB555:

@@ -40,9 +40,12 @@ QImage readImage(const QString& path, ImageReadError* error = nullptr, bool wait
 QSize imageFileSize(const QString& path);
 // The same of an image file's bytes.
 QSize imageSize(const QByteArray& bytes);
-// Bits per pixel of an image file as its reader reports the pixel format,
-// without decoding: 16 (RGB 555 or 565), 24 (RGB), 32 (RGB or ARGB), 8
-// (indexed); 0 for any other format or a file that cannot be read.
+// Bits per pixel of an image file by the pixel format the file itself holds,
+// without decoding: 16 (RGB 555 or 565), 24 (RGB, every JPEG), 32 (RGB or
+// ARGB), 8 (indexed: a palette of 256, 8-bit grey, every GIF); 0 for any
+// other format (1, 2 or 4 bits a pixel, 16 bits a sample) or a file that
+// cannot be read. A BMP gives its bit count, a PNG its bit depth and
+// colour type.
 int imageFileDepth(const QString& path);
 
 // Encodes image in format. GIF is quantised to at most 256 colours.

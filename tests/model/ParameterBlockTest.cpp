@@ -132,7 +132,8 @@ TEST(ParameterBlock, FieldsSitAtTheirOffsets)
     CParameterBlock b;
     b.PlotterStopBitsIndex = 0x01020304;
     b.LayerListHeight = 0x0506;
-    b.DimDecimals = 0x00070003;
+    b.DimDecimals = 3;
+    b.Reserved90 = 7;
     b.ScreenColors[7] = 0x00A1B2C3;
     b.ThickLineWidths[2] = 7.5f;
     b.GridShown = 0x0909;
@@ -406,6 +407,29 @@ TEST_F(ParameterFileTest, WriteThenReadRoundTrips)
     CParameterBlock back;
     EXPECT_EQ(ReadParameterFile(folder, back), ParameterFileStatus::Read);
     EXPECT_EQ(back, b);
+}
+
+// The decimals are a 16-bit field with two reserved bytes after it: what
+// another program left there neither changes the decimals nor is lost when
+// the file is written as changes.
+TEST_F(ParameterFileTest, DecimalsAreSixteenBitsAndTheBytesAfterThemAreKept)
+{
+    std::vector<uint8_t> image = ExpectedFactoryImage();
+    const uint8_t held[4] = {0x02, 0x00, 0xCC, 0xCC};
+    std::copy(std::begin(held), std::end(held), image.begin() + 88);
+    WriteAll(ParameterFilePath(folder), image);
+    CParameterBlock b;
+    EXPECT_EQ(ReadParameterFile(folder, b), ParameterFileStatus::Read);
+    EXPECT_EQ(b.DimDecimals, 2);
+
+    ASSERT_TRUE(ChangeParameterFile(folder, b, [](CParameterBlock& c) { c.DimDecimals = 3; }));
+    std::vector<uint8_t> bytes = ReadAll(ParameterFilePath(folder));
+    ASSERT_EQ(bytes.size(), 728u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 88, bytes.begin() + 92), (std::vector<uint8_t>{3, 0, 0xCC, 0xCC}));
+
+    ASSERT_TRUE(ChangeParameterFile(folder, CParameterBlock(), [](CParameterBlock& c) { c.TextHeight = 5.0f; }));
+    bytes = ReadAll(ParameterFilePath(folder));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 88, bytes.begin() + 92), (std::vector<uint8_t>{3, 0, 0xCC, 0xCC}));
 }
 
 // The plot run sends four command sets; a file holding any of them keeps it,

@@ -40,7 +40,8 @@ TEST_F(Settings, ApplyCopiesTheMirroredFields)
     b.RectWidth = 33.0f;
     b.ToleranceValue1[6] = 0.5;
     b.TextHeight = 4.0f;
-    b.DimDecimals = 0x00050002; // the setting keeps the low 16 bits
+    b.DimDecimals = 2;
+    b.Reserved90 = 5; // the bytes after the decimals are not part of them
     b.ShowOriginMark = 0;
     b.GridKind = 2;
     b.DimArrowScaleMode = 1;

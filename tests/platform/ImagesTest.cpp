@@ -1,6 +1,8 @@
 #include "platform/Images.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -133,4 +135,107 @@ TEST(Images, FailuresAreReported)
         EXPECT_TRUE(readImage(f.path, &error).isNull()) << f.path.toStdString();
         EXPECT_EQ(error, f.why) << f.path.toStdString();
     }
+}
+
+namespace {
+
+void PutLe(QByteArray& b, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b.append(static_cast<char>(v >> (8 * i) & 0xFF));
+}
+
+// A 2 x 2 BMP of the given bits per pixel: the file and info headers, a
+// palette below 16 bits, and rows padded to four bytes.
+QByteArray Bmp(int bits)
+{
+    const int colours = bits <= 8 ? 1 << bits : 0;
+    const int rowBytes = ((2 * bits + 31) / 32) * 4;
+    const int offset = 14 + 40 + colours * 4;
+    QByteArray b("BM");
+    PutLe(b, offset + 2 * rowBytes, 4);
+    PutLe(b, 0, 4);
+    PutLe(b, offset, 4);
+    PutLe(b, 40, 4);
+    PutLe(b, 2, 4);
+    PutLe(b, 2, 4);
+    PutLe(b, 1, 2);
+    PutLe(b, bits, 2);
+    PutLe(b, 0, 4);  // no compression
+    PutLe(b, 2 * rowBytes, 4);
+    PutLe(b, 2835, 4);
+    PutLe(b, 2835, 4);
+    PutLe(b, colours, 4);
+    PutLe(b, 0, 4);
+    for (int i = 0; i < colours; ++i)
+        PutLe(b, i * 0x010101u & 0xFFFFFF, 4);
+    b.append(QByteArray(2 * rowBytes, '\x11'));
+    return b;
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes;
+}
+
+QImage Palette(int colours)
+{
+    QImage image(16, 16, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < colours; ++i)
+        table << qRgb(i, 255 - i, i / 2);
+    image.setColorTable(table);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, (x + 16 * y) % colours);
+    return image;
+}
+
+} // namespace
+
+// The depth shown for a picture is that of the file's own pixel format, not
+// the one it is decoded into.
+TEST(Images, DepthIsTheFilesOwnPixelFormat)
+{
+    QImage rgb = flatPicture();
+    QImage argb = rgb.convertToFormat(QImage::Format_ARGB32);
+    argb.setPixel(0, 0, qRgba(10, 20, 30, 40));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int depth;
+    } cases[] = {
+        {"1-bit BMP", Bmp(1), 0},
+        {"4-bit BMP", Bmp(4), 0},
+        {"8-bit BMP", Bmp(8), 8},
+        {"16-bit BMP", Bmp(16), 16},
+        {"24-bit BMP", Bmp(24), 24},
+        {"32-bit BMP", Bmp(32), 32},
+        {"RGB PNG", Encoded(rgb, "png"), 24},
+        {"RGBA PNG", Encoded(argb, "png"), 32},
+        {"256-colour PNG", Encoded(Palette(256), "png"), 8},
+        {"1-bit PNG", Encoded(rgb.convertToFormat(QImage::Format_Mono), "png"), 0},
+        {"grey PNG", Encoded(rgb.convertToFormat(QImage::Format_Grayscale8), "png"), 8},
+        {"16-bit grey PNG", Encoded(rgb.convertToFormat(QImage::Format_Grayscale16), "png"), 0},
+        {"JPEG", Encoded(rgb, "jpeg"), 24},
+        {"GIF", encodeImage(rgb, ImageFormat::Gif), 8},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("picture"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_FALSE(imageFileSize(path).isEmpty());
+        EXPECT_EQ(imageFileDepth(path), c.depth);
+    }
+    EXPECT_EQ(imageFileDepth(dir.filePath(QStringLiteral("gone.bmp"))), 0);
 }
