@@ -15,6 +15,7 @@
 
 #include "model/Document.h"
 #include "model/SnapPointList.h"
+#include "view/LineTypePen.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -172,9 +173,10 @@ void EntityRenderer::PlanGrips(const CEntity* from)
             if (covered.Cover(a))
                 step |= DrawsFirstGrip;
             // A thin line's pixels lie in the box of its ends (a pixel more
-            // for safety); a wide pen's reach further.
-            const Look look = LookOf(e, e->state);
-            if (look.width > 1 || !covered.Covers(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1,
+            // for safety); a wide pen's reach further (the screen's width
+            // of a look, as LookOf gives it).
+            const LineTypePen pen = PenOfLineType(e->style / 100);
+            if (pen.Thick() || !covered.Covers(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1,
                                                   std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2))
                 step |= DrawsLine;
             steps.push_back(step);

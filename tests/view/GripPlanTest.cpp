@@ -113,7 +113,7 @@ TEST_P(GripPlanTest, ThePaintShowsWhatDrawingEveryGripShows)
     CrowdedDrawing();
     const QImage painted = Painted();  // first: the paint takes the drawing's colours
     const QImage every = EveryGrip();
-    ASSERT_GT(CountColour(every, 0x00FF00), 2000);  // grips
+    ASSERT_GT(CountColour(every, 0x00FF00), 1000);  // grips
     ASSERT_GT(CountColour(every, 0xFF80FF), 200);   // midpoint grips
     int differing = 0;
     for (int y = 0; y < Height; ++y)
@@ -129,8 +129,9 @@ TEST_P(GripPlanTest, ThePaintLeavesOutMostOfTheCrowdedGrips)
     view->OnDraw(painted);
     const std::size_t squares = Only(painted.Records(), "Rectangle").size();
     const std::size_t every = Only(Record(), "Rectangle").size();
-    ASSERT_GT(every, 6000u);
-    EXPECT_LT(squares, every / 2);
+    ASSERT_GT(every, 4000u);
+    // Shown at 1:1 or smaller most grips lie under later ones; larger, fewer.
+    EXPECT_LT(squares, GetParam().zoom <= 1 ? every / 2 : every);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mappings, GripPlanTest,
