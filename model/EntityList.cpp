@@ -214,19 +214,30 @@ void CEntityList::SetState(CEntity* entity, int16_t state)
     entity->state = state;
 }
 
+void CEntityList::ReserveSelected(std::size_t more)
+{
+    if (more <= markedSelected.capacity() - markedSelected.size())
+        return;
+    ForgetUnselectedMarks();
+    markedSelected.reserve(markedSelected.size() + more);
+}
+
+void CEntityList::ForgetUnselectedMarks()
+{
+    std::size_t kept = 0;
+    for (const RecordMark& m : markedSelected)
+        if (Holds(m.entity, m.slot, m.serial) && m.entity->state == EntityState::Selected)
+            markedSelected[kept++] = m;
+    markedSelected.resize(kept);
+}
+
 std::vector<CEntity*> CEntityList::SelectedEntities()
 {
+    ForgetUnselectedMarks();
     std::vector<CEntity*> selected;
-    std::size_t kept = 0;
-    for (const RecordMark& m : markedSelected) {
-        // Marks of records that left, were freed or were unselected go; a
-        // record selected twice is kept once.
-        if (!Holds(m.entity, m.slot, m.serial) || m.entity->state != EntityState::Selected)
-            continue;
-        markedSelected[kept++] = m;
+    selected.reserve(markedSelected.size());
+    for (const RecordMark& m : markedSelected)
         selected.push_back(m.entity);
-    }
-    markedSelected.resize(kept);
     // Mostly in list order already: what a window selects comes in order,
     // and what was asked for before is kept in order.
     const auto byRank = [](const CEntity* a, const CEntity* b) { return a->rank < b->rank; };

@@ -169,6 +169,14 @@ public:
     // that SelectedEntities finds them without walking the list: whatever
     // selects an entity goes through here.
     void SetState(CEntity* entity, int16_t state);
+    // Room for `more` entities put in the selected state beyond those the
+    // list remembers now, taken at once: a caller about to select many
+    // (select-all) says how many first, so the marks are not moved as they
+    // grow. What is no longer selected is forgotten first when the room
+    // held would not do.
+    void ReserveSelected(std::size_t more);
+    // The room the marks of selected entities hold (for tests).
+    std::size_t SelectedRoom() const { return markedSelected.capacity(); }
     // The linked entities in the selected state, in list order. Forgets
     // what is no longer selected.
     std::vector<CEntity*> SelectedEntities();
@@ -274,6 +282,9 @@ private:
     bool ToggleStep();
     // Cuts a linked entity in state -1 out onto the tail of the undo chain.
     void MoveToUndoChain(CEntity* e);
+    // Drops the marks of records that left, were freed or were unselected
+    // (in place, in the order they were made).
+    void ForgetUnselectedMarks();
 
     // Journal hooks: every link, unlink and free goes through these.
     void Linked(CEntity* e);

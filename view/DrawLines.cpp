@@ -170,11 +170,17 @@ void EntityRenderer::Line(GeoPoint from, GeoPoint to)
         return;
     const Look look = LookOf(e, currentState);
     const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
-    const bool grips = e->state == EntityState::Selected && (!e->owner || e->owner->type == EntityType::GroupHeader);
+    const bool grips = LineShowsGrips(e);
+    uint8_t step = DrawsAll;
     if (running) {
-        RunLine(look, a, b);
-        if (!grips)
+        if (!grips) {
+            RunLine(look, a, b);
             return;
+        }
+        if (e->type == EntityType::Line)
+            step = NextLineStep(e);
+        if (step & DrawsLine)
+            RunLine(look, a, b);
         FlushLines();
     } else if (look.printing) {
         PrintedOutline out(*this, dc, look);
@@ -188,9 +194,12 @@ void EntityRenderer::Line(GeoPoint from, GeoPoint to)
         dc.SelectPen(old);
     }
     if (grips) {
-        DrawGrip(x1, y1);
-        DrawGrip(x2, y2);
-        DrawMidpointGrip(e);
+        if (step & DrawsFirstGrip)
+            DrawGrip(x1, y1);
+        if (step & DrawsSecondGrip)
+            DrawGrip(x2, y2);
+        if (step & DrawsMidGrip)
+            DrawMidpointGrip(e);
     }
 }
 

@@ -61,6 +61,16 @@ EntityRenderer::~EntityRenderer()
 
 // ---- passes ----
 
+bool EntityRenderer::InPass(const CEntity* e, int pass) const
+{
+    const auto layer = static_cast<uint16_t>(e->layer);
+    if (layer > 127)
+        return false;
+    if (pass == 0)
+        return layer != currentLayer && (layerState[layer] == 1 || layerState[layer] == 2);
+    return layer == currentLayer;
+}
+
 void EntityRenderer::DrawPass(const std::vector<CEntity*>& entities, int pass)
 {
     for (CEntity* e : entities) {
@@ -71,13 +81,8 @@ void EntityRenderer::DrawPass(const std::vector<CEntity*>& entities, int pass)
             }
             continue;
         }
-        const auto layer = static_cast<uint16_t>(e->layer);
-        if (pass == 0) {
-            if (layer == currentLayer || layer > 127 || (layerState[layer] != 1 && layerState[layer] != 2))
-                continue;
-        } else if (layer != currentLayer || layer > 127) {
+        if (!InPass(e, pass))
             continue;
-        }
         if (e->type == EntityType::Line || e->type == EntityType::InfiniteLine) {
             running = true;
             DrawLine(e, e->state);

@@ -104,6 +104,12 @@ public:
     // entities of the shown layers other than the current one, pass 1 those
     // of the current layer.
     void DrawPass(const std::vector<CEntity*>& entities, int pass);
+    // Both passes, as a paint of the screen draws them. The pixels are
+    // those the two passes draw; the selected lines' grips that later grips
+    // cover whole, and the lines that lie whole under later grips, are left
+    // out (GripPlan.cpp), which spares most of the drawing where the grips
+    // of many short lines crowd together.
+    void DrawPasses(const std::vector<CEntity*>& entities);
     // One entity in a state (the grid record draws the grid).
     void DrawEntity(CEntity* entity, int state);
     // A header and its members as drawn normally, when its layer shows.
@@ -223,6 +229,22 @@ private:
     COLORREF DrawnColour(int state, COLORREF own) const;
     void DrawEllipseSamples(const Look& look, const std::vector<platform::Point>& pts);
     void GripSquare(double x, double y, COLORREF fill);
+    // Whether a selected entity shows grips where a line is drawn (a
+    // dimension's lines show none).
+    static bool LineShowsGrips(const CEntity* e)
+    {
+        return e->state == EntityState::Selected && (!e->owner || e->owner->type == EntityType::GroupHeader);
+    }
+    // Whether pass `pass` draws the entity (the layer rule of DrawPass).
+    bool InPass(const CEntity* e, int pass) const;
+    // What of a selected line in the passes is drawn: the line, and its
+    // grips at the first end, the second end and the midpoint.
+    enum LineStep : uint8_t { DrawsLine = 1, DrawsFirstGrip = 2, DrawsSecondGrip = 4, DrawsMidGrip = 8, DrawsAll = 15 };
+    // What is drawn of a selected line the pass meets: all of it, unless
+    // DrawPasses plans the grips (from the first such line to the end of
+    // pass 1, when it is met).
+    uint8_t NextLineStep(const CEntity* line);
+    void PlanGrips(const CEntity* from);
     // The figure of e in a state through the primitives below.
     void DrawKindFigure(const CEntity* e, int state);
     void Point(GeoPoint p, int form) override;

@@ -91,8 +91,7 @@ void COrvikCadView::OnDraw(platform::Dc& dc)
         // A paint of part of the view draws what can reach into that part.
         const platform::Rect painted = dc.GetClipBox();
         VisibleEntities(renderer.Mapping(), visibleScratch, &painted);
-        renderer.DrawPass(visibleScratch, 0);
-        renderer.DrawPass(visibleScratch, 1);
+        renderer.DrawPasses(visibleScratch);
         TellOverfullHatches(renderer);
     }
     if (ShowDrawingRange || ShowOriginMark)

@@ -127,6 +127,22 @@ TEST_F(SelectToolTest, SelectAllTakesTheCurrentLayerButNotTheDeleted)
     }
 }
 
+// Ctrl+A makes room for the marks of what it selects once, as many as it
+// selects; selected again after a reset, it uses that room again, the marks
+// of the first selection making way.
+TEST_F(SelectToolTest, SelectAllMakesRoomForItsMarksOnce)
+{
+    for (int i = 0; i < 998; ++i)
+        AddLine(0, 100 + 0.1 * i, 10, 100 + 0.1 * i);
+    AddLine(0, 25, 100, 25, 1);
+    h.Command(ID_SELECT_ALL_KEY);
+    EXPECT_EQ(h.Doc().list.SelectedRoom(), 1000u);
+    Tool().Reset(&h.View());
+    h.Command(ID_SELECT_ALL_KEY);
+    EXPECT_EQ(h.Doc().list.SelectedRoom(), 1000u);
+    EXPECT_EQ(h.Doc().list.SelectedEntities().size(), 1000u);
+}
+
 // Select-all leaves the screen as a fresh drawing of the view: nothing of
 // the unselected look stays under the selected one (a thick line, a solid
 // fill), and each grip is its 6-pixel square, black framed, green at the

@@ -324,3 +324,26 @@ TEST(EntityListAdd, DimensionOfAnUnknownKindBuildsNoMembers)
     for (size_t i = 1; i < all.size(); ++i)
         EXPECT_EQ(all[i]->owner, all[0]);
 }
+
+// A caller about to select many makes room for their marks once; marks of
+// entities unselected behind the list's back make way rather than grow it.
+TEST(EntityListSelection, RoomForTheSelectedIsTakenOnce)
+{
+    CEntityList list;
+    std::vector<CEntity*> lines;
+    for (int i = 0; i < 1000; ++i)
+        lines.push_back(AddLine(list, i, 0, i, 1));
+    list.ReserveSelected(lines.size());
+    EXPECT_EQ(list.SelectedRoom(), 1000u);
+    for (CEntity* e : lines)
+        list.SetState(e, EntityState::Selected);
+    EXPECT_EQ(list.SelectedRoom(), 1000u);
+
+    for (CEntity* e : lines)
+        e->state = EntityState::Normal;
+    list.ReserveSelected(lines.size());
+    for (CEntity* e : lines)
+        list.SetState(e, EntityState::Selected);
+    EXPECT_EQ(list.SelectedRoom(), 1000u);
+    EXPECT_EQ(list.SelectedEntities(), lines);
+}

@@ -1,0 +1,185 @@
+// EntityRenderer: the passes of a paint of the screen, with the grips of the
+// selected lines planned before they are drawn.
+//
+// A grip is a square of 6 by 6 pixels, outline and inside drawn opaque over
+// whatever lies there. Where the grips of many short lines crowd together
+// (a large drawing selected whole and shown whole), most squares are drawn
+// over whole by squares drawn after them, and most lines lie whole under the
+// grips that follow them. What the paint leaves on the screen is what the
+// last drawing of each pixel put there, so such a square or line may be left
+// out: the pixels stay exactly as they were. Whether something is drawn over
+// whole after it is found by going through the selected lines from the last
+// one back, noting the pixels the squares met so far cover.
+
+#include "view/EntityRenderer.h"
+
+#include "model/Document.h"
+#include "model/SnapPointList.h"
+#include "view/LineTypePen.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Pixels of the client (and a margin round it) that squares drawn later
+// cover, a bit each. A square or box reaching beyond the map counts as not
+// covered: it is drawn.
+class CoverMap {
+public:
+    void Reset(int clientW, int clientH)
+    {
+        width = std::max(clientW, 0) + 2 * Margin;
+        height = std::max(clientH, 0) + 2 * Margin;
+        words = (width + 63) / 64;
+        bits.assign(static_cast<std::size_t>(words) * static_cast<std::size_t>(height), 0);
+    }
+    // Whether every pixel of [x0, x1) × [y0, y1) is covered.
+    bool Covers(int x0, int y0, int x1, int y1)
+    {
+        if (!Inside(x0, y0, x1, y1))
+            return false;
+        for (int y = y0; y < y1; ++y)
+            if (!RowCovered(y + Margin, x0 + Margin, x1 + Margin))
+                return false;
+        return true;
+    }
+    // The grip square at `p` ([p.x - 3, p.x + 3) × [p.y - 3, p.y + 3)):
+    // whether any pixel of it is not covered yet (it has to be drawn); its
+    // pixels are covered from now on.
+    bool Cover(platform::Point p)
+    {
+        const int x0 = p.x - 3, y0 = p.y - 3, x1 = p.x + 3, y1 = p.y + 3;
+        if (!Inside(x0, y0, x1, y1))
+            return true;
+        bool shows = false;
+        for (int y = y0; y < y1; ++y)
+            shows |= CoverRow(y + Margin, x0 + Margin, x1 + Margin);
+        return shows;
+    }
+
+private:
+    static constexpr int Margin = 8;
+    bool Inside(int x0, int y0, int x1, int y1) const
+    {
+        return x0 >= -Margin && y0 >= -Margin && x1 <= width - Margin && y1 <= height - Margin && x0 < x1 &&
+               y0 < y1;
+    }
+    // The bits of [x0, x1) in row y, a word at a time.
+    template <class Word>
+    bool EachWord(int y, int x0, int x1, Word&& word)
+    {
+        uint64_t* row = bits.data() + static_cast<std::size_t>(y) * words;
+        bool any = false;
+        while (x0 < x1) {
+            const int w = x0 >> 6, from = x0 & 63;
+            const int to = std::min(64, from + (x1 - x0));
+            const uint64_t mask = (to == 64 ? ~uint64_t(0) : (uint64_t(1) << to) - 1) & ~((uint64_t(1) << from) - 1);
+            any |= word(row[w], mask);
+            x0 += to - from;
+        }
+        return any;
+    }
+    bool RowCovered(int y, int x0, int x1)
+    {
+        return !EachWord(y, x0, x1, [](uint64_t& w, uint64_t mask) { return (w & mask) != mask; });
+    }
+    bool CoverRow(int y, int x0, int x1)
+    {
+        return EachWord(y, x0, x1, [](uint64_t& w, uint64_t mask) {
+            const bool open = (w & mask) != mask;
+            w |= mask;
+            return open;
+        });
+    }
+
+    int width = 0, height = 0, words = 0;
+    std::vector<uint64_t> bits;
+};
+
+// The passes DrawPasses is drawing on this thread (a paint draws one pair
+// at a time), and the plan of the selected lines still to come in them,
+// the last line's step first.
+struct PlannedPasses {
+    const EntityRenderer* renderer = nullptr;
+    const std::vector<CEntity*>* entities = nullptr;
+    bool planned = false;
+    std::vector<uint8_t> steps;
+};
+thread_local PlannedPasses planned;
+
+} // namespace
+
+void EntityRenderer::DrawPasses(const std::vector<CEntity*>& entities)
+{
+    // A square left out must be one drawn over later as it was: squares of
+    // copied pixels on a raster that shows them, not a page or a metafile.
+    const bool plans = !printing && !exporting && !dc.IsPrinting() && dc.GetRop2() == platform::Rop2::CopyPen;
+    const PlannedPasses outer = std::exchange(planned, PlannedPasses{plans ? this : nullptr, &entities, false, {}});
+    DrawPass(entities, 0);
+    DrawPass(entities, 1);
+    planned = outer;
+}
+
+uint8_t EntityRenderer::NextLineStep(const CEntity* line)
+{
+    if (planned.renderer != this)
+        return DrawsAll;
+    if (!planned.planned) {
+        planned.planned = true;
+        PlanGrips(line);
+    }
+    if (planned.steps.empty())
+        return DrawsAll;
+    const uint8_t step = planned.steps.back();
+    planned.steps.pop_back();
+    return step;
+}
+
+void EntityRenderer::PlanGrips(const CEntity* from)
+{
+    const std::vector<CEntity*>& entities = *planned.entities;
+    std::vector<uint8_t>& steps = planned.steps;
+    steps.clear();
+    // The pass the line is in, and its place there: the plan runs from it
+    // to the end of pass 1.
+    const int fromPass = InPass(from, 1) ? 1 : 0;
+    const std::size_t fromIndex =
+        static_cast<std::size_t>(std::find(entities.begin(), entities.end(), from) - entities.begin());
+    thread_local CoverMap covered;
+    covered.Reset(clientW, clientH);
+    // From the last line of pass 1 back to that line: the steps come out
+    // last line first, as the drawing takes them from the back.
+    for (int pass = 1; pass >= fromPass; --pass) {
+        const std::size_t first = pass == fromPass ? fromIndex : 0;
+        for (std::size_t i = entities.size(); i-- > first;) {
+            const CEntity* e = entities[i];
+            if (e->type != EntityType::Line || !LineShowsGrips(e) || e->values.size() < 4 || !InPass(e, pass))
+                continue;
+            double x1 = e->values[0], y1 = e->values[1], x2 = e->values[2], y2 = e->values[3];
+            if (SegmentOutsideRect(x1, y1, x2, y2, visibleX0, visibleY0, visibleX1, visibleY1))
+                continue;
+            const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
+            uint8_t step = 0;
+            // The grips go in the order they are drawn, backwards: the
+            // midpoint's, the second end's, the first end's.
+            double mx = 0, my = 0;
+            if (SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0 && covered.Cover(ToPixel(mx, my)))
+                step |= DrawsMidGrip;
+            if (covered.Cover(b))
+                step |= DrawsSecondGrip;
+            if (covered.Cover(a))
+                step |= DrawsFirstGrip;
+            // A thin line's pixels lie in the box of its ends (a pixel more
+            // for safety); a wide pen's reach further (the screen's width
+            // of a look, as LookOf gives it).
+            const LineTypePen pen = PenOfLineType(e->style / 100);
+            if (pen.Thick() || !covered.Covers(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1,
+                                                  std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2))
+                step |= DrawsLine;
+            steps.push_back(step);
+        }
+    }
+}
