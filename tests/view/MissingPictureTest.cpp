@@ -381,6 +381,7 @@ TEST_F(MissingPictureTest, AnOutputNamesThePicturesStillHeldAndTakesOneLetGoWhil
         SCOPED_TRACE(o.what);
         h->Ui().clear();
         WaitsBegun = 0;
+        WaitsShownBusy = 0;
         o.make(*this);
         EXPECT_EQ(WaitsBegun, 1) << "did not wait for the picture, or waited again";
         EXPECT_EQ(WaitsShownBusy, 1) << "waited without the busy cursor";
