@@ -3,15 +3,14 @@
 #include "base/AtomicWrite.h"
 #include "exchange/TextEncoding.h"
 #include "model/Cp932Text.h"
+#include "platform/BusyCursor.h"
 #include "platform/Encoding.h"
 #include "platform/Fonts.h"
 #include "platform/Places.h"
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -49,11 +48,7 @@ public:
 // holds, the user sees that the program is busy, not hung.
 void ShowBusyWhileFilesWait(bool waiting)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    if (waiting)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    else
-        QGuiApplication::restoreOverrideCursor();
+    BusyCursor::show(waiting);
 }
 
 } // namespace

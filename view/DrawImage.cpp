@@ -34,14 +34,11 @@ void EntityRenderer::Image(GeoPoint from, GeoPoint to, std::string_view path)
         dc.SelectPen(oldPen);
     } else {
         const platform::Rect dest{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-        // A page or an output reads the file as any reader does, and waits
-        // for a file it found missing only once.
-        const bool output = settings.waitForPictures;
-        const std::string file(path);
-        const bool missedBefore =
-            output && std::find(missedPictures.begin(), missedPictures.end(), file) != missedPictures.end();
+        // A page or an output reads the file as its reads do, waiting for it
+        // once; the screen never waits.
+        const QString file = FromCp932(path);
         const PictureCache::Picture picture =
-            missedBefore ? PictureCache::Picture{} : Pictures().Get(FromCp932(path), output);
+            settings.outputPictures ? settings.outputPictures->Get(file) : Pictures().Get(file, false);
         if (!picture.image.isNull()) {
             if (drawState == 2)
                 dc.DrawImage(dest, picture.image, 0.8f, 0.4f);
@@ -59,12 +56,8 @@ void EntityRenderer::Image(GeoPoint from, GeoPoint to, std::string_view path)
             dc.LineTo(dest.right, dest.top);
             dc.SelectBrush(oldBrush);
             dc.SelectPen(oldPen);
-            if (!missedBefore) {
-                if (output)
-                    missedPictures.push_back(file);
-                if (settings.pictureMissing)
-                    settings.pictureMissing({file, picture.error, x1, y1, x2, y2});
-            }
+            if (settings.pictureMissing)
+                settings.pictureMissing({std::string(path), picture.error, x1, y1, x2, y2});
         }
     }
     if (e->state == EntityState::Selected)

@@ -19,10 +19,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class COrvikCadDoc;
+class OutputPictures;
 
 // The visible part of the segment (x1, y1)-(x2, y2) within the rectangle:
 // 1 when nothing of it shows, else 0 with the end points cut to the
@@ -62,11 +64,10 @@ struct RenderSettings {
     // The logical pixel at the client's top-left corner (the frame's scroll
     // offset): the grid is drawn where the client can show it.
     int frameScrollX = 0, frameScrollY = 0;
-    // The images' files are read as any reader reads a file, waiting for
-    // them within the action's deadline (a page, a metafile, a picture), and
-    // a file found missing is told of and waited for once; else (the
-    // screen) never waited for.
-    bool waitForPictures = false;
+    // How the images' files are read: by an output's reads (a page, a
+    // metafile, a picture), which wait for a held file once; none, as the
+    // screen reads them, never waiting.
+    std::shared_ptr<OutputPictures> outputPictures;
     // Told of each placed image drawn as missing.
     std::function<void(const MissingPicture&)> pictureMissing;
 };
@@ -322,6 +323,4 @@ private:
     bool leaderTextShows = false;
     CDashPainter runDashes;
     int overfullHatches = 0;
-    // Output: the files already found missing, not waited for again.
-    std::vector<std::string> missedPictures;
 };

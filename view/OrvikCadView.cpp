@@ -32,6 +32,7 @@ COrvikCadView::COrvikCadView(QWidget* parent) : CView(parent), backBuffer(this)
     backBuffer.SetPaintRoutine([this](platform::Dc& dc, bool erase) { PaintRoutine(dc, erase); });
     pictureRetry = new QTimer(this);
     pictureRetry->setSingleShot(true);
+    pictureRetry->setTimerType(Qt::PreciseTimer);  // never early: each look finds the interval passed
     pictureRetry->setInterval(PictureCache::RetryInterval);
     connect(pictureRetry, &QTimer::timeout, this, [this] { RetryMissingPictures(); });
     SetupWidget();

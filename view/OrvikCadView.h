@@ -382,8 +382,25 @@ public:
     // The screen shows pictures drawn missing that it will try again: their
     // places are painted again once the retry interval has passed.
     bool PicturesAwaitRetry() const;
-    // Paints the places of those pictures again (when the interval ends).
+    // Looks at those pictures' files (when the interval ends) and paints
+    // the place of each that may now show otherwise; the others are looked
+    // at again after another interval.
     void RetryMissingPictures();
+    // What one output command reads of its pictures (view/PictureCache.h),
+    // for as long as the outermost of these lives: one within another (a
+    // render of the command) shares its reads, and its end ends a render, so
+    // that only the command's first render waits for a held file.
+    class OutputPictureReads {
+    public:
+        explicit OutputPictureReads(COrvikCadView& view);
+        ~OutputPictureReads();
+        OutputPictureReads(const OutputPictureReads&) = delete;
+        OutputPictureReads& operator=(const OutputPictureReads&) = delete;
+
+    private:
+        COrvikCadView& view;
+        bool made = false;
+    };
     // Marks the screen area of an entity for redrawing (with erase), in its
     // own state: a mark a step drew on it is forgotten.
     //
@@ -488,6 +505,11 @@ private:
     // message; the screen never waits and tries them again.
     void PictureReads(RenderSettings& settings, const platform::Dc& dc) const;
     void NoteMissingPicture(const MissingPicture& picture, bool output) const;
+    // Before a paint of area (logical pixels): the screen's pictures drawn
+    // missing that lie wholly in it are forgotten, as the paint notes again
+    // those it still draws missing (one deleted or moved meanwhile is not
+    // looked at any more).
+    void ForgetMissedPicturesIn(const platform::Rect& area);
     // Paints the band's part of the screen again reading its pictures as
     // output does: what is saved of the screen shows every picture that
     // can be read.
@@ -520,6 +542,8 @@ private:
     // the output being made.
     mutable std::vector<MissingPicture> missedOnScreen, missedInOutput;
     bool picturesAsOutput = false;
+    // The reads of the output command under way (OutputPictureReads).
+    std::shared_ptr<OutputPictures> outputPictures;
     QTimer* pictureRetry = nullptr;
     // Entities a tool drew in another state than their own, by record, with
     // the slot and serial that tell the record is still the one drawn.

@@ -1,7 +1,10 @@
 #include "view/PictureCache.h"
 
+#include "base/LockedRead.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -63,8 +66,56 @@ PictureCache::Picture PictureCache::Get(const QString& path, bool wait)
     return kept.front().picture;
 }
 
+bool PictureCache::ShowsAnew(const QString& path)
+{
+    const std::string native = QFile::encodeName(path).toStdString();
+    const std::optional<FileStamp> stamp = ReadFileStamp(native);
+    // Free to be read now: opened under its lock without waiting, as a
+    // paint's read opens it, and let go unread.
+    const auto freeNow = [&] {
+        LockedRead look;
+        return look.Open(native, false) == LockedRead::Status::Ok;
+    };
+    const auto it = std::find_if(failures.begin(), failures.end(), [&](const Entry& e) { return e.path == path; });
+    // Nothing kept of the try that drew it missing: a file that came shows.
+    if (it == failures.end())
+        return stamp && freeNow();
+    if (it->stamp != stamp)
+        return true;
+    // Still no file, or still the file that holds no picture.
+    if (!stamp || it->picture.error == platform::ImageReadError::NotAnImage)
+        return false;
+    const Clock::time_point now = ClockTime();
+    if (now - it->tried < RetryInterval)
+        return false;
+    if (freeNow())
+        return true;
+    it->tried = now;
+    return false;
+}
+
 PictureCache& Pictures()
 {
     static PictureCache cache;
     return cache;
+}
+
+OutputPictures::OutputPictures() = default;
+OutputPictures::~OutputPictures() = default;
+
+PictureCache::Picture OutputPictures::Get(const QString& path)
+{
+    for (const Read& r : read)
+        if (r.path == path)
+            return r.picture;
+    if (!rendered && !busy)
+        busy = std::make_unique<platform::BusyCursor>();
+    read.push_back({path, Pictures().Get(path, !rendered)});
+    return read.back().picture;
+}
+
+void OutputPictures::RenderDone()
+{
+    rendered = true;
+    busy.reset();
 }

@@ -6,11 +6,13 @@
 // (another program holds its file, a save's marker stands beside it, it is
 // missing or may not be read) is tried again, without waiting, once
 // RetryInterval has passed since the last try, or at once when its file
-// changed; the view paints a missing picture's place again after that
-// interval for as long as it shows one. A file read whole that holds no
-// picture is tried again only once it changes. Printing and output read as
-// any reader does, waiting for the file within the action's deadline.
+// changed. Meanwhile the view looks at the file about once an interval,
+// without reading it (ShowsAnew), and paints the picture's place again only
+// once it may show otherwise. A file read whole that holds no picture is
+// tried again only once it changes. Printing and output read as any reader
+// does, waiting for the file within the action's deadline (OutputPictures).
 
+#include "platform/BusyCursor.h"
 #include "platform/Images.h"
 
 #include "base/FileStamp.h"
@@ -21,7 +23,9 @@
 #include <chrono>
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class PictureCache {
 public:
@@ -37,6 +41,12 @@ public:
     // The picture of the file at path: without wait as a paint reads it,
     // with wait as any reader does.
     Picture Get(const QString& path, bool wait);
+    // Whether a paint would now draw the picture of path otherwise than as
+    // missing: its file came, went or changed, or the try the interval let
+    // wait would find it free to be read. The file is looked at, never read:
+    // its stamp and, once the interval has passed, whether it opens now; a
+    // look that finds it as it was counts as a try.
+    bool ShowsAnew(const QString& path);
 
     // The clock the retries go by; null sets the steady clock back. Tests
     // set a clock of their own.
@@ -59,3 +69,32 @@ private:
 
 // The pictures every view draws from.
 PictureCache& Pictures();
+
+// What one output (a page and every render of its preview, a metafile, the
+// clipboard's two, a saved picture) reads of its pictures. Its first render
+// reads each file as any reader does, waiting for a held one within the
+// render's deadline, with the busy cursor shown from the first read to the
+// end of that render; every later render draws what that read gave (the
+// picture, or its place framed and crossed) without reading or waiting
+// again. A file the first render did not ask for is read as the screen
+// reads it.
+class OutputPictures {
+public:
+    OutputPictures();
+    ~OutputPictures();
+    OutputPictures(const OutputPictures&) = delete;
+    OutputPictures& operator=(const OutputPictures&) = delete;
+
+    PictureCache::Picture Get(const QString& path);
+    // The end of a render: the reads of the later ones do not wait.
+    void RenderDone();
+
+private:
+    struct Read {
+        QString path;
+        PictureCache::Picture picture;
+    };
+    std::vector<Read> read;
+    bool rendered = false;
+    std::unique_ptr<platform::BusyCursor> busy;
+};

@@ -100,6 +100,7 @@ void COrvikCadView::PaintRoutine(platform::Dc& dc, bool erase)
     }
     if (erase)
         dc.FillRect(dc.GetClipBox(), platform::Brush::Solid(colors[0]));
+    ForgetMissedPicturesIn(dc.GetClipBox());
     OnDraw(dc);
     RestoreToolFigures(dc);
 }

@@ -183,6 +183,7 @@ QByteArray COrvikCadView::DrawingAsEmf()
 {
     ExportScope scope(*this, ExportMetafile);
     const AtomicWriteWaitScope action;  // the pictures' reads
+    const OutputPictureReads reads(*this);
     platform::EmfDc dc(std::max(clientW, 1), std::max(clientH, 1), 96);
     PrepareDc(dc);
     OnDraw(dc);
@@ -194,6 +195,7 @@ QImage COrvikCadView::DrawingAsImage()
 {
     ExportScope scope(*this, ExportPicture);
     const AtomicWriteWaitScope action;  // the pictures' reads
+    const OutputPictureReads reads(*this);
     QImage image(std::max(clientW, 1), std::max(clientH, 1), QImage::Format_RGB32);
     COrvikCadDoc* doc = GetDrawing();
     const COLORREF background = colors[0];
@@ -242,6 +244,7 @@ bool COrvikCadView::OnEditCopy()
     QImage image;
     {
         const AtomicWriteWaitScope action;  // both pictures' reads
+        const OutputPictureReads reads(*this);  // the second draws what the first read
         emf = DrawingAsEmf();
         image = DrawingAsImage();
     }

@@ -1,8 +1,9 @@
 // COrvikCadView: pictures drawn missing. On the screen, where a paint never
-// waits, the places of pictures that could not be read now are painted again
-// once the retry interval has passed, until their files read; a page, a
-// metafile or a picture reads them as any reader does and names the files
-// still missing once it is made.
+// waits, the files of pictures that could not be read now are looked at once
+// the retry interval has passed, and the place of each is painted again only
+// once it may show; a page, a metafile or a picture reads them as any reader
+// does, waiting once for each command, and names the files still missing
+// once it is made.
 
 #include "view/OrvikCadView.h"
 #include "view/PictureCache.h"
@@ -36,7 +37,9 @@ QString Why(platform::ImageReadError why)
 void COrvikCadView::PictureReads(RenderSettings& settings, const platform::Dc& dc) const
 {
     const bool output = dc.IsPrinting() || exporting != 0 || picturesAsOutput;
-    settings.waitForPictures = output;
+    // An output outside any command reads for this render alone.
+    if (output)
+        settings.outputPictures = outputPictures ? outputPictures : std::make_shared<OutputPictures>();
     settings.pictureMissing = [this, output](const MissingPicture& picture) { NoteMissingPicture(picture, output); };
 }
 
@@ -49,6 +52,7 @@ void COrvikCadView::RepaintPicturesAsOutput(const platform::Rect& band)
     LogicalToDevice(x0, y0);
     LogicalToDevice(x1, y1);
     const AtomicWriteWaitScope action;
+    const OutputPictureReads reads(*this);
     picturesAsOutput = true;
     backBuffer.Invalidate({x0, y0, x1, y1}, true);
     backBuffer.Validate();
@@ -64,9 +68,6 @@ void COrvikCadView::NoteMissingPicture(const MissingPicture& picture, bool outpu
             missedInOutput.push_back(picture);
         return;
     }
-    // A file that holds no picture is not tried until it changes.
-    if (picture.why == platform::ImageReadError::NotAnImage)
-        return;
     const bool noted = std::any_of(missedOnScreen.begin(), missedOnScreen.end(), [&](const MissingPicture& m) {
         return m.path == picture.path && m.x0 == picture.x0 && m.y0 == picture.y0 && m.x1 == picture.x1 &&
                m.y1 == picture.y1;
@@ -77,6 +78,18 @@ void COrvikCadView::NoteMissingPicture(const MissingPicture& picture, bool outpu
         pictureRetry->start();
 }
 
+void COrvikCadView::ForgetMissedPicturesIn(const platform::Rect& area)
+{
+    // A paint as output notes what it misses for the output, not the screen.
+    if (picturesAsOutput)
+        return;
+    std::erase_if(missedOnScreen, [&](const MissingPicture& m) {
+        const int x0 = XToDevice(m.x0), y0 = YToDevice(m.y0), x1 = XToDevice(m.x1), y1 = YToDevice(m.y1);
+        return std::min(x0, x1) >= area.left && std::max(x0, x1) <= area.right && std::min(y0, y1) >= area.top &&
+               std::max(y0, y1) <= area.bottom;
+    });
+}
+
 bool COrvikCadView::PicturesAwaitRetry() const
 {
     return !missedOnScreen.empty() && pictureRetry->isActive();
@@ -85,14 +98,31 @@ bool COrvikCadView::PicturesAwaitRetry() const
 void COrvikCadView::RetryMissingPictures()
 {
     pictureRetry->stop();
-    std::vector<MissingPicture> missed;
-    missed.swap(missedOnScreen);
-    for (const MissingPicture& m : missed) {
+    // A file that stays as it was costs a look and no paint.
+    std::erase_if(missedOnScreen, [this](const MissingPicture& m) {
+        if (!Pictures().ShowsAnew(FromCp932(m.path)))
+            return false;
         ModelBox box;
         box.Add(m.x0, m.y0);
         box.Add(m.x1, m.y1);
         InvalidateModelBox(box);
-    }
+        return true;
+    });
+    if (!missedOnScreen.empty())
+        pictureRetry->start();
+}
+
+COrvikCadView::OutputPictureReads::OutputPictureReads(COrvikCadView& view) : view(view), made(!view.outputPictures)
+{
+    if (made)
+        view.outputPictures = std::make_shared<OutputPictures>();
+}
+
+COrvikCadView::OutputPictureReads::~OutputPictureReads()
+{
+    view.outputPictures->RenderDone();
+    if (made)
+        view.outputPictures.reset();
 }
 
 QString COrvikCadView::MissingPicturesMessage(const std::vector<MissingPicture>& pictures)

@@ -119,8 +119,10 @@ void COrvikCadView::PrintPage(QPrinter& printer)
         return;
     OnBeginPrinting(printer);
     {
-        // The page's pictures wait for their files one deadline in all.
+        // The page's pictures wait for their files one deadline in all, at
+        // the command's first page only.
         const AtomicWriteWaitScope action;
+        const OutputPictureReads reads(*this);
         platform::PainterDc dc(printer);
         dc.SetPrinting(true);
         dc.Begin();
@@ -149,6 +151,7 @@ bool COrvikCadView::OnFilePrint()
     if (!OnPreparePrinting())
         return false;
     missedInOutput.clear();
+    const OutputPictureReads reads(*this);
     const bool printed =
         platform::printWithDialog([this](QPrinter& printer) { PrintPage(printer); }, JobName(*this), this);
     if (printed)
@@ -166,6 +169,7 @@ bool COrvikCadView::OnFilePrintDirect()
         return false;
     }
     missedInOutput.clear();
+    const OutputPictureReads reads(*this);
     if (!platform::printDirect([this](QPrinter& printer) { PrintPage(printer); }, JobName(*this))) {
         missedInOutput.clear();
         platform::messageBox(QStringLiteral("印刷できませんでした。"), QString(), MB_OK | MB_ICONEXCLAMATION, this);
@@ -181,9 +185,12 @@ void COrvikCadView::OnFilePrintPreview()
         return;
     // The preview names the pictures it drew missing once it shows, over
     // it (never from inside its drawing), and again only for a file newly
-    // missing when it draws the page again.
+    // missing when it draws the page again. Its first page waits for the
+    // held ones; every later page (a turn, a zoom, a new paper) draws what
+    // that page read.
     std::vector<std::string> told;
     missedInOutput.clear();
+    const OutputPictureReads reads(*this);
     platform::printPreview(
         [this, &told](QPrinter& printer) {
             PrintPage(printer);

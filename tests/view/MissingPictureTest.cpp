@@ -11,12 +11,14 @@
 #include "platform/Clipboard.h"
 #include "platform/Encoding.h"
 #include "platform/Images.h"
+#include "platform/BusyCursor.h"
 #include "resources/Resource.h"
 #include "view/PictureCache.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
@@ -35,6 +37,8 @@ using namespace std::chrono_literals;
 PictureCache::Clock::time_point FakeNow{};
 
 std::atomic<int> WaitsBegun{0};
+// The waits that began with the busy cursor shown.
+std::atomic<int> WaitsShownBusy{0};
 // The other program that lets go of its lock once a wait for it begins.
 savetest::Holder* LetGoOnWait = nullptr;
 
@@ -84,8 +88,10 @@ public:
         PictureCache::SetClock([] { return FakeNow; });
         lockWait = AtomicWriteLockWait();
         WaitsBegun = 0;
+        WaitsShownBusy = 0;
         SetAtomicWriteWaitHook([](bool waiting) {
             WaitsBegun += waiting;
+            WaitsShownBusy += waiting && platform::BusyCursor::shown();
             if (waiting && LetGoOnWait)
                 LetGoOnWait->Release();
         });
@@ -141,10 +147,23 @@ public:
         V().RetryMissingPictures();
         V().Buffer().Validate();
     }
+    // From now on the view's paints are counted: each draws what the view
+    // draws over the area it is given.
+    void CountPaints()
+    {
+        V().Buffer().SetPaintRoutine([this](platform::Dc& dc, bool erase) {
+            ++paints;
+            dc.SetViewportOrg(-V().FrameScrollX(), -V().FrameScrollY());
+            if (erase)
+                dc.FillRect(dc.GetClipBox(), platform::Brush::Solid(V().colors[0]));
+            V().OnDraw(dc);
+        });
+    }
 
     std::unique_ptr<ToolHarness> h;
     QTemporaryDir dir;
     std::chrono::milliseconds lockWait{};
+    int paints = 0;
 };
 
 // Held at the first paint, then let go: the screen never waits for it, shows
@@ -174,6 +193,71 @@ TEST_F(MissingPictureTest, TheScreenTriesAHeldPictureAgainAboutOnceASecond)
     Retry();
     EXPECT_GT(RedOnScreen(), 100 * 60);
     EXPECT_FALSE(V().PicturesAwaitRetry());
+    EXPECT_EQ(WaitsBegun, 0) << "a paint waited for the file";
+}
+
+// A picture drawn missing costs the screen nothing while its file stays as
+// it was: each retry looks at the file and paints nothing, however long it
+// stays missing, held or without a picture; the first retry after it came
+// back (put back, let go, replaced by a picture) paints its place once, and
+// then the retries end.
+TEST_F(MissingPictureTest, AMissingPictureIsPaintedAgainOnlyOnceItsFileComesBack)
+{
+    SetAtomicWriteLockWait(5000ms);
+    const QString aside = dir.filePath(QStringLiteral("よそ.png"));
+    std::unique_ptr<savetest::Holder> holder;
+    const struct {
+        const char* what;
+        std::function<void(const QString& file)> spoil, mend;
+    } cases[] = {
+        {"moved away and put back",
+         [&](const QString& file) { ASSERT_TRUE(QFile::rename(file, aside)); },
+         [&](const QString& file) { ASSERT_TRUE(QFile::rename(aside, file)); }},
+        {"held and let go",
+         [&](const QString& file) {
+             holder = std::make_unique<savetest::Holder>(Native(file), LOCK_EX);
+             ASSERT_TRUE(holder->Holding());
+         },
+         [&](const QString&) { holder.reset(); }},
+        {"no picture, then one",
+         [&](const QString& file) {
+             ASSERT_TRUE(QFile::rename(file, aside));
+             QFile junk(file);
+             ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+             junk.write("no picture here");
+         },
+         [&](const QString& file) {
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_TRUE(QFile::rename(aside, file));
+         }},
+    };
+    CountPaints();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h->Doc().list.RemoveAll();
+        const QString file = Place(QStringLiteral("絵%1.png").arg(++n));
+        c.spoil(file);
+        V().RedrawNow();
+        ASSERT_EQ(RedOnScreen(), 0);
+        EXPECT_TRUE(V().PicturesAwaitRetry());
+        paints = 0;
+        for (int second = 0; second < 5; ++second) {
+            FakeNow += 1s;
+            Retry();
+        }
+        EXPECT_EQ(paints, 0) << "a retry painted a picture whose file stayed as it was";
+        EXPECT_TRUE(V().PicturesAwaitRetry());
+        c.mend(file);
+        FakeNow += 1s;
+        Retry();
+        EXPECT_EQ(paints, 1);
+        EXPECT_GT(RedOnScreen(), 100 * 60);
+        EXPECT_FALSE(V().PicturesAwaitRetry());
+        FakeNow += 1s;
+        Retry();
+        EXPECT_EQ(paints, 1);
+    }
     EXPECT_EQ(WaitsBegun, 0) << "a paint waited for the file";
 }
 
@@ -297,8 +381,11 @@ TEST_F(MissingPictureTest, AnOutputNamesThePicturesStillHeldAndTakesOneLetGoWhil
         SCOPED_TRACE(o.what);
         h->Ui().clear();
         WaitsBegun = 0;
+        WaitsShownBusy = 0;
         o.make(*this);
-        EXPECT_GE(WaitsBegun, 1) << "did not wait for the picture";
+        EXPECT_EQ(WaitsBegun, 1) << "did not wait for the picture, or waited again";
+        EXPECT_EQ(WaitsShownBusy, 1) << "waited without the busy cursor";
+        EXPECT_FALSE(platform::BusyCursor::shown());
         EXPECT_EQ(h->Ui().messages(), QStringList{expected});
     }
     // The metafile drew the three places framed and no picture.
@@ -316,6 +403,49 @@ TEST_F(MissingPictureTest, AnOutputNamesThePicturesStillHeldAndTakesOneLetGoWhil
     ASSERT_EQ(h->Ui().messages().size(), 1);
     EXPECT_FALSE(h->Ui().messages()[0].contains(held));
     EXPECT_TRUE(h->Ui().messages()[0].contains(absent));
+}
+
+// A preview waits for a held picture while it draws its page the first
+// time, with the busy cursor shown from the start of that wait; every later
+// drawing of the page (drawn again, zoomed, turned) draws the place framed
+// and crossed without waiting again, and the picture is named once.
+TEST_F(MissingPictureTest, APreviewDrawnThreeTimesWaitsOnce)
+{
+    SetAtomicWriteLockWait(50ms);
+    const QString held = Place(QStringLiteral("使用中.png"));
+    savetest::Holder holder(Native(held), LOCK_EX);
+    ASSERT_TRUE(holder.Holding());
+    V().RedrawNow();
+    int drawn = 0, red = -1;
+    bool busyOnceShown = true;
+    h->Ui().dialog([&](QDialog& d) {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(&d);
+        auto* preview = d.findChild<QPrintPreviewWidget*>();
+        if (!dialog || !preview)
+            return d.reject();
+        QApplication::processEvents();
+        busyOnceShown = platform::BusyCursor::shown();
+        QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, &d, [&] { ++drawn; });
+        for (int i = 0; i < 3; ++i) {
+            preview->updatePreview();
+            preview->zoomIn();
+            preview->setCurrentPage(1);
+            QApplication::processEvents();
+        }
+        red = CountRed(preview->grab().toImage());
+        d.reject();
+    });
+    h->Key(ID_FILE_PRINT_PREVIEW);
+    QApplication::processEvents();
+    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(WaitsBegun, 1);
+    EXPECT_EQ(WaitsShownBusy, 1);
+    EXPECT_FALSE(busyOnceShown);
+    EXPECT_FALSE(platform::BusyCursor::shown());
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(h->Ui().messages(),
+              QStringList{QStringLiteral("次の画像を読み込めなかったため、その位置には枠と×印だけを出力しました。\n\n") + held +
+                          QStringLiteral("（他のプログラムが使用中です）")});
 }
 
 } // namespace
