@@ -5,6 +5,7 @@
 
 #include "common/PseudoTerminal.h"
 #include "base/SaveTestSupport.h"
+#include "model/SaveMessages.h"
 #include "platform/Controls.h"
 #include "platform/UiScript.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -263,7 +265,11 @@ TEST_F(PlotOutGoDlgTest, AFileThatCannotBeCreatedIsReportedAndNothingWritten)
     dlg.m_strFileName = dir.filePath("no/such/folder.pgl");
     Answer();
     dlg.DoModal();
-    EXPECT_EQ(ui.messages(), QStringList{QString::fromUtf8(PlotErrorMessage(PlotError::FileFailed).data())});
+    // The plot's own line, then the file, the cause and the file's state.
+    EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(WriteFailedMessage(
+                                 QFile::encodeName(dlg.m_strFileName).toStdString(), ENOENT,
+                                 PlotErrorMessage(PlotError::FileFailed)))});
+    EXPECT_EQ(ui.messages()[0].split(u'\n').first(), QStringLiteral("ＨＰＧＬファイルの書き込みに失敗しました。"));
     EXPECT_FALSE(QFile::exists(dlg.m_strFileName));
 }
 
@@ -296,7 +302,7 @@ TEST_F(PlotOutGoDlgTest, APlotFileKeepsItsSecondNameAndAnotherProgramsLockIsAWar
         run();
         const std::vector<platform::UiScript::Call> boxes = ui.calls(platform::UiKind::MessageBox);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, QString::fromUtf8(PlotErrorMessage(PlotError::FileBusy).data()));
+        EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(file).toStdString())));
         EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
         EXPECT_EQ(FileText(other), "old");
     }
