@@ -18,6 +18,7 @@
 #include "dialogs/ListEntyDlg.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwFile.h"
+#include "model/Document.h"
 #include "model/SaveMessages.h"
 #include "platform/Controls.h"
 #include "view/OrvikCadView.h"
