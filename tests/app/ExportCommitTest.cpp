@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -62,6 +63,25 @@ void RewriteInPlace(const fs::path& file, const std::string& bytes)
     std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
+
+// Qt's painting hands parts of its work to threads of its own, which a
+// child process does not have (a fork keeps one thread): a child that
+// exports paints nothing.
+class NoPainting : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::Expose:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 // The line a picture's failed write begins with.
 std::string NotSaved(const fs::path& file)
@@ -254,6 +274,8 @@ TEST_F(ExportCommitTest, AWriteTheDiskRefusesNamesTheFileTheCauseAndKeepsTheOldF
             const fs::path file = disk / (std::string("out.") + w.extension);
             bool mounted = true;
             const std::string said = smalldisk::OnASmallDisk(disk, [&] {
+                NoPainting noPainting;
+                QApplication::instance()->installEventFilter(&noPainting);
                 if (f.existing) savetest::Put(file, old);
                 if (!f.before()) return std::string("the fault could not be made");
                 const std::vector<std::string> kept = savetest::Names(disk);
