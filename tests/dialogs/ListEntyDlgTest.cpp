@@ -280,6 +280,7 @@ TEST_F(ListEntyDlgTest, CsvExportOfAnEmptyListMakesAnEmptyFile)
 
 TEST_F(ListEntyDlgTest, CsvExportThatCannotCreateTheFileSaysSoAndTouchesNothing)
 {
+    platform::installUiNotifier();
     dlg.rows.AddRow(RowKind::Point, {1, 2});
     const std::string path = TempFile("missing-folder/rows.csv");
     ui.path(QString::fromStdString(path)).button(IDOK);
