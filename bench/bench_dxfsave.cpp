@@ -67,7 +67,7 @@ void BM_DxfSaveOverNativeSave(benchmark::State& state)
     };
     auto saveDxf = [&] {
         const Clock::time_point t0 = Clock::now();
-        const bool ok = ExportDxf(doc, folder / "lines.dxf");
+        const bool ok = ExportDxf(doc, ChosenFileAtUsersWord(folder / "lines.dxf"));
         dxfSeconds = std::min(dxfSeconds, std::chrono::duration<double>(Clock::now() - t0).count());
         return ok;
     };

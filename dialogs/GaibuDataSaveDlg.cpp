@@ -14,6 +14,7 @@
 
 #include <QBitmap>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -176,12 +177,8 @@ bool RegisterMarkedParts(COrvikCadView* view)
     if (!file)
         return true;
 
-    const std::filesystem::path path(file.path.toStdString());
-    const PartSaveResult saved = SavePartFile(*doc, path, static_cast<PartFormat>(format), view->scale);
-    if (!saved.message.empty())
-        platform::messageBox(QString::fromStdString(saved.message), QString(),
-                             saved.busy ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
-    if (saved.saved)
+    const ChosenFile chosen = ChosenFileAtUsersWord(QFile::encodeName(file.path).toStdString());
+    if (SavePartFile(*doc, chosen, static_cast<PartFormat>(format), view->scale))
         CPopInportDlg::RefreshOpenPalette();
     return true;
 }

@@ -1,13 +1,11 @@
 #include "dialogs/ListEntyDlg.h"
 
-#include "base/AtomicWrite.h"
 #include "dialogs/QuantizeDlg.h"
 #include "model/Entity.h"
 #include "model/ChosenFileRead.h"
-#include "model/SaveMessages.h"
+#include "model/ChosenFileWrite.h"
 #include "platform/ByteLimit.h"
 #include "platform/Controls.h"
-#include "platform/Files.h"
 #include "platform/Ui.h"
 
 #include <QAbstractTableModel>
@@ -454,17 +452,10 @@ void CListEntyDlg::OnCsvExport()
     const platform::FileChoice choice = platform::chooseFileToWrite(request, this);
     if (!choice)
         return;
-    // Written beside the target and put in its place only when whole, so a
+    // Written as every export is: put in its place only when whole, so a
     // file that cannot be written leaves any file of that name as it was.
-    bool busy = false;
-    const AtomicWriteWaitScope action;
-    if (platform::saveFileAtomically(choice.path, WriteEntityCsv(rows), &busy))
-        return;
-    if (busy)
-        platform::messageBox(QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(choice.path).toStdString())),
-                             QString(), MB_OK | MB_ICONEXCLAMATION, this);
-    else
-        platform::messageBox(QStringLiteral("CSV WriteOpen ERROR!"), QString(), MB_OK, this);
+    const ChosenFile file = ChosenFileAtUsersWord(QFile::encodeName(choice.path).toStdString());
+    WriteChosenFile(file, "CSV WriteOpen ERROR!", {WriteEntityCsv(rows)});
 }
 
 void CListEntyDlg::OnCsvImport()

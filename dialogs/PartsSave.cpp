@@ -5,32 +5,45 @@
 #include "exchange/JwwFile.h"
 #include "model/DrawingFile.h"
 #include "model/Document.h"
+#include "model/Notify.h"
 #include "model/SaveMessages.h"
 #include "view/PartsRegistration.h"
 
 namespace {
 
-PartSaveResult NativeMessage(int result, int error, const std::filesystem::path& path)
+// Why a part is not written although the file could be: said before
+// anything is written. Empty for a part the file takes.
+std::string RefusedMessage(int result)
 {
     switch (result) {
-    case DrawingFileOk:
-        return {true, {}};
-    case DrawingFileWriteProtected:
-        return {false, path.string() + "\nは書き込みが禁止されているため、保存できません。"};
-    case DrawingFileBusy:
-        return {false, FileInUseSaveMessage(path), true};
     case DrawingFileNotFinite:
-        return {false, "図面に数値として扱えない値（無限大または非数）があるため、保存できません。"};
+        return "図面に数値として扱えない値（無限大または非数）があるため、保存できません。";
     case DrawingFileBeyondRange:
-        return {false, "座標が扱える範囲（-9999999999.9 ～ 99999999999.9）を超える図形があるため、保存できません。"};
+        return "座標が扱える範囲（-9999999999.9 ～ 99999999999.9）を超える図形があるため、保存できません。";
     case DrawingFileOverlongPath:
-        return {false, "画像ファイルのパスが長すぎるため、部品データを保存できません。"};
+        return "画像ファイルのパスが長すぎるため、部品データを保存できません。";
     default:
-        return {false, WriteFailedMessage(path, error)};
+        return {};
     }
 }
 
-PartSaveResult SaveNative(const COrvikCadDoc& doc, const std::filesystem::path& path)
+FileWriteTry TryOf(int result, int error)
+{
+    switch (result) {
+    case DrawingFileOk:
+        return {AtomicWriteResult::Ok, 0, false};
+    case DrawingFileWriteProtected:
+        return {AtomicWriteResult::WriteProtected, error, false};
+    case DrawingFileBusy:
+        return {AtomicWriteResult::Busy, error, false};
+    case DrawingFileChanged:
+        return {AtomicWriteResult::Changed, error, false};
+    default:
+        return {AtomicWriteResult::Failed, error, false};
+    }
+}
+
+bool SaveNative(const COrvikCadDoc& doc, const ChosenFile& chosen)
 {
     CDrawingFile file;
     file.selectedOnly = 1;
@@ -51,48 +64,40 @@ PartSaveResult SaveNative(const COrvikCadDoc& doc, const std::filesystem::path& 
     // A text longer than a part gives back when it is placed is not cut
     // without the user's word; a cancel writes nothing.
     if (!MayShortenStrings(file.StringsToShorten(doc.list.first, CDrawingFile::MaxPartTextBytes), NativeWrite::Part))
-        return {false, {}};
-    const AtomicWriteWaitScope action; // one deadline for all the waits of the save
-    int error = 0;
-    const int result = file.SaveDrawing(path, doc.list.first, nullptr, nullptr, nullptr, &error);
-    return NativeMessage(result, error, path);
+        return false;
+    return WriteChosenFile(chosen, "ファイルの書き込みに失敗しました。",
+                           [&](const std::optional<FileStamp>& replaceOnly) {
+                               int error = 0;
+                               const int result =
+                                   file.SaveDrawing(chosen.path, doc.list.first, nullptr, nullptr, &replaceOnly, &error);
+                               const std::string refused = RefusedMessage(result);
+                               if (refused.empty()) return TryOf(result, error);
+                               ShowMessage(refused);
+                               return FileWriteTry{AtomicWriteResult::Failed, 0, true};
+                           });
 }
 
-PartSaveResult SaveDxf(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale)
+bool SaveDxf(const COrvikCadDoc& doc, const ChosenFile& chosen, double scale)
 {
     CDxfFile dxf;
     dxf.SelectedOnly = 1;
     dxf.LtScale = scale;
-    if (const int result = dxf.Write(path, doc.list.first); result != DxfWriteOk)
-        return {false, result == DxfWriteBusy ? FileInUseSaveMessage(path) : DxfWriteOpenErrorMessage,
-                result == DxfWriteBusy};
-    return {true, {}};
-}
-
-PartSaveResult SaveJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale)
-{
-    bool busy = false;
-    if (!WritePartsJww(doc, path, scale, &busy))
-        return {false, busy ? FileInUseSaveMessage(path) : JwwWriteOpenErrorMessage, busy};
-    return {true, {}};
+    return dxf.Write(chosen, doc.list.first);
 }
 
 } // namespace
 
-PartSaveResult SavePartFile(const COrvikCadDoc& doc, const std::filesystem::path& path, PartFormat format,
-                            double scale)
+bool SavePartFile(const COrvikCadDoc& doc, const ChosenFile& file, PartFormat format, double scale)
 {
+    // One deadline for all the waits of the registration.
+    const AtomicWriteWaitScope action;
     switch (format) {
-    case PartFormat::Dxf: {
-        const AtomicWriteWaitScope action;
-        return SaveDxf(doc, path, scale);
-    }
+    case PartFormat::Dxf:
+        return SaveDxf(doc, file, scale);
     case PartFormat::Native:
-        return SaveNative(doc, path);
-    case PartFormat::Jww: {
-        const AtomicWriteWaitScope action;
-        return SaveJww(doc, path, scale);
+        return SaveNative(doc, file);
+    case PartFormat::Jww:
+        return WritePartsJww(doc, file, scale);
     }
-    }
-    return {false, WriteFailedMessage(path, 0)};
+    return false;
 }

@@ -89,13 +89,23 @@ void CPlotOutGoDlg::StopAndEnd(int result)
 
 void CPlotOutGoDlg::OnTimer()
 {
-    if (!m_run || m_ended) return;
+    // A tick that writes the file may ask the user (a file another program
+    // put at the name): the ticks that come while the question is shown
+    // wait for its answer.
+    if (!m_run || m_ended || m_ticking) return;
+    m_ticking = true;
+    TickOnce();
+    m_ticking = false;
+}
+
+void CPlotOutGoDlg::TickOnce()
+{
     if (m_run->Error() != PlotError::None) {
         StopAndEnd(IDCANCEL);
+        // A file that was not kept has said why as it was written.
         const std::string_view message = PlotErrorMessage(m_run->Error());
-        // A file another program holds is a warning, as at every other save.
-        platform::messageBox(QString::fromUtf8(message.data(), static_cast<int>(message.size())), QString(),
-                             m_run->Error() == PlotError::FileBusy ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
+        if (!message.empty())
+            platform::messageBox(QString::fromUtf8(message.data(), static_cast<int>(message.size())));
         return;
     }
     switch (m_run->Tick()) {
@@ -107,7 +117,7 @@ void CPlotOutGoDlg::OnTimer()
         StopAndEnd(IDOK);
         return;
     case CPlotRun::Step::Failed:
-        OnTimer();  // ends with the error's message
+        TickOnce();  // ends with the error's message
         return;
     }
 }

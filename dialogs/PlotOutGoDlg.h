@@ -43,6 +43,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void TickOnce();
     void StopAndEnd(int result);
     void ShowPercent(int percent);
 
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<CPlotRun> m_run;
     int m_shownPercent = -1;
     bool m_ended = false;
+    bool m_ticking = false;
 };
 
 // The drawing's part of a plot job: extents, scale, layers, entities and the

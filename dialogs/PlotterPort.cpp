@@ -1,5 +1,7 @@
 #include "dialogs/PlotterPort.h"
 
+#include <QFile>
+
 const char* const CPlotterPort::PortNames[PortCount] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2"};
 const int CPlotterPort::BaudRates[BaudCount] = {2400, 4800, 9600, 14400, 19200, 38400, 56000, 128000, 256000};
 const int CPlotterPort::DataBits[DataBitsCount] = {4, 5, 6, 7, 8};
@@ -27,19 +29,18 @@ std::optional<platform::SerialSettings> CPlotterPort::SerialSettingsOf(int baud,
 
 CPlotterPort::~CPlotterPort()
 {
-    // A file never closed is never put in place.
-    file_.reset();
+    // A file never closed is never written.
     port_.close();
 }
 
 bool CPlotterPort::Open(int port, int baud, int dataBits, int parity, int stopBits, unsigned flow)
 {
     if (ToFile) {
-        file_ = std::make_unique<platform::AtomicFile>(FileName);
-        if (!file_->isOpen()) {
-            file_.reset();
-            return false;
-        }
+        // The run opens the file the moment the user has chosen it: what
+        // the name holds now is what the user agreed to replace.
+        file_ = ChosenFileAtUsersWord(QFile::encodeName(FileName).toStdString());
+        text_.clear();
+        told_ = false;
         return true;
     }
     if (port < 0 || port >= PortCount) return false;
@@ -55,9 +56,9 @@ bool CPlotterPort::WriteLine(std::string_view text)
 {
     if (ToFile) {
         if (!file_) return false;
-        file_->write(text);
-        file_->write("\r\n");
-        // A full disk shows when the file is put in place.
+        text_.append(text);
+        text_.append("\r\n");
+        // A full disk shows when the file is written.
         return true;
     }
     if (!port_.isOpen()) return false;
@@ -69,9 +70,11 @@ bool CPlotterPort::Close()
 {
     if (ToFile) {
         if (!file_) return false;
-        const bool kept = file_->commit();
-        busy_ = !kept && file_->busy();
+        const ChosenFile file = std::move(*file_);
         file_.reset();
+        const bool kept = WriteChosenFile(file, PlotErrorMessage(PlotError::FileFailed), {text_});
+        std::string().swap(text_);
+        told_ = !kept;
         return kept;
     }
     port_.close();
@@ -84,6 +87,6 @@ void CPlotterPort::Discard()
         port_.close();
         return;
     }
-    if (file_) file_->discard();
     file_.reset();
+    std::string().swap(text_);
 }

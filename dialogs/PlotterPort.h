@@ -1,18 +1,20 @@
 #pragma once
 // The output channel of a plot: a serial port (COM1..COM4), a parallel port
 // (LPT1, LPT2) or a file. In a file each command stands on a line of its own
-// (CR LF); a port gets the commands back to back. The file is written beside
-// its target and put in place when the channel closes, so a plot that fails
-// or is discarded leaves an older file as it was.
+// (CR LF); a port gets the commands back to back. A file's commands gather
+// until the channel closes and are then written as every export is
+// (model/ChosenFileWrite.h), so a plot that fails or is discarded leaves an
+// older file as it was, and only the file the name held when the run opened
+// it (right after the user chose the name) is replaced unasked.
 
 #include "exchange/PlotRun.h"
-#include "platform/Files.h"
+#include "model/ChosenFileWrite.h"
 #include "platform/Ports.h"
 
 #include <QString>
 
-#include <memory>
 #include <optional>
+#include <string>
 
 class CPlotterPort : public PlotChannel {
 public:
@@ -39,14 +41,16 @@ public:
     bool WriteLine(std::string_view text) override;
     bool Close() override;
     void Discard() override;
-    bool Busy() const override { return busy_; }
+    bool Told() const override { return told_; }
 
     // Milliseconds a port may take nothing before the plot gives up.
     int TimeoutMs = 1000;
 
 private:
     platform::Port port_;
-    std::unique_ptr<platform::AtomicFile> file_;
-    bool busy_ = false;
+    // File mode: the file as the run opened it, and the commands so far.
+    std::optional<ChosenFile> file_;
+    std::string text_;
+    bool told_ = false;
     bool waitForDsr_ = false;
 };

@@ -10,7 +10,6 @@
 #include "model/Document.h"
 #include "model/Notify.h"
 #include "model/PaperSizes.h"
-#include "model/SaveMessages.h"
 
 #include <array>
 #include <string>
@@ -23,7 +22,7 @@ std::string LeftOutOfRangeMessage(int count, std::string_view format)
            "ファイルに書き出しませんでした。";
 }
 
-bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
+bool ExportDxf(COrvikCadDoc& drawing, const ChosenFile& file)
 {
     const AtomicWriteWaitScope action;
     ClearUpperVectorState();
@@ -38,16 +37,13 @@ bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file)
     }
     dxf.OriginX = drawing.DrawingOrigin[0];
     dxf.OriginY = drawing.DrawingOrigin[1];
-    const int result = dxf.Write(file, drawing.list.first);
-    const bool written = result == DxfWriteOk;
-    if (result == DxfWriteBusy) ShowMessage(FileInUseSaveMessage(file), MB_OK | MB_ICONEXCLAMATION);
-    else if (!written) ShowMessage(DxfWriteOpenErrorMessage);
-    else if (dxf.LeftOutOfRange > 0) ShowMessage(LeftOutOfRangeMessage(dxf.LeftOutOfRange, "ＤＸＦ"));
+    const bool written = dxf.Write(file, drawing.list.first);
+    if (written && dxf.LeftOutOfRange > 0) ShowMessage(LeftOutOfRangeMessage(dxf.LeftOutOfRange, "ＤＸＦ"));
     drawing.SetModifiedFlag(true);
     return written;
 }
 
-bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
+bool ExportJww(COrvikCadDoc& drawing, const ChosenFile& file)
 {
     const AtomicWriteWaitScope action;
     ClearUpperVectorState();
@@ -66,12 +62,9 @@ bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file)
     static_assert(std::tuple_size_v<decltype(writer.LayerStates)> == COrvikCadDoc::MaxLayers);
     writer.LayerStates = drawing.layerStates;
     writer.CurrentLayer = drawing.currentLayer;
-    bool busy = false;
-    const bool written = WriteJwwFile(file, writer, drawing.list.first, &busy);
-    const int beyond = writer.CountBeyondRange(drawing.list.first);
-    if (busy) ShowMessage(FileInUseSaveMessage(file), MB_OK | MB_ICONEXCLAMATION);
-    else if (!written) ShowMessage(JwwWriteOpenErrorMessage);
-    else if (beyond > 0) ShowMessage(LeftOutOfRangeMessage(beyond, "ＪＷＷ"));
+    const bool written = WriteJwwFile(file, writer, drawing.list.first);
+    const int beyond = written ? writer.CountBeyondRange(drawing.list.first) : 0;
+    if (beyond > 0) ShowMessage(LeftOutOfRangeMessage(beyond, "ＪＷＷ"));
     drawing.SetModifiedFlag(true);
     return written;
 }

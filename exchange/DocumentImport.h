@@ -5,6 +5,7 @@
 // (COrvikCadDoc::BuildFromForeign). Each export writes the whole drawing.
 
 #include "exchange/ImportReport.h"
+#include "model/ChosenFileWrite.h"
 #include "model/ForeignDrawing.h"
 
 #include <filesystem>
@@ -34,9 +35,10 @@ bool ReadJwcDrawing(const std::filesystem::path& file, ForeignDrawing& out);
 // pass them over); format names the file ("ＤＸＦ", "ＪＷＷ").
 std::string LeftOutOfRangeMessage(int count, std::string_view format);
 
-// Write the whole drawing (scale, extents, coordinates from the origin) and
-// mark it modified; on failure show the format's message and leave an
-// existing file as it was. True when written.
-bool ExportDxf(COrvikCadDoc& drawing, const std::filesystem::path& file);
-bool ExportJww(COrvikCadDoc& drawing, const std::filesystem::path& file);
+// Write the whole drawing (scale, extents, coordinates from the origin) into
+// the file the user chose, as every export is written (WriteChosenFile: the
+// format's message first when it fails, a file at the name as it was), and
+// mark it modified. True when written.
+bool ExportDxf(COrvikCadDoc& drawing, const ChosenFile& file);
+bool ExportJww(COrvikCadDoc& drawing, const ChosenFile& file);
 

@@ -13,10 +13,13 @@
 // the EOF is missing, when nothing else is). The writer saves an entity chain as HEADER, TABLES and
 // ENTITIES, mapping pens to the layers PEN1..PEN8 and breaking every kind DXF
 // lacks into LINE, CIRCLE and TEXT records. One object serves one read or one
-// write; nothing here talks to the user, results go back to the caller.
+// write; nothing here talks to the user but the writing of a file, which
+// goes the way every export goes (model/ChosenFileWrite.h); the rest goes
+// back to the caller.
 
 #include "exchange/ImportReport.h"
 #include "exchange/TextEncoding.h"
+#include "model/ChosenFileWrite.h"
 #include "model/EntityList.h"
 
 #include <cstdint>
@@ -34,12 +37,7 @@ inline constexpr int DxfReadOk = 0;
 inline constexpr int DxfReadFailed = 1;  // cannot be read, or no ENTITIES line
 inline constexpr int DxfReadBusy = 2;    // a save of it (or another program) held the file past the deadline
 
-// Write results.
-inline constexpr int DxfWriteOk = 0;
-inline constexpr int DxfWriteFailed = 1;  // the file could not be created or written
-inline constexpr int DxfWriteBusy = 2;    // another program held the file past the deadline; it is as it was
-
-// Shown by the caller when a write fails.
+// The first line of what a write that failed says.
 inline constexpr const char* DxfWriteOpenErrorMessage = "ＤＸＦファイルの書き込みオープンエラー！";
 
 // What the reader counts in its report besides the kinds it does not read:
@@ -120,9 +118,11 @@ public:
     // Both read their lines here; a file that breaks off adds nothing.
     int ReadLines(DxfLineReader& lines, CEntityList& list);
 
-    // Writes the chain from first to its end. DxfWriteFailed when the file
-    // cannot be created or written; an existing file then stays as it was.
-    int Write(const std::filesystem::path& path, const CEntity* first);
+    // Writes the chain from first to its end into the file the user chose,
+    // as every export is written (WriteChosenFile, its failure told with
+    // DxfWriteOpenErrorMessage first). False when it was not written: the
+    // user has been told why, and a file at the name is as it was.
+    bool Write(const ChosenFile& file, const CEntity* first);
     // The same into memory.
     void WriteText(std::string& out, const CEntity* first);
 

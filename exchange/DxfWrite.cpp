@@ -3,7 +3,6 @@
 // double, in the "C" form whatever the locale.
 
 #include "exchange/DxfFile.h"
-#include "base/AtomicWrite.h"
 
 #include "model/Cp932Text.h"
 #include "model/DimensionMarks.h"
@@ -741,20 +740,10 @@ void CDxfFile::WriteText(std::string& out, const CEntity* first)
     out += entities;
 }
 
-int CDxfFile::Write(const std::filesystem::path& path, const CEntity* first)
+bool CDxfFile::Write(const ChosenFile& file, const CEntity* first)
 {
     // The two parts go to the file one after the other, not joined first.
     std::string head, entities;
     WriteParts(head, entities, first);
-    AtomicWrite file(path);
-    file.Write(head);
-    file.Write(entities);
-    switch (file.Commit()) {
-    case AtomicWriteResult::Ok:
-        return DxfWriteOk;
-    case AtomicWriteResult::Busy:
-        return DxfWriteBusy;
-    default:
-        return DxfWriteFailed;
-    }
+    return WriteChosenFile(file, DxfWriteOpenErrorMessage, {head, entities});
 }

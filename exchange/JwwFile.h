@@ -6,10 +6,13 @@
 // plain lines, texts and points); solids, blocks and lists are read and
 // dropped. The writer saves a drawing at format version 230, its hidden
 // layers hidden and its current layer the one the file is written on.
-// Nothing here talks to the user: messages go back to the caller.
+// Nothing here talks to the user but the writing of a file, which goes the
+// way every export goes (model/ChosenFileWrite.h); the rest goes back to the
+// caller.
 
 #include "exchange/ImportReport.h"
 #include "exchange/JwwArchive.h"
+#include "model/ChosenFileWrite.h"
 #include "model/EntityList.h"
 
 #include <array>
@@ -176,12 +179,11 @@ private:
 // deadline JwwFileBusy.
 inline constexpr int JwwFileBusy = -2;
 int ReadJwwFile(const std::filesystem::path& path, CJwwReader& reader, CEntityList& list);
-// Writes the chain to path through a temporary file; false when the file
-// could not be created or written (an existing file then stays as it was).
-// busy, when given, tells whether that was because another program held the
-// file past the deadline.
-bool WriteJwwFile(const std::filesystem::path& path, CJwwWriter& writer, const CEntity* first,
-                  bool* busy = nullptr);
+// Writes the chain into the file the user chose, as every export is
+// written (WriteChosenFile, its failure told with JwwWriteOpenErrorMessage
+// first). False when it was not written: the user has been told why, and a
+// file at the name is as it was.
+bool WriteJwwFile(const ChosenFile& file, CJwwWriter& writer, const CEntity* first);
 
 // The JWW paper code of a drawing's paper index: JWW knows no A5, A6 or B
 // sizes, so those take the nearest A size it has; an unknown index A3.

@@ -2,7 +2,6 @@
 
 #include "exchange/JwwFile.h"
 #include "model/PaperSizes.h"
-#include "base/AtomicWrite.h"
 #include "model/EntityKinds.h"
 #include "model/SplineSamples.h"
 
@@ -455,11 +454,10 @@ int JwwPaperCode(int paperIndex)
     return paperIndex >= 0 && paperIndex < PaperSizeCount ? codes[paperIndex] : 3;
 }
 
-bool WriteJwwFile(const std::filesystem::path& path, CJwwWriter& writer, const CEntity* first, bool* busy)
+bool WriteJwwFile(const ChosenFile& file, CJwwWriter& writer, const CEntity* first)
 {
     ArchiveWriter archive;
     writer.WriteJwwFile(archive, first);
-    const AtomicWriteResult written = WriteFileAtomically(path, std::span<const uint8_t>(archive.out));
-    if (busy) *busy = written == AtomicWriteResult::Busy;
-    return written == AtomicWriteResult::Ok;
+    const std::string_view bytes(reinterpret_cast<const char*>(archive.out.data()), archive.out.size());
+    return WriteChosenFile(file, JwwWriteOpenErrorMessage, {bytes});
 }

@@ -12,9 +12,6 @@ std::string_view PlotErrorMessage(int error)
     case PlotError::NothingToPlot: return "出力対照オブジェクトが有りません。";
     case PlotError::Stalled: return "プロッターが応答しません。出力を中止しました。";
     case PlotError::FileFailed: return "ＨＰＧＬファイルの書き込みに失敗しました。";
-    case PlotError::FileBusy:
-        return "ＨＰＧＬファイルは、ほかのプログラムが使用しているため、保存できませんでした。ファイルは変更していません。\n"
-               "しばらく待ってから、もう一度保存して下さい。";
     default: return {};
     }
 }
@@ -102,7 +99,7 @@ int CPlotRun::Start()
     if (!job_.First) {
         channelOpen_ = false;
         if (!channel_.Close() && job_.ToFile) {
-            error_ = channel_.Busy() ? PlotError::FileBusy : PlotError::FileFailed;
+            error_ = channel_.Told() ? PlotError::FileTold : PlotError::FileFailed;
             return error_;
         }
         error_ = PlotError::NothingToPlot;
@@ -122,7 +119,7 @@ void CPlotRun::Finish()
     if (!ended)
         error_ = PlotError::Stalled;
     else if (!kept)
-        error_ = !job_.ToFile ? PlotError::Stalled : channel_.Busy() ? PlotError::FileBusy : PlotError::FileFailed;
+        error_ = !job_.ToFile ? PlotError::Stalled : channel_.Told() ? PlotError::FileTold : PlotError::FileFailed;
 }
 
 CPlotRun::Step CPlotRun::Tick()

@@ -3,7 +3,9 @@
 // per step, so that a timer can drive it and the user can cancel between two
 // entities. The channel is a port or a file; the run opens it, sends the
 // start string, the entities and the end string, and closes it. A plot into
-// a file that is cancelled is given up: the file stays as it was.
+// a file that is cancelled is given up: the file stays as it was. A file is
+// written as every export is (model/ChosenFileWrite.h), so a plot into one
+// that was not kept has told the user why.
 
 #include "exchange/HpglWrite.h"
 
@@ -26,8 +28,9 @@ public:
     // Gives up what was written: a file is left as it was before the run
     // (a port, whose plotter has taken the commands already, just closes).
     virtual void Discard() { Close(); }
-    // After a Close that kept nothing: another program held the file.
-    virtual bool Busy() const { return false; }
+    // After a Close that kept nothing: the user has been told why (or said
+    // no to replacing a file another program put at the name).
+    virtual bool Told() const { return false; }
 };
 
 // What a run needs to know of the drawing and the settings.
@@ -64,10 +67,10 @@ inline constexpr int OpenFailed = 3;    // the port could not be opened
 inline constexpr int NothingToPlot = 4; // the drawing holds no entity
 inline constexpr int Stalled = 5;       // the port took nothing for its time-out
 inline constexpr int FileFailed = 6;    // the file could not be created or saved
-inline constexpr int FileBusy = 7;      // another program held the file; it is as it was
+inline constexpr int FileTold = 7;      // the file was not kept, and the user has been told why
 } // namespace PlotError
 
-// The message of an error code (UTF-8); empty for None.
+// The message of an error code (UTF-8); empty for None and FileTold.
 std::string_view PlotErrorMessage(int error);
 // Shown with a beep as soon as a port refuses to open.
 inline constexpr const char* PlotPortOpenMessage = "ポートのオープンに失敗しました。";

@@ -39,10 +39,6 @@ const char* const ReadFailedMessage = "ファイルの読み込みに失敗し�
 const char* const ChangedSinceReadMessage =
     "\nは、この図面を開いた後（または保存した後）に、ほかのプログラムによって変更されています。\n"
     "上書き保存すると、その変更は失われます。上書き保存しますか？";
-// Follows the path of a file the user chose to save under.
-const char* const ChangedSinceChosenMessage =
-    "\nは、保存先に選んだ後に、ほかのプログラムによって作られたか変更されています。\n"
-    "上書き保存すると、そのファイルの内容は失われます。上書き保存しますか？";
 const char* const NotFiniteMessage =
     "図面に数値として扱えない値（無限大または非数）があるため、保存できません。";
 const char* const BeyondRangeMessage =
@@ -333,7 +329,7 @@ bool COrvikCadDoc::MayOverwrite(const std::filesystem::path& file, const std::op
     const std::optional<FileStamp> own = seenStamp && !path.empty() ? ReadFileStamp(path) : std::nullopt;
     const bool ownFile = seenStamp && !path.empty() && (file == path || (own && own->SameFile(*replaceOnly)));
     if (replaceOnly == (ownFile ? seenStamp : agreed)) return true;
-    return ShowMessage(file.string() + (ownFile ? ChangedSinceReadMessage : ChangedSinceChosenMessage),
+    return ShowMessage(ownFile ? file.string() + ChangedSinceReadMessage : ChangedSinceChosenMessage(file),
                        MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 

@@ -15,7 +15,7 @@ std::string WriteProtectedFileMessage(const std::filesystem::path& file)
     return file.string() + "\nは書き込みが禁止されているため、上書き保存できません。\n名前を付けて保存しますか？";
 }
 
-std::string WriteFailedMessage(const std::filesystem::path& file, int error)
+std::string WriteFailedMessage(const std::filesystem::path& file, int error, std::string_view firstLine)
 {
     const char* why = nullptr;
     switch (error) {
@@ -40,8 +40,20 @@ std::string WriteFailedMessage(const std::filesystem::path& file, int error)
         why = "ディスクの読み書きでエラーが起きました。";
         break;
     }
-    return std::string("ファイルの書き込みに失敗しました。\n") + file.string() + "\n" + (why ? std::string(why) + "\n" : "") +
+    return std::string(firstLine) + "\n" + file.string() + "\n" + (why ? std::string(why) + "\n" : "") +
            "ファイルは変更していません。";
+}
+
+std::string WriteProtectedFailedMessage(const std::filesystem::path& file, std::string_view firstLine)
+{
+    return std::string(firstLine) + "\n" + file.string() +
+           "\nは書き込みが禁止されているため、保存できません。\nファイルは変更していません。";
+}
+
+std::string ChangedSinceChosenMessage(const std::filesystem::path& file)
+{
+    return file.string() + "\nは、保存先に選んだ後に、ほかのプログラムによって作られたか変更されています。\n"
+                           "上書き保存すると、そのファイルの内容は失われます。上書き保存しますか？";
 }
 
 namespace {

@@ -18,8 +18,19 @@ std::string WriteProtectedFileMessage(const std::filesystem::path& file);
 // Said when a file could not be written (error: the system's error number,
 // 0 when it is not known): which file, and why in the user's words where
 // the system says (a full disk, a folder that may not be written, a
-// read-only medium). The file is as it was.
-std::string WriteFailedMessage(const std::filesystem::path& file, int error);
+// read-only medium). The file is as it was. An export says its writer's own
+// line (firstLine) first; the drawing's save says "ファイルの書き込みに失敗しました。".
+std::string WriteFailedMessage(const std::filesystem::path& file, int error,
+                               std::string_view firstLine = "ファイルの書き込みに失敗しました。");
+// The same for a file found write-protected when it was to be replaced
+// (made so after the user chose it).
+std::string WriteProtectedFailedMessage(const std::filesystem::path& file, std::string_view firstLine);
+
+// Asked when the name the user chose to save under holds, when the file is
+// to be replaced, another file than the one the user agreed to replace
+// there (or any, where there was none): another program made or changed it
+// since.
+std::string ChangedSinceChosenMessage(const std::filesystem::path& file);
 
 // Said when a save could not have the file's lock in time: another program
 // (or another instance saving it) holds it. The file is as it was. Where

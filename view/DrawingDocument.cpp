@@ -108,13 +108,13 @@ QString ChooseExportFile(const char* ext, const char* filter, const char* title)
 void CDrawingDocument::OnFileSaveDxf()
 {
     const QString path = ChooseExportFile("dxf", "図面データ (*.DXF)|*.dxf||", "DXF形式で図面データの保存");
-    if (!path.isEmpty()) ExportDxf(m_drawing, NativePath(path));
+    if (!path.isEmpty()) ExportDxf(m_drawing, ChosenFileAtUsersWord(NativePath(path)));
 }
 
 void CDrawingDocument::OnFileSaveJww()
 {
     const QString path = ChooseExportFile("jww", "図面データ (*.JWW)|*.jww||", "JWW形式で図面データの保存");
-    if (!path.isEmpty()) ExportJww(m_drawing, NativePath(path));
+    if (!path.isEmpty()) ExportJww(m_drawing, ChosenFileAtUsersWord(NativePath(path)));
 }
 
 QString CDrawingDocument::MailAttachment(bool* cancelled) const

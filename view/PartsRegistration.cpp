@@ -2,8 +2,8 @@
 
 #include "base/AtomicWrite.h"
 #include "exchange/JwwFile.h"
+#include "model/ChosenFileWrite.h"
 #include "model/Document.h"
-#include "model/SaveMessages.h"
 #include "platform/Ui.h"
 #include "view/OrvikCadView.h"
 
@@ -11,7 +11,7 @@
 
 std::function<bool(COrvikCadView*)> RegisterPartsCommand;
 
-bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale, bool* busy)
+bool WritePartsJww(const COrvikCadDoc& doc, const ChosenFile& file, double scale)
 {
     CJwwWriter writer;
     writer.SelectedOnly = 1;
@@ -19,7 +19,7 @@ bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, d
     writer.OriginX = 0.0;
     writer.OriginY = 0.0;
     writer.Scale = scale > 0.0 ? scale : 1.0;
-    return WriteJwwFile(path, writer, doc.list.first, busy);
+    return WriteJwwFile(file, writer, doc.list.first);
 }
 
 void COrvikCadView::OnRegisterParts()
@@ -42,14 +42,7 @@ bool COrvikCadView::SavePartsJww(const QString& initialDir)
     const platform::FileChoice file = platform::chooseFileToWrite(request, this);
     if (!file)
         return false;
-    const std::filesystem::path path(QFile::encodeName(file.path).toStdString());
-    bool busy = false;
+    const ChosenFile chosen = ChosenFileAtUsersWord(QFile::encodeName(file.path).toStdString());
     const AtomicWriteWaitScope action;
-    if (WritePartsJww(*doc, path, scale, &busy))
-        return true;
-    if (busy)
-        platform::messageBox(QString::fromStdString(FileInUseSaveMessage(path)), QString(), MB_OK | MB_ICONEXCLAMATION);
-    else
-        platform::messageBox(QString::fromUtf8(JwwWriteOpenErrorMessage));
-    return false;
+    return WritePartsJww(*doc, chosen, scale);
 }

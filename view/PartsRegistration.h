@@ -5,16 +5,16 @@
 // marking ends: not when the user cancels the first dialog. Without it the
 // command only ends the marking.
 
-#include <filesystem>
 #include <functional>
 
 class COrvikCadDoc;
+struct ChosenFile;
 class COrvikCadView;
 
 extern std::function<bool(COrvikCadView*)> RegisterPartsCommand;
 
 // Writes the entities of doc marked for a part (state 4) as a JWW file
 // measured from (0, 0) at the drawing scale `scale`, through the JWW
-// writer's marked-only path. False when the file could not be written;
-// busy, when given, says whether another program held it past the deadline.
-bool WritePartsJww(const COrvikCadDoc& doc, const std::filesystem::path& path, double scale, bool* busy = nullptr);
+// writer's marked-only path, as every export is written (WriteJwwFile).
+// False when it was not written (the user has been told why).
+bool WritePartsJww(const COrvikCadDoc& doc, const ChosenFile& file, double scale);

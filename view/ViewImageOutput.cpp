@@ -8,7 +8,7 @@
 #include "view/FrameHost.h"
 #include "view/OrvikCadView.h"
 #include "view/ViewDispatch.h"
-#include "model/SaveMessages.h"
+#include "model/ChosenFileWrite.h"
 #include "model/Settings.h"
 #include "platform/Clipboard.h"
 #include "platform/EmfDc.h"
@@ -55,15 +55,22 @@ private:
     int16_t range_, origin_, exporting_;
 };
 
-// Says why an image or metafile was not saved: another program held it (the
-// user may try again once it lets go), or it could not be written.
-void TellNotSaved(const QString& path, bool busy)
+// The file the user chose, as its name is on the disk.
+std::filesystem::path NativePath(const QString& path)
 {
-    if (busy)
-        platform::messageBox(QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(path).toStdString())),
-                             QString(), MB_OK | MB_ICONEXCLAMATION);
-    else
-        platform::messageBox(QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(path).fileName()));
+    return QFile::encodeName(path).toStdString();
+}
+
+// Writes the bytes of an image or metafile as every export is written
+// (WriteChosenFile); a failure says first that the file was not saved.
+bool WritePicture(const ChosenFile& file, const QString& path, const QByteArray& bytes)
+{
+    const std::string notSaved = QStringLiteral("%1 を保存できませんでした。").arg(QFileInfo(path).fileName()).toStdString();
+    if (bytes.isEmpty()) {
+        platform::messageBox(QString::fromStdString(notSaved));
+        return false;
+    }
+    return WriteChosenFile(file, notSaved, {std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))});
 }
 
 QColor ToQColor(COLORREF c)
@@ -169,12 +176,9 @@ int COrvikCadView::SaveBitmapToImageFile(const QImage& image)
                                  .arg(QFileInfo(choice.path).fileName()));
         return -1;
     }
-    bool busy = false;
-    const AtomicWriteWaitScope action;
-    if (!platform::writeImage(image, choice.path, &busy)) {
-        TellNotSaved(choice.path, busy);
+    const ChosenFile file = ChosenFileAtUsersWord(NativePath(choice.path));
+    if (!WritePicture(file, choice.path, platform::encodeImage(image, platform::imageFormatForPath(choice.path))))
         return -1;
-    }
     TellMissingPictures();
     return 0;
 }
@@ -223,14 +227,11 @@ bool COrvikCadView::OnSaveEmf()
     const platform::FileChoice choice = platform::chooseFileToWrite(request, this);
     if (!choice)
         return false;
+    const ChosenFile file = ChosenFileAtUsersWord(NativePath(choice.path));
     missedInOutput.clear();
     const QByteArray emf = DrawingAsEmf();
-    bool busy = false;
-    const AtomicWriteWaitScope action;
-    if (!platform::saveFileAtomically(choice.path, std::string_view(emf.constData(), static_cast<size_t>(emf.size())),
-                                      &busy)) {
+    if (!WritePicture(file, choice.path, emf)) {
         missedInOutput.clear();
-        TellNotSaved(choice.path, busy);
         return false;
     }
     TellMissingPictures();

@@ -205,7 +205,7 @@ TEST_F(InportToolTest, APartIsPlacedAtTheScaleAndAngleItsPaletteShows)
         CEntityList part;
         AddEntityCopy(part, *MakeRecord(EntityType::Line, {0, 0, 100, 50}));
         CDxfFile dxf;
-        ASSERT_EQ(dxf.Write(parts / name, part.first), DxfWriteOk);
+        ASSERT_TRUE(dxf.Write(ChosenFileAtUsersWord(parts / name), part.first));
     }
     PartsFolder = parts.path().string();
     PartsBase = 0;
@@ -256,7 +256,7 @@ TEST_F(InportToolTest, AnOutOfRangeNumberGivesBackTheValueTheLastPlacementUsed)
         CEntityList part;
         AddEntityCopy(part, *MakeRecord(EntityType::Line, {0, 0, 100, 50}));
         CDxfFile dxf;
-        ASSERT_EQ(dxf.Write(parts / "a.dxf", part.first), DxfWriteOk);
+        ASSERT_TRUE(dxf.Write(ChosenFileAtUsersWord(parts / "a.dxf"), part.first));
     }
     PartsFolder = parts.path().string();
     PartsBase = 0;

@@ -230,8 +230,12 @@ TEST_F(PartsRegistrationTest, AFileThatCannotBeWrittenGetsItsWritersMessage)
         {CGaibuDataSaveDlg::FormatNative, "p.orv",
          "ファイルの書き込みに失敗しました。\n" + (root / "no such folder" / "p.orv").string() +
              "\n保存先のフォルダーがありません。\nファイルは変更していません。"},
-        {CGaibuDataSaveDlg::FormatDxf, "p.dxf", "ＤＸＦファイルの書き込みオープンエラー！"},
-        {CGaibuDataSaveDlg::FormatJww, "p.jww", "JWW File WriteOpen ERROR!"},
+        {CGaibuDataSaveDlg::FormatDxf, "p.dxf",
+         "ＤＸＦファイルの書き込みオープンエラー！\n" + (root / "no such folder" / "p.dxf").string() +
+             "\n保存先のフォルダーがありません。\nファイルは変更していません。"},
+        {CGaibuDataSaveDlg::FormatJww, "p.jww",
+         "JWW File WriteOpen ERROR!\n" + (root / "no such folder" / "p.jww").string() +
+             "\n保存先のフォルダーがありません。\nファイルは変更していません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

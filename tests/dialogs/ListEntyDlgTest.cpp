@@ -280,11 +280,13 @@ TEST_F(ListEntyDlgTest, CsvExportOfAnEmptyListMakesAnEmptyFile)
 
 TEST_F(ListEntyDlgTest, CsvExportThatCannotCreateTheFileSaysSoAndTouchesNothing)
 {
+    platform::installUiNotifier();
     dlg.rows.AddRow(RowKind::Point, {1, 2});
     const std::string path = TempFile("missing-folder/rows.csv");
     ui.path(QString::fromStdString(path)).button(IDOK);
     Click(&dlg, CListEntyDlg::IDC_CSV_EXPORT);
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("CSV WriteOpen ERROR!")});
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("CSV WriteOpen ERROR!\n") + QString::fromStdString(path) +
+                                         QStringLiteral("\n保存先のフォルダーがありません。\nファイルは変更していません。")});
     EXPECT_FALSE(QFile::exists(QString::fromStdString(TempFile("missing-folder"))));
     ui.cancel();  // a cancelled chooser writes nothing and says nothing
     Click(&dlg, CListEntyDlg::IDC_CSV_EXPORT);

@@ -60,7 +60,7 @@ TEST_F(PartsLoadTest, EachKindFillsTheList)
 {
     const fs::path dxf = folder / "a.dxf", orv = folder / "b.ORV", jww = folder / "c.jww";
     CDxfFile writer;
-    ASSERT_EQ(writer.Write(dxf, source.first), DxfWriteOk);
+    ASSERT_TRUE(writer.Write(ChosenFileAtUsersWord(dxf), source.first));
     std::vector<uint8_t> native;
     CDrawingFile file;
     ASSERT_EQ(file.WriteDrawing(native, source.first), DrawingFileOk);
@@ -133,7 +133,7 @@ TEST_F(PartsLoadTest, APartBeingSavedIsWaitedForOrNamedAsInUse)
         if (kind == 1) {
             const fs::path made = folder / "made.dxf";
             CDxfFile writer;
-            EXPECT_EQ(writer.Write(made, list.first), DxfWriteOk);
+            EXPECT_TRUE(writer.Write(ChosenFileAtUsersWord(made), list.first));
             const std::string text = savetest::Read(made);
             fs::remove(made);
             bytes.assign(text.begin(), text.end());

@@ -5,6 +5,7 @@
 
 #include "common/PseudoTerminal.h"
 #include "base/SaveTestSupport.h"
+#include "model/SaveMessages.h"
 #include "platform/Controls.h"
 #include "platform/UiScript.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -136,8 +138,8 @@ TEST_F(PlotOutGoDlgTest, ProgressRisesEveryThirdOfTwoHundredAndFiftyEntities)
 // nothing is left beside it or in the data folder.
 TEST_F(PlotOutGoDlgTest, CancelOfAPlotIntoAFileLeavesTheFileAsItWas)
 {
-    // Enough lines that the part plotted before the cancel is on the disk
-    // (the file's writes gather a mebibyte at a time).
+    // Many lines: the part plotted before the cancel gathers until the plot
+    // ends, and none of it reaches the disk.
     Drawing drawing;
     for (int i = 0; i < 60000; ++i) drawing.Line(1 + i % 7, i, 0, 1000, i);
     const std::string older = "IN;\r\nSP3;\r\nPU0.00,0.00;\r\nPD400.00,0.00;\r\nPUSPPG;\r\n";
@@ -171,7 +173,7 @@ TEST_F(PlotOutGoDlgTest, CancelOfAPlotIntoAFileLeavesTheFileAsItWas)
             platform::control<QPushButton>(&d, IDCANCEL)->click();
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-        EXPECT_GT(written, 0u) << "the plot never reached the disk";
+        EXPECT_EQ(written, 0u) << "a part of the plot reached the disk";
         if (c.exists) {
             EXPECT_EQ(FileText(file), older);
         } else {
@@ -261,9 +263,14 @@ TEST_F(PlotOutGoDlgTest, AFileThatCannotBeCreatedIsReportedAndNothingWritten)
     dlg.m_job = Job(drawing);
     dlg.m_job.ToFile = 1;
     dlg.m_strFileName = dir.filePath("no/such/folder.pgl");
+    platform::installUiNotifier();
     Answer();
     dlg.DoModal();
-    EXPECT_EQ(ui.messages(), QStringList{QString::fromUtf8(PlotErrorMessage(PlotError::FileFailed).data())});
+    // The plot's own line, then the file, the cause and the file's state.
+    EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(WriteFailedMessage(
+                                 QFile::encodeName(dlg.m_strFileName).toStdString(), ENOENT,
+                                 PlotErrorMessage(PlotError::FileFailed)))});
+    EXPECT_EQ(ui.messages()[0].split(u'\n').first(), QStringLiteral("ＨＰＧＬファイルの書き込みに失敗しました。"));
     EXPECT_FALSE(QFile::exists(dlg.m_strFileName));
 }
 
@@ -290,13 +297,14 @@ TEST_F(PlotOutGoDlgTest, APlotFileKeepsItsSecondNameAndAnotherProgramsLockIsAWar
     };
     const std::chrono::milliseconds wait = AtomicWriteLockWait();
     SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    platform::installUiNotifier();
     {
         savetest::Holder holder(file.toStdString(), LOCK_SH);
         ASSERT_TRUE(holder.Holding());
         run();
         const std::vector<platform::UiScript::Call> boxes = ui.calls(platform::UiKind::MessageBox);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, QString::fromUtf8(PlotErrorMessage(PlotError::FileBusy).data()));
+        EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(file).toStdString())));
         EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
         EXPECT_EQ(FileText(other), "old");
     }

@@ -75,7 +75,7 @@ protected:
         AddEntityCopy(part, *MakeRecord(EntityType::Line, {0, 0, 100, 50}));
         AddEntityCopy(part, *MakeRecord(EntityType::Line, {0, 50, 100, 0}));
         CDxfFile dxf;
-        ASSERT_EQ(dxf.Write(root / "a.dxf", part.first), DxfWriteOk);
+        ASSERT_TRUE(dxf.Write(ChosenFileAtUsersWord(root / "a.dxf"), part.first));
         std::vector<uint8_t> native;
         CDrawingFile file;
         ASSERT_EQ(file.WriteDrawing(native, part.first), DrawingFileOk);

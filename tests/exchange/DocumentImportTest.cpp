@@ -274,7 +274,7 @@ TEST_F(DocumentImportTest, ExportWritesFromTheOriginAndImportBringsItBack)
     doc.SetModifiedFlag(false);
 
     const fs::path file = folder / "out.dxf";
-    EXPECT_TRUE(ExportDxf(doc, file));
+    EXPECT_TRUE(ExportDxf(doc, ChosenFileAtUsersWord(file)));
     EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(notifier.messages.empty());
 
@@ -299,11 +299,17 @@ TEST_F(DocumentImportTest, ExportWritesFromTheOriginAndImportBringsItBack)
     ASSERT_NE(FirstDrawn(again), nullptr);
     EXPECT_EQ(FirstDrawn(again)->values, (std::vector<double>{841, 594, 941.5, 644.25}));
 
-    // A file that cannot be written: the message, and what is there stays.
+    // A file that cannot be written: the writer's message with the file and
+    // the cause, and what is there stays.
     fs::create_directories(folder / "dir.dxf");
-    EXPECT_FALSE(ExportDxf(doc, folder / "dir.dxf"));
-    EXPECT_FALSE(ExportDxf(doc, folder / "missing" / "x.dxf"));
-    EXPECT_EQ(notifier.messages, (std::vector<std::string>(2, DxfWriteOpenErrorMessage)));
+    EXPECT_FALSE(ExportDxf(doc, ChosenFileAtUsersWord(folder / "dir.dxf")));
+    EXPECT_FALSE(ExportDxf(doc, ChosenFileAtUsersWord(folder / "missing" / "x.dxf")));
+    EXPECT_EQ(notifier.messages,
+              (std::vector<std::string>{
+                  std::string(DxfWriteOpenErrorMessage) + "\n" + (folder / "dir.dxf").string() +
+                      "\nファイルは変更していません。",
+                  std::string(DxfWriteOpenErrorMessage) + "\n" + (folder / "missing" / "x.dxf").string() +
+                      "\n保存先のフォルダーがありません。\nファイルは変更していません。"}));
     EXPECT_TRUE(fs::is_directory(folder / "dir.dxf"));
 }
 
@@ -319,7 +325,7 @@ TEST_F(DocumentImportTest, JwwExportAndImport)
     ASSERT_EQ(doc.AddEntity(EntityHeader{EntityType::Line, 0, 100, 40, 4}, codes, 0x00FF00, values), 0);
     doc.SetModifiedFlag(false);
     const fs::path file = folder / "plan.jww";
-    EXPECT_TRUE(ExportJww(doc, file));
+    EXPECT_TRUE(ExportJww(doc, ChosenFileAtUsersWord(file)));
     EXPECT_TRUE(doc.modified);
 
     COrvikCadDoc again;
@@ -337,8 +343,10 @@ TEST_F(DocumentImportTest, JwwExportAndImport)
     EXPECT_EQ(FirstDrawn(again)->colour, 0x00FF00u);
     EXPECT_EQ(FirstDrawn(again)->layer, 40);
 
-    EXPECT_FALSE(ExportJww(doc, folder / "missing" / "x.jww"));
-    EXPECT_EQ(notifier.messages, (std::vector<std::string>{JwwWriteOpenErrorMessage}));
+    EXPECT_FALSE(ExportJww(doc, ChosenFileAtUsersWord(folder / "missing" / "x.jww")));
+    EXPECT_EQ(notifier.messages, (std::vector<std::string>{std::string(JwwWriteOpenErrorMessage) + "\n" +
+                                                           (folder / "missing" / "x.jww").string() +
+                                                           "\n保存先のフォルダーがありません。\nファイルは変更していません。"}));
 }
 
 // A foreign drawing another instance is saving through its second name (so
@@ -356,7 +364,7 @@ TEST_F(DocumentImportTest, AForeignDrawingBeingSavedIsWaitedForOrNamedAsInUse)
             EXPECT_EQ(doc.AddEntity(EntityHeader{EntityType::Line, 0, 100, 0, 4}, codes, 0, values), 0);
         }
         const fs::path made = folder / "made.jww";
-        EXPECT_TRUE(ExportJww(doc, made));
+        EXPECT_TRUE(ExportJww(doc, ChosenFileAtUsersWord(made)));
         const std::string bytes = savetest::Read(made);
         fs::remove(made);
         return bytes;
@@ -664,7 +672,7 @@ fs::path JwwLinesFile(const fs::path& file, int n)
         const double values[] = {100.0 + i % 100, 100.0 + i / 100, 110.0 + i % 100, 105.0 + i / 100};
         doc.list.AddEntity(EntityHeader{EntityType::Line, 0, 0, 0, 4}, codes, 0, values);
     }
-    return ExportJww(doc, file) ? file : fs::path();
+    return ExportJww(doc, ChosenFileAtUsersWord(file)) ? file : fs::path();
 }
 
 } // namespace
@@ -844,7 +852,7 @@ TEST_F(DocumentImportTest, ImportRegistersTheSnapPointsOnceWhereTheEntitiesEnd)
         // The JWW file from a drawing of the same kinds, made by this program.
         COrvikCadDoc source;
         ASSERT_EQ(Import(source, ReadDxfDrawing, WriteFile("source.dxf", EntitiesFile(MixedEntities(-20, 10)))), 1);
-        ASSERT_TRUE(ExportJww(source, folder / "mixed.jww"));
+        ASSERT_TRUE(ExportJww(source, ChosenFileAtUsersWord(folder / "mixed.jww")));
     }
     struct Case {
         const char* what;
@@ -1030,7 +1038,7 @@ TEST_F(DocumentImportTest, AnOpenedDxfKeepsEveryCoordinateOfItsFile)
         }
 
         const fs::path saved = folder / "saved.dxf";
-        ASSERT_TRUE(ExportDxf(doc, saved));
+        ASSERT_TRUE(ExportDxf(doc, ChosenFileAtUsersWord(saved)));
         const auto original = EzdxfPoints(folder, source);
         const auto written = EzdxfPoints(folder, saved);
         ASSERT_EQ(written.size(), original.size());
@@ -1201,7 +1209,7 @@ TEST_F(DocumentImportTest, WritersLeaveOutWhatTheirReadersWouldPassOver)
 
     struct Case {
         const char* what;
-        bool (*save)(COrvikCadDoc&, const fs::path&);
+        bool (*save)(COrvikCadDoc&, const ChosenFile&);
         const char* file;
         std::string message;
     };
@@ -1212,7 +1220,7 @@ TEST_F(DocumentImportTest, WritersLeaveOutWhatTheirReadersWouldPassOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         notifier.messages.clear();
-        EXPECT_TRUE(c.save(doc, folder / c.file));
+        EXPECT_TRUE(c.save(doc, ChosenFileAtUsersWord(folder / c.file)));
         EXPECT_EQ(notifier.messages, (std::vector<std::string>{c.message}));
         COrvikCadDoc back;
         ASSERT_EQ(Import(back, c.save == ExportDxf ? ReadDxfDrawing : ReadJwwDrawing, folder / c.file), 1);

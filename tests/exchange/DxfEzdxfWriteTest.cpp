@@ -176,7 +176,7 @@ TEST(DxfEzdxfWriteTest, EveryKindIsReadBackByAnotherReader)
     dxf.ExtMax[1] = 1188;
     dxf.OriginX = 10;
     dxf.OriginY = -5;
-    ASSERT_EQ(dxf.Write(file, chain.first()), DxfWriteOk);
+    ASSERT_TRUE(dxf.Write(ChosenFileAtUsersWord(file), chain.first()));
     std::string written;
     dxf.WriteText(written, chain.first());
 

@@ -401,13 +401,13 @@ TEST(DxfWriteTest, AFileThatCannotBeWrittenLeavesTheTargetAsItWas)
     CEntityList list;
     Add(list, EntityType::Point, 0, 0, {10, 20}, {1, 1});
     CDxfFile dxf;
-    EXPECT_EQ(dxf.Write(folder / "missing" / "a.dxf", list.first), DxfWriteFailed);
-    EXPECT_EQ(dxf.Write(folder / "taken", list.first), DxfWriteFailed);
+    EXPECT_FALSE(dxf.Write(ChosenFileAtUsersWord(folder / "missing" / "a.dxf"), list.first));
+    EXPECT_FALSE(dxf.Write(ChosenFileAtUsersWord(folder / "taken"), list.first));
     EXPECT_TRUE(fs::is_directory(folder / "taken"));
 
     const fs::path file = folder / "a.dxf";
     std::ofstream(file) << "old";
-    ASSERT_EQ(dxf.Write(file, list.first), DxfWriteOk);
+    ASSERT_TRUE(dxf.Write(ChosenFileAtUsersWord(file), list.first));
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.substr(0, 5), "  0\r\n");

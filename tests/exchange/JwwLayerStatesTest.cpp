@@ -231,7 +231,7 @@ TEST_F(JwwLayerStatesTest, OurOwnJwwDrawingsOpenWithEveryLayerShown)
         made.list.AddEntity(EntityHeader{EntityType::Line, 0, 0, static_cast<int16_t>(layer), 4}, codes, 0, values);
     }
     const fs::path file = folder / "own.jww";
-    ASSERT_TRUE(ExportJww(made, file));
+    ASSERT_TRUE(ExportJww(made, ChosenFileAtUsersWord(file)));
     COrvikCadDoc doc;
     ASSERT_TRUE(Import(doc, file));
     for (int layer : layers) EXPECT_EQ(doc.layerStates[static_cast<std::size_t>(layer)], 2) << layer;
@@ -315,7 +315,7 @@ TEST_F(JwwLayerStatesTest, AJwwDrawingSavedAsJwwKeepsItsHiddenLayersAndItsCurren
         ASSERT_EQ(opened.layerStates[static_cast<std::size_t>(p.ours)], p.opened) << p.ours;
 
     const fs::path again = folder / "again.jww";
-    ASSERT_TRUE(ExportJww(opened, again));
+    ASSERT_TRUE(ExportJww(opened, ChosenFileAtUsersWord(again)));
     COrvikCadDoc reopened;
     ASSERT_TRUE(Import(reopened, again));
     EXPECT_TRUE(notifier.messages.empty());
@@ -404,7 +404,7 @@ TEST_F(JwwLayerStatesTest, TheWriteWordsNameTheGroupAndLayersMarkedAsWrittenOn)
         for (int layer : d.hidden) made.layerStates[static_cast<std::size_t>(layer)] = 0;
         made.currentLayer = static_cast<int16_t>(d.current);
         const fs::path file = folder / "words.jww";
-        ASSERT_TRUE(ExportJww(made, file));
+        ASSERT_TRUE(ExportJww(made, ChosenFileAtUsersWord(file)));
         const HeaderWords w = ReadHeaderWords(file);
 
         EXPECT_EQ(w.writeGroup, d.writeGroup);

@@ -133,7 +133,7 @@ TEST_F(JwwSheetTest, ADxfSheetAtItsZeroLandsOnTheJwwSheet)
     ASSERT_EQ(doc.header.paperIndex, 3);
     ASSERT_EQ(doc.header.scale, 100.0f);
     const fs::path jww = folder / "a3.jww";
-    ASSERT_TRUE(ExportJww(doc, jww));
+    ASSERT_TRUE(ExportJww(doc, ChosenFileAtUsersWord(jww)));
     EXPECT_TRUE(notifier.messages.empty());
 
     const std::vector<SheetLine> written = DecodeLines(Bytes(jww));
@@ -174,7 +174,7 @@ TEST_F(JwwSheetTest, EveryKindLandsOnTheJwwSheetAsItLayOnOurs)
     const double middleX = (doc.ExtentsMin[0] + doc.ExtentsMax[0]) / 2.0;
     const double middleY = (doc.ExtentsMin[1] + doc.ExtentsMax[1]) / 2.0;
     const fs::path jww = folder / "kinds.jww";
-    ASSERT_TRUE(ExportJww(doc, jww));
+    ASSERT_TRUE(ExportJww(doc, ChosenFileAtUsersWord(jww)));
 
     // The file's coordinates, scaled to the model: the reader keeps them
     // counted from the middle of the JWW sheet.
@@ -247,14 +247,14 @@ TEST_F(JwwSheetTest, DrawingsWithTheirSheetAtZeroWriteFromTheOrigin)
     made.list.AddEntity(EntityHeader{EntityType::Text, 0, 0, 1, 5}, textCodes, 0, text, "AB", "font");
 
     const fs::path jww = folder / "made.jww";
-    ASSERT_TRUE(ExportJww(made, jww));
+    ASSERT_TRUE(ExportJww(made, ChosenFileAtUsersWord(jww)));
     CJwwWriter fromOrigin;
     fromOrigin.PaperCode = 3;
     fromOrigin.OriginX = 420;
     fromOrigin.OriginY = 297;
     fromOrigin.Scale = 2;
     const fs::path expected = folder / "expected.jww";
-    ASSERT_TRUE(WriteJwwFile(expected, fromOrigin, made.list.first));
+    ASSERT_TRUE(WriteJwwFile(ChosenFileAtUsersWord(expected), fromOrigin, made.list.first));
     EXPECT_EQ(Bytes(jww), Bytes(expected));
 
     // Opened here and saved again: the same bytes.
@@ -263,6 +263,6 @@ TEST_F(JwwSheetTest, DrawingsWithTheirSheetAtZeroWriteFromTheOrigin)
     EXPECT_EQ(opened.ExtentsMin[0], 0.0);
     EXPECT_EQ(opened.DrawingOrigin[0], 420.0);
     const fs::path again = folder / "again.jww";
-    ASSERT_TRUE(ExportJww(opened, again));
+    ASSERT_TRUE(ExportJww(opened, ChosenFileAtUsersWord(again)));
     EXPECT_EQ(Bytes(again), Bytes(jww));
 }

@@ -305,9 +305,9 @@ TEST(JwwWriteTest, FilesGoThroughATemporary)
     Chain chain;
     chain.Add(EntityType::Point, 0, 0, {1, 1});
     CJwwWriter writer;
-    EXPECT_FALSE(WriteJwwFile(folder / "taken.jww", writer, chain.first()));
-    EXPECT_FALSE(WriteJwwFile(folder / "no" / "a.jww", writer, chain.first()));
-    ASSERT_TRUE(WriteJwwFile(folder / "a.jww", writer, chain.first()));
+    EXPECT_FALSE(WriteJwwFile(ChosenFileAtUsersWord(folder / "taken.jww"), writer, chain.first()));
+    EXPECT_FALSE(WriteJwwFile(ChosenFileAtUsersWord(folder / "no" / "a.jww"), writer, chain.first()));
+    ASSERT_TRUE(WriteJwwFile(ChosenFileAtUsersWord(folder / "a.jww"), writer, chain.first()));
     CJwwReader reader;
     CEntityList list;
     EXPECT_EQ(ReadJwwFile(folder / "a.jww", reader, list), JwwHeaderOk);

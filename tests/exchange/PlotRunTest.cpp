@@ -32,32 +32,32 @@ private:
     int limit_;
 };
 
-// A file channel whose file another program holds when it is put in place.
-class HeldFileChannel : public PlotTextChannel {
+// A file channel whose file was not kept when it closed, and which told the
+// user why as it wrote it (another program held it, the disk was full).
+class ToldFileChannel : public PlotTextChannel {
 public:
-    HeldFileChannel() : PlotTextChannel(true) {}
+    ToldFileChannel() : PlotTextChannel(true) {}
     bool Close() override
     {
         PlotTextChannel::Close();
         return false;
     }
-    bool Busy() const override { return true; }
+    bool Told() const override { return true; }
 };
 
 } // namespace
 
-TEST(PlotRun, AFileAnotherProgramHoldsIsSaidToBeInUse)
+TEST(PlotRun, AFileThatToldWhyItWasNotKeptIsNotToldAgain)
 {
     Chain chain;
     chain.Add(Make(EntityType::Line, 3, {0, 0, 1000, 0}));
     PlotJob job = LineJob(chain);
     job.ToFile = 1;
-    HeldFileChannel file;
+    ToldFileChannel file;
     int error = -1;
     RunToEnd(job, file, &error);
-    EXPECT_EQ(error, PlotError::FileBusy);
-    EXPECT_EQ(PlotErrorMessage(error), "ＨＰＧＬファイルは、ほかのプログラムが使用しているため、保存できませんでした。"
-                                       "ファイルは変更していません。\nしばらく待ってから、もう一度保存して下さい。");
+    EXPECT_EQ(error, PlotError::FileTold);
+    EXPECT_EQ(PlotErrorMessage(error), "");
 }
 
 TEST(PlotRun, OneLineAtOneHundredthInFileAndPortForm)

@@ -8,6 +8,7 @@
 
 #include "common/RecordingNotifier.h"
 #include "common/ScratchFolder.h"
+#include "common/SmallDisk.h"
 #include "model/Document.h"
 #include "model/Notify.h"
 #include "model/Settings.h"
@@ -22,9 +23,7 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -52,40 +51,6 @@ std::vector<fs::path> Listing(const fs::path& folder)
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The child's exit when it could not have a mount of its own.
-constexpr int NoMountHere = 10;
-
-// Runs body in a child process in which disk is a tmpfs of 256 KiB. What
-// body returns comes back, or the child's end when it did not return.
-std::string OnASmallDisk(const fs::path& disk, const std::function<std::string()>& body, bool& mounted)
-{
-    mounted = true;
-    int pipe[2];
-    if (::pipe(pipe) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child < 0) return "no child";
-    if (child == 0) {
-        ::close(pipe[0]);
-        const bool own = ::unshare(CLONE_NEWNS) == 0 &&
-                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                         ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
-        if (!own) ::_exit(NoMountHere);
-        const std::string said = body();
-        const bool sent = ::write(pipe[1], said.data(), said.size()) == ssize_t(said.size());
-        ::_exit(sent ? 0 : 11);
-    }
-    ::close(pipe[1]);
-    std::string said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, std::size_t(n));
-    ::close(pipe[0]);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return "the child was lost";
-    if (WIFEXITED(status) && WEXITSTATUS(status) == NoMountHere) mounted = false;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return said + "the child ended " + std::to_string(status);
-    return said;
 }
 
 std::string Message(const fs::path& file, const char* why)
@@ -136,7 +101,7 @@ TEST(DocumentWriteFailureTest, AFailedWriteNamesTheFileAndTheCauseAndKeepsTheOld
         // What the child found: the messages, then whether the old file
         // and the folder are as they were, one a line.
         bool mounted = true;
-        const std::string said = OnASmallDisk(disk, [&] {
+        const std::string said = smalldisk::OnASmallDisk(disk, [&] {
             RecordingNotifier notifier;
             SetNotifier(&notifier);
             COrvikCadDoc doc;

@@ -1,0 +1,295 @@
+// Every export of the drawing (DXF, JWW, the HP-GL file, the metafile, 画像で保存,
+// the entity list's CSV and the registration of a part in each format)
+// writes its file as the drawing's save writes its own: a name that held no
+// file when the user chose it is written without replacing a file another
+// program puts there meanwhile, a file the user agreed to replace is
+// replaced only as it was at the user's word, and either is asked about
+// with the save's question; a write the disk or the folder refuses says the
+// writer's own line, then the file, the cause and that the old file is as it
+// was.
+
+#include "AppFixture.h"
+
+#include "base/SaveTestSupport.h"
+#include "common/PlotDialogRun.h"
+#include "common/ScratchFolder.h"
+#include "common/SmallDisk.h"
+#include "dialogs/GaibuDataSaveDlg.h"
+#include "dialogs/ListEntyDlg.h"
+#include "exchange/DxfFile.h"
+#include "exchange/JwwFile.h"
+#include "model/Document.h"
+#include "model/SaveMessages.h"
+#include "platform/Controls.h"
+#include "view/OrvikCadView.h"
+#include "view/PartsRegistration.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLines = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n2\n 11\n300\n 21\n40\n"
+                               "  0\nENDSEC\n  0\nEOF\n";
+
+// What another program does to the export's file at a stage of its commit.
+std::function<void()> Landing;
+AtomicWriteStage LandAt = AtomicWriteStage::Committing;
+
+void LandHere(AtomicWriteStage stage)
+{
+    if (stage != LandAt || !Landing) return;
+    auto land = std::move(Landing);
+    Landing = nullptr;
+    land();
+}
+
+// Writes bytes over the file's content where it is (the same file).
+void RewriteInPlace(const fs::path& file, const std::string& bytes)
+{
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Qt's painting hands parts of its work to threads of its own, which a
+// child process does not have (a fork keeps one thread): a child that
+// exports paints nothing.
+class NoPainting : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::Expose:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// The line a picture's failed write begins with.
+std::string NotSaved(const fs::path& file)
+{
+    return file.filename().string() + " を保存できませんでした。";
+}
+
+class ExportCommitTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Start();
+        const QString dxf = dir.filePath(QStringLiteral("in.dxf"));
+        {
+            QFile f(dxf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(kLines);
+        }
+        ui.path(dxf);
+        AfxGetApp().OnFileOpenDxf();
+        QApplication::processEvents();
+        ASSERT_EQ(frame->ChildFrames().size(), 1u);
+        view = dynamic_cast<COrvikCadView*>(frame->ChildFrames().front()->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        ui.clear();
+    }
+    void TearDown() override
+    {
+        SetAtomicWriteStageHook(nullptr);
+        Landing = nullptr;
+        AppTest::TearDown();
+    }
+
+    // One export: the answers it asks before its chooser and after it (its
+    // own dialogs), what starts it, and the first line of its failure.
+    struct Writer {
+        const char* name;
+        const char* extension;
+        std::function<void(platform::UiScript&)> before, after;
+        std::function<void(ExportCommitTest&)> start;
+        std::function<std::string(const fs::path&)> failedLine;
+    };
+    static std::vector<Writer> Writers();
+
+    // Runs writer into file, the chooser answered with file and a question
+    // (when one comes) with answer.
+    void Run(const Writer& w, const fs::path& file, int answer)
+    {
+        ui.clear();
+        if (w.before) w.before(ui);
+        ui.path(QString::fromStdString(file.string()));
+        if (w.after) w.after(ui);
+        ui.button(answer);
+        w.start(*this);
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    platform::UiScript ui;
+    COrvikCadView* view = nullptr;
+};
+
+// The entity list gets a row, writes it as CSV and is cancelled.
+void ExportARowAsCsv(platform::UiScript& ui)
+{
+    ui.dialogReturning([](QDialog& d) {
+        auto& list = static_cast<CListEntyDlg&>(d);
+        list.rows.AddRow(RowKind::Point, {1, 2});
+        platform::control<QAbstractButton>(&d, CListEntyDlg::IDC_CSV_EXPORT)->click();
+        return IDCANCEL;
+    });
+}
+
+// The registration dialog answered with a format.
+std::function<void(platform::UiScript&)> PartFormatIs(int format)
+{
+    return [format](platform::UiScript& ui) {
+        ui.dialog([format](QDialog& d) {
+            platform::control<QComboBox>(&d, CGaibuDataSaveDlg::IDC_FORMAT)->setCurrentIndex(format);
+            d.accept();
+        });
+    };
+}
+
+std::vector<ExportCommitTest::Writer> ExportCommitTest::Writers()
+{
+    auto command = [](unsigned id) {
+        return [id](ExportCommitTest& t) { t.frame->SendCommand(id); };
+    };
+    auto line = [](const char* text) { return [text](const fs::path&) { return std::string(text); }; };
+    auto picture = [](ExportCommitTest& t) { t.view->CaptureRegionToImage(platform::Rect{10, 10, 110, 90}); };
+    // The drawing's lines marked for a part, then "部品データ登録...".
+    auto registerThePart = [](ExportCommitTest& t) {
+        for (CEntity* e = t.view->GetDrawing()->list.first; e; e = e->next)
+            if (e->type == EntityType::Line) e->state = EntityState::Marked;
+        if (RegisterPartsCommand) RegisterPartsCommand(t.view);
+    };
+    return {
+        {"DXF", "dxf", {}, {}, command(ID_FILE_SAVE_DXF), line(DxfWriteOpenErrorMessage)},
+        {"JWW", "jww", {}, {}, command(ID_FILE_SAVE_JWW), line(JwwWriteOpenErrorMessage)},
+        {"HP-GL", "pgl", {}, LetThePlotRun, command(ID_FILE_SAVE_HPGL), line("ＨＰＧＬファイルの書き込みに失敗しました。")},
+        {"EMF", "emf", {}, {}, command(ID_FILE_SAVE_EMF), NotSaved},
+        {"PNG", "png", {}, {}, picture, NotSaved},
+        {"BMP", "bmp", {}, {}, picture, NotSaved},
+        {"CSV", "csv", ExportARowAsCsv, {}, command(ID_ELEMENT_LIST), line("CSV WriteOpen ERROR!")},
+        {"part ORV", "orv", PartFormatIs(CGaibuDataSaveDlg::FormatNative), {}, registerThePart,
+         line("ファイルの書き込みに失敗しました。")},
+        {"part DXF", "dxf", PartFormatIs(CGaibuDataSaveDlg::FormatDxf), {}, registerThePart,
+         line(DxfWriteOpenErrorMessage)},
+        {"part JWW", "jww", PartFormatIs(CGaibuDataSaveDlg::FormatJww), {}, registerThePart,
+         line(JwwWriteOpenErrorMessage)},
+    };
+}
+
+} // namespace
+
+// Another program's file lands at the name between the user's word and the
+// export's commit: a new name (at the last moment before the file takes
+// the name, or as the export starts to commit), or the file the user agreed
+// to replace, rewritten. Every export asks with the save's question; a no
+// keeps the other's file, a yes writes the export over it.
+TEST_F(ExportCommitTest, AFileAnotherProgramPutsAtTheNameIsAskedAbout)
+{
+    struct Race {
+        const char* what;
+        bool existing;          // the name held a file the user agreed to replace
+        AtomicWriteStage stage; // where the other program acts
+        int answer;
+    } races[] = {
+        {"a new name, taken at the last moment", false, AtomicWriteStage::Checked, IDNO},
+        {"a new name, taken after the chooser", false, AtomicWriteStage::Committing, IDYES},
+        {"the agreed file, rewritten after the chooser", true, AtomicWriteStage::Committing, IDNO},
+    };
+    const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+    SetAtomicWriteStageHook(LandHere);
+    int n = 0;
+    for (const Writer& w : Writers()) {
+        for (const Race& r : races) {
+            SCOPED_TRACE(std::string(w.name) + ": " + r.what);
+            const fs::path file = folder / ("race" + std::to_string(++n) + "." + w.extension);
+            if (r.existing) savetest::Put(file, "the file the user agreed to replace");
+            const std::string theirs = std::string("another program's ") + w.name + " file";
+            LandAt = r.stage;
+            Landing = [&] {
+                if (r.existing)
+                    RewriteInPlace(file, theirs);
+                else
+                    savetest::Put(file, theirs);
+            };
+            Run(w, file, r.answer);
+            EXPECT_FALSE(Landing) << "the other program did not act";
+            Landing = nullptr;
+            EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(ChangedSinceChosenMessage(file))});
+            if (r.answer == IDNO)
+                EXPECT_EQ(savetest::Read(file), theirs) << "the other program's file was replaced";
+            else
+                EXPECT_NE(savetest::Read(file), theirs) << "the yes wrote nothing";
+            EXPECT_FALSE(savetest::Read(file).empty());
+            EXPECT_TRUE(savetest::LeftoversOf(folder, file).empty());
+            EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+        }
+    }
+}
+
+// A write the folder or the disk refuses: a new name in a folder its user
+// may not write, and a file at the name on a full disk. Every export says
+// its own line, then the file, the cause and that the file is as it was;
+// the old file is whole and nothing is left beside it.
+TEST_F(ExportCommitTest, AWriteTheDiskRefusesNamesTheFileTheCauseAndKeepsTheOldFile)
+{
+    ScratchFolder scratch("orvik-export-fault");
+    // The user the child becomes may find the small disk.
+    fs::permissions(scratch.path(), fs::perms::others_exec, fs::perm_options::add);
+    const fs::path disk = scratch / "disk";
+    fs::create_directories(disk);
+    struct Fault {
+        const char* what;
+        bool existing; // a file the user agreed to replace is at the name
+        std::function<bool()> before;
+        int error;
+    } faults[] = {
+        {"the folder may not be written", false, smalldisk::BecomeNobody, EACCES},
+        {"the disk is full", true, [&] { smalldisk::Fill(disk); return true; }, ENOSPC},
+    };
+    const std::string old = "the file the user agreed to replace";
+    for (const Writer& w : Writers()) {
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(std::string(w.name) + ": " + f.what);
+            const fs::path file = disk / (std::string("out.") + w.extension);
+            bool mounted = true;
+            const std::string said = smalldisk::OnASmallDisk(disk, [&] {
+                NoPainting noPainting;
+                QApplication::instance()->installEventFilter(&noPainting);
+                if (f.existing) savetest::Put(file, old);
+                if (!f.before()) return std::string("the fault could not be made");
+                const std::vector<std::string> kept = savetest::Names(disk);
+                Run(w, file, IDOK);
+                std::string out;
+                for (const QString& m : ui.messages()) out += m.toStdString() + "\n--\n";
+                out += f.existing ? (savetest::Read(file) == old ? "whole\n" : "changed\n")
+                                  : (fs::exists(file) ? "made\n" : "not made\n");
+                out += savetest::Names(disk) == kept ? "nothing left\n" : "something left\n";
+                return out;
+            }, mounted);
+            if (!mounted) GTEST_SKIP() << "no mount namespace of its own here";
+            EXPECT_EQ(said, WriteFailedMessage(file, f.error, w.failedLine(file)) + "\n--\n" +
+                                (f.existing ? "whole\n" : "not made\n") + "nothing left\n");
+        }
+    }
+}
