@@ -139,8 +139,10 @@ void StepCutShortTest::RunTable(int first, int last)
 
         for (int depth = 1; depth <= 2; ++depth) {
             for (const Way& way : ways) {
+                // Another row of the text category keeps the text typed
+                // (StepEndsTest).
                 if (way.command == ID_CANCEL_INPUT && std::string(way.name) == "パレットの行" &&
-                    PaletteRowCount(row.group) < 2)
+                    (PaletteRowCount(row.group) < 2 || row.group == ToolId::Text))
                     continue;
                 // A copy between drawings carries its step to the other window.
                 if (way.command == 0 && row.group == 12 && row.item == 6)

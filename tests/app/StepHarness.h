@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace step_stage {
+
 // A point in steps of the fixture's grid about the middle of the view.
 struct At {
     double x, y;
@@ -265,3 +267,7 @@ protected:
     double unit = 1;
     CEntity* moved = nullptr;
 };
+
+} // namespace step_stage
+
+using namespace step_stage;
