@@ -23,6 +23,7 @@ CChildFrame::~CChildFrame()
 {
     // The view goes before the document it shows.
     if (m_pView) {
+        m_pView->OnFrameClosing();
         CView* view = m_pView;
         m_pView = nullptr;
         setWidget(nullptr);
@@ -68,6 +69,11 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     if (m_pDocument && !m_pDocument->SaveModified()) {
         event->ignore();
         return;
+    }
+    // The drawing goes: nothing of it may outlive it, a step under way in
+    // it included, even when no other drawing takes its place.
+    if (m_pView) {
+        m_pView->OnFrameClosing();
     }
     QMdiSubWindow::closeEvent(event);
 }

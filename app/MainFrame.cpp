@@ -380,8 +380,11 @@ void CMainFrame::BuildAccelerators()
         const bool viewKey = plain || plainKey == Qt::Key_PageUp || plainKey == Qt::Key_PageDown;
         unsigned id = acc.id;
         connect(a, &QAction::triggered, this, [this, id] { SendCommand(id); });
-        if (viewKey) {
+        if (viewKey && plainKey != Qt::Key_Escape) {
             // Keys that editing fields need act only in the drawing windows.
+            // Escape, which no field of the frame takes, reaches the step
+            // wherever the focus is in the main window or its palettes; an
+            // open drop-down list, a window of its own, closes first.
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             m_wndClient->addAction(a);
         } else {

@@ -28,7 +28,11 @@ bool IsSwallowedKey(const QEvent* event)
         return false;
     }
     int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    // Escape goes on to the frame's key, which ends the step under way; it
+    // never closes the panel.
+    if (key == Qt::Key_Escape)
+        return event->type() != QEvent::ShortcutOverride;
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace

@@ -271,7 +271,10 @@ void CPopEntity::closeEvent(QCloseEvent* event)
 
 void CPopEntity::OnClose()
 {
-    // The running step ends while its tool is still the current one.
+    // The running step ends while its tool is still the current one, a
+    // text being typed with it: the text tool is no longer current.
+    if (CFrameHost* frame = AfxGetFrameHost())
+        frame->SendCommand(ID_TOOL_CANCEL);
     CancelRunningStep();
     CFrameHost* frame = AfxGetFrameHost();
     if (frame && frame->ReleaseDrawPalette(this))

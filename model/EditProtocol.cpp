@@ -24,6 +24,32 @@ bool CanUndo(const CEntityList& list)
     return true;
 }
 
+const CEntity* LoneUndoEntity(const CEntityList& list, bool& comesBack)
+{
+    comesBack = false;
+    if (!CanUndo(list))
+        return nullptr;
+    const CEntity* run = nullptr;
+    switch (list.undoState) {
+    case UndoState::Normal:
+        // The last added run: from the mark, else the last entity (or its
+        // owner, which never makes a lone entity).
+        if (!list.mark && list.last->owner)
+            return nullptr;
+        run = list.mark ? static_cast<const CEntity*>(list.mark) : list.last;
+        return run == list.last ? run : nullptr;
+    case UndoState::Redone:
+        run = list.undoChain;
+        return run && run == list.last ? run : nullptr;
+    case UndoState::Removed:
+        run = list.undoChain;
+        comesBack = true;
+        return run && !run->next ? run : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 void BeginEdit(CEntityList& list, CSnapPointList* snaps)
 {
     list.DiscardUndo(snaps);

@@ -305,6 +305,7 @@ void CCurveTool::AddArcPoint(COrvikCadView* view, platform::Point point)
         return;
     }
     if (InputPointCount == 0) {
+        ForgetStepPiece();
         anchor = p.view;
         toolAux = 0;
         X[0] = p.x;
@@ -340,10 +341,18 @@ void CCurveTool::AddArcPoint(COrvikCadView* view, platform::Point point)
     const double values[5] = {c.cx, c.cy, c.radius, DirectionDegrees(c.cx, c.cy, X[0], Y[0]),
                               DirectionDegrees(c.cx, c.cy, X[2], Y[2])};
     EraseMagnetMarker(view);
+    const CEntity* arc = nullptr;
     {
         ToolEdit edit(view);
-        edit.Add(edit.Header(EntityType::Arc, static_cast<int16_t>(c.direction > 0 ? 1 : -1), 5), codes, values);
+        arc = edit.Add(edit.Header(EntityType::Arc, static_cast<int16_t>(c.direction > 0 ? 1 : -1), 5), codes,
+                       values);
     }
+    // The arc is the chain's piece: undo takes it back and the chain goes
+    // on from its first end.
+    if (arc)
+        KeepStepPiece(view, arc, X[0], Y[0], X[2], Y[2]);
+    else
+        ForgetStepPiece();
     // The chain goes on from the arc's end.
     X[0] = X[2];
     Y[0] = Y[2];
@@ -351,6 +360,22 @@ void CCurveTool::AddArcPoint(COrvikCadView* view, platform::Point point)
     toolAux = 0;
     InputPointCount = 1;
     ShowCross(pointCross_, view, anchor);
+}
+
+void CCurveTool::GoOnFrom(COrvikCadView* view, double x, double y)
+{
+    if (!view || ToolSubMode != CurveToolMode::Arcs)
+        return;
+    // The next arc starts at the end that stands; a second point given
+    // since is given up with the arc it followed.
+    EraseFigures();
+    X[0] = x;
+    Y[0] = y;
+    anchor = PreviewPoint(view, x, y);
+    toolAux = 0;
+    InputPointCount = 1;
+    ShowCross(pointCross_, view, anchor);
+    Prompt("第２端を指示して下さい。[マウス右クリック/中止]");
 }
 
 void CCurveTool::DrawArcRubberBand(COrvikCadView* view, platform::Point mouse)

@@ -42,6 +42,7 @@ public:
     void OnRButtonDown(COrvikCadView* view, unsigned flags, platform::Point* point) override;
     void Reset(COrvikCadView* view) override;
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
+    void GoOnFrom(COrvikCadView* view, double x, double y) override;
 
     // ---- control-point curve ----
     void AddSplinePoint(COrvikCadView* view, platform::Point point);

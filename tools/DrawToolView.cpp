@@ -7,6 +7,7 @@
 #include "view/OrvikCadView.h"
 #include "view/ViewDispatch.h"
 #include "model/Document.h"
+#include "model/EditProtocol.h"
 #include "model/EntityBox.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
@@ -20,11 +21,50 @@ void CDrawTool::OnLButtonUp(COrvikCadView*, unsigned, platform::Point*)
     ReleaseViewCapture();
 }
 
+// ---- the step's own piece, and undo ----
+
+void CDrawTool::KeepStepPiece(COrvikCadView* view, const CEntity* piece, double fromX, double fromY, double toX,
+                              double toY)
+{
+    const COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
+    if (!doc || !piece) {
+        ForgetStepPiece();
+        return;
+    }
+    stepPiece_ = {&doc->list, piece, piece->serial, {fromX, fromY}, {toX, toY}};
+}
+
+bool CDrawTool::UndoMovesStepPiece(const COrvikCadView* view) const
+{
+    const COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
+    if (InputPointCount <= 0 || !doc || !stepPiece_.entity || stepPiece_.list != &doc->list)
+        return false;
+    bool comesBack = false;
+    // The entity the undo moves is in the list or in its undo step, so it
+    // may be read; the piece itself may have been freed long since.
+    const CEntity* moved = LoneUndoEntity(doc->list, comesBack);
+    return moved && moved == stepPiece_.entity && moved->serial == stepPiece_.serial;
+}
+
+bool CDrawTool::KeepsStepOver(COrvikCadView*, unsigned) const
+{
+    return false;
+}
+
+void CDrawTool::GoOnFrom(COrvikCadView*, double, double) {}
+
 void CDrawTool::Undo(COrvikCadView* view)
 {
     COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
-    if (!doc)
+    // Nothing to take back leaves the step as it is.
+    if (!doc || !CanUndo(doc->list))
         return;
+    bool pieceComesBack = false;
+    const bool ownPiece = UndoMovesStepPiece(view) && LoneUndoEntity(doc->list, pieceComesBack);
+    if (!ownPiece) {
+        view->OnToolReset();
+        ForgetStepPiece();
+    }
     // What goes and what comes back is repainted where it lies, so that
     // the paint draws it as it draws everything: in its order of layers
     // (the current one over the others) and of the list, nothing of a
@@ -63,14 +103,16 @@ void CDrawTool::Undo(COrvikCadView* view)
     if (whole) {
         view->Buffer().InvalidateAll(true);
         view->update();
-        return;
-    }
-    if (count > MostRepaintedOneByOne) {
+    } else if (count > MostRepaintedOneByOne) {
         view->InvalidateModelBox(around);
-        return;
+    } else {
+        for (const CEntity* e : touched)
+            view->InvalidateEntity(e);
     }
-    for (const CEntity* e : touched)
-        view->InvalidateEntity(e);
+    if (ownPiece) {
+        const double* at = pieceComesBack ? stepPiece_.to : stepPiece_.from;
+        GoOnFrom(view, at[0], at[1]);
+    }
 }
 
 void CDrawTool::ClearSelection(COrvikCadView* view)

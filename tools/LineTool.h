@@ -62,6 +62,7 @@ public:
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
     void ViewMapped(COrvikCadView* view) override;
     NumericInputOffer NumericInputAt(int step) const override;
+    void GoOnFrom(COrvikCadView* view, double x, double y) override;
 
     // ---- click handlers, one per sub-mode and option ----
     void ClickLine(COrvikCadView* view, platform::Point point);
@@ -195,6 +196,10 @@ private:
     void EraseCentreLinePreview(COrvikCadView* view);
     // The chain cancel of a line with width.
     void CancelWidthLine(COrvikCadView* view);
+    // The segment just added to a chain becomes its piece, when undo can
+    // take it back whole (KeepStepPiece).
+    void KeepChainPiece(COrvikCadView* view, int width, const CEntity* line, double sx, double sy, double ex,
+                        double ey);
     // True while the rubber band of the sub-mode is the axis-constrained one.
     static bool AxisBand(int subMode);
 

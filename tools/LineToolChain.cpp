@@ -60,6 +60,7 @@ void CLineTool::ClickContinuousLine(int width, COrvikCadView* view, platform::Po
 
     if (first) {
         NumericInputPending = 0;
+        ForgetStepPiece();
         StartAt(*this, view, p, cross_);
         Prompt("終端を指示して下さい。[マウス右：数値入力／中止]");
         previewShown = 1;
@@ -88,11 +89,15 @@ void CLineTool::ClickContinuousLine(int width, COrvikCadView* view, platform::Po
     }
     const double sx = X[0], sy = Y[0], ex = X[1], ey = Y[1];
     if (sx != ex || sy != ey) {
-        ToolEdit edit(view);
-        if (width == 0 || DoubleLineCentre != 0)
-            AddLine(edit, sx, sy, ex, ey);
-        if (width == 1)
-            AddSideLines(view, edit, sx, sy, ex, ey);
+        CEntity* piece = nullptr;
+        {
+            ToolEdit edit(view);
+            if (width == 0 || DoubleLineCentre != 0)
+                piece = AddLine(edit, sx, sy, ex, ey);
+            if (width == 1)
+                AddSideLines(view, edit, sx, sy, ex, ey);
+        }
+        KeepChainPiece(view, width, piece, sx, sy, ex, ey);
     }
     X[0] = ex;
     Y[0] = ey;
@@ -106,6 +111,7 @@ void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform
     if (first) {
         toolAux = 0;
         workFlag = 0;
+        ForgetStepPiece();
         // A length means nothing before the chain has a start.
         NumericInputPending = 0;
         const TakenPoint p = TakePoint(view, point);
@@ -148,16 +154,49 @@ void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform
     X[1] = e.x;
     Y[1] = e.y;
     if (sx != e.x || sy != e.y) {
-        ToolEdit edit(view);
-        if (width == 0 || DoubleLineCentre != 0)
-            AddLine(edit, sx, sy, e.x, e.y);
-        if (width == 1)
-            AddSideLines(view, edit, sx, sy, e.x, e.y);
+        CEntity* piece = nullptr;
+        {
+            ToolEdit edit(view);
+            if (width == 0 || DoubleLineCentre != 0)
+                piece = AddLine(edit, sx, sy, e.x, e.y);
+            if (width == 1)
+                AddSideLines(view, edit, sx, sy, e.x, e.y);
+        }
+        KeepChainPiece(view, width, piece, sx, sy, e.x, e.y);
     }
     X[0] = e.x;
     Y[0] = e.y;
     anchor = corner = PreviewPoint(view, e.x, e.y);
     ShowStartCross(view, anchor);
+}
+
+void CLineTool::KeepChainPiece(COrvikCadView* view, int width, const CEntity* line, double sx, double sy,
+                               double ex, double ey)
+{
+    // A segment of a continuous line is one line, which undo takes back
+    // whole; a segment of a line with width is two or three, of which undo
+    // takes back the last: that chain has no piece undo could take.
+    if (width == 0 && line)
+        KeepStepPiece(view, line, sx, sy, ex, ey);
+    else
+        ForgetStepPiece();
+}
+
+void CLineTool::GoOnFrom(COrvikCadView* view, double x, double y)
+{
+    if (!view)
+        return;
+    // The chain's start moves to the end that stands: its cross, and the
+    // band from it to the pointer.
+    const bool banded = band_.ShownIn(view);
+    EraseBandAndCross();
+    X[0] = x;
+    Y[0] = y;
+    anchor = corner = PreviewPoint(view, x, y);
+    ShowStartCross(view, anchor);
+    previewShown = 1;
+    if (banded)
+        OnMouseMove(view, 0, &lastMouse);
 }
 
 // ---- side lines of a line with width ----

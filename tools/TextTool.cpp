@@ -4,11 +4,14 @@
 #include "tools/TextTool.h"
 
 #include "view/OrvikCadView.h"
+#include "model/Notify.h"
 #include "model/Settings.h"
 #include "model/Utilities.h"
 #include "platform/ByteLimit.h"
 #include "platform/Encoding.h"
+#include "resources/Resource.h"
 #include "toolkit/SubModeSteps.h"
+#include "view/ToolSelection.h"
 #include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
@@ -117,8 +120,9 @@ void CTextTool::CancelLeaderStep(COrvikCadView*)
 
 void CTextTool::ResetLeaderStep(COrvikCadView* view)
 {
-    // A leader begun and given up takes its box and its figures with it.
-    if (TextBoxOpen) {
+    // A leader begun and given up takes its box and its figures with it,
+    // the box of an earlier leader still shown included.
+    if (TextBoxOpen || (view && view->textEdit && view->textEdit->isEnabled())) {
         HideTextBox(view);
         TextBoxOpen = 0;
     }
@@ -194,6 +198,9 @@ void CTextTool::OpenTextBox(COrvikCadView* view, platform::Point point)
     }
     PlaceTextBox(view, at);
     view->textEdit->clear();
+    boxRow_ = TextToolMode::Plain;
+    boxAt_[0] = X[0];
+    boxAt_[1] = Y[0];
     InputPointCount = 1;
 }
 
@@ -221,7 +228,11 @@ void CTextTool::AddLeaderPoint(COrvikCadView* view, platform::Point point)
     if (at == StartPixel(view))
         return;
     // The box keeps the text of the previous input.
-    PlaceTextBox(view, at);
+    if (PlaceTextBox(view, at)) {
+        boxRow_ = TextToolMode::Leader;
+        boxAt_[0] = X[1];
+        boxAt_[1] = Y[1];
+    }
 }
 
 // ---- Enter ----
@@ -258,10 +269,29 @@ std::vector<double> CTextTool::LeaderValues(int shape, double x0, double y0, dou
     return v;
 }
 
+bool CTextTool::KeepsStepOver(COrvikCadView*, unsigned command) const
+{
+    if (TextBoxOpen != 1)
+        return false;
+    // The palette's row or icon sends the cancel command while the category
+    // it shows is the one chosen; the text category is the tool's id.
+    if (command == ID_CANCEL_INPUT)
+        return PaletteCategory == ToolId::Text;
+    int group = 0, item = 0;
+    return DrawCommandPair(command, group, item) && group == ToolId::Text;
+}
+
 void CTextTool::OnEnterKey(COrvikCadView* view)
 {
     if (TextBoxOpen != 1)
         return;
+    if (ToolSubMode == TextToolMode::Leader && boxRow_ != TextToolMode::Leader) {
+        // The box came from a plain text: its text waits, in the box, for
+        // the leader this row needs; the leader's second click brings it.
+        MessageBeep(1);
+        Prompt(FirstPrompt(TextToolMode::Leader));
+        return;
+    }
     TextBoxOpen = 0;
     if (!view || !view->textEdit)
         return;
@@ -276,7 +306,8 @@ void CTextTool::OnEnterKey(COrvikCadView* view)
     if (ToolSubMode == TextToolMode::Plain) {
         Prompt(FirstPrompt(TextToolMode::Plain));
         const int16_t* codes = FixedCodes(EntityType::Text).data();
-        const double values[5] = {X[0], Y[0], height, width, angle};
+        // Where the box stands, whichever row's click placed it.
+        const double values[5] = {boxAt_[0], boxAt_[1], height, width, angle};
         ToolEdit edit(view);
         edit.Add(edit.Header(EntityType::Text, TextSubtype, 5), codes, values, text, TextFontName);
         return;

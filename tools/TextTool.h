@@ -42,6 +42,10 @@ public:
     void Reset(COrvikCadView* view) override;
     void ErasePreview(COrvikCadView* view) override;
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
+    // The box and what is typed in it stay when another row of the text
+    // category becomes current: the palette's row, its text icon, the
+    // drawing menu's text commands.
+    bool KeepsStepOver(COrvikCadView* view, unsigned command) const override;
 
     // ---- clicks ----
     void OpenTextBox(COrvikCadView* view, platform::Point point);
@@ -78,4 +82,9 @@ private:
 
     RubberBand band_;
     RubberBand cross_;
+    // The sub-mode whose click placed the box on screen, and the model
+    // point the box stands at: a box kept from the other row waits for what
+    // this row needs (a leader), or puts its text where it stands.
+    int boxRow_ = TextToolMode::Plain;
+    double boxAt_[2] = {};
 };

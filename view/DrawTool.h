@@ -109,7 +109,11 @@ public:
     virtual void SelectDefaultTool();
     virtual void Reset(COrvikCadView* view);
     virtual void EndSelection(COrvikCadView* view);
-    // One undo or redo step of the view's drawing, with its repainting.
+    // One undo or redo step of the view's drawing, with its repainting. In
+    // the middle of a step: when the undo moves the step's own piece (see
+    // KeepStepPiece), the step goes on from the end that then stands;
+    // otherwise the step ends first, as the Escape key ends it, so that
+    // nothing of it refers to what the undo takes away or brings back.
     virtual void Undo(COrvikCadView* view);
     virtual void ErasePreview(COrvikCadView* view);
     virtual void SelectAll(COrvikCadView* view);
@@ -125,6 +129,13 @@ public:
     // The typed input of the current sub-mode at `step` (points taken); a
     // tool without typed input offers none and asks for a length.
     virtual NumericInputOffer NumericInputAt(int step) const;
+    // A command that ends the step (StepExit.h) leaves standing what the
+    // running step holds of the tool's own when this answers true; the
+    // base answers false: the step ends.
+    virtual bool KeepsStepOver(COrvikCadView* view, unsigned command) const;
+    // True while the next undo or redo of the view's drawing moves exactly
+    // the running step's own piece.
+    bool UndoMovesStepPiece(const COrvikCadView* view) const;
 
     // Puts every selected entity (state 3) of the view's drawing back to 0
     // and draws it so, when SelectionArmed is set.
@@ -266,6 +277,19 @@ protected:
     // Reset that cancels like a right click at `corner`.
     void ResetByRightClick(COrvikCadView* view);
 
+    // A step that adds an entity and goes on from its end (a chain of lines
+    // or arcs) keeps that entity as its piece, with the points the chain
+    // went on from before it (from) and after it (to); each new piece
+    // replaces the last, and a chain begun anew forgets it. 元に戻す then
+    // takes the piece back and the chain goes on from `from`; again, it
+    // brings the piece back and the chain goes on from `to` (GoOnFrom).
+    void KeepStepPiece(COrvikCadView* view, const CEntity* piece, double fromX, double fromY, double toX,
+                       double toY);
+    void ForgetStepPiece() { stepPiece_ = {}; }
+    // The chain goes on from the model point (x, y): its figures are laid
+    // out from there. Only tools that keep pieces are called.
+    virtual void GoOnFrom(COrvikCadView* view, double x, double y);
+
     // Writes a prompt (UTF-8) into the prompt box; warning paints it red.
     static void Prompt(const char* utf8, bool warning = false);
 
@@ -283,4 +307,12 @@ private:
     void DrawMarkerOn(platform::Dc& dc, int kind, platform::Point at);
 
     QPointer<QWidget> markerView_;  // the view the marker was drawn in
+    struct StepPiece {
+        const CEntityList* list = nullptr;
+        const CEntity* entity = nullptr;  // compared, never followed
+        uint64_t serial = 0;
+        double from[2] = {};
+        double to[2] = {};
+    };
+    StepPiece stepPiece_;
 };

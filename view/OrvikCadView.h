@@ -320,6 +320,8 @@ public:
     // Leaving a view ends the step drawn in it (copying between drawings
     // goes on) and takes the tool's marker away.
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+    // A step under way in this drawing ends as the Escape key ends it.
+    void OnFrameClosing() override;
 
     // ---- display commands (ViewDisplayCommands.cpp, ViewInvalidate.cpp) ----
     void ZoomIn();

@@ -17,12 +17,16 @@ constexpr StepExitRow Rows[] = {
     {"図面情報", StepExit::Ends, ID_DRAWING_INFO, ID_DRAWING_INFO, {}},
     {"プリンタの設定", StepExit::Ends, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, {}},
     {"初期値設定", StepExit::Ends, ID_DOC_INITIAL_SETTINGS, ID_DOC_INITIAL_SETTINGS, {ID_APP_INITIAL_SETTINGS}},
-    // Edits of the drawing from the menus (元に戻す is the tool's own: the
-    // tool takes back its last piece and goes on).
+    // Edits of the drawing from the menus. 元に戻す is the tool's own (its
+    // Undo): a piece the step added itself is taken back and the step goes
+    // on from the end that stands; anything else ends the step, as Escape
+    // does, before the drawing's undo runs (CDrawTool::Undo).
     {"作図要素リスト", StepExit::Ends, ID_ELEMENT_LIST, ID_ELEMENT_LIST, {}},
     {"寸法公差設定", StepExit::Ends, ID_DIM_TOLERANCE, ID_DIM_TOLERANCE, {}},
     // The layers: what is shown, and the table itself. An entity the step
-    // took may go out of sight with its layer.
+    // took may go out of sight with its layer. The layer list window's
+    // changes reach the view as its layer table (OnUpdateLayers), which ends
+    // the step when a layer goes out of sight or into its off-colour.
     {"レイヤーの表示", StepExit::Ends, ID_LAYER_NORMAL, ID_LAYER_NORMAL, {ID_LAYER_OFFCOLOR, ID_LAYER_HIDDEN}},
     {"レイヤーの追加", StepExit::Ends, ID_LAYER_ADD, ID_LAYER_ADD, {}},
     {"レイヤーのプロパティ", StepExit::Ends, ID_LAYER_PROPERTY, ID_LAYER_PROPERTY, {}},

@@ -3,8 +3,10 @@
 // way. One table decides it for every command that changes the tool or the
 // view under the tool: the step ends as the Escape key ends it (figures
 // erased, marks given back, the tool at its first step and prompt), or it
-// is kept and its figures are drawn again where they now lie. A command the
-// table does not name leaves the step alone.
+// is kept and its figures are drawn again where they now lie. A tool may
+// keep what such a command leaves standing of its own (CDrawTool::
+// KeepsStepOver: the text typed when another row of the text category is
+// chosen). A command the table does not name leaves the step alone.
 
 #include <array>
 #include <optional>

@@ -26,3 +26,5 @@ void CView::OnUpdate(CView*, long)
 }
 
 void CView::OnActivateView(bool, CView*, CView*) {}
+
+void CView::OnFrameClosing() {}

@@ -22,6 +22,9 @@ public:
     virtual void OnUpdate(CView* sender, long hint);
     // The view's child frame became (activate true) or stopped being active.
     virtual void OnActivateView(bool activate, CView* activated, CView* deactivated);
+    // The view's child frame is about to go with its document (closed or
+    // destroyed): whatever the view holds of the document ends now.
+    virtual void OnFrameClosing();
 
 private:
     CDocument* m_pDocument = nullptr;

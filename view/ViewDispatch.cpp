@@ -440,3 +440,12 @@ void COrvikCadView::OnActivateView(bool activate, CView* activated, CView* deact
     else if (CDrawTool* tool = FindCurrentTool())
         tool->EraseMagnetMarker(this);
 }
+
+void COrvikCadView::OnFrameClosing()
+{
+    // The step under way lives in the drawing that is active.
+    if (ActiveView != this)
+        return;
+    OnToolReset();
+    ActiveView = nullptr;
+}

@@ -196,6 +196,18 @@ void COrvikCadView::OnUpdateLayers()
         return;
     const int count = std::clamp<int>(LayerCount, 1, MaxLayers);
     const int current = std::clamp<int>(CurrentLayer, 0, count - 1);
+    // A layer the table puts out of sight, or into its off-colour, ends the
+    // step as the layer menu's display commands do (StepExit.cpp): an
+    // entity the step took may be on it, and the screen would show the
+    // step holding what the drawing no longer shows. The marks go back
+    // while the layer is still shown, before the repaint below.
+    const auto look = [](int state, bool isCurrent) { return isCurrent ? 2 : state; };
+    for (int i = 0; i < MaxLayers; ++i) {
+        if (look(LayerStates[i], i == current) < look(layerState[i], i == int(currentLayer))) {
+            OnToolReset();
+            break;
+        }
+    }
     doc->layerCount = static_cast<int16_t>(count);
     doc->currentLayer = static_cast<int16_t>(current);
     currentLayer = static_cast<uint16_t>(current);

@@ -3,7 +3,9 @@
 // Qt's events become the handler calls.
 
 #include "view/OrvikCadView.h"
+#include "view/DrawTool.h"
 #include "view/StepExit.h"
+#include "view/ToolList.h"
 
 #include "model/Document.h"
 
@@ -156,10 +158,14 @@ bool COrvikCadView::OnCmdMsg(unsigned id, CCmdUI* ui)
         fitOnResize = false;
         // Every command comes past the active view first: one that is not
         // the running tool's own ends the step under way here, as the
-        // Escape key does, when the table says so; one that keeps it draws
-        // the step's figures again itself.
-        if (StepExitOf(id) == StepExit::Ends)
-            OnToolReset();
+        // Escape key does, when the table says so (unless the tool keeps
+        // what the command leaves standing of its own); one that keeps it
+        // draws the step's figures again itself.
+        if (StepExitOf(id) == StepExit::Ends) {
+            const CDrawTool* tool = FindCurrentTool();
+            if (!tool || !tool->KeepsStepOver(this, id))
+                OnToolReset();
+        }
     }
     return CView::OnCmdMsg(id, ui);
 }
