@@ -1,7 +1,7 @@
 #pragma once
 // The start of an operation, as the creating tools take it: the point taken
 // is input point 0 and both ends of the rubber band, a cross marks it on
-// screen, and the operation is at step 1.
+// screen at its drawing point, and the operation is at step 1.
 
 #include "toolkit/RubberBand.h"
 #include "view/DrawTool.h"
@@ -12,6 +12,6 @@ inline void StartAt(CDrawTool& tool, COrvikCadView* view, const CDrawTool::Taken
     tool.X[0] = p.x;
     tool.Y[0] = p.y;
     tool.anchor = tool.corner = p.view;
-    cross.ShowCross(view, tool.xorColor, p.view);
+    cross.ShowCross(view, tool.xorColor, FigurePoint::Drawing(p.x, p.y));
     InputPointCount = 1;
 }

@@ -361,8 +361,8 @@ void CCircleTool::DrawCircleRubberBand(COrvikCadView* view, platform::Point curs
 {
     if (XorPreviewShown == 1)
         corner = cursor;
-    ShowRubberCircle(view, RubberCircle, anchor, corner);
-    ShowLine(view, RubberLine, anchor, corner);
+    ShowRubberCircle(view, RubberCircle, BandStart(), BandEnd());
+    ShowLine(view, RubberLine, BandStart(), BandEnd());
     XorPreviewShown = 1;
 }
 
@@ -370,7 +370,7 @@ void CCircleTool::DrawRubberBandLine(COrvikCadView* view, platform::Point cursor
 {
     if (XorPreviewShown == 1)
         corner = cursor;
-    ShowLine(view, RubberLine, anchor, corner);
+    ShowLine(view, RubberLine, BandStart(), BandEnd());
     XorPreviewShown = 1;
 }
 

@@ -161,15 +161,25 @@ public:
     bool AnyShown() const;
 
 private:
-    void ShowLine(COrvikCadView* view, Slot s, platform::Point a, platform::Point b)
+    void ShowLine(COrvikCadView* view, Slot s, FigurePoint a, FigurePoint b)
     {
         figures_[s].ShowLine(view, xorColor, a, b);
     }
-    void ShowCross(COrvikCadView* view, Slot s, platform::Point at) { figures_[s].ShowCross(view, xorColor, at); }
-    void ShowPolyline(COrvikCadView* view, Slot s, std::vector<platform::Point> points);
+    void ShowCross(COrvikCadView* view, Slot s, FigurePoint at) { figures_[s].ShowCross(view, xorColor, at); }
+    void ShowPolyline(COrvikCadView* view, Slot s, std::vector<FigurePoint> points);
+    // A curve sampled in pixels for the mapping it is laid out for.
+    void ShowTraced(COrvikCadView* view, Slot s, RubberBand::Tracer tracer);
+    // The arc of ArcViewPoints as a traced figure.
+    void ShowArc(COrvikCadView* view, Slot s, double cx, double cy, double r, double start, double sweep);
     // The rubber circle of the running sub-mode (about a through b, or on
     // the diameter a-b).
-    void ShowRubberCircle(COrvikCadView* view, Slot s, platform::Point a, platform::Point b);
+    void ShowRubberCircle(COrvikCadView* view, Slot s, FigurePoint a, FigurePoint b);
+    // The drawing point the rubber band and circle start from: the first
+    // point taken, or the arc's centre once its radius is known.
+    FigurePoint BandStart() const;
+    // The band's moving end: the pointer as last seen once the band
+    // follows it, else its start.
+    FigurePoint BandEnd() const { return XorPreviewShown == 1 ? FigurePoint(corner) : BandStart(); }
     void EraseFigure(Slot s);
     void EraseAll();
 

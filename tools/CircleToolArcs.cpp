@@ -100,8 +100,8 @@ void CCircleTool::ClickArcStart(COrvikCadView* view, platform::Point point)
             // No arc of that radius: the centre stays, the radius is asked
             // again.
             MessageBeep(1);
-            ShowCross(view, CrossA, anchor);
-            corner = anchor;
+            ShowCross(view, CrossA, FigurePoint::Drawing(X[0], Y[0]));
+            corner = StartPixel(view);
             stepMarksShown = 1;
             return;
         }
@@ -121,10 +121,8 @@ void CCircleTool::ClickArcStart(COrvikCadView* view, platform::Point point)
     // The rubber figure gives way to the guide circle through the point
     // taken.
     EraseAll();
-    lastPoint2 = anchor;
-    lastPoint = p.view;
     corner = p.view;
-    ShowRubberCircle(view, Guide, lastPoint2, lastPoint);
+    ShowRubberCircle(view, Guide, FigurePoint::Drawing(X[0], Y[0]), FigurePoint::Drawing(p.x, p.y));
 
     if (sub == RadiusArc) {
         workX = X[0];
@@ -136,7 +134,7 @@ void CCircleTool::ClickArcStart(COrvikCadView* view, platform::Point point)
         workX = c.x;
         workY = c.y;
         workValue1 = half;
-        anchor = corner = PreviewPoint(view, c.x, c.y);
+        corner = PreviewPoint(view, c.x, c.y);
     }
     InputPointCount = 2;
     Prompt("円弧始端位置を指定して下さい。[マウス右：角度入力／中止]");
@@ -163,8 +161,7 @@ void CCircleTool::ClickArcEnd(COrvikCadView* view, platform::Point point)
             return;
         }
         EraseFigure(Guide);
-        lastPoint2 = PreviewPoint(view, mx, my);
-        ShowCross(view, StartMark, lastPoint2);
+        ShowCross(view, StartMark, FigurePoint::Drawing(mx, my));
         if (typed) {
             EraseFigure(RubberLine);
             auxPreviewShown = 0;
@@ -236,7 +233,7 @@ void CCircleTool::ShowArcPreview(COrvikCadView* view)
     if (whole == 0 || whole == 1 || whole == 359 || whole == 360)
         return;
     const double sweep = workFlag == 1 ? e : e - 360.0;
-    ShowPolyline(view, Preview, ArcViewPoints(view, ox, oy, r, s, sweep));
+    ShowArc(view, Preview, ox, oy, r, s, sweep);
 }
 
 void CCircleTool::DrawArcRubberBand(COrvikCadView* view, platform::Point cursor)
@@ -245,6 +242,7 @@ void CCircleTool::DrawArcRubberBand(COrvikCadView* view, platform::Point cursor)
     EraseFigure(RubberLine);
     const double ox = workX, oy = workY, r = workValue1;
     const double mx = view->XToModel(cursor.x), my = view->YToModel(cursor.y);
+    FigurePoint end = cursor;
     const DistanceResult d = PointDistance(ox, oy, mx, my);
     if (d.status != 0)
         MessageBeep(1);
@@ -254,13 +252,14 @@ void CCircleTool::DrawArcRubberBand(COrvikCadView* view, platform::Point cursor)
         PointResult e = PointOnLineAtDistance(code, ox, oy, line.a, line.b, line.c, r);
         if (line.status != 0 || e.status != 0 || code == DirectionNone)
             e = {0, ox + r, oy};
+        end = FigurePoint::Drawing(e.x, e.y);
         corner = PreviewPoint(view, e.x, e.y);
     } else {
         corner = cursor;
     }
     if (InputPointCount > 2)
         ShowArcPreview(view);
-    ShowLine(view, RubberLine, anchor, corner);
+    ShowLine(view, RubberLine, BandStart(), end);
     auxPreviewShown = 1;
 }
 
@@ -284,17 +283,16 @@ void CCircleTool::ClickThreePointArc(COrvikCadView* view, platform::Point point)
     }
     const int i = InputPointCount;
     if (i == 0) {
-        anchor = p.view;
         if (arc)
             toolAux = 0;
         Prompt(arc ? "円弧終端を指示して下さい。" : "中間位置を指示して下さい。[マウス右：中止]");
-        ShowCross(view, CrossA, p.view);
+        ShowCross(view, CrossA, FigurePoint::Drawing(p.x, p.y));
         stepMarksShown = 1;
     } else if (i == 1) {
         corner = p.view;
         lastPoint = arc ? p.view : point;
         Prompt(arc ? "円弧第３点位置を指示して下さい。" : "終了位置を指示して下さい。[マウス右：中止]");
-        ShowCross(view, CrossB, p.view);
+        ShowCross(view, CrossB, FigurePoint::Drawing(p.x, p.y));
     }
     X[i] = p.x;
     Y[i] = p.y;
@@ -330,7 +328,7 @@ void CCircleTool::DrawThreePointCircleRubberBand(COrvikCadView* view, platform::
     const double mx = view->XToModel(lastPoint.x), my = view->YToModel(lastPoint.y);
     const CircleResult c = CircleFrom3Points(X[0], Y[0], X[1], Y[1], mx, my);
     if (c.direction != 0)
-        ShowPolyline(view, Preview, ArcViewPoints(view, c.cx, c.cy, c.radius, 0.0, 360.0));
+        ShowArc(view, Preview, c.cx, c.cy, c.radius, 0.0, 360.0);
     XorPreviewShown = 1;
 }
 
@@ -347,7 +345,7 @@ void CCircleTool::ShowThreePointArc(COrvikCadView* view, double x3, double y3)
     // From the first point through the cursor to the second: against the
     // turn of first, second, cursor.
     const double sweep = c.direction < 0 ? CcwSweep(a1, a2) : -CcwSweep(a2, a1);
-    ShowPolyline(view, Preview, ArcViewPoints(view, c.cx, c.cy, c.radius, a1, sweep));
+    ShowArc(view, Preview, c.cx, c.cy, c.radius, a1, sweep);
     toolAux = 1;
     XorPreviewShown = 1;
 }

@@ -49,16 +49,15 @@ bool ArcKind(int sub)
 }
 
 // Outline points of the ellipse (centre, semi-axes, direction in degrees)
-// as view points; step in radians.
-std::vector<platform::Point> EllipsePoints(const COrvikCadView* view, double kx, double ky, double a, double b,
-                                           double theta, double step)
+// as drawing points; step in radians.
+std::vector<FigurePoint> EllipsePoints(double kx, double ky, double a, double b, double theta, double step)
 {
-    std::vector<platform::Point> out;
+    std::vector<FigurePoint> out;
     const double c = std::cos(theta * DegToRad), s = std::sin(theta * DegToRad);
     for (double u = 0.0; u <= 2 * Pi; u += step) {
         const double ex = a * std::cos(u), ey = b * std::sin(u);
         const double x = Single(kx + c * ex - s * ey), y = Single(ky + s * ex + c * ey);
-        out.push_back({view->XToDevice(x), view->YToDevice(y)});
+        out.push_back(FigurePoint::Drawing(x, y));
     }
     return out;
 }
@@ -85,8 +84,8 @@ void CCircleTool::ShowMinorAxisFigure(COrvikCadView* view)
     if (f.status != 0)
         return;
     const double b = std::hypot(f.x - kx, f.y - ky);
-    ShowLine(view, RubberLine, PreviewPoint(view, kx, ky), PreviewPoint(view, f.x, f.y));
-    ShowPolyline(view, Preview, EllipsePoints(view, kx, ky, workValue0, b, givenAngle, 0.15));
+    ShowLine(view, RubberLine, FigurePoint::Drawing(kx, ky), FigurePoint::Drawing(f.x, f.y));
+    ShowPolyline(view, Preview, EllipsePoints(kx, ky, workValue0, b, givenAngle, 0.15));
 }
 
 void CCircleTool::ShowEllipticArcPreview(COrvikCadView* view, double phi)
@@ -113,10 +112,10 @@ void CCircleTool::ShowEllipticArcPreview(COrvikCadView* view, double phi)
     if (t1 < t0)
         t1 += 2 * Pi;
     const double c = std::cos(theta), s = std::sin(theta);
-    std::vector<platform::Point> pts;
+    std::vector<FigurePoint> pts;
     for (double u = t0; u <= t1; u += 0.02) {
         const double ex = a * std::cos(u), ey = b * std::sin(u);
-        pts.push_back(PreviewPoint(view, Single(kx + c * ex - s * ey), Single(ky + s * ex + c * ey)));
+        pts.push_back(FigurePoint::Drawing(Single(kx + c * ex - s * ey), Single(ky + s * ex + c * ey)));
     }
     ShowPolyline(view, Preview, std::move(pts));
 }
@@ -168,9 +167,9 @@ void CCircleTool::ClickEllipseArc(COrvikCadView* view, platform::Point point)
         const TakenPoint p = TakePoint(view, point, PickFilter());
         for (int i = 0; i < MaxInputPoints; ++i)
             X[i] = Y[i] = 0.0;
-        anchor = corner = p.view;
+        corner = p.view;
         EraseAll();
-        ShowCross(view, CrossA, anchor);
+        ShowCross(view, CrossA, FigurePoint::Drawing(p.x, p.y));
         Prompt("終端を指示して下さい。[マウス右：数値入力／中止]");
         stepMarksShown = 1;
         if (arc) {
@@ -272,7 +271,7 @@ void CCircleTool::ClickEllipseArc(COrvikCadView* view, platform::Point point)
         // The guide shows the ellipse the arc will lie on.
         const PointResult f = PerpendicularFoot(p.x, p.y, workX, workY, workValue1);
         minorRadius = typed >= 0.0 ? typed : (f.status == 0 ? std::hypot(f.x - kx, f.y - ky) : 0.0);
-        ShowPolyline(view, Guide, EllipsePoints(view, kx, ky, workValue0, minorRadius, givenAngle, 0.05));
+        ShowPolyline(view, Guide, EllipsePoints(kx, ky, workValue0, minorRadius, givenAngle, 0.05));
         Prompt("楕円弧始端位置を指示して下さい。[マウス右：角度入力／中止]");
         InputPointCount = 3;
         stepMarksShown = 1;
@@ -347,8 +346,13 @@ void CCircleTool::DrawMajorAxisRubberBand(COrvikCadView* view, platform::Point c
     if (XorPreviewShown == 1)
         corner = cursor;
     // The whole axis: the cursor's point mirrored across the centre to it.
-    const platform::Point opposite{2 * anchor.x - corner.x, 2 * anchor.y - corner.y};
-    ShowLine(view, RubberLine, opposite, corner);
+    const FigurePoint end = BandEnd();
+    double ex = X[0], ey = Y[0];
+    if (end.fromView) {
+        ex = view->XToModel(end.view.x);
+        ey = view->YToModel(end.view.y);
+    }
+    ShowLine(view, RubberLine, FigurePoint::Drawing(2 * X[0] - ex, 2 * Y[0] - ey), end);
     XorPreviewShown = 1;
 }
 
@@ -369,7 +373,7 @@ void CCircleTool::DrawCentreRubberBandLine(COrvikCadView* view, platform::Point 
         corner = cursor;
     double kx = 0, ky = 0;
     EllipseCentre(kx, ky);
-    ShowLine(view, RubberLine, PreviewPoint(view, kx, ky), corner);
+    ShowLine(view, RubberLine, FigurePoint::Drawing(kx, ky), corner);
     XorPreviewShown = 1;
 }
 
@@ -382,7 +386,7 @@ void CCircleTool::DrawEllipticArcRubberBand(COrvikCadView* view, platform::Point
     }
     double kx = 0, ky = 0;
     EllipseCentre(kx, ky);
-    ShowLine(view, RubberLine, PreviewPoint(view, kx, ky), corner);
+    ShowLine(view, RubberLine, FigurePoint::Drawing(kx, ky), corner);
     const double mx = view->XToModel(corner.x), my = view->YToModel(corner.y);
     if (!(mx == kx && my == ky)) {
         const double phi = SingleDirection(mx - kx, my - ky);

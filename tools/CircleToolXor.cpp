@@ -36,7 +36,7 @@ bool CCircleTool::AnyShown() const
     return false;
 }
 
-void CCircleTool::ShowPolyline(COrvikCadView* view, Slot s, std::vector<platform::Point> points)
+void CCircleTool::ShowPolyline(COrvikCadView* view, Slot s, std::vector<FigurePoint> points)
 {
     RubberBand& f = figures_[s];
     f.Clear();
@@ -44,7 +44,30 @@ void CCircleTool::ShowPolyline(COrvikCadView* view, Slot s, std::vector<platform
     f.Show(view, xorColor);
 }
 
-void CCircleTool::ShowRubberCircle(COrvikCadView* view, Slot s, platform::Point a, platform::Point b)
+void CCircleTool::ShowTraced(COrvikCadView* view, Slot s, RubberBand::Tracer tracer)
+{
+    RubberBand& f = figures_[s];
+    f.Clear();
+    f.AddTraced(std::move(tracer));
+    f.Show(view, xorColor);
+}
+
+void CCircleTool::ShowArc(COrvikCadView* view, Slot s, double cx, double cy, double r, double start, double sweep)
+{
+    ShowTraced(view, s, [cx, cy, r, start, sweep](const COrvikCadView& v) {
+        return ArcViewPoints(&v, cx, cy, r, start, sweep);
+    });
+}
+
+FigurePoint CCircleTool::BandStart() const
+{
+    const bool arc = ToolSubMode == CircleToolMode::RadiusArc || ToolSubMode == CircleToolMode::DiameterArc;
+    if (arc && InputPointCount >= 2)
+        return FigurePoint::Drawing(workX, workY);
+    return FigurePoint::Drawing(X[0], Y[0]);
+}
+
+void CCircleTool::ShowRubberCircle(COrvikCadView* view, Slot s, FigurePoint a, FigurePoint b)
 {
     const bool diameter =
         ToolSubMode == CircleToolMode::DiameterCircle || ToolSubMode == CircleToolMode::DiameterArc;

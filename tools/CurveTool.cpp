@@ -168,6 +168,7 @@ void CCurveTool::Reset(COrvikCadView* view)
 
 void CCurveTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
 {
+    RedrawFreeCurve(view, dc);
     pointCross_.Redraw(view, dc);
     secondCross_.Redraw(view, dc);
     band_.Redraw(view, dc);
@@ -183,7 +184,7 @@ void CCurveTool::EraseFigures()
         toolAux = 0;
 }
 
-void CCurveTool::ShowCross(RubberBand& figure, COrvikCadView* view, platform::Point at)
+void CCurveTool::ShowCross(RubberBand& figure, COrvikCadView* view, FigurePoint at)
 {
     figure.Clear();
     figure.AddCross(at);
@@ -208,7 +209,7 @@ void CCurveTool::AddSplinePoint(COrvikCadView* view, platform::Point point)
     X[InputPointCount] = p.x;
     Y[InputPointCount] = p.y;
     anchor = corner = p.view;
-    ShowCross(pointCross_, view, anchor);
+    ShowCross(pointCross_, view, FigurePoint::Drawing(p.x, p.y));
     ++InputPointCount;
     Prompt(InputPointCount == 1 ? "次のポイントを指示して下さい。[マウス右クリック/中止]"
                                 : "次のポイントを指示して下さい。[マウス右クリック/終了]");
@@ -284,9 +285,7 @@ void CCurveTool::DrawSplineRubberBand(COrvikCadView* view, platform::Point mouse
     const std::vector<GeoPoint> pts = SplineBandPoints(X, Y, InputPointCount, mx, my);
     band_.Clear();
     for (std::size_t i = 1; i < pts.size(); ++i) {
-        const platform::Point a = PreviewPoint(view, pts[i - 1].x, pts[i - 1].y);
-        const platform::Point b = PreviewPoint(view, pts[i].x, pts[i].y);
-        band_.AddLine(a, b);
+        band_.AddLine(FigurePoint::Drawing(pts[i - 1].x, pts[i - 1].y), FigurePoint::Drawing(pts[i].x, pts[i].y));
     }
     band_.Show(view, xorColor);
     lastPoint = mouse;
@@ -306,11 +305,10 @@ void CCurveTool::AddArcPoint(COrvikCadView* view, platform::Point point)
     }
     if (InputPointCount == 0) {
         ForgetStepPiece();
-        anchor = p.view;
         toolAux = 0;
         X[0] = p.x;
         Y[0] = p.y;
-        ShowCross(pointCross_, view, anchor);
+        ShowCross(pointCross_, view, FigurePoint::Drawing(p.x, p.y));
         InputPointCount = 1;
         Prompt("第２端を指示して下さい。[マウス右クリック/中止]");
         return;
@@ -319,7 +317,7 @@ void CCurveTool::AddArcPoint(COrvikCadView* view, platform::Point point)
         corner = lastPoint = p.view;
         X[1] = p.x;
         Y[1] = p.y;
-        ShowCross(secondCross_, view, corner);
+        ShowCross(secondCross_, view, FigurePoint::Drawing(p.x, p.y));
         InputPointCount = 2;
         Prompt("終端を指示して下さい。[マウス右クリック/中止]");
         return;
@@ -356,10 +354,9 @@ void CCurveTool::AddArcPoint(COrvikCadView* view, platform::Point point)
     // The chain goes on from the arc's end.
     X[0] = X[2];
     Y[0] = Y[2];
-    anchor = p.view;
     toolAux = 0;
     InputPointCount = 1;
-    ShowCross(pointCross_, view, anchor);
+    ShowCross(pointCross_, view, FigurePoint::Drawing(p.x, p.y));
 }
 
 void CCurveTool::GoOnFrom(COrvikCadView* view, double x, double y)
@@ -371,10 +368,9 @@ void CCurveTool::GoOnFrom(COrvikCadView* view, double x, double y)
     EraseFigures();
     X[0] = x;
     Y[0] = y;
-    anchor = PreviewPoint(view, x, y);
     toolAux = 0;
     InputPointCount = 1;
-    ShowCross(pointCross_, view, anchor);
+    ShowCross(pointCross_, view, FigurePoint::Drawing(x, y));
     Prompt("第２端を指示して下さい。[マウス右クリック/中止]");
 }
 
@@ -394,10 +390,10 @@ void CCurveTool::DrawArcRubberBand(COrvikCadView* view, platform::Point mouse)
     const double rp = std::abs(static_cast<double>(onCircle.x - centre.x));
     if (!(rp >= 1.0) || rp > LargestArcRadius)
         return;
-    const int r = static_cast<int>(std::lround(rp));
-    const platform::Point start = PreviewPoint(view, X[0], Y[0]);
-    const platform::Point topLeft{centre.x - r, centre.y - r};
-    const platform::Point bottomRight{centre.x + r + 1, centre.y + r + 1};
+    // The circle's box and the arc's ends as drawing points.
+    const FigurePoint start = FigurePoint::Drawing(X[0], Y[0]);
+    const FigurePoint topLeft = FigurePoint::Drawing(c.cx - c.radius, c.cy + c.radius);
+    const FigurePoint bottomRight = FigurePoint::Drawing(c.cx + c.radius, c.cy - c.radius);
     band_.Clear();
     // The arc pieces run counter-clockwise as seen: a clockwise arc is
     // drawn from its end.

@@ -60,6 +60,8 @@ public:
     // ---- freehand curve ----
     void StartFreeCurve(COrvikCadView* view, platform::Point point);
     void TraceFreeCurve(COrvikCadView* view, platform::Point point);
+    // The traced curve drawn once more on dc where its points lie now.
+    void RedrawFreeCurve(COrvikCadView* view, platform::Dc& dc) const;
     void FinishFreeCurve(COrvikCadView* view);
     // Points traced so far (also those beyond the most that are kept).
     int FreePointCount() const { return freePointCount; }
@@ -79,7 +81,7 @@ private:
     void CancelArcsStep(COrvikCadView* view);
     void CancelFreeStep(COrvikCadView* view);
 
-    void ShowCross(RubberBand& figure, COrvikCadView* view, platform::Point at);
+    void ShowCross(RubberBand& figure, COrvikCadView* view, FigurePoint at);
     void EraseFigures();
 
     std::vector<GeoPoint> freePoints;  // the traced points, at most MaxFreePoints + 1 kept

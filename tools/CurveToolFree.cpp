@@ -25,7 +25,8 @@ void CCurveTool::StartFreeCurve(COrvikCadView* view, platform::Point point)
 {
     toolAux = 1;
     InputPointCount = 1;
-    lastPoint = point;
+    workX = view->XToModel(point.x);
+    workY = view->YToModel(point.y);
     freePoints.clear();
     freePoints.push_back({view->XToModel(point.x), view->YToModel(point.y)});
     freePointCount = 1;
@@ -37,18 +38,36 @@ void CCurveTool::TraceFreeCurve(COrvikCadView* view, platform::Point point)
         auto dc = view->GetClientDc();
         const platform::Rop2 kept = dc->SetRop2(platform::Rop2::CopyPen);
         const platform::Pen oldPen = dc->SelectPen(TracePen());
-        dc->MoveTo(lastPoint.x, lastPoint.y);
+        // From the last point traced, where it lies now.
+        const platform::Point from = PreviewPoint(view, workX, workY);
+        dc->MoveTo(from.x, from.y);
         dc->LineTo(point.x, point.y);
         dc->SelectPen(oldPen);
         dc->SetRop2(kept);
     }
     ++InputPointCount;
-    lastPoint = point;
+    workX = view->XToModel(point.x);
+    workY = view->YToModel(point.y);
     // Points past the most a curve may hold are only counted: the curve
     // is refused at the release, and the list stays bounded.
     if (freePointCount <= MaxFreePoints)
         freePoints.push_back({view->XToModel(point.x), view->YToModel(point.y)});
     ++freePointCount;
+}
+
+void CCurveTool::RedrawFreeCurve(COrvikCadView* view, platform::Dc& dc) const
+{
+    if (!view || toolAux != 1 || ToolSubMode != CurveToolMode::Freehand || freePoints.size() < 2)
+        return;
+    std::vector<platform::Point> pixels;
+    pixels.reserve(freePoints.size());
+    for (const GeoPoint& p : freePoints)
+        pixels.push_back(PreviewPoint(view, p.x, p.y));
+    const platform::Rop2 kept = dc.SetRop2(platform::Rop2::CopyPen);
+    const platform::Pen oldPen = dc.SelectPen(TracePen());
+    dc.Polyline(pixels);
+    dc.SelectPen(oldPen);
+    dc.SetRop2(kept);
 }
 
 void CCurveTool::FinishFreeCurve(COrvikCadView* view)

@@ -180,14 +180,12 @@ void CDrawTool::DrawMarker(COrvikCadView* view, int kind, platform::Point at)
 
 void CDrawTool::RedrawMagnetMarker(COrvikCadView* view, platform::Dc& dc)
 {
-    if (magnetKind != 0 && view && markerView_.data() == static_cast<QWidget*>(view))
-        DrawMarkerOn(dc, magnetKind, markerDevice);
-}
-
-void CDrawTool::ViewMapped(COrvikCadView* view)
-{
-    if (magnetKind != 0 && view && markerView_.data() == static_cast<QWidget*>(view))
-        markerDevice = PreviewPoint(view, markerPoint[0], markerPoint[1]);
+    if (magnetKind == 0 || !view || markerView_.data() != static_cast<QWidget*>(view))
+        return;
+    // A scroll or a zoom repaints the view whole: the marker comes back at
+    // its snap point, and is erased there.
+    markerDevice = PreviewPoint(view, markerPoint[0], markerPoint[1]);
+    DrawMarkerOn(dc, magnetKind, markerDevice);
 }
 
 void CDrawTool::EraseMagnetMarker(COrvikCadView* view)

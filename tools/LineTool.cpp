@@ -319,7 +319,8 @@ void CLineTool::OnMouseMove(COrvikCadView* view, unsigned, platform::Point* poin
     if (!view || !point)
         return;
     const platform::Point p = *point;
-    lastMouse = p;
+    lastMouse[0] = view->XToModel(p.x);
+    lastMouse[1] = view->YToModel(p.y);
     const SubModeRow* row = RowOf(ToolSubMode);
     if (row && InputPointCount >= 1)
         RunStep(*this, row->step.move, view, p);

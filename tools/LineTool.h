@@ -60,7 +60,6 @@ public:
     void Reset(COrvikCadView* view) override;
     void ErasePreview(COrvikCadView* view) override;
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
-    void ViewMapped(COrvikCadView* view) override;
     NumericInputOffer NumericInputAt(int step) const override;
     void GoOnFrom(COrvikCadView* view, double x, double y) override;
 
@@ -109,7 +108,7 @@ public:
     int readoutIndex = 0;                    // input point the read-out on screen measures from
     int16_t previewShown = 0;                // the running operation has drawn its start cross / band
     int16_t tangentIsCircle[2] = {0, 0};
-    platform::Point lastMouse{};             // view point of the last mouse move
+    double lastMouse[2] = {};                // drawing point under the pointer at its last move
 
     // The direction of a fixed-angle line in the quadrant of (dx, dy):
     // LineAngle mirrored into it. Degrees.
@@ -118,9 +117,10 @@ public:
     // my): where the ray meets the vertical or horizontal line through it;
     // rayLength is the ray's length in model units.
     static GeoPoint FixedAngleEnd(double sx, double sy, double mx, double my, double rayLength);
-    // The axis-constrained end for a view point c seen from `anchor`; sets
-    // toolAux (1 horizontal, 0 vertical). A tie is horizontal.
-    platform::Point AxisEnd(platform::Point c);
+    // The axis-constrained end for a view point c seen from the start where
+    // it lies now; sets toolAux (1 horizontal, 0 vertical). A tie is
+    // horizontal.
+    platform::Point AxisEnd(const COrvikCadView* view, platform::Point c);
 
 private:
 
@@ -205,9 +205,14 @@ private:
 
     // ---- figures drawn with the not-XOR mix (LineToolXor.cpp) ----
     // The band from a to b replaces the one shown.
-    void ShowBand(COrvikCadView* view, platform::Point a, platform::Point b);
+    void ShowBand(COrvikCadView* view, FigurePoint a, FigurePoint b);
     void EraseBand();
-    void ShowStartCross(COrvikCadView* view, platform::Point at);
+    void ShowStartCross(COrvikCadView* view, FigurePoint at);
+    // The drawing point a line or a chain's next segment starts from.
+    FigurePoint Start() const { return FigurePoint::Drawing(X[0], Y[0]); }
+    // The band's moving end: the pointer as last seen once the band follows
+    // it, else the start.
+    FigurePoint BandEnd() const { return XorPreviewShown == 1 ? FigurePoint(corner) : Start(); }
     void EraseStartCross();
     void EraseBandAndCross()
     {

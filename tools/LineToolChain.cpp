@@ -73,7 +73,7 @@ void CLineTool::ClickContinuousLine(int width, COrvikCadView* view, platform::Po
     if (p.view == StartPixel(view)) {
         // Nothing to add: the chain goes on from the same start.
         NumericInputPending = 0;
-        ShowStartCross(view, anchor);
+        ShowStartCross(view, Start());
         previewShown = 1;
         return;
     }
@@ -102,7 +102,7 @@ void CLineTool::ClickContinuousLine(int width, COrvikCadView* view, platform::Po
     X[0] = ex;
     Y[0] = ey;
     anchor = corner = endView;
-    ShowStartCross(view, anchor);
+    ShowStartCross(view, Start());
 }
 
 void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform::Point point)
@@ -140,7 +140,7 @@ void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform
     EraseBandAndCross();
     if (p.view == StartPixel(view)) {
         NumericInputPending = 0;
-        ShowStartCross(view, anchor);
+        ShowStartCross(view, Start());
         previewShown = 1;
         return;
     }
@@ -167,7 +167,7 @@ void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform
     X[0] = e.x;
     Y[0] = e.y;
     anchor = corner = PreviewPoint(view, e.x, e.y);
-    ShowStartCross(view, anchor);
+    ShowStartCross(view, Start());
 }
 
 void CLineTool::KeepChainPiece(COrvikCadView* view, int width, const CEntity* line, double sx, double sy,

@@ -112,7 +112,7 @@ void CLineTool::DrawParallelPreview(COrvikCadView* view, platform::Point mouse)
         EraseBand();
         return;
     }
-    ShowBand(view, PreviewPoint(view, s.x1, s.y1), PreviewPoint(view, s.x2, s.y2));
+    ShowBand(view, FigurePoint::Drawing(s.x1, s.y1), FigurePoint::Drawing(s.x2, s.y2));
 }
 
 void CLineTool::ClickParallel(COrvikCadView* view, platform::Point point)
@@ -142,7 +142,7 @@ void CLineTool::ClickParallel(COrvikCadView* view, platform::Point point)
     GeoPoint p;
     if (NumericInputPending == 1) {
         // The typed distance goes to the mouse's side of the reference.
-        const double mx = view->XToModel(lastMouse.x), my = view->YToModel(lastMouse.y);
+        const double mx = lastMouse[0], my = lastMouse[1];
         const PointResult f = PerpendicularFoot(mx, my, workX, workY, workValue1);
         const PointResult t = f.status == 0 ? OffsetPointFromSegment(0, f.x, f.y, mx, my, NumericInputValue)
                                             : PointResult{1, 0.0, 0.0};

@@ -56,7 +56,7 @@ void CLineTool::DrawPerpendicularGuidePreview(COrvikCadView* view, platform::Poi
     // the foot from the picked point.
     const double n = std::hypot(workX, workY);
     const double ux = workX / n * GuideHalfLength, uy = workY / n * GuideHalfLength;
-    ShowBand(view, PreviewPoint(view, f.x - ux, f.y - uy), PreviewPoint(view, f.x + ux, f.y + uy));
+    ShowBand(view, FigurePoint::Drawing(f.x - ux, f.y - uy), FigurePoint::Drawing(f.x + ux, f.y + uy));
     if (replacing && ToolSubMode == LineToolMode::Perpendicular && LengthReadoutEnabled && LineMode == 0) {
         readoutIndex = 2;
         ShowReadout(view, Readout::From, f.x, f.y, 2);
@@ -74,7 +74,7 @@ void CLineTool::DrawPerpendicularSegmentPreview(COrvikCadView* view, platform::P
         EraseBand();
         return;
     }
-    ShowBand(view, PreviewPoint(view, X[index], Y[index]), PreviewPoint(view, f.x, f.y));
+    ShowBand(view, FigurePoint::Drawing(X[index], Y[index]), FigurePoint::Drawing(f.x, f.y));
     if (replacing && LengthReadoutEnabled && LineMode == 0) {
         readoutIndex = index;
         ShowReadout(view, Readout::From, f.x, f.y, index);
@@ -88,7 +88,7 @@ void CLineTool::DrawBaseMarker(COrvikCadView* view)
     if (cross_.Shown())
         EraseStartCross();
     else
-        ShowStartCross(view, PreviewPoint(view, X[2], Y[2]));
+        ShowStartCross(view, FigurePoint::Drawing(X[2], Y[2]));
 }
 
 // ---- clicks ----

@@ -78,14 +78,15 @@ GeoPoint CLineTool::FixedAngleEnd(double sx, double sy, double mx, double my, do
     return {e.x, e.y};
 }
 
-platform::Point CLineTool::AxisEnd(platform::Point c)
+platform::Point CLineTool::AxisEnd(const COrvikCadView* view, platform::Point c)
 {
-    if (std::abs(anchor.x - c.x) >= std::abs(anchor.y - c.y)) {
+    const platform::Point start = StartPixel(view);
+    if (std::abs(start.x - c.x) >= std::abs(start.y - c.y)) {
         toolAux = 1;
-        return {c.x, anchor.y};
+        return {c.x, start.y};
     }
     toolAux = 0;
-    return {anchor.x, c.y};
+    return {start.x, c.y};
 }
 
 // ---- rubber bands ----
@@ -96,12 +97,13 @@ void CLineTool::DrawFreeRubberBand(COrvikCadView* view, platform::Point mouse)
         EraseBand();
         corner = mouse;
     }
-    ShowBand(view, anchor, corner);
+    ShowBand(view, Start(), BandEnd());
     XorPreviewShown = 1;
 }
 
 void CLineTool::DrawFixedLengthPreview(COrvikCadView* view, platform::Point mouse, bool withAngle)
 {
+    FigurePoint end = Start();
     if (XorPreviewShown == 1) {
         EraseBand();
         const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
@@ -121,25 +123,28 @@ void CLineTool::DrawFixedLengthPreview(COrvikCadView* view, platform::Point mous
             e = {r.x, r.y};
         }
         corner = PreviewPoint(view, e.x, e.y);
+        end = FigurePoint::Drawing(e.x, e.y);
     }
-    ShowBand(view, anchor, corner);
+    ShowBand(view, Start(), end);
     XorPreviewShown = 1;
 }
 
 void CLineTool::DrawFixedAnglePreview(COrvikCadView* view, platform::Point mouse)
 {
+    FigurePoint end = Start();
     if (XorPreviewShown == 1) {
         EraseBand();
         const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
         const double ray = 1000.0 / view->MappingZoom() * view->MappingScale();
         const GeoPoint e = FixedAngleEnd(X[0], Y[0], mx, my, ray);
         corner = PreviewPoint(view, e.x, e.y);
+        end = FigurePoint::Drawing(e.x, e.y);
         if (LengthReadoutEnabled) {
             readoutIndex = 0;
             ShowReadout(view, Readout::From, e.x, e.y, 0);
         }
     }
-    ShowBand(view, anchor, corner);
+    ShowBand(view, Start(), end);
     XorPreviewShown = 1;
 }
 
@@ -166,7 +171,8 @@ void CLineTool::DrawAxisPreview(COrvikCadView* view, platform::Point mouse)
             corner = mouse;
         }
     }
-    ShowBand(view, anchor, AxisEnd(corner));
+    const platform::Point axisEnd = AxisEnd(view, XorPreviewShown == 1 ? corner : StartPixel(view));
+    ShowBand(view, Start(), XorPreviewShown == 1 ? FigurePoint(axisEnd) : Start());
     XorPreviewShown = 1;
     if (LengthReadoutEnabled && LineLengthGiven == 0 && LineMode != 0)
         ShowReadout(view, Readout::AxisLabel, mx, my, toolAux);

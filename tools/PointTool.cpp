@@ -273,7 +273,10 @@ void CPointTool::AddPointAtDistanceAlong(COrvikCadView* view, platform::Point po
         Prompt("移動する直線・円・円弧を指示して下さい。");
     } else {
         toolAux = EntityType::Point;
-        anchor = point;
+        // The side of the point the line's click was on, as a drawing
+        // point: a scroll or a zoom before the value is typed keeps it.
+        workX = view->XToModel(point.x);
+        workY = view->YToModel(point.y);
         Prompt("直線・円・円弧上の点を指示して下さい。");
     }
     DrawInState(view, picked, EntityState::Highlighted);
@@ -351,7 +354,7 @@ void CPointTool::AddPointAtDistanceAlong(COrvikCadView* view, platform::Point po
     PointResult r;
     if (pointtool::IsLineType(type)) {
         const LineResult l = LineFromPoints(line.x1, line.y1, line.x2, line.y2);
-        const double ax = view->XToModel(anchor.x), ay = view->YToModel(anchor.y);
+        const double ax = workX, ay = workY;
         r = l.status != 0 ? PointResult{-1, x, y}
                           : PointOnLineAtDistance(DirectionCode(x, y, ax, ay), x, y, l.a, l.b, l.c, value);
     } else if (pointtool::IsCircleType(type)) {

@@ -392,7 +392,7 @@ void CPolyTool::AddPolygon(COrvikCadView* view, platform::Point point)
             MessageBeep(1);
             if (!cross_.Shown()) {
                 cross_.Clear();
-                cross_.AddCross(anchor);
+                cross_.AddCross(FigurePoint::Drawing(X[0], Y[0]));
                 cross_.Show(view, xorColor);
             }
             polygonPreviewShown = 1;
@@ -407,7 +407,7 @@ void CPolyTool::AddPolygon(COrvikCadView* view, platform::Point point)
         angleGiven = 0;
         givenAngle = 0.0;
         InputPointCount = 2;
-        corner = anchor;
+        corner = StartPixel(view);
         directionMoved = 0;
         auxPreviewShown = 0;
         polygonPreviewShown = 1;

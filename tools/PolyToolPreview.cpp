@@ -87,12 +87,16 @@ void CPolyTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
 void CPolyTool::DrawBoxRubberBand(COrvikCadView* view, platform::Point mouse)
 {
     band_.Clear();
-    int x1 = anchor.x, y1 = anchor.y, x2 = mouse.x, y2 = mouse.y;
-    NormalizeRect(x1, y1, x2, y2);
-    band_.AddLine({x1, y1}, {x2, y1});
-    band_.AddLine({x2, y1}, {x2, y2});
-    band_.AddLine({x2, y2}, {x1, y2});
-    band_.AddLine({x1, y2}, {x1, y1});
+    // From the top left corner round, as on screen: the drawing's y runs
+    // upwards.
+    double x1 = X[0], y1 = Y[0], x2 = view->XToModel(mouse.x), y2 = view->YToModel(mouse.y);
+    NormalizeWorldRect(x1, y1, x2, y2);
+    const FigurePoint topLeft = FigurePoint::Drawing(x1, y2), topRight = FigurePoint::Drawing(x2, y2);
+    const FigurePoint bottomRight = FigurePoint::Drawing(x2, y1), bottomLeft = FigurePoint::Drawing(x1, y1);
+    band_.AddLine(topLeft, topRight);
+    band_.AddLine(topRight, bottomRight);
+    band_.AddLine(bottomRight, bottomLeft);
+    band_.AddLine(bottomLeft, topLeft);
     band_.Show(view, xorColor, platform::PenStyle::Dot);
     corner = mouse;
     XorPreviewShown = 1;
@@ -101,7 +105,7 @@ void CPolyTool::DrawBoxRubberBand(COrvikCadView* view, platform::Point mouse)
 void CPolyTool::DrawBaseLineRubberBand(COrvikCadView* view, platform::Point mouse)
 {
     band_.Clear();
-    band_.AddLine(anchor, mouse);
+    band_.AddLine(FigurePoint::Drawing(X[0], Y[0]), mouse);
     band_.Show(view, xorColor);
     corner = mouse;
     XorPreviewShown = 1;
@@ -111,9 +115,9 @@ void CPolyTool::DrawParallelogramPreview(COrvikCadView* view, platform::Point mo
 {
     const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
     const GeoPoint q = ParallelogramFourth(mx, my);
-    const platform::Point p0 = PreviewPoint(view, X[0], Y[0]);
-    const platform::Point p1 = PreviewPoint(view, X[1], Y[1]);
-    const platform::Point pq = PreviewPoint(view, q.x, q.y);
+    const FigurePoint p0 = FigurePoint::Drawing(X[0], Y[0]);
+    const FigurePoint p1 = FigurePoint::Drawing(X[1], Y[1]);
+    const FigurePoint pq = FigurePoint::Drawing(q.x, q.y);
     preview_.Clear();
     preview_.AddLine(p0, p1);
     preview_.AddLine(mouse, pq);
@@ -126,12 +130,11 @@ void CPolyTool::DrawParallelogramPreview(COrvikCadView* view, platform::Point mo
 
 void CPolyTool::DrawRadiusRubberBand(COrvikCadView* view, platform::Point mouse)
 {
-    const double r = std::hypot(static_cast<double>(mouse.x - anchor.x), static_cast<double>(mouse.y - anchor.y));
-    const int ri = static_cast<int>(std::lround(std::min(r, 1.0e6)));
+    const FigurePoint centre = FigurePoint::Drawing(X[0], Y[0]);
     band_.Clear();
-    if (ri > 0)
-        band_.AddEllipse({anchor.x - ri, anchor.y - ri}, {anchor.x + ri + 1, anchor.y + ri + 1});
-    band_.AddLine(anchor, mouse);
+    if (!SamePixel(mouse, StartPixel(view)))
+        band_.AddCircle(centre, mouse);
+    band_.AddLine(centre, mouse);
     band_.Show(view, xorColor);
     corner = mouse;
     XorPreviewShown = 1;
@@ -139,7 +142,7 @@ void CPolyTool::DrawRadiusRubberBand(COrvikCadView* view, platform::Point mouse)
 
 void CPolyTool::DrawPolygonPreview(COrvikCadView* view, platform::Point mouse)
 {
-    if (SamePixel(mouse, anchor)) {
+    if (SamePixel(mouse, StartPixel(view))) {
         // No direction while the mouse stands on the centre.
         preview_.Erase();
         auxPreviewShown = 0;
@@ -151,11 +154,11 @@ void CPolyTool::DrawPolygonPreview(COrvikCadView* view, platform::Point mouse)
     const double r = std::hypot(X[1] - X[0], Y[1] - Y[0]);
     const std::vector<GeoPoint> v = PolygonVertices(X[0], Y[0], r, theta, vertexCount);
     preview_.Clear();
-    preview_.AddLine(anchor, mouse);
+    preview_.AddLine(FigurePoint::Drawing(X[0], Y[0]), mouse);
     for (std::size_t i = 0; i < v.size(); ++i) {
         const GeoPoint& a = v[i];
         const GeoPoint& b = v[(i + 1) % v.size()];
-        preview_.AddLine(PreviewPoint(view, a.x, a.y), PreviewPoint(view, b.x, b.y));
+        preview_.AddLine(FigurePoint::Drawing(a.x, a.y), FigurePoint::Drawing(b.x, b.y));
     }
     preview_.Show(view, xorColor);
     corner = lastPoint = mouse;

@@ -95,9 +95,11 @@ void CTextTool::MoveLeaderStep(COrvikCadView* view, platform::Point p)
 {
     if (InputPointCount <= 0)
         return;
+    // From the leader's first point, where it lies now, to the pointer.
+    const FigurePoint start = FigurePoint::Drawing(X[0], Y[0]);
     if (XorPreviewShown == 1)
         corner = p;
-    ShowBand(view, anchor, corner);
+    ShowBand(view, start, XorPreviewShown == 1 ? FigurePoint(corner) : start);
     XorPreviewShown = 1;
 }
 
@@ -218,7 +220,7 @@ void CTextTool::AddLeaderPoint(COrvikCadView* view, platform::Point point)
     if (i == 0) {
         anchor = corner = at;
         EraseBandAndCross();
-        ShowCross(view, anchor);
+        ShowCross(view, FigurePoint::Drawing(x, y));
         InputPointCount = 1;
         Prompt("指示線の終端を指示して下さい。");
         return;
@@ -334,12 +336,12 @@ void CTextTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
     cross_.Redraw(view, dc);
 }
 
-void CTextTool::ShowBand(COrvikCadView* view, platform::Point a, platform::Point b)
+void CTextTool::ShowBand(COrvikCadView* view, FigurePoint a, FigurePoint b)
 {
     band_.ShowLine(view, xorColor, a, b);
 }
 
-void CTextTool::ShowCross(COrvikCadView* view, platform::Point at)
+void CTextTool::ShowCross(COrvikCadView* view, FigurePoint at)
 {
     cross_.ShowCross(view, xorColor, at);
 }

@@ -76,8 +76,8 @@ private:
     bool PlaceTextBox(COrvikCadView* view, platform::Point at);
     static void HideTextBox(COrvikCadView* view);
 
-    void ShowBand(COrvikCadView* view, platform::Point a, platform::Point b);
-    void ShowCross(COrvikCadView* view, platform::Point at);
+    void ShowBand(COrvikCadView* view, FigurePoint a, FigurePoint b);
+    void ShowCross(COrvikCadView* view, FigurePoint at);
     void EraseBandAndCross();
 
     RubberBand band_;

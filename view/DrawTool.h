@@ -121,11 +121,6 @@ public:
     // figures on screen once more onto dc, so that erasing them later leaves
     // nothing.
     virtual void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc);
-    // The view's mapping has changed (a scroll, a zoom) and the view is
-    // about to paint itself whole: the tool's figures in it are laid out
-    // again where what they stand for now lies. The magnet marker follows
-    // its point.
-    virtual void ViewMapped(COrvikCadView* view);
     // The typed input of the current sub-mode at `step` (points taken); a
     // tool without typed input offers none and asks for a length.
     virtual NumericInputOffer NumericInputAt(int step) const;
@@ -229,8 +224,9 @@ public:
     TakenPoint TakePoint(COrvikCadView* view, platform::Point point, int filter = 0);
     // A point given by typed values: the model point as it is.
     static TakenPoint TypedPoint(const COrvikCadView* view, double x, double y);
-    // Draws the marker once more on dc when it is shown in view: after dc
-    // repainted (part of) the view, this puts it back there.
+    // Draws the marker once more on dc when it is shown in view, where its
+    // point lies now: after dc repainted (part of) the view, or the whole
+    // view for a new mapping (a scroll, a zoom), this puts it back there.
     void RedrawMagnetMarker(COrvikCadView* view, platform::Dc& dc);
     // Forgets a marker of view without drawing: the view was drawn afresh
     // and the marker is no longer on screen.
@@ -262,7 +258,7 @@ public:
     int workInt0 = 0, workInt1 = 0;
     double workValue2 = 0.0, workValue3 = 0.0, workValue4 = 0.0;
     int magnetKind = 0;             // SnapKind of the marker on screen; 0 none
-    platform::Point markerDevice{}; // where the marker was drawn (view point)
+    platform::Point markerDevice{}; // where the marker was last drawn (view point)
     double markerPoint[2] = {};     // model point of the marker
     int readoutKind = 1;            // a length read-out is on screen (tool's meaning)
     double readoutPos[2] = {};      // model point the read-out was drawn for

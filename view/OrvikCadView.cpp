@@ -253,7 +253,6 @@ bool COrvikCadView::ResetToBaseView(int redraw)
     if (drawn) {
         RedrawOnClientDc();
     } else {
-        ToolFiguresFollowMapping();
         auto dc = GetClientDc();
         dc->FillRect(dc->GetClipBox(), platform::Brush::Solid(colors[0]));
     }

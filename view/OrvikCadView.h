@@ -308,9 +308,6 @@ public:
     // The end of a step: an entity the tool left shown in another state
     // than its own is drawn in its own, and none is remembered any more.
     void GiveBackStepMarks();
-    // After a scroll or a zoom, before the whole client is painted again:
-    // the current tool lays its figures out at their present places.
-    void ToolFiguresFollowMapping();
     // Numeric input (ViewNumericInput.cpp): the Space key opens it in the
     // steps that offer it; the context command in any step; the scale
     // factor for the transform tool.

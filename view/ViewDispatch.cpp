@@ -389,12 +389,6 @@ void COrvikCadView::GiveBackStepMarks()
             DrawEntity(*dc, entity, entity->state);
 }
 
-void COrvikCadView::ToolFiguresFollowMapping()
-{
-    if (CDrawTool* tool = FindCurrentTool())
-        tool->ViewMapped(this);
-}
-
 void COrvikCadView::OnActivateView(bool activate, CView* activated, CView* deactivated)
 {
     CView::OnActivateView(activate, activated, deactivated);

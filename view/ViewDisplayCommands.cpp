@@ -48,7 +48,6 @@ CEntity* FindGridRecord(COrvikCadDoc* doc)
 
 void COrvikCadView::RedrawOnClientDc()
 {
-    ToolFiguresFollowMapping();
     {
         auto dc = GetClientDc();
         dc->FillRect(dc->GetClipBox(), platform::Brush::Solid(colors[0]));
@@ -284,7 +283,6 @@ void COrvikCadView::OnScrollUp()
     if (TextBoxOpen)
         return;
     scrollY -= clientW / 4;
-    ToolFiguresFollowMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -294,7 +292,6 @@ void COrvikCadView::OnScrollDown()
     if (TextBoxOpen)
         return;
     scrollY += clientW / 4;
-    ToolFiguresFollowMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -304,7 +301,6 @@ void COrvikCadView::OnScrollLeft()
     if (TextBoxOpen)
         return;
     scrollX += clientH / 2;
-    ToolFiguresFollowMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -314,7 +310,6 @@ void COrvikCadView::OnScrollRight()
     if (TextBoxOpen)
         return;
     scrollX -= clientH / 2;
-    ToolFiguresFollowMapping();
     Buffer().InvalidateAll(true);
     update();
 }
