@@ -193,10 +193,12 @@ void CLineTool::GoOnFrom(COrvikCadView* view, double x, double y)
     X[0] = x;
     Y[0] = y;
     anchor = corner = PreviewPoint(view, x, y);
-    ShowStartCross(view, anchor);
+    ShowStartCross(view, FigurePoint::Drawing(x, y));
     previewShown = 1;
-    if (banded)
-        OnMouseMove(view, 0, &lastMouse);
+    if (banded) {
+        platform::Point pointer = PreviewPoint(view, lastMouse[0], lastMouse[1]);
+        OnMouseMove(view, 0, &pointer);
+    }
 }
 
 // ---- side lines of a line with width ----

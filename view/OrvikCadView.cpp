@@ -253,6 +253,7 @@ bool COrvikCadView::ResetToBaseView(int redraw)
     if (drawn) {
         RedrawOnClientDc();
     } else {
+        PointerFollowsMapping();
         auto dc = GetClientDc();
         dc->FillRect(dc->GetClipBox(), platform::Brush::Solid(colors[0]));
     }

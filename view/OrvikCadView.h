@@ -308,6 +308,11 @@ public:
     // The end of a step: an entity the tool left shown in another state
     // than its own is drawn in its own, and none is remembered any more.
     void GiveBackStepMarks();
+    // After a scroll or a zoom in the middle of a step, before the client is
+    // painted again: a tool's figures lay themselves out at their drawing
+    // points; what follows the pointer (a band's free end) is taken to the
+    // pointer where the last move left it, as that move would take it now.
+    void PointerFollowsMapping();
     // Numeric input (ViewNumericInput.cpp): the Space key opens it in the
     // steps that offer it; the context command in any step; the scale
     // factor for the transform tool.
@@ -442,6 +447,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The pointer as the last mouse move gave it, and the mapping then.
+    platform::Point pointerAt_{};
+    unsigned pointerFlags_ = 0;
+    ViewMapping pointerMapping_{};
+    bool pointerSeen_ = false;
+
     // The drawing window may still be settling into its final size (the
     // window manager maximises asynchronously) when the first update fits
     // the paper; until the user acts, a size change fits it again.

@@ -255,6 +255,10 @@ void COrvikCadView::OnRButtonUp(unsigned, platform::Point point)
 void COrvikCadView::OnMouseMove(unsigned flags, platform::Point point)
 {
     platform::Point p = ClientToLogical(*this, point);
+    pointerAt_ = p;
+    pointerFlags_ = flags;
+    pointerMapping_ = Mapping();
+    pointerSeen_ = true;
     if (mouseMode == 0) {
         if (CDrawTool* tool = FindCurrentTool()) {
             tool->xorColor = colors[3];
@@ -387,6 +391,19 @@ void COrvikCadView::GiveBackStepMarks()
     for (const auto& [entity, mark] : left)
         if (doc->list.Holds(entity, mark.slot, mark.serial))
             DrawEntity(*dc, entity, entity->state);
+}
+
+void COrvikCadView::PointerFollowsMapping()
+{
+    if (!pointerSeen_ || Mapping() == pointerMapping_)
+        return;
+    pointerMapping_ = Mapping();
+    if (InputPointCount <= 0 || mouseMode != 0)
+        return;
+    if (CDrawTool* tool = FindCurrentTool()) {
+        platform::Point p = pointerAt_;
+        tool->OnMouseMove(this, pointerFlags_, &p);
+    }
 }
 
 void COrvikCadView::OnActivateView(bool activate, CView* activated, CView* deactivated)

@@ -48,6 +48,7 @@ CEntity* FindGridRecord(COrvikCadDoc* doc)
 
 void COrvikCadView::RedrawOnClientDc()
 {
+    PointerFollowsMapping();
     {
         auto dc = GetClientDc();
         dc->FillRect(dc->GetClipBox(), platform::Brush::Solid(colors[0]));
@@ -283,6 +284,7 @@ void COrvikCadView::OnScrollUp()
     if (TextBoxOpen)
         return;
     scrollY -= clientW / 4;
+    PointerFollowsMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -292,6 +294,7 @@ void COrvikCadView::OnScrollDown()
     if (TextBoxOpen)
         return;
     scrollY += clientW / 4;
+    PointerFollowsMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -301,6 +304,7 @@ void COrvikCadView::OnScrollLeft()
     if (TextBoxOpen)
         return;
     scrollX += clientH / 2;
+    PointerFollowsMapping();
     Buffer().InvalidateAll(true);
     update();
 }
@@ -310,6 +314,7 @@ void COrvikCadView::OnScrollRight()
     if (TextBoxOpen)
         return;
     scrollX -= clientH / 2;
+    PointerFollowsMapping();
     Buffer().InvalidateAll(true);
     update();
 }
