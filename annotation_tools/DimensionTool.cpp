@@ -129,9 +129,8 @@ void CDimensionTool::MovePerimeter(COrvikCadView* view, platform::Point point)
 {
     if (!placingDimLine)
         return;
-    corner = point;
-    lastCursor_ = point;
-    curveBand_.ShowLine(view, xorColor, anchor, point);
+    lastCursor_ = ModelOf(view, point);
+    curveBand_.ShowLine(view, xorColor, FigurePoint::Drawing(leaderStart[0], leaderStart[1]), point);
 }
 
 void CDimensionTool::MoveRadius(COrvikCadView* view, platform::Point point)
@@ -179,11 +178,7 @@ void CDimensionTool::CancelChain(COrvikCadView* view)
         segment_[2] = x;
         segment_[3] = Y[hi];
     }
-    if (view) {
-        anchor = PreviewPoint(view, segment_[0], segment_[1]);
-        corner = PreviewPoint(view, segment_[2], segment_[3]);
-    }
-    lastCursor_ = corner;
+    lastCursor_ = {segment_[2], segment_[3]};
     placingDimLine = 1;
     Prompt(vertical ? "寸法線位置を指示して下さい。" : "寸法線位置を指定指定してください。");
     OperationRestarted = 1;
@@ -289,18 +284,15 @@ CEntity* CDimensionTool::AddDimension(COrvikCadView* view, DimensionRecord& reco
     return added;
 }
 
-int CDimensionTool::ProjectPoint(COrvikCadView* view, platform::Point cursor, platform::Point& p1,
-                                 platform::Point& p2, DimensionLine* line)
+GeoPoint CDimensionTool::ModelOf(const COrvikCadView* view, platform::Point point)
 {
-    const DimensionLine l = ProjectDimensionLine(segment_[0], segment_[1], segment_[2], segment_[3],
-                                                 view->XToModel(cursor.x), view->YToModel(cursor.y));
-    if (line)
-        *line = l;
-    if (l.status != 0)
-        return l.status;
-    p1 = PreviewPoint(view, l.x1, l.y1);
-    p2 = PreviewPoint(view, l.x2, l.y2);
-    return 0;
+    return {view->XToModel(point.x), view->YToModel(point.y)};
+}
+
+int CDimensionTool::ProjectPoint(GeoPoint cursor, DimensionLine& line) const
+{
+    line = ProjectDimensionLine(segment_[0], segment_[1], segment_[2], segment_[3], cursor.x, cursor.y);
+    return line.status;
 }
 
 void CDimensionTool::AskForDimensionLine()
@@ -315,9 +307,10 @@ void CDimensionTool::AskForDimensionLine()
 
 DimensionLine CDimensionTool::LineAtLastCursor(COrvikCadView* view, platform::Point& first)
 {
-    platform::Point second{};
     DimensionLine line;
-    if (ProjectPoint(view, lastCursor_, first, second, &line) != 0) {
+    if (ProjectPoint(lastCursor_, line) == 0) {
+        first = PreviewPoint(view, line.x1, line.y1);
+    } else {
         line.x1 = segment_[0];
         line.y1 = segment_[1];
         line.x2 = segment_[2];
@@ -328,25 +321,29 @@ DimensionLine CDimensionTool::LineAtLastCursor(COrvikCadView* view, platform::Po
 
 void CDimensionTool::ShowLineBand(COrvikCadView* view, platform::Point cursor)
 {
-    corner = cursor;
-    lastCursor_ = cursor;
-    lineBand_.ShowLine(view, xorColor, anchor, cursor);
+    lastCursor_ = ModelOf(view, cursor);
+    // From the last point taken to the pointer.
+    lineBand_.ShowLine(view, xorColor, InputAt(std::clamp(InputPointCount - 1, 0, MaxInputPoints - 1)), cursor);
     XorPreviewShown = 1;
 }
 
 void CDimensionTool::ShowDimLinePreview(COrvikCadView* view, platform::Point cursor)
 {
-    lastCursor_ = cursor;
-    platform::Point p1{}, p2{};
-    if (ProjectPoint(view, cursor, p1, p2) != 0) {
+    lastCursor_ = ModelOf(view, cursor);
+    DimensionLine line;
+    if (ProjectPoint(lastCursor_, line) != 0) {
         dimBand_.Erase();
         return;
     }
+    // The measured segment, the dimension line and the two lines between.
+    const FigurePoint a = FigurePoint::Drawing(segment_[0], segment_[1]);
+    const FigurePoint b = FigurePoint::Drawing(segment_[2], segment_[3]);
+    const FigurePoint p1 = FigurePoint::Drawing(line.x1, line.y1), p2 = FigurePoint::Drawing(line.x2, line.y2);
     dimBand_.Clear();
-    dimBand_.AddLine(anchor, corner);
+    dimBand_.AddLine(a, b);
     dimBand_.AddLine(p1, p2);
-    dimBand_.AddLine(corner, p2);
-    dimBand_.AddLine(anchor, p1);
+    dimBand_.AddLine(b, p2);
+    dimBand_.AddLine(a, p1);
     dimBand_.Show(view, xorColor);
 }
 

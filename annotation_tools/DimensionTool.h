@@ -13,6 +13,7 @@
 // model/DimensionRecord.h.
 
 #include "model/DimensionRecord.h"
+#include "model/GeometryTypes.h"
 #include "toolkit/RubberBand.h"
 #include "toolkit/SubModeSteps.h"
 #include "view/DrawTool.h"
@@ -62,11 +63,10 @@ public:
     void AddAngleDimension(COrvikCadView* view, platform::Point point);
     void AreaDimension(COrvikCadView* view, platform::Point point);
 
-    // The dimension line through the cursor (view point) parallel to the
-    // measured segment held in segment_: 0 and its two ends as view points,
-    // else the code of ProjectDimensionLine. line gets the model ends.
-    int ProjectPoint(COrvikCadView* view, platform::Point cursor, platform::Point& p1, platform::Point& p2,
-                     DimensionLine* line = nullptr);
+    // The dimension line through the cursor (a drawing point) parallel to
+    // the measured segment held in segment_: 0 with its model ends in line,
+    // else the code of ProjectDimensionLine.
+    int ProjectPoint(GeoPoint cursor, DimensionLine& line) const;
 
     // One sub-mode: its first prompt, its click, its preview, its own part
     // of the right button (the rest is common to all), and whether the
@@ -151,7 +151,11 @@ private:
 
     // Model ends of the measured segment the dimension-line preview follows.
     double segment_[4] = {};
-    platform::Point lastCursor_{};  // the last previewed cursor position
+    GeoPoint lastCursor_{};         // the drawing point of the last previewed cursor position
+    // The drawing point under a view point.
+    static GeoPoint ModelOf(const COrvikCadView* view, platform::Point point);
+    // The point i of the running operation, as a figure point.
+    FigurePoint InputAt(int i) const { return FigurePoint::Drawing(X[i], Y[i]); }
     int elementCount_ = 0;          // angle: elements picked
     int angleFromArc_ = 0;          // angle: the first element is an arc
     double vertex_[2] = {};         // angle: vertex

@@ -69,7 +69,6 @@ void CDimensionTool::RadiusDimension(COrvikCadView* view, platform::Point point)
         }
         picked.Hold(doc, e);
         pickedType = e->type;
-        anchor = corner = PreviewPoint(view, e->values[0], e->values[1]);
         DrawInState(view, e, EntityState::Highlighted);
         InputPointCount = 1;
         Prompt("基準線位置を指示して下さい。");
@@ -151,9 +150,9 @@ void CDimensionTool::ShowRadiusPreview(COrvikCadView* view, platform::Point curs
     CEntity* e = picked.Get(view->GetDrawing());
     if (!e)
         return;
-    corner = lastCursor_ = cursor;
+    lastCursor_ = ModelOf(view, cursor);
     const double cx = e->values[0], cy = e->values[1], r = e->values[2];
-    const double px = view->XToModel(cursor.x), py = view->YToModel(cursor.y);
+    const double px = lastCursor_.x, py = lastCursor_.y;
     const bool ellipse = IsEllipseType(e->type);
     const GeoEllipse el = ellipse ? EllipseOf(e) : GeoEllipse{};
     // Where the ray misses the ellipse, the preview stays on the circle.
@@ -162,9 +161,9 @@ void CDimensionTool::ShowRadiusPreview(COrvikCadView* view, platform::Point curs
         MessageBeep(0);
         return;
     }
-    const platform::Point s = PreviewPoint(view, foot.x, foot.y);
+    const FigurePoint s = FigurePoint::Drawing(foot.x, foot.y);
     if (r > std::hypot(px - cx, py - cy))
-        curveBand_.ShowLine(view, xorColor, anchor, s);
+        curveBand_.ShowLine(view, xorColor, FigurePoint::Drawing(cx, cy), s);
     else
         curveBand_.ShowLine(view, xorColor, s, cursor);
     toolAux = 1;
@@ -219,8 +218,6 @@ void CDimensionTool::DiameterDimension(COrvikCadView* view, platform::Point poin
         picked.Hold(doc, e);
         pickedType = e->type;
         DiameterEnds(e, px, py, X[0], Y[0], X[1], Y[1], false);
-        anchor = PreviewPoint(view, X[0], Y[0]);
-        corner = PreviewPoint(view, X[1], Y[1]);
         DrawInState(view, e, EntityState::Highlighted);
         InputPointCount = 1;
         Prompt("寸法線の方向を指示して下さい。");
@@ -229,7 +226,7 @@ void CDimensionTool::DiameterDimension(COrvikCadView* view, platform::Point poin
     if (InputPointCount == 1) {
         curveBand_.Erase();
         toolAux = 0;
-        lastCursor_ = corner;
+        lastCursor_ = {X[1], Y[1]};
         AskForDimensionLine();
         return;
     }
@@ -249,7 +246,8 @@ void CDimensionTool::DiameterDimension(COrvikCadView* view, platform::Point poin
     }
     DrawInState(view, e, EntityState::Normal);
     // A line placed (nearly) on the diameter itself lies on it.
-    const bool onDiameter = !placedAway || std::hypot(d1.x - anchor.x, d1.y - anchor.y) < 10.0;
+    const platform::Point end = PreviewPoint(view, X[0], Y[0]);
+    const bool onDiameter = !placedAway || std::hypot(d1.x - end.x, d1.y - end.y) < 10.0;
     if (onDiameter)
         line = {0, X[0], Y[0], X[1], Y[1]};
     const UprightDimension placed =
@@ -284,11 +282,9 @@ void CDimensionTool::ShowDiameterPreview(COrvikCadView* view, platform::Point cu
     CEntity* e = picked.Get(view->GetDrawing());
     if (!e)
         return;
-    lastCursor_ = cursor;
-    DiameterEnds(e, view->XToModel(cursor.x), view->YToModel(cursor.y), X[0], Y[0], X[1], Y[1], true);
-    anchor = PreviewPoint(view, X[0], Y[0]);
-    corner = PreviewPoint(view, X[1], Y[1]);
-    curveBand_.ShowLine(view, xorColor, anchor, corner);
+    lastCursor_ = ModelOf(view, cursor);
+    DiameterEnds(e, lastCursor_.x, lastCursor_.y, X[0], Y[0], X[1], Y[1], true);
+    curveBand_.ShowLine(view, xorColor, InputAt(0), InputAt(1));
     toolAux = 1;
 }
 
@@ -319,7 +315,7 @@ void CDimensionTool::AngleDimension(COrvikCadView* view, platform::Point point)
         angleStart_ = e->values[3];
         angleEnd_ = e->values[4];
         angleFromArc_ = 1;
-        crossBand_.ShowCross(view, xorColor, PreviewPoint(view, vertex_[0], vertex_[1]));
+        crossBand_.ShowCross(view, xorColor, FigurePoint::Drawing(vertex_[0], vertex_[1]));
     } else if (!second) {
         angleFirstPick_[0] = px;
         angleFirstPick_[1] = py;
@@ -340,13 +336,13 @@ void CDimensionTool::AngleDimension(COrvikCadView* view, platform::Point point)
         vertex_[1] = v.y;
         angleStart_ = Degrees(angleFirstPick_[0] - v.x, angleFirstPick_[1] - v.y);
         angleEnd_ = Degrees(px - v.x, py - v.y);
-        crossBand_.ShowCross(view, xorColor, PreviewPoint(view, v.x, v.y));
+        crossBand_.ShowCross(view, xorColor, FigurePoint::Drawing(v.x, v.y));
     }
     elements[second ? 1 : 0].Hold(doc, e);
     DrawInState(view, e, EntityState::Highlighted);
     // An arc alone completes the angle: its pick counts twice.
     InputPointCount = angleFromArc_ && !second ? 2 : InputPointCount + 1;
-    corner = lastCursor_ = point;
+    lastCursor_ = ModelOf(view, point);
     if (InputPointCount >= 2)
         Prompt("寸法線位置を指示して下さい。");
 }
@@ -362,7 +358,7 @@ void CDimensionTool::AddAngleDimension(COrvikCadView* view, platform::Point poin
             DrawInState(view, e, EntityState::Normal);
         held.Clear();
     }
-    const double cx = view->XToModel(lastCursor_.x), cy = view->YToModel(lastCursor_.y);
+    const double cx = lastCursor_.x, cy = lastCursor_.y;
     const double radius = std::hypot(cx - vertex_[0], cy - vertex_[1]);
     double start = angleStart_, end = angleEnd_;
     if (!DirectionOnArc(Degrees(cx - vertex_[0], cy - vertex_[1]), start, end, 1))
@@ -391,24 +387,24 @@ void CDimensionTool::AddAngleDimension(COrvikCadView* view, platform::Point poin
 
 void CDimensionTool::ShowAnglePreview(COrvikCadView* view, platform::Point cursor)
 {
-    corner = lastCursor_ = cursor;
-    const double px = view->XToModel(cursor.x), py = view->YToModel(cursor.y);
+    lastCursor_ = ModelOf(view, cursor);
+    const double px = lastCursor_.x, py = lastCursor_.y;
     const double r = std::hypot(px - vertex_[0], py - vertex_[1]);
     double start = angleStart_, end = angleEnd_;
     if (!DirectionOnArc(Degrees(px - vertex_[0], py - vertex_[1]), start, end, 1))
         std::swap(start, end);
     auto at = [&](double deg, double rad) {
-        return PreviewPoint(view, vertex_[0] + rad * std::cos(deg * DegToRad),
-                            vertex_[1] + rad * std::sin(deg * DegToRad));
+        return FigurePoint::Drawing(vertex_[0] + rad * std::cos(deg * DegToRad),
+                                    vertex_[1] + rad * std::sin(deg * DegToRad));
     };
-    const platform::Point topLeft = PreviewPoint(view, vertex_[0] - r, vertex_[1] + r);
-    const platform::Point bottomRight = PreviewPoint(view, vertex_[0] + r, vertex_[1] - r);
+    const FigurePoint topLeft = FigurePoint::Drawing(vertex_[0] - r, vertex_[1] + r);
+    const FigurePoint bottomRight = FigurePoint::Drawing(vertex_[0] + r, vertex_[1] - r);
     curveBand_.Clear();
     if (r > 0.0)
         curveBand_.AddArc(topLeft, bottomRight, at(start, r), at(end, r));
     if (angleFromArc_) {
         // The arc's own radius lines from its ends to the centre.
-        const platform::Point centre = PreviewPoint(view, vertex_[0], vertex_[1]);
+        const FigurePoint centre = FigurePoint::Drawing(vertex_[0], vertex_[1]);
         CEntity* arc = elements[0].Get(view->GetDrawing());
         if (arc) {
             const double ar = arc->values[2];

@@ -28,7 +28,6 @@ void CDimensionTool::DistanceDimension(COrvikCadView* view, platform::Point poin
         const TakenPoint t = MeasurePoint(view, point);
         X[0] = t.x;
         Y[0] = t.y;
-        anchor = corner = t.view;
         InputPointCount = 1;
         Prompt("終了位置を指示して下さい。");
         return;
@@ -38,7 +37,7 @@ void CDimensionTool::DistanceDimension(COrvikCadView* view, platform::Point poin
         const TakenPoint t = MeasurePoint(view, point);
         X[1] = t.x;
         Y[1] = t.y;
-        corner = lastCursor_ = t.view;
+        lastCursor_ = {t.x, t.y};
         AskForDimensionLine();
         return;
     }
@@ -78,7 +77,6 @@ void CDimensionTool::AddMeasurePoint(COrvikCadView* view, platform::Point point)
     X[n] = t.x;
     Y[n] = t.y;
     if (n == 0) {
-        anchor = corner = t.view;
         InputPointCount = 1;
         chainBand_.Clear();
         Prompt("測定位置を指示。マウス右クリックで中止します。");
@@ -88,11 +86,10 @@ void CDimensionTool::AddMeasurePoint(COrvikCadView* view, platform::Point point)
     Prompt("測定位置を指示。マウス右クリックで寸法位置指定になります。");
     lineBand_.Erase();
     XorPreviewShown = 0;
-    if (t.view.x != anchor.x || t.view.y != anchor.y) {
+    if (PreviewPoint(view, X[n], Y[n]) != PreviewPoint(view, X[n - 1], Y[n - 1])) {
         // The connecting lines stay until the chain is placed or cancelled.
-        chainBand_.AddLine(anchor, t.view);
+        chainBand_.AddLine(InputAt(n - 1), InputAt(n));
         chainBand_.Show(view, xorColor);
-        anchor = corner = t.view;
     }
 }
 

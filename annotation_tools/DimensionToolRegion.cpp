@@ -224,7 +224,6 @@ void CDimensionTool::PickPerimeterElement(COrvikCadView* view, platform::Point p
         elements[0].Hold(doc, e);
         leaderStart[0] = px;
         leaderStart[1] = py;
-        anchor = corner = PreviewPoint(view, px, py);
         DrawInState(view, e, EntityState::Selected);
         closes = e->type == EntityType::Circle || e->type == EntityType::Ellipse;
     }
@@ -236,7 +235,7 @@ void CDimensionTool::PickPerimeterElement(COrvikCadView* view, platform::Point p
     X[0] = X[n];
     Y[0] = Y[n];
     placingDimLine = 1;
-    lastCursor_ = corner;
+    lastCursor_ = {leaderStart[0], leaderStart[1]};
     Prompt("寸法線位置を指示して下さい。");
 }
 
@@ -272,7 +271,7 @@ void CDimensionTool::PerimeterDimension(COrvikCadView* view)
     const DimensionStyle style = Style(view);
     const DimensionCommonValues common = FillDimensionCommonValues(DimensionMode::Perimeter, style);
     const double h = common.textHeight;
-    const double bx = view->XToModel(lastCursor_.x), by = view->YToModel(lastCursor_.y);
+    const double bx = lastCursor_.x, by = lastCursor_.y;
     const double length = (static_cast<double>(FormatDimValue(total).size()) + 1.0) * h;
     double farX = bx + length, textX = bx + h / 2.0;
     if (leaderStart[0] > bx) {

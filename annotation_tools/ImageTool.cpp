@@ -49,9 +49,9 @@ CImageTool::StoredPath CImageTool::PathForRecord(const QString& path)
     return out;
 }
 
-platform::Point CImageTool::BandEnd(platform::Point to) const
+FigurePoint CImageTool::BandEnd(GeoPoint to) const
 {
-    return toolAux == 1 ? platform::Point{to.x, anchor.y} : platform::Point{anchor.x, to.y};
+    return toolAux == 1 ? FigurePoint::Drawing(to.x, Y[0]) : FigurePoint::Drawing(X[0], to.y);
 }
 
 void CImageTool::EraseLabel()
@@ -94,12 +94,14 @@ void CImageTool::DrawRubberBand(COrvikCadView* view, platform::Point point)
 {
     if (XorPreviewShown == 1) {
         band_.Erase();
-        corner = point;
+        pointer_ = {view->XToModel(point.x), view->YToModel(point.y)};
         if (LengthReadoutEnabled && readoutKind != 0)
             EraseLabel();
     }
-    toolAux = std::abs(corner.x - anchor.x) >= std::abs(corner.y - anchor.y) ? 1 : 0;
-    band_.ShowLine(view, xorColor, anchor, BandEnd(corner));
+    // Along the axis the pointer is farther from the first point on.
+    const platform::Point start = StartPixel(view), to = PreviewPoint(view, pointer_.x, pointer_.y);
+    toolAux = std::abs(to.x - start.x) >= std::abs(to.y - start.y) ? 1 : 0;
+    band_.ShowLine(view, xorColor, FigurePoint::Drawing(X[0], Y[0]), BandEnd(pointer_));
     XorPreviewShown = 1;
     if (LengthReadoutEnabled) {
         const double x = view->XToModel(point.x), y = view->YToModel(point.y);
@@ -121,10 +123,8 @@ void CImageTool::PlaceImage(COrvikCadView* view, platform::Point point)
         const TakenPoint p = TakePoint(view, point, 0);
         X[0] = p.x;
         Y[0] = p.y;
-        X[2] = p.view.x;
-        Y[2] = p.view.y;
-        anchor = corner = p.view;
-        cross_.ShowCross(view, xorColor, anchor);
+        pointer_ = {p.x, p.y};
+        cross_.ShowCross(view, xorColor, FigurePoint::Drawing(X[0], Y[0]));
         InputPointCount = 1;
         Prompt(EndPrompt);
         return;
@@ -134,17 +134,16 @@ void CImageTool::PlaceImage(COrvikCadView* view, platform::Point point)
     if (NumericInputPending == 1) {
         NumericInputPending = 0;
         const double length = NumericInputValue;
+        // Towards the side of the pointer.
         if (toolAux == 1)
-            p = TypedPoint(view, X[2] > corner.x ? X[0] - length : X[0] + length, Y[0]);
+            p = TypedPoint(view, pointer_.x < X[0] ? X[0] - length : X[0] + length, Y[0]);
         else
-            p = TypedPoint(view, X[0], corner.y > Y[2] ? Y[0] - length : Y[0] + length);
+            p = TypedPoint(view, X[0], pointer_.y < Y[0] ? Y[0] - length : Y[0] + length);
     } else {
         p = TakePoint(view, point, 0);
     }
     X[1] = p.x;
     Y[1] = p.y;
-    X[3] = p.view.x;
-    Y[3] = p.view.y;
     InputPointCount = 0;
     Prompt(StartPrompt);
     EraseBandAndCross();
@@ -204,7 +203,8 @@ void CImageTool::AddImage(COrvikCadView* view, const QString& path)
         v[1] = std::min(Y[0], Y[1]);
         v[3] = std::max(Y[0], Y[1]);
         // The width lands on a whole screen pixel at the zoom of the moment.
-        const double px = std::trunc(X[2] + std::fabs(Y[3] - Y[2]) * w / h);
+        const platform::Point a = StartPixel(view), b = PreviewPoint(view, X[1], Y[1]);
+        const double px = std::trunc(a.x + std::fabs(static_cast<double>(b.y - a.y)) * w / h);
         v[2] = view->XToModel(static_cast<int>(std::clamp(px, -2.0e9, 2.0e9)));
     }
 
@@ -231,7 +231,7 @@ void CImageTool::OnRButtonDown(COrvikCadView* view, unsigned, platform::Point*)
 
 void CImageTool::Reset(COrvikCadView* view)
 {
-    OnRButtonDown(view, ToolFlags::RButton, &corner);
+    OnRButtonDown(view, ToolFlags::RButton, nullptr);
 }
 
 void CImageTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)

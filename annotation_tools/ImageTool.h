@@ -4,6 +4,7 @@
 // other side by its aspect ratio. The record keeps the rectangle and the
 // file's full path; the picture itself stays in its file.
 
+#include "model/GeometryTypes.h"
 #include "toolkit/RubberBand.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
@@ -46,12 +47,14 @@ public:
     static StoredPath PathForRecord(const QString& path);
 
 private:
-    // The band from `anchor` to `to`, bound to the orientation in toolAux.
-    platform::Point BandEnd(platform::Point to) const;
+    // The end of the band from the first point towards the drawing point
+    // `to`, bound to the orientation in toolAux.
+    FigurePoint BandEnd(GeoPoint to) const;
     void EraseLabel();
     void EraseBandAndCross();
     void AddImage(COrvikCadView* view, const QString& path);
 
     RubberBand band_;
     RubberBand cross_;
+    GeoPoint pointer_{};  // the drawing point under the pointer the band last went to
 };

@@ -176,8 +176,8 @@ void MoveOutline(benchmark::State& state)
     ButtonDownPending = 1;
     tool->m_selectState = 2;
     tool->m_dragKind = 0;
-    tool->m_dragStart = {Width / 2, Height / 2};
-    tool->anchor = tool->corner = tool->m_dragStart;
+    tool->anchor = tool->corner = {Width / 2, Height / 2};
+    tool->StartDragAt(s.view.get(), tool->anchor);
     int i = 0;
     for (auto _ : state) {
         platform::Point p{Width / 2 + 40 + (i % 2) * 30, Height / 2 + 20};
@@ -322,7 +322,7 @@ BENCHMARK(ClickSelect)->Args({1000000, 100000})->Unit(benchmark::kMillisecond);
 void ReleaseMoveDrag(Scene& s)
 {
     CSelectTool& tool = bench::ToolOf<CSelectTool>();
-    tool.m_dragStart = {Width / 2, Height / 2};
+    tool.StartDragAt(s.view.get(), {Width / 2, Height / 2});
     tool.ApplyMove(s.view.get(), {Width / 2 + 37, Height / 2 + 23});
 }
 
@@ -334,7 +334,7 @@ void MoveMagnet(benchmark::State& state)
     CurrentToolId = ToolId::Select;
     WindowOverTheCrossingLines(s);
     CSelectTool& tool = bench::ToolOf<CSelectTool>();
-    tool.m_dragStart = {Width / 2, Height / 2};
+    tool.StartDragAt(s.view.get(), {Width / 2, Height / 2});
     for (auto _ : state)
         benchmark::DoNotOptimize(tool.SnapMoveVector(s.view.get(), {Width / 2 + 37, Height / 2 + 23}));
     ClearSelection(s);

@@ -159,8 +159,7 @@ void CDeleteTool::CrossDelete(COrvikCadView* view, platform::Point point)
     X[i] = view->XToModel(point.x);
     Y[i] = view->YToModel(point.y);
     if (InputPointCount == 0) {
-        anchor = corner = point;
-        band_.ShowCross(view, altColor, point);
+        band_.ShowCross(view, altColor, FigurePoint::Drawing(X[0], Y[0]));
         InputPointCount = 1;
         Prompt("クロス線の終端を指示して下さい。");
         return;
@@ -169,27 +168,26 @@ void CDeleteTool::CrossDelete(COrvikCadView* view, platform::Point point)
     Prompt(RowOf(1)->step.prompt);
     band_.Erase();
     XorPreviewShown = 0;
-    if (point.x == anchor.x && point.y == anchor.y)
+    if (point == StartPixel(view))
         return;
     DeleteCrossedRecords(view);
 }
 
 void CDeleteTool::DrawRubberBand(COrvikCadView* view, platform::Point point)
 {
+    const FigurePoint start = FigurePoint::Drawing(X[0], Y[0]);
     band_.Clear();
-    band_.AddCross(anchor);
-    band_.AddLine(anchor, point);
+    band_.AddCross(start);
+    band_.AddLine(start, point);
     band_.Show(view, altColor);
-    corner = point;
     XorPreviewShown = 1;
 }
 
 void CDeleteTool::DrawAreaBand(COrvikCadView* view, platform::Point point)
 {
     band_.Clear();
-    band_.AddRectangle(anchor, point);
+    band_.AddRectangle(FigurePoint::Drawing(X[0], Y[0]), point);
     band_.Show(view, altColor, platform::PenStyle::Dot);
-    corner = point;
     XorPreviewShown = 1;
 }
 

@@ -66,7 +66,8 @@ bool KindRuleHolds(const CEntity& e, bool inside, const DeleteKindFlags& f)
 void CDeleteTool::GroupDelete(COrvikCadView* view, platform::Point point)
 {
     if (InputPointCount == 0) {
-        anchor = corner = point;
+        X[0] = view->XToModel(point.x);
+        Y[0] = view->YToModel(point.y);
         InputPointCount = 1;
         Prompt("領域の終了位置を指示して下さい。");
         return;
@@ -75,11 +76,11 @@ void CDeleteTool::GroupDelete(COrvikCadView* view, platform::Point point)
     band_.Erase();
     XorPreviewShown = 0;
     COrvikCadDoc* doc = view->GetDrawing();
-    if (!doc || (point.x == anchor.x && point.y == anchor.y))
+    if (!doc || point == StartPixel(view))
         return;
     // The rectangle stays on screen while the question is open.
     band_.Clear();
-    band_.AddRectangle(anchor, point);
+    band_.AddRectangle(FigurePoint::Drawing(X[0], Y[0]), point);
     band_.Show(view, altColor);
     auto finish = [&] {
         band_.Erase();
@@ -90,9 +91,7 @@ void CDeleteTool::GroupDelete(COrvikCadView* view, platform::Point point)
         return;
     }
     EditDoor::DropUndo(*doc);
-    int x1 = anchor.x, y1 = anchor.y, x2 = point.x, y2 = point.y;
-    NormalizeRect(x1, y1, x2, y2);
-    WorldRect r{view->XToModel(x1), view->YToModel(y1), view->XToModel(x2), view->YToModel(y2)};
+    WorldRect r{X[0], Y[0], view->XToModel(point.x), view->YToModel(point.y)};
     NormalizeWorldRect(r.xmin, r.ymin, r.xmax, r.ymax);
     if (!SelectInRect(view, r.xmin, r.ymin, r.xmax, r.ymax, EntityState::Highlighted)) {
         finish();

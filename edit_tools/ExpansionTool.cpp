@@ -154,7 +154,7 @@ void CExpansionTool::OnRButtonDown(COrvikCadView* view, unsigned, platform::Poin
 
 void CExpansionTool::Reset(COrvikCadView* view)
 {
-    OnRButtonDown(view, ToolFlags::LButton, &corner);
+    OnRButtonDown(view, ToolFlags::LButton, nullptr);
     picked.Clear();
 }
 
@@ -242,7 +242,6 @@ void CExpansionTool::PickCutElement(COrvikCadView* view, platform::Point point)
         ref_[1] = e->values[1];
         ref_[2] = e->values[2];
     }
-    anchor = corner = PreviewPoint(view, X[0], Y[0]);
     InputPointCount = 1;
     DrawInState(view, e, EntityState::TempMark);
     Prompt("カット開始位置を指示して下さい。");
@@ -255,10 +254,10 @@ void CExpansionTool::ShowLineBand(COrvikCadView* view, GeoPoint at)
     if (n > 0) {
         // The tick: across the line, 1000 model units each way.
         const double ux = ref_[0] / n * 1000.0, uy = ref_[1] / n * 1000.0;
-        band_.AddLine(PreviewPoint(view, at.x - ux, at.y - uy), PreviewPoint(view, at.x + ux, at.y + uy));
+        band_.AddLine(FigurePoint::Drawing(at.x - ux, at.y - uy), FigurePoint::Drawing(at.x + ux, at.y + uy));
     }
     if (InputPointCount == 2)
-        band_.AddLine(anchor, PreviewPoint(view, at.x, at.y));
+        band_.AddLine(FigurePoint::Drawing(X[1], Y[1]), FigurePoint::Drawing(at.x, at.y));
     band_.Show(view, xorColor);
     XorPreviewShown = 1;
 }
@@ -268,7 +267,6 @@ void CExpansionTool::DrawLineCutRubberBand(COrvikCadView* view, platform::Point 
     CEntity* e = picked.Get(view->GetDrawing());
     if (!e)
         return;
-    corner = point;
     const PointResult f =
         FootOnSegment({view->XToModel(point.x), view->YToModel(point.y)}, StoredStart(*e), StoredEnd(*e));
     if (f.status != 0) {
@@ -297,8 +295,7 @@ void CExpansionTool::CutLine(COrvikCadView* view, platform::Point point)
         return;
     }
     if (InputPointCount == 1) {
-        anchor = PreviewPoint(view, f.x, f.y);
-        cross_.ShowCross(view, xorColor, anchor);
+        cross_.ShowCross(view, xorColor, FigurePoint::Drawing(f.x, f.y));
         X[1] = f.x;
         Y[1] = f.y;
         InputPointCount = 2;

@@ -98,22 +98,21 @@ void CExpansionTool::ShowArcBand(COrvikCadView* view, const CEntity& e, GeoPoint
     GeoPoint q{};
     double phi = 0;
     if (InputPointCount == 2 && TrackArcEnd(e, cornerModel, q, phi) && !PreviewArcHidden(phi)) {
-        const platform::Point centre = PreviewPoint(view, ref_[0], ref_[1]);
-        const int r = std::abs(PreviewPoint(view, ref_[0] + ref_[2], ref_[1]).x - centre.x);
-        if (r >= 1) {
-            const platform::Point topLeft{centre.x - r, centre.y - r};
-            const platform::Point bottomRight{centre.x + r + 1, centre.y + r + 1};
-            const platform::Point start = PreviewPoint(view, X[1], Y[1]);
-            const platform::Point end = PreviewPoint(view, q.x, q.y);
-            // Arcs run counter-clockwise as seen: a clockwise piece is drawn
-            // from its end.
-            if (cut_.direction == 1)
-                band_.AddArc(topLeft, bottomRight, start, end);
-            else
-                band_.AddArc(topLeft, bottomRight, end, start);
-        }
+        const double cx = ref_[0], cy = ref_[1], r = ref_[2];
+        const FigurePoint topLeft = FigurePoint::Drawing(cx - r, cy + r);
+        const FigurePoint bottomRight = FigurePoint::Drawing(cx + r, cy - r);
+        const FigurePoint start = FigurePoint::Drawing(X[1], Y[1]);
+        const FigurePoint end = FigurePoint::Drawing(q.x, q.y);
+        // Arcs run counter-clockwise as seen: a clockwise piece is drawn
+        // from its end.
+        if (cut_.direction == 1)
+            band_.AddArc(topLeft, bottomRight, start, end);
+        else
+            band_.AddArc(topLeft, bottomRight, end, start);
     }
-    band_.AddLine(anchor, corner);
+    // From the centre to the pointer, or to the curve while the pointer is
+    // inside it.
+    band_.AddLine(FigurePoint::Drawing(X[0], Y[0]), FigurePoint::Drawing(cornerModel.x, cornerModel.y));
     band_.Show(view, xorColor);
     XorPreviewShown = 1;
 }
@@ -130,13 +129,10 @@ void CExpansionTool::DrawArcCutRubberBand(COrvikCadView* view, platform::Point p
         return;
     }
     GeoPoint cornerModel = w;
-    corner = point;
     if (d < ref_[2]) {
         const PointResult onCircle = RadialPosition(ref_[0], ref_[1], ref_[2], w.x, w.y);
         cornerModel = {onCircle.x, onCircle.y};
-        corner = PreviewPoint(view, cornerModel.x, cornerModel.y);
     }
-    lastPoint = point;
     ShowArcBand(view, *e, cornerModel);
 }
 
@@ -164,7 +160,7 @@ void CExpansionTool::CutCircle(COrvikCadView* view, platform::Point point)
         X[1] = q.x;
         Y[1] = q.y;
         startAngle_ = AngleFromCentre(ref_[0], ref_[1], q.x, q.y);
-        cross_.ShowCross(view, xorColor, PreviewPoint(view, q.x, q.y));
+        cross_.ShowCross(view, xorColor, FigurePoint::Drawing(q.x, q.y));
         InputPointCount = 2;
         cut_.Start();
         Prompt("カット終了位置を指示して下さい。");
@@ -192,8 +188,7 @@ void CExpansionTool::CutCircle(COrvikCadView* view, platform::Point point)
 
 void CExpansionTool::DrawEllipseCutRubberBand1(COrvikCadView* view, platform::Point point)
 {
-    corner = point;
-    band_.ShowLine(view, xorColor, anchor, corner);
+    band_.ShowLine(view, xorColor, FigurePoint::Drawing(X[0], Y[0]), point);
     XorPreviewShown = 1;
 }
 
@@ -223,7 +218,7 @@ void CExpansionTool::CutEllipse(COrvikCadView* view, platform::Point point)
         Y[1] = p.y;
         startAngle_ = angle;
         const GeoPoint mark = EllipsePointInDirection(*e, angle);
-        cross_.ShowCross(view, xorColor, PreviewPoint(view, mark.x, mark.y));
+        cross_.ShowCross(view, xorColor, FigurePoint::Drawing(mark.x, mark.y));
         InputPointCount = 2;
         cut_.Start();
         Prompt("カット終了位置を指示して下さい。");

@@ -12,6 +12,7 @@
 #include "view/OrvikCadView.h"
 #include "model/EntityKinds.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace expansion;
@@ -36,11 +37,12 @@ int CExpansionTool::IntersectWithWindow(const CEntity& line, GeoPoint out[4]) co
 
 void CExpansionTool::ShowWindowBand(COrvikCadView* view, platform::Point point)
 {
-    corner = point;
-    int x0 = anchor.x, y0 = anchor.y, x1 = point.x, y1 = point.y;
-    NormalizeRect(x0, y0, x1, y1);
+    // Left top to right bottom on screen, from the first corner to the
+    // drawing point under the pointer.
+    const double px = view->XToModel(point.x), py = view->YToModel(point.y);
     window_.Clear();
-    window_.AddRectangle({x0, y0}, {x1, y1});
+    window_.AddRectangle(FigurePoint::Drawing(std::min(X[0], px), std::max(Y[0], py)),
+                         FigurePoint::Drawing(std::max(X[0], px), std::min(Y[0], py)));
     window_.Show(view, altColor, platform::PenStyle::Dot);
     XorPreviewShown = 1;
 }
@@ -72,10 +74,7 @@ void CExpansionTool::WindowProcess(COrvikCadView* view, platform::Point point)
     // The corner: the point the pick reports (a grid point, a point on an
     // element), else the click itself.
     double x = 0, y = 0;
-    platform::Point device = point;
-    if (view->PickEntity(MagnetEnabled ? 0 : -999, point.x, point.y, x, y)) {
-        device = PreviewPoint(view, x, y);
-    } else {
+    if (!view->PickEntity(MagnetEnabled ? 0 : -999, point.x, point.y, x, y)) {
         x = view->XToModel(point.x);
         y = view->YToModel(point.y);
     }
@@ -84,7 +83,6 @@ void CExpansionTool::WindowProcess(COrvikCadView* view, platform::Point point)
     Y[index] = y;
     if (index == 0) {
         window_.Erase();
-        anchor = corner = device;
         InputPointCount = 1;
         Prompt("終了位置をクリックしてください。");
         return;
@@ -94,7 +92,8 @@ void CExpansionTool::WindowProcess(COrvikCadView* view, platform::Point point)
     Prompt(FirstPrompt(5));
     window_.Erase();
     XorPreviewShown = 0;
-    if (device.x == anchor.x && device.y == anchor.y)
+    // A second corner on the first one's pixel cuts nothing.
+    if (PreviewPoint(view, x, y) == StartPixel(view))
         return;
 
     const std::vector<CEntity*> marked = MarkWindowLines(view);

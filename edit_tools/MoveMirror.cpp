@@ -65,31 +65,20 @@ std::string RadiusText(double value, double style)
 
 // ---- the steps ----
 
-void CMoveTool::DrawAxisOn(COrvikCadView* view, platform::Dc& dc, platform::Point at, int horizontalLine)
-{
-    const platform::Rop2 kept = dc.SetRop2(platform::Rop2::NotXorPen);
-    const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, xorColor));
-    // Across the visible part of the view.
-    const int left = view->FrameScrollX(), top = view->FrameScrollY();
-    if (horizontalLine) {
-        dc.MoveTo(left, at.y);
-        dc.LineTo(left + view->width(), at.y);
-    } else {
-        dc.MoveTo(at.x, top);
-        dc.LineTo(at.x, top + view->height());
-    }
-    dc.SelectPen(oldPen);
-    dc.SetRop2(kept);
-}
-
 int CMoveTool::DrawMirrorAxisPreview(COrvikCadView* view, platform::Point point, int horizontalLine)
 {
-    EraseMirrorAxis();
-    m_figureView = view;
-    m_previewPoint = point;
-    auto dc = view->GetClientDc();
-    DrawAxisOn(view, *dc, m_previewPoint, horizontalLine);
-    m_axisShown = 1;
+    // Through the drawing point under the pointer, across the visible part
+    // of the view as it is whenever the axis is drawn.
+    const double x = view->XToModel(point.x), y = view->YToModel(point.y);
+    m_axis.Clear();
+    m_axis.AddTraced([x, y, horizontalLine](const COrvikCadView& v) {
+        const platform::Point at = PreviewPoint(&v, x, y);
+        const int left = v.FrameScrollX(), top = v.FrameScrollY();
+        if (horizontalLine)
+            return std::vector<platform::Point>{{left, at.y}, {left + v.width(), at.y}};
+        return std::vector<platform::Point>{{at.x, top}, {at.x, top + v.height()}};
+    });
+    m_axis.Show(view, xorColor);
     return 0;
 }
 
@@ -100,12 +89,7 @@ void CMoveTool::PreviewMirrorAxis(COrvikCadView* view, platform::Point point)
 
 void CMoveTool::EraseMirrorAxis()
 {
-    if (m_axisShown)
-        if (COrvikCadView* shown = FigureView()) {
-            auto dc = shown->GetClientDc();
-            DrawAxisOn(shown, *dc, m_previewPoint, ToolSubMode >= 4 ? 1 : 0);
-        }
-    m_axisShown = 0;
+    m_axis.Erase();
 }
 
 void CMoveTool::ClickMirror(COrvikCadView* view, platform::Point point, int vertical, int move)

@@ -158,7 +158,6 @@ void CMoveTool::OnRButtonDown(COrvikCadView* view, unsigned, platform::Point*)
     InputPointCount = 0;
     OperationRestarted = 1;
     Reset(view);
-    m_previewPoint = {};
 }
 
 void CMoveTool::Reset(COrvikCadView* view)
@@ -221,42 +220,19 @@ void CMoveTool::SelectAll(COrvikCadView* view)
 void CMoveTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
 {
     // Only the view they were drawn in shows them.
-    if (!view || view != FigureView())
-        return;
-    if (m_axisShown)
-        DrawAxisOn(view, dc, m_previewPoint, ToolSubMode >= 4 ? 1 : 0);
-    if (!m_crossShown)
-        return;
-    const platform::Rop2 kept = dc.SetRop2(platform::Rop2::NotXorPen);
-    const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, xorColor));
-    DrawCrossMarker(dc, m_previewPoint.x, m_previewPoint.y);
-    dc.SelectPen(oldPen);
-    dc.SetRop2(kept);
-}
-
-COrvikCadView* CMoveTool::FigureView() const
-{
-    return static_cast<COrvikCadView*>(m_figureView.data());
+    m_axis.Redraw(view, dc);
+    m_cross.Redraw(view, dc);
 }
 
 void CMoveTool::ShowBaseCross(COrvikCadView* view)
 {
     EraseMirrorAxis();
-    EraseBaseCross();
-    m_figureView = view;
-    m_crossShown = 1;
-    auto dc = view->GetClientDc();
-    RedrawToolFigures(view, *dc);
+    m_cross.ShowCross(view, xorColor, FigurePoint::Drawing(X[2], Y[2]));
 }
 
 void CMoveTool::EraseBaseCross()
 {
-    if (m_crossShown)
-        if (COrvikCadView* shown = FigureView()) {
-            auto dc = shown->GetClientDc();
-            RedrawToolFigures(shown, *dc);
-        }
-    m_crossShown = 0;
+    m_cross.Erase();
 }
 
 void CMoveTool::TakeStepPoint(COrvikCadView* view, platform::Point point)
@@ -269,13 +245,11 @@ void CMoveTool::TakeStepPoint(COrvikCadView* view, platform::Point point)
         if (view->PickEntity(0, point.x, point.y, px, py)) {
             p.x = px;
             p.y = py;
-            p.view = PreviewPoint(view, px, py);
         }
     }
     const int step = InputPointCount >= 0 && InputPointCount < MaxInputPoints ? InputPointCount : 0;
     X[step] = p.x;
     Y[step] = p.y;
-    m_previewPoint = p.view;
 }
 
 void CMoveTool::EndOperation(COrvikCadView* view)

@@ -13,6 +13,7 @@
 #include "edit_tools/ReplaceSelection.h"
 #include "model/EntityTransform.h"
 #include "model/GeometryTypes.h"
+#include "toolkit/RubberBand.h"
 #include "toolkit/SubModeSteps.h"
 #include "view/DrawTool.h"
 #include "view/ToolState.h"
@@ -94,7 +95,8 @@ public:
 
     // ---- mirroring ----
     // The axis preview through the point: a vertical line across the
-    // client area (horizontalLine 0) or a horizontal one (1), not-XOR.
+    // visible part of the view (horizontalLine 0) or a horizontal one (1),
+    // not-XOR.
     int DrawMirrorAxisPreview(COrvikCadView* view, platform::Point point, int horizontalLine);
     // Sub-modes 2 to 5 at the base-point step: the axis of the sub-mode
     // through the pointer.
@@ -132,11 +134,9 @@ public:
     CEntity* m_firstNew = nullptr;  // first entity the running edit added: the undo mark
     int32_t m_firstNewSet = 0;      // 1 once m_firstNew is taken
     int32_t m_pickState = 0;        // 1 after a marking action, 0 after Reset and every press
-    platform::Point m_previewPoint{};  // the base-point cross marker (view point)
-    int32_t m_crossShown = 0;          // the cross marker is on screen
-    int32_t m_axisShown = 0;           // the mirror axis preview is on screen
-    QPointer<QWidget> m_figureView;    // the view the cross or the axis is drawn in
     double m_mirrorAxis[3] = {};       // the axis a x + b y + c = 0 of the running mirror
+    // True while the mirror axis preview is on screen.
+    bool AxisShown() const { return m_axis.Shown(); }
 
 private:
     // Copies of the entities in `state` beside them (their state back to
@@ -146,16 +146,14 @@ private:
     static CEntity* CopySelection(COrvikCadView* view, int16_t state, const ReplaceRule& rule, bool relinkGroups);
     // The model point of a click at the step's input slot.
     void TakeStepPoint(COrvikCadView* view, platform::Point point);
-    // The cross marker at m_previewPoint, drawn in the not-XOR mix (a second
-    // drawing takes it away).
+    // The cross marker on the base point (X[2], Y[2]).
     void ShowBaseCross(COrvikCadView* view);
     void EraseBaseCross();
-    // The view the cross or axis was drawn in, while it is open.
-    COrvikCadView* FigureView() const;
     void EndOperation(COrvikCadView* view);
-    // The mirror axis line through `at` across the client area, not-XOR.
-    void DrawAxisOn(COrvikCadView* view, platform::Dc& dc, platform::Point at, int horizontalLine);
     void EraseMirrorAxis();
     // Copies the buffer table allows, added to EntityBuffer.
     static void AddToBuffer(COrvikCadView* view, const CEntity& source);
+
+    RubberBand m_cross;  // the base-point cross
+    RubberBand m_axis;   // the mirror axis through the pointer
 };

@@ -151,7 +151,8 @@ void CSelectTool::OnLButtonDown(COrvikCadView* view, unsigned, platform::Point* 
         armed = picked->state == EntityState::Selected;
     }
     if (armed || unit->state == EntityState::Selected) {
-        m_dragStart = anchor = corner = *point;
+        anchor = corner = *point;
+        StartDragAt(view, *point);
         m_selectState = 2;
         return;
     }

@@ -179,7 +179,11 @@ public:
     int16_t m_grabbedType = 0;
     int32_t m_selectState = 0;  // 0 nothing selected by the tool, 1 a selection made, 2 a drag armed
     int32_t m_dragKind = 0;     // 0 move, 1 handle, 2 midpoint
-    platform::Point m_dragStart{};
+    // The drawing point under the press that armed a move or midpoint drag.
+    GeoPoint m_dragFrom{};
+    void StartDragAt(const COrvikCadView* view, platform::Point point);
+    // The displacement of the drag from its start to the view point.
+    GeoPoint DragVectorTo(const COrvikCadView* view, platform::Point to) const;
     CEntity* m_primary = nullptr;   // unit of the last click; null after a window or SelectAll
     CEntity* m_hitEntity = nullptr; // entity under the last selecting click
     int32_t m_firstCopyTaken = 0;
@@ -210,7 +214,7 @@ private:
 
     RubberBand m_outline;          // the drag outline on screen
     HeldEntity m_reshaped;         // the curve a handle drag reshapes
-    platform::Point m_outlineAt{}; // where it was drawn for
+    GeoPoint m_outlineAt{};        // the drawing point under the pointer it was drawn for
 
     // Takes the window band away at a release, when one is on screen.
     void EndWindowBand(COrvikCadView* view);

@@ -192,7 +192,7 @@ TransformPolicy DragPolicy()
 
 GeoPoint CSelectTool::SnapMoveVector(COrvikCadView* view, platform::Point point)
 {
-    const GeoPoint v = DragVector(view, m_dragStart, point);
+    const GeoPoint v = DragVectorTo(view, point);
     COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
     if (!doc)
         return v;

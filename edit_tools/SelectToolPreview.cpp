@@ -17,9 +17,28 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+FigurePoint Drawing(double x, double y)
+{
+    return FigurePoint::Drawing(x, y);
+}
+
+} // namespace
+
 GeoPoint CSelectTool::DragVector(const COrvikCadView* view, platform::Point from, platform::Point to)
 {
     return {view->XToModel(to.x) - view->XToModel(from.x), view->YToModel(to.y) - view->YToModel(from.y)};
+}
+
+void CSelectTool::StartDragAt(const COrvikCadView* view, platform::Point point)
+{
+    m_dragFrom = {view->XToModel(point.x), view->YToModel(point.y)};
+}
+
+GeoPoint CSelectTool::DragVectorTo(const COrvikCadView* view, platform::Point to) const
+{
+    return {view->XToModel(to.x) - m_dragFrom.x, view->YToModel(to.y) - m_dragFrom.y};
 }
 
 void CSelectTool::DrawDragPreview(COrvikCadView* view, platform::Point point)
@@ -32,11 +51,12 @@ void CSelectTool::DrawDragPreview(COrvikCadView* view, platform::Point point)
         const bool curve = m_dragKind == 1 && m_grabbedType == EntityType::Curve;
         m_outline.Paint(view, colour, curve ? platform::Rop2::NotXorPen : platform::Rop2::CopyPen);
     }
-    // A move to where the outline stands leaves it as it is.
-    if (!(m_previewShown != 0 && m_outline.ShownIn(view) && point.x == m_outlineAt.x && point.y == m_outlineAt.y)) {
+    // A move to the drawing point the outline stands for leaves it as it is.
+    const GeoPoint at{view->XToModel(point.x), view->YToModel(point.y)};
+    if (!(m_previewShown != 0 && m_outline.ShownIn(view) && at.x == m_outlineAt.x && at.y == m_outlineAt.y)) {
         BuildDragOutline(view, point, false);
         m_outline.Show(view, colour);
-        m_outlineAt = point;
+        m_outlineAt = at;
     }
     m_previewShown = 1;
     if (MagnetEnabled && m_dragKind != 0)
@@ -78,7 +98,7 @@ void CSelectTool::BuildDragOutline(COrvikCadView* view, platform::Point point, b
     m_outline.Clear();
     switch (m_dragKind) {
     case 0: {
-        const GeoPoint d = first ? GeoPoint{} : DragVector(view, m_dragStart, point);
+        const GeoPoint d = first ? GeoPoint{} : DragVectorTo(view, point);
         BuildMoveOutline(view, d.x, d.y);
         break;
     }
@@ -94,7 +114,7 @@ void CSelectTool::BuildDragOutline(COrvikCadView* view, platform::Point point, b
             BuildStretchOutline(view, view->XToModel(point.x), view->YToModel(point.y));
         break;
     case 2: {
-        const GeoPoint d = first ? GeoPoint{} : DragVector(view, m_dragStart, point);
+        const GeoPoint d = first ? GeoPoint{} : DragVectorTo(view, point);
         BuildMidpointOutline(view, d.x, d.y);
         break;
     }
@@ -139,62 +159,55 @@ void CSelectTool::OutlineCurveHandle(COrvikCadView* view, GeoPoint m)
     const std::size_t n = std::min<std::size_t>(copy->values.size(), ValueCount(*curve)) / 2;
     if (n == 0)
         return;
-    std::vector<platform::Point> points;
+    std::vector<FigurePoint> points;
     for (const GeoPoint& p : SplineSamplePoints(copy->values.data(), n))
-        points.push_back(PreviewPoint(view, p.x, p.y));
+        points.push_back(FigurePoint::Drawing(p.x, p.y));
     m_outline.AddPolyline(std::move(points));
 }
 
-void CSelectTool::OutlineArcHandle(COrvikCadView* view, GeoPoint m)
+void CSelectTool::OutlineArcHandle(COrvikCadView*, GeoPoint m)
 {
     const ArcHandleFigure f = ArcHandlePreview(m, {X[1], Y[1]}, X[2], Y[2], X[3] == 1.0, static_cast<int>(Y[3]));
     if (f.lineOnly) {
-        m_outline.AddLine(PreviewPoint(view, m.x, m.y), PreviewPoint(view, X[1], Y[1]));
+        m_outline.AddLine(Drawing(m.x, m.y), Drawing(X[1], Y[1]));
         return;
     }
     const double rad = 3.14159265358979323846 / 180.0;
-    const platform::Point lowLeft = PreviewPoint(view, f.cx - f.r, f.cy - f.r);
-    const platform::Point upRight = PreviewPoint(view, f.cx + f.r, f.cy + f.r);
-    m_outline.AddArc({std::min(lowLeft.x, upRight.x), std::min(lowLeft.y, upRight.y)},
-                     {std::max(lowLeft.x, upRight.x), std::max(lowLeft.y, upRight.y)},
-                     PreviewPoint(view, f.cx + f.r * std::cos(f.startDeg * rad), f.cy + f.r * std::sin(f.startDeg * rad)),
-                     PreviewPoint(view, f.cx + f.r * std::cos(f.endDeg * rad), f.cy + f.r * std::sin(f.endDeg * rad)));
+    m_outline.AddArc(Drawing(f.cx - f.r, f.cy + f.r), Drawing(f.cx + f.r, f.cy - f.r),
+                     Drawing(f.cx + f.r * std::cos(f.startDeg * rad), f.cy + f.r * std::sin(f.startDeg * rad)),
+                     Drawing(f.cx + f.r * std::cos(f.endDeg * rad), f.cy + f.r * std::sin(f.endDeg * rad)));
 }
 
-void CSelectTool::OutlineImageHandle(COrvikCadView* view, GeoPoint m)
+void CSelectTool::OutlineImageHandle(COrvikCadView*, GeoPoint m)
 {
-    const platform::Point a = PreviewPoint(view, m.x, m.y), o = PreviewPoint(view, X[1], Y[1]);
-    int x1 = a.x, y1 = a.y, x2 = o.x, y2 = o.y;
-    NormalizeRect(x1, y1, x2, y2);
-    m_outline.AddRectangle({x1, y1}, {x2, y2});
+    // Left top to right bottom on screen.
+    m_outline.AddRectangle(Drawing(std::min(m.x, X[1]), std::max(m.y, Y[1])),
+                           Drawing(std::max(m.x, X[1]), std::min(m.y, Y[1])));
 }
 
-void CSelectTool::OutlineGroupHandle(COrvikCadView* view, GeoPoint m)
+void CSelectTool::OutlineGroupHandle(COrvikCadView*, GeoPoint m)
 {
-    const platform::Point a = PreviewPoint(view, m.x, m.y);
     for (int i = 1; i < std::min(InputPointCount, MaxInputPoints); ++i)
-        m_outline.AddLine(a, PreviewPoint(view, X[i], Y[i]));
+        m_outline.AddLine(Drawing(m.x, m.y), Drawing(X[i], Y[i]));
 }
 
-void CSelectTool::OutlineCircleHandle(COrvikCadView* view, GeoPoint m)
+void CSelectTool::OutlineCircleHandle(COrvikCadView*, GeoPoint m)
 {
-    const platform::Point a = PreviewPoint(view, m.x, m.y), o = PreviewPoint(view, X[1], Y[1]);
-    m_outline.AddLine(a, o);
-    m_outline.AddDiameterCircle(a, o);
+    m_outline.AddLine(Drawing(m.x, m.y), Drawing(X[1], Y[1]));
+    m_outline.AddDiameterCircle(Drawing(m.x, m.y), Drawing(X[1], Y[1]));
 }
 
-void CSelectTool::OutlineHandleLines(COrvikCadView* view, GeoPoint m)
+void CSelectTool::OutlineHandleLines(COrvikCadView*, GeoPoint m)
 {
-    const platform::Point a = PreviewPoint(view, m.x, m.y);
     for (int i = 1; i <= std::min(InputPointCount, MaxInputPoints - 1); ++i)
-        m_outline.AddLine(a, PreviewPoint(view, X[i], Y[i]));
+        m_outline.AddLine(Drawing(m.x, m.y), Drawing(X[i], Y[i]));
 }
 
-void CSelectTool::BuildMidpointOutline(COrvikCadView* view, double dx, double dy)
+void CSelectTool::BuildMidpointOutline(COrvikCadView*, double dx, double dy)
 {
     if (InputPointCount < 3)
         return;
-    m_outline.AddLine(PreviewPoint(view, X[1] + dx, Y[1] + dy), PreviewPoint(view, X[2] + dx, Y[2] + dy));
+    m_outline.AddLine(Drawing(X[1] + dx, Y[1] + dy), Drawing(X[2] + dx, Y[2] + dy));
     for (int i = 3; i + 1 < std::min(InputPointCount, MaxInputPoints); i += 2)
-        m_outline.AddLine(PreviewPoint(view, X[i] + dx, Y[i] + dy), PreviewPoint(view, X[i + 1], Y[i + 1]));
+        m_outline.AddLine(Drawing(X[i] + dx, Y[i] + dy), Drawing(X[i + 1], Y[i + 1]));
 }

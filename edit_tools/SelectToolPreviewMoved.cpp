@@ -19,11 +19,11 @@
 
 namespace {
 
-// A cross of three pixels each way about a view point.
-void AddCentreCross(RubberBand& band, platform::Point c)
+// A cross of three pixels each way about a drawing point.
+void AddCentreCross(RubberBand& band, FigurePoint c)
 {
-    band.AddLine({c.x, c.y - 3}, {c.x, c.y + 3});
-    band.AddLine({c.x + 3, c.y}, {c.x - 3, c.y});
+    band.AddLine(c.Shifted(0, -3), c.Shifted(0, 3));
+    band.AddLine(c.Shifted(3, 0), c.Shifted(-3, 0));
 }
 
 } // namespace
@@ -38,8 +38,9 @@ public:
     void Point(GeoPoint p, int) override
     {
         band.SetPiecePen(platform::PenStyle::Solid, pen.width);
-        const platform::Point q = At(p);
-        band.AddFilledPolygon({{q.x - 1, q.y - 1}, {q.x + 2, q.y - 1}, {q.x + 2, q.y + 2}, {q.x - 1, q.y + 2}});
+        const FigurePoint q = At(p);
+        band.AddFilledPolygon(
+            std::vector<FigurePoint>{q.Shifted(-1, -1), q.Shifted(2, -1), q.Shifted(2, 2), q.Shifted(-1, 2)});
     }
 
     void Line(GeoPoint a, GeoPoint b) override
@@ -51,12 +52,15 @@ public:
     void AxisLine(GeoPoint p, bool horizontal) override
     {
         band.SetPiecePen(platform::PenStyle::Solid, 1);
-        const platform::Point q = At(p);
-        const int left = view->FrameScrollX(), top = view->FrameScrollY();
-        if (horizontal)
-            band.AddLine({left, q.y}, {left + view->width(), q.y});
-        else
-            band.AddLine({q.x, top}, {q.x, top + view->height()});
+        // Across the visible part of the view, wherever the point lies now.
+        const double x = p.x + dx, y = p.y + dy;
+        band.AddTraced([x, y, horizontal](const COrvikCadView& v) {
+            const platform::Point q = CDrawTool::PreviewPoint(&v, x, y);
+            const int left = v.FrameScrollX(), top = v.FrameScrollY();
+            if (horizontal)
+                return std::vector<platform::Point>{{left, q.y}, {left + v.width(), q.y}};
+            return std::vector<platform::Point>{{q.x, top}, {q.x, top + v.height()}};
+        });
     }
 
     void Spline(std::span<const double> xy) override
@@ -69,9 +73,9 @@ public:
             moved[2 * i] += dx;
             moved[2 * i + 1] += dy;
         }
-        std::vector<platform::Point> points;
+        std::vector<FigurePoint> points;
         for (const GeoPoint& p : SplineSamplePoints(moved.data(), n))
-            points.push_back(CDrawTool::PreviewPoint(view, p.x, p.y));
+            points.push_back(FigurePoint::Drawing(p.x, p.y));
         LineTypePiece();
         band.AddPolyline(std::move(points));
     }
@@ -81,7 +85,7 @@ public:
         const std::size_t n = xy.size() / 2;
         if (n == 0)
             return;
-        std::vector<platform::Point> points;
+        std::vector<FigurePoint> points;
         points.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
             points.push_back(At({xy[2 * i], xy[2 * i + 1]}));
@@ -94,17 +98,15 @@ public:
         const double cx = arc.centre.x + dx, cy = arc.centre.y + dy, r = arc.radius;
         LineTypePiece();
         CentreCross(cx, cy);
-        const platform::Point lowLeft = Pixel(cx - r, cy - r), upRight = Pixel(cx + r, cy + r);
-        const platform::Point topLeft{std::min(lowLeft.x, upRight.x), std::min(lowLeft.y, upRight.y)};
-        const platform::Point bottomRight{std::max(lowLeft.x, upRight.x), std::max(lowLeft.y, upRight.y)};
+        const FigurePoint topLeft = Drawing(cx - r, cy + r), bottomRight = Drawing(cx + r, cy - r);
         if (arc.Whole()) {
             band.AddEllipse(topLeft, bottomRight);
             return;
         }
         const double a1 = arc.startDeg * std::numbers::pi / 180.0;
         const double a2 = arc.endDeg * std::numbers::pi / 180.0;
-        band.AddArc(topLeft, bottomRight, Pixel(cx + r * std::cos(a1), cy + r * std::sin(a1)),
-                    Pixel(cx + r * std::cos(a2), cy + r * std::sin(a2)));
+        band.AddArc(topLeft, bottomRight, Drawing(cx + r * std::cos(a1), cy + r * std::sin(a1)),
+                    Drawing(cx + r * std::cos(a2), cy + r * std::sin(a2)));
     }
 
     void Ellipse(const FigureEllipse& f) override
@@ -117,24 +119,24 @@ public:
             return;
         LineTypePiece();
         CentreCross(cx, cy);
-        std::vector<platform::Point> points;
+        std::vector<FigurePoint> points;
         for (const GeoPoint& p : samples)
-            points.push_back(Pixel(p.x, p.y));
+            points.push_back(Drawing(p.x, p.y));
         band.AddPolyline(std::move(points));
     }
 
     void Text(const FigureText& t) override
     {
         band.SetPiecePen(platform::PenStyle::Solid, 1);
-        std::vector<platform::Point> points;
+        std::vector<FigurePoint> points;
         for (const GeoPoint& p : TextPreviewBox(t, dx, dy))
-            points.push_back(Pixel(p.x, p.y));
+            points.push_back(Drawing(p.x, p.y));
         band.AddPolyline(std::move(points));
     }
 
     void Leader(const FigureLeader& l) override
     {
-        std::vector<platform::Point> leader{At(l.tip), At(l.elbow)};
+        std::vector<FigurePoint> leader{At(l.tip), At(l.elbow)};
         if (l.shoulderStored && l.shape % 10 != 0)
             leader.push_back(At(l.shoulder));
         band.SetPiecePen(platform::PenStyle::Solid, 1);
@@ -159,20 +161,19 @@ public:
 
     void Image(GeoPoint a, GeoPoint b, std::string_view) override
     {
-        const platform::Point p = At(a), q = At(b);
         band.SetPiecePen(platform::PenStyle::Solid, 1);
-        band.AddFilledPolygon({p, {q.x, p.y}, q, {p.x, q.y}});
+        band.AddFilledPolygon(std::vector<FigurePoint>{At(a), Drawing(b.x + dx, a.y + dy), At(b), Drawing(a.x + dx, b.y + dy)});
     }
 
 private:
-    platform::Point Pixel(double x, double y) const { return CDrawTool::PreviewPoint(view, x, y); }
-    platform::Point At(GeoPoint p) const { return Pixel(p.x + dx, p.y + dy); }
+    static FigurePoint Drawing(double x, double y) { return FigurePoint::Drawing(x, y); }
+    FigurePoint At(GeoPoint p) const { return Drawing(p.x + dx, p.y + dy); }
     void LineTypePiece() { band.SetPiecePen(pen.style, pen.width); }
     // A curve of its own shows its centre.
     void CentreCross(double cx, double cy)
     {
         if (!e.owner)
-            AddCentreCross(band, Pixel(cx, cy));
+            AddCentreCross(band, Drawing(cx, cy));
     }
 
     CSelectTool& tool;
@@ -189,18 +190,15 @@ void CSelectTool::DrawMovedPreview(COrvikCadView* view, const CEntity* e, double
     DrawFigure(*e, outline);
 }
 
-void CSelectTool::AddBoundaryOutline(COrvikCadView* view, const BoundaryPreview& b)
+void CSelectTool::AddBoundaryOutline(COrvikCadView*, const BoundaryPreview& b)
 {
     m_outline.SetPiecePen(platform::PenStyle::Solid, 1);
-    for (const auto& d : b.discs) {
-        const platform::Point lowLeft = PreviewPoint(view, d[0] - d[2], d[1] - d[2]);
-        const platform::Point upRight = PreviewPoint(view, d[0] + d[2], d[1] + d[2]);
-        m_outline.AddDisc({lowLeft.x, upRight.y}, {upRight.x, lowLeft.y});
-    }
+    for (const auto& d : b.discs)
+        m_outline.AddDisc(FigurePoint::Drawing(d[0] - d[2], d[1] + d[2]), FigurePoint::Drawing(d[0] + d[2], d[1] - d[2]));
     if (b.points.empty())
         return;
-    std::vector<platform::Point> points;
+    std::vector<FigurePoint> points;
     for (const GeoPoint& p : b.points)
-        points.push_back(PreviewPoint(view, p.x, p.y));
+        points.push_back(FigurePoint::Drawing(p.x, p.y));
     m_outline.AddFilledPolygon(std::move(points));
 }

@@ -226,7 +226,7 @@ void ForEachPoint(RubberBand::Piece& piece, F&& f)
 // under `given` keeps its pixel while only the scroll has changed (the
 // mapping's rounding is not symmetric about zero, so a trip through the
 // model could move it by one); otherwise the drawing point is mapped.
-platform::Point Place(const FigurePoint& p, const ViewMapping& given, const ViewMapping& now)
+platform::Point PlaceUnshifted(const FigurePoint& p, const ViewMapping& given, const ViewMapping& now)
 {
     if (p.fromView && given.MappingZoom() == now.MappingZoom() && given.MappingScale() == now.MappingScale()) {
         const int64_t x = int64_t{p.view.x} + given.scrollX - now.scrollX;
@@ -235,6 +235,12 @@ platform::Point Place(const FigurePoint& p, const ViewMapping& given, const View
         return {static_cast<int>(std::clamp(x, -limit, limit)), static_cast<int>(std::clamp(y, -limit, limit))};
     }
     return now.ToPixel(p.x, p.y);
+}
+
+platform::Point Place(const FigurePoint& p, const ViewMapping& given, const ViewMapping& now)
+{
+    const platform::Point at = PlaceUnshifted(p, given, now);
+    return {at.x + p.shift.x, at.y + p.shift.y};
 }
 
 } // namespace

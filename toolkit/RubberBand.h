@@ -44,9 +44,19 @@ struct FigurePoint {
         p.y = y;
         return p;
     }
+    // The point a few pixels off this one on screen (a mark of a fixed size
+    // about a drawing point).
+    FigurePoint Shifted(int dx, int dy) const
+    {
+        FigurePoint p = *this;
+        p.shift.x += dx;
+        p.shift.y += dy;
+        return p;
+    }
     double x = 0.0, y = 0.0;
     platform::Point view{};
     bool fromView = false;
+    platform::Point shift{};  // pixels added where the point is laid out
 };
 
 class RubberBand {

@@ -102,10 +102,10 @@ TEST_F(MirrorTest, ClickedAxisWithPreviewAndPrompts)
     EXPECT_EQ(h.Prompt(), QStringLiteral("反転移動する基準位置を選んで下さい。"));
     MagnetEnabled = 0;
     h.Move(100, 150);
-    EXPECT_EQ(MoveTool().m_axisShown, 1);
+    EXPECT_TRUE(MoveTool().AxisShown());
     h.Move(120, 150);
     h.Click(120, 150);
-    EXPECT_EQ(MoveTool().m_axisShown, 0);
+    EXPECT_FALSE(MoveTool().AxisShown());
     EXPECT_EQ(InputPointCount, 0);
     EXPECT_EQ(h.Prompt(), QStringLiteral("水平反転 移動する図形要素を選んでください。"));
     const double x = MoveTool().X[2];
@@ -121,7 +121,7 @@ TEST_F(MirrorTest, ClickedAxisWithPreviewAndPrompts)
     h.Key(ID_SELECT_ALL);
     h.Move(100, 100);
     h.RightClick(100, 100);
-    EXPECT_EQ(MoveTool().m_axisShown, 0);
+    EXPECT_FALSE(MoveTool().AxisShown());
     EXPECT_EQ(InputPointCount, 0);
     EXPECT_EQ(h.Screen(), h.FreshRedraw());
     (void)before;

@@ -221,7 +221,7 @@ TEST_F(SelectToolDragTest, DimensionMovesWithNewMembersAndUndoBringsTheOldOnesBa
     const std::size_t countBefore = h.Entities().size();
 
     const GeoPoint v = PixelVector(0, 0, 10, 10);
-    Tool().m_dragStart = h.Client(0, 0);
+    Tool().StartDragAt(&h.View(), h.Client(0, 0));
     Tool().ApplyMove(&h.View(), h.Client(10, 10));
 
     const auto dimensions = h.Entities(EntityType::Dimension);
