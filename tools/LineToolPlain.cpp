@@ -103,7 +103,9 @@ void CLineTool::DrawFreeRubberBand(COrvikCadView* view, platform::Point mouse)
 
 void CLineTool::DrawFixedLengthPreview(COrvikCadView* view, platform::Point mouse, bool withAngle)
 {
-    FigurePoint end = Start();
+    // Until the pointer gives a direction again, the band stands where it
+    // last ended (nowhere but the start before the first one).
+    FigurePoint end = corner == anchor ? Start() : FigurePoint(corner);
     if (XorPreviewShown == 1) {
         EraseBand();
         const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
@@ -131,7 +133,9 @@ void CLineTool::DrawFixedLengthPreview(COrvikCadView* view, platform::Point mous
 
 void CLineTool::DrawFixedAnglePreview(COrvikCadView* view, platform::Point mouse)
 {
-    FigurePoint end = Start();
+    // Until the pointer gives a direction again, the band stands where it
+    // last ended (nowhere but the start before the first one).
+    FigurePoint end = corner == anchor ? Start() : FigurePoint(corner);
     if (XorPreviewShown == 1) {
         EraseBand();
         const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);

@@ -73,8 +73,9 @@ TEST(LoneUndoEntityTest, WhatTheNextUndoMovesAlone)
             ASSERT_TRUE(doc.list.UndoRedo());
         bool comesBack = !c.comesBack;
         EXPECT_EQ(LoneUndoEntity(doc.list, comesBack), expected);
-        if (expected)
+        if (expected) {
             EXPECT_EQ(comesBack, c.comesBack);
+        }
         SetNotifier(nullptr);
     }
 }

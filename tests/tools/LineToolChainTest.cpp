@@ -62,7 +62,10 @@ TEST_F(LineToolChainTest, UndoTakesOnlyTheLastSideLineAndKeepsTheCorners)
     EXPECT_TRUE(Near(lines[2], {80, 20, 80, 100}, 0)) << lines[2];
 }
 
-TEST_F(LineToolChainTest, AnUndoneSideLineIsNotJoinedAgain)
+// An undo takes back one of the side lines the last click added, which is
+// no piece the chain can go on from: the step ends, and the next click
+// starts a chain afresh instead of joining a side that is gone.
+TEST_F(LineToolChainTest, AnUndoEndsTheChainOfWideLines)
 {
     h.Select(2, 6);
     ClickExact(0, 0);
@@ -70,11 +73,9 @@ TEST_F(LineToolChainTest, AnUndoneSideLineIsNotJoinedAgain)
     h.Key(ID_EDIT_UNDO);  // the right side line of the first segment goes
     ClickExact(100, 100);
     const std::vector<Seg> lines = Lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(Near(lines[0], {0, 20, 80, 20}, 0)) << lines[0];
-    EXPECT_TRUE(Near(lines[1], {80, 20, 80, 100}, 0)) << lines[1];
-    // The right side starts afresh at the foot of the segment's start.
-    EXPECT_TRUE(Near(lines[2], {120, 0, 120, 100}, 0)) << lines[2];
+    ASSERT_EQ(lines.size(), 1u);
+    ClickExact(100, 0);
+    EXPECT_EQ(Lines().size(), 3u);  // a segment from the new start
 }
 
 TEST_F(LineToolChainTest, ALeftGapBelowOneTwentiethGivesNoLeftLines)
