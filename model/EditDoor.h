@@ -28,6 +28,7 @@
 #include <vector>
 
 class COrvikCadDoc;
+class CEntityList;
 
 class EditDoor {
 public:
@@ -163,3 +164,9 @@ private:
 // A move of the whole drawing on its paper is no edit: protection does not
 // concern it, and the undo step stays as it was.
 void ShiftDrawing(COrvikCadDoc& doc, double dx, double dy);
+
+// The entity the next undo (or redo) of the list moves when it moves that
+// one entity alone: taken out of the list (comesBack false) or brought back
+// into it (true). Null when it moves a run of several, swaps a replacing
+// edit, or has nothing to do.
+const CEntity* LoneUndoEntity(const CEntityList& list, bool& comesBack);

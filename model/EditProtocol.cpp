@@ -1,5 +1,7 @@
 #include "model/EditProtocol.h"
 
+#include "model/EditDoor.h"
+
 #include "model/Notify.h"
 #include "model/SnapPointList.h"
 

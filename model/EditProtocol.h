@@ -30,12 +30,6 @@ struct UndoStepWriter {
 // an add would not take back the grid record.
 bool CanUndo(const CEntityList& list);
 
-// The entity the next undo (or redo) of the list moves when it moves that
-// one entity alone: taken out of the list (comesBack false) or brought back
-// into it (true). Null when it moves a run of several, swaps a replacing
-// edit, or has nothing to do.
-const CEntity* LoneUndoEntity(const CEntityList& list, bool& comesBack);
-
 // Drops the pending undo step (CEntityList::DiscardUndo).
 void BeginEdit(CEntityList& list, CSnapPointList* snaps);
 

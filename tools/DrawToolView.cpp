@@ -7,7 +7,7 @@
 #include "view/OrvikCadView.h"
 #include "view/ViewDispatch.h"
 #include "model/Document.h"
-#include "model/EditProtocol.h"
+#include "model/EditDoor.h"
 #include "model/EntityBox.h"
 #include "model/Settings.h"
 #include "model/SnapPointList.h"
@@ -57,7 +57,7 @@ void CDrawTool::Undo(COrvikCadView* view)
 {
     COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
     // Nothing to take back leaves the step as it is.
-    if (!doc || !CanUndo(doc->list))
+    if (!doc || !EditDoor::CanUndo(*doc))
         return;
     bool pieceComesBack = false;
     const bool ownPiece = UndoMovesStepPiece(view) && LoneUndoEntity(doc->list, pieceComesBack);

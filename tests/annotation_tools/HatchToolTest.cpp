@@ -206,7 +206,9 @@ TEST_F(HatchToolTest, AProtectedDrawingShowsItsMessageAndKeepsNothingHighlighted
     EXPECT_TRUE(NothingHighlighted());
 }
 
-TEST_F(HatchToolTest, AnElementUndoneBetweenPicksBeepsAndAddsNothing)
+// An undo between picks takes back an element the boundary may hold: the
+// step ends as Escape ends it, and the next pick begins a boundary afresh.
+TEST_F(HatchToolTest, AnUndoBetweenPicksEndsTheBoundary)
 {
     const std::vector<CEntity*> rect = AddRectangle(0, 0, 100, 50);
     // The left side is the drawing's last undo step.
@@ -218,12 +220,13 @@ TEST_F(HatchToolTest, AnElementUndoneBetweenPicksBeepsAndAddsNothing)
     ASSERT_EQ(InputPointCount, 4);
     h.View().OnEditUndo();
     ASSERT_EQ(h.Entities(EntityType::Line).size(), 3u);
-    const int beeps = h.Beeps();
-    h.Click(50, 0);
-    EXPECT_EQ(h.Beeps(), beeps + 1);
-    EXPECT_TRUE(Records(EntityType::Hatch).empty());
     EXPECT_EQ(InputPointCount, 0);
     EXPECT_TRUE(NothingHighlighted());
+    const int beeps = h.Beeps();
+    h.Click(50, 0);
+    EXPECT_EQ(h.Beeps(), beeps);
+    EXPECT_TRUE(Records(EntityType::Hatch).empty());
+    EXPECT_EQ(InputPointCount, 1);
 }
 
 } // namespace

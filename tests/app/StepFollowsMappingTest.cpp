@@ -11,32 +11,10 @@
 // however the new mapping rounds them to pixels; the pointer rests at a
 // pixel of the mapping in force in both. No pixel may differ.
 
-#include "AppFixture.h"
-#include "common/ToolHarness.h"
+#include "StepHarness.h"
 
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/OperateMsgBox.h"
-#include "dialogs/PaletteCommands.h"
-#include "dialogs/PopEntity.h"
-#include "model/Document.h"
-#include "model/EditDoor.h"
-#include "model/EntityKinds.h"
-#include "model/Settings.h"
-#include "resources/Resource.h"
-#include "view/DrawTool.h"
-#include "view/DrawingDocument.h"
-#include "view/OrvikCadView.h"
-#include "view/ToolState.h"
-
-#include <QAbstractButton>
 #include <QByteArray>
-#include <QImage>
-#include <QListWidget>
 
-#include <algorithm>
-#include <cmath>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -44,59 +22,41 @@
 
 namespace {
 
-// A point in steps of the fixture's grid about the middle of the view.
-struct At {
-    double x, y;
-};
-
-// The drawing every case starts on, in grid steps: two crossing lines A and
-// B, a box made a group, a circle and a line E far from them.
-constexpr At ALeft{-5, 0}, ARight{-1, 0}, BBottom{-3, -2}, BTop{-3, 3};
-constexpr At BoxLow{1, -2}, BoxHigh{4, 1};
-constexpr At CircleCentre{-1, -3};
-constexpr double CircleRadius = 1;
-constexpr At ELeft{1, 3}, ERight{3, 3};
 // Snap points the clicks take: A's left end, B's top end, the circle's
 // top, the box's bottom right and top right corners.
-constexpr At OnA = ALeft, OnB = BTop, OnCircle{-1, -2}, OnBoxBottom{4, -2}, OnBoxRight = BoxHigh;
-// Where the pointer rests, and the next click goes: no snap point near.
-constexpr At Rest{0.4, 1.7};
+constexpr At SnapA = ALeft, SnapB = BTop, SnapCircle{-1, -2}, SnapBoxBottom{4, -2}, SnapBoxRight = BoxHigh;
 
-// The clicks that take a row's tool one and two steps in.
-std::vector<At> StepsOf(int group, int item)
+// The clicks that take a row's tool one and two steps in; the pointer rests
+// at Rest, where no snap point is near, and the next click goes there.
+std::vector<At> SnappedStepsOf(int group, int item)
 {
     switch (group) {
     case 2:
         if (item == 7)  // 接線: the circle, then a point
-            return {OnCircle, Rest};
-        return {OnA, OnB};
+            return {SnapCircle, Rest};
+        return {SnapA, SnapB};
     case 4:  // circles and arcs: a centre or first point, then another
-        return {OnA, ELeft};
+        return {SnapA, ELeft};
     case 7:
         if (item == 4 || item == 5)  // 半径, 直径
-            return {OnCircle, Rest};
+            return {SnapCircle, Rest};
         if (item == 3 || item == 7)  // 周長, 面積: the box's sides
-            return {OnBoxBottom, OnBoxRight};
-        return {OnA, OnB};
+            return {SnapBoxBottom, SnapBoxRight};
+        return {SnapA, SnapB};
     case 13:  // hatching and fills: the box's sides
-        return {OnBoxBottom, OnBoxRight};
+        return {SnapBoxBottom, SnapBoxRight};
     default:
-        return {OnA, OnB};
+        return {SnapA, SnapB};
     }
 }
 
-struct ToolRow {
-    int group, item;
-    std::string name;
-    std::vector<At> steps;
-};
-
-std::vector<ToolRow> PaletteRows()
+std::vector<ToolRow> SnappedRows()
 {
-    std::vector<ToolRow> rows;
-    for (int group = 0; group < kPaletteCategories; ++group)
-        for (int item = 0; item < PaletteRowCount(group); ++item)
-            rows.push_back({group, item, PaletteCommandAt(group, item)->text, StepsOf(group, item)});
+    std::vector<ToolRow> rows = PaletteRows();
+    for (ToolRow& row : rows) {
+        row.steps = SnappedStepsOf(row.group, row.item);
+        row.command = 0;  // chosen from the palette, as the fresh step is
+    }
     return rows;
 }
 
@@ -147,74 +107,8 @@ constexpr Way Ways[] = {
     {"スクロール", ID_SCROLL_UP},
 };
 
-class StepFollowsMappingTest : public AppTest, public ::testing::WithParamInterface<ToolRow> {
+class StepFollowsMappingTest : public StepHarness, public ::testing::WithParamInterface<ToolRow> {
 protected:
-    void SetUp() override
-    {
-        RestoreInitialToolState();
-        PaletteShown = -1;
-        std::fill(std::begin(PaletteLastSubCommand), std::end(PaletteLastSubCommand), int16_t(0));
-        MagnetEnabled = 1;
-        LengthReadoutEnabled = 0;
-        Start();
-        child = NewDrawing();
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<COrvikCadView*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        doc = &dynamic_cast<CDrawingDocument*>(child->GetActiveDocument())->Drawing();
-        origin = {view->XToModel(view->clientW / 2 + view->FrameScrollX()),
-                  view->YToModel(view->clientH / 2 + view->FrameScrollY())};
-        unit = std::fabs(view->XToModel(40) - view->XToModel(0));
-    }
-
-    double X(At a) const { return origin.x + a.x * unit; }
-    double Y(At a) const { return origin.y + a.y * unit; }
-    // The drawing every case starts on, with no undo step, and the view at
-    // its base.
-    void FreshDrawing()
-    {
-        {
-            EditDoor door(*doc);
-            EXPECT_TRUE(door.Enter());
-            std::vector<CEntity*> all;
-            for (CEntity* e = doc->list.first; e; e = e->next)
-                if (e->type != EntityType::Grid && e->state != EntityState::Deleted)
-                    all.push_back(e);
-            for (CEntity* e : all)
-                door.Delete(e);
-            door.FinishDeleted();
-        }
-        {
-            EditDoor door(*doc, true);
-            EXPECT_TRUE(door.Enter());
-            door.Add(*MakeRecord(EntityType::Line, {X(ALeft), Y(ALeft), X(ARight), Y(ARight)}));
-            door.Add(*MakeRecord(EntityType::Line, {X(BBottom), Y(BBottom), X(BTop), Y(BTop)}));
-            CEntity* box = door.Add(*MakeRecord(EntityType::GroupHeader, {0.0, 0.0, 1.0, 0.0}));
-            ASSERT_NE(box, nullptr);
-            const At c[] = {BoxLow, At{BoxHigh.x, BoxLow.y}, BoxHigh, At{BoxLow.x, BoxHigh.y}};
-            for (int i = 0; i < 4; ++i)
-                door.Add(*MakeRecord(EntityType::Line, {X(c[i]), Y(c[i]), X(c[(i + 1) % 4]), Y(c[(i + 1) % 4])}),
-                         box);
-            door.Add(*MakeRecord(EntityType::Circle, {X(CircleCentre), Y(CircleCentre), CircleRadius * unit}));
-            door.Add(*MakeRecord(EntityType::Line, {X(ELeft), Y(ELeft), X(ERight), Y(ERight)}));
-        }
-        EditDoor::DropUndo(*doc);
-        view->ResetToBaseView(1);
-        view->RedrawNow();
-    }
-
-    // The pixel of a drawing point at the view's mapping as it is now.
-    platform::Point Client(At a) const
-    {
-        return {view->XToDevice(X(a)) - view->FrameScrollX(), view->YToDevice(Y(a)) - view->FrameScrollY()};
-    }
-    void Move(At a) { view->OnMouseMove(0, Client(a)); }
-    void Click(At a)
-    {
-        Move(a);
-        view->OnLButtonDown(ToolFlags::LButton, Client(a));
-        view->OnLButtonUp(0, Client(a));
-    }
     // The pointer to the resting point: the first move after a click may
     // only take the marker away; the second draws what follows it.
     void Rest_()
@@ -222,44 +116,11 @@ protected:
         Move(At{Rest.x - 0.1, Rest.y});
         Move(Rest);
     }
-    void Choose(const ToolRow& row)
-    {
-        if (!Palette())
-            frame->SendCommand(ID_VIEW_DRAW_PALETTE);
-        ASSERT_NE(Palette(), nullptr);
-        Palette()->CategoryButton(row.group)->click();
-        Palette()->CommandList()->setCurrentRow(row.item);
-        QApplication::processEvents();
-    }
-    CPopEntity* Palette() const { return qobject_cast<CPopEntity*>(frame->DrawPalette()); }
     void Take(const Way& way)
     {
         frame->SendCommand(way.command);
         QApplication::processEvents();
         view->Buffer().Validate();
-    }
-
-    QString Prompt() const { return frame->PromptBox()->PromptText(); }
-    QImage Screen()
-    {
-        view->Buffer().Validate();
-        return view->Buffer().Image().copy();
-    }
-    std::vector<std::vector<double>> Values() const
-    {
-        std::vector<std::vector<double>> out;
-        for (const CEntity* e = doc->list.first; e; e = e->next)
-            if (e->state != EntityState::Deleted)
-                out.push_back(e->values.ToVector());
-        return out;
-    }
-    std::vector<int16_t> States() const
-    {
-        std::vector<int16_t> out;
-        for (const CEntity* e = doc->list.first; e; e = e->next)
-            if (e->state != EntityState::Deleted)
-                out.push_back(e->state);
-        return out;
     }
 
     // What a step shows and what its next click makes.
@@ -279,15 +140,9 @@ protected:
         seen.states = States();
         Click(Rest);
         seen.made = Values();
-        frame->SendCommand(ID_ESCAPE_KEY);
+        Escape();
         return seen;
     }
-
-    CChildFrame* child = nullptr;
-    COrvikCadView* view = nullptr;
-    COrvikCadDoc* doc = nullptr;
-    At origin{0, 0};
-    double unit = 1;
 };
 
 std::string RowName(const ::testing::TestParamInfo<ToolRow>& info)
@@ -334,4 +189,4 @@ TEST_P(StepFollowsMappingTest, FiguresAndTheNextClickAreThoseOfAFreshStep)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PaletteRows, StepFollowsMappingTest, ::testing::ValuesIn(PaletteRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(PaletteRows, StepFollowsMappingTest, ::testing::ValuesIn(SnappedRows()), RowName);

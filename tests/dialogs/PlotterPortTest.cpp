@@ -5,6 +5,8 @@
 #include "dialogs/PlotterPort.h"
 
 #include "common/PseudoTerminal.h"
+#include "platform/Ui.h"
+#include "platform/UiScript.h"
 
 #include <QTemporaryDir>
 
@@ -41,17 +43,26 @@ TEST(PlotterPort, FileModeEndsEveryCommandWithCrLfAndAppearsWhenClosed)
     EXPECT_EQ(FileText(port.FileName), "IN;\r\nPUSPPG;\r\n");
 }
 
-TEST(PlotterPort, AFileThatCannotBeCreatedRefusesTheOpen)
+// The plot collects in memory and is written whole when it ends: a file
+// that cannot be made is told then, with the file and the cause, and
+// nothing is left on the disk.
+TEST(PlotterPort, AFileThatCannotBeMadeIsToldWhenThePlotEnds)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    platform::UiScript ui;
+    platform::installUiNotifier();
     CPlotterPort port;
     port.ToFile = 1;
     port.FileName = dir.filePath("missing/plot.pgl");
-    EXPECT_FALSE(port.Open(0, 2, 4, 0, 0, 0));
-    EXPECT_FALSE(port.WriteLine("IN;"));
+    EXPECT_TRUE(port.Open(0, 2, 4, 0, 0, 0));
+    EXPECT_TRUE(port.WriteLine("IN;"));
     EXPECT_FALSE(port.Close());
     EXPECT_FALSE(QFile::exists(port.FileName));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("ＨＰＧＬファイルの書き込みに失敗しました。\n")))
+        << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(port.FileName)) << ui.messages()[0].toStdString();
 }
 
 TEST(PlotterPort, SerialPortGetsTheListSettingsAndNoLineEnds)

@@ -3,7 +3,6 @@
 
 #include "model/Document.h"
 #include "model/EditDoor.h"
-#include "model/EditProtocol.h"
 
 #include "common/RecordingNotifier.h"
 
