@@ -65,10 +65,11 @@ std::vector<ToolRow> SnappedRows()
 // anyway with ORVIK_STEP_FOLLOWS_ALL=1 in the environment). A tool
 // converted takes its rows out of this list; when it is empty, it goes.
 const std::set<std::pair<int, int>> NotYetFollowing = {
-    // Still differing on this branch: 座標入力, 交点, 移動点, 構成点 and the
-    // line rows but 無限線 (a click on a line's end takes the pick's point,
-    // not the end, so the two steps do not hold the same points yet),
-    // ベジェ曲線, 連続円弧, ボックス, 平行四辺形, 多角形, 任意文字, 指示線付き.
+    // Still differing: 座標入力, 交点, 移動点, 構成点 and the line rows but
+    // 無限線 (a click on a line's end takes the pick's point, not the end, so
+    // the two steps do not hold the same points yet), ベジェ曲線, 連続円弧,
+    // ボックス, 平行四辺形, 多角形, 任意文字, 指示線付き. Below, the rows whose
+    // fresh click at the new mapping picks what the carried one did not.
     {1, 2}, {1, 3}, {1, 4},
     {2, 0}, {2, 1}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7},
     {3, 0}, {3, 1},
@@ -76,12 +77,12 @@ const std::set<std::pair<int, int>> NotYetFollowing = {
     {6, 0}, {6, 1},
     // 図形選択, グループ登録, グループ解除, 部品データ登録, 作図要素リスト
     {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4},
-    // 寸法: 距離, 水平, 垂直, 周長, 半径, 直径, 角度, 面積
-    {7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {7, 6}, {7, 7},
-    // 単一削除, クロス削除, グループ削除
-    {8, 0}, {8, 1}, {8, 2},
-    // 伸縮, 基準線伸縮, カット, ２線間カット, 接合, 包括処理
-    {9, 0}, {9, 1}, {9, 2}, {9, 3}, {9, 4}, {9, 5},
+    // 寸法: 距離, 周長, 半径, 直径, 角度, 面積
+    {7, 0}, {7, 3}, {7, 4}, {7, 5}, {7, 6}, {7, 7},
+    // 単一削除, クロス削除
+    {8, 0}, {8, 1},
+    // 伸縮, 基準線伸縮, カット, ２線間カット, 接合
+    {9, 0}, {9, 1}, {9, 2}, {9, 3}, {9, 4},
     // コーナー
     {10, 0},
     // 拡大・縮小, ストレッチ, オフセット
@@ -90,10 +91,6 @@ const std::set<std::pair<int, int>> NotYetFollowing = {
     {12, 0}, {12, 1}, {12, 2}, {12, 3}, {12, 4}, {12, 5}, {12, 6},
     // ハッチング, 塗りつぶし
     {13, 0}, {13, 1},
-    // 画像貼付け
-    {14, 0},
-    // 円柱展開図, 四角柱展開図, 円錐展開図
-    {15, 0}, {15, 1}, {15, 2},
 };
 
 // A change of the view's mapping in the middle of a step.
