@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Fails a test that leaves the application ending, and puts it back. Once a
@@ -68,6 +72,14 @@ void EmptySettingsFolders()
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // The tests copy and compare whole screens by the thousand. Left to
+    // itself the allocator maps each of those images from the system and
+    // gives it back when freed, and every copy then faults its pages in
+    // anew: most of a step table's time. Keep such blocks in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     if (!std::getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
