@@ -17,10 +17,11 @@
 // MoveToolWindow: the move tool's release of a window over the same
 // 100,000 lines (the marking every tool that marks by window shares).
 // SelectAll: Ctrl+A with the selection tool until the screen is settled
-// (the repaint it asks for done, as the event loop does it), beside its
-// yardsticks on the same drawing: Repaint, one whole repaint with nothing
-// selected, and RepaintSelected, the same with every line selected, grips
-// and all (the 100,000 across y = 0 cross the sheet's frame).
+// (the repaint it asks for done, as the event loop does it), each time on
+// a drawing just opened, as at the first Ctrl+A, beside its yardsticks on
+// the same drawing: Repaint, one whole repaint with nothing selected, and
+// RepaintSelected, the same with every line selected, grips and all (the
+// 100,000 across y = 0 cross the sheet's frame).
 // The tenth-size rows are for counting instructions under a profiler.
 #include "BenchScene.h"
 #include "GuiBenchMain.h"
@@ -35,6 +36,8 @@
 #include "view/ToolState.h"
 
 #include <QApplication>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -264,20 +267,25 @@ BENCHMARK(MoveToolWindow)->Args({1000000, 100000})->Unit(benchmark::kMillisecond
 
 void SelectAll(benchmark::State& state)
 {
-    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     CurrentToolId = ToolId::Select;
     ToolSubMode = 0;
     CSelectTool& tool = bench::ToolOf<CSelectTool>();
     int selected = 0;
     for (auto _ : state) {
-        tool.SelectAll(s.view.get());
-        s.view->Buffer().Validate();
+        // A drawing just opened, as at the first Ctrl+A: nothing the list
+        // keeps of a selection has been touched yet.
+        state.PauseTiming();
+        auto s = std::make_unique<Scene>();
+        bench::AddAcross(*s, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 40);
+        s->Open(-100);
+        state.ResumeTiming();
+        tool.SelectAll(s->view.get());
+        s->view->Buffer().Validate();
         state.PauseTiming();
         selected = 0;
-        for (const CEntity* e = s.doc->list.first; e; e = e->next)
+        for (const CEntity* e = s->doc->list.first; e; e = e->next)
             selected += e->state == EntityState::Selected;
-        ClearSelection(s);
-        s.view->RedrawNow();
+        s.reset();
         state.ResumeTiming();
     }
     state.counters["selected"] = selected;

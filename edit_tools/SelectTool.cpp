@@ -316,18 +316,9 @@ void CSelectTool::SelectAll(COrvikCadView* view)
     if (!doc)
         return;
     const int layer = static_cast<int>(view->currentLayer);
-    const auto selects = [layer](const CEntity* e) {
-        return e->type != EntityType::Grid && e->state != EntityState::Deleted &&
-               e->state != EntityState::Selected && e->layer == layer;
-    };
-    // The list makes room for their marks once, not as they come.
-    std::size_t count = 0;
-    for (const CEntity* e = doc->list.first; e; e = e->next)
-        count += selects(e);
-    doc->list.ReserveSelected(count);
-    for (CEntity* e = doc->list.first; e; e = e->next)
-        if (selects(e))
-            doc->list.SetState(e, EntityState::Selected);
+    doc->list.SelectWhere([layer](const CEntity& e) {
+        return e.type != EntityType::Grid && e.state != EntityState::Deleted && e.layer == layer;
+    });
     // One repaint shows them all selected, grips and all, as a fresh
     // drawing of the view shows them.
     view->Buffer().InvalidateAll(true);

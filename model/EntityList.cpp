@@ -158,7 +158,7 @@ void CEntityList::Linked(CEntity* e)
     // if marked now.
     if (e->state == EntityState::Deleted)
         markedDeleted.push_back({e, e->slot, e->serial});
-    else if (e->state == EntityState::Selected)
+    else if (e->state == EntityState::Selected && !selectedByWalk)
         markedSelected.push_back({e, e->slot, e->serial});
     ++generation;
     for (EntityListObserver* o : observers)
@@ -194,6 +194,7 @@ void CEntityList::Reset()
     freeSlots.clear();
     markedDeleted.clear();
     markedSelected.clear();
+    selectedByWalk = false;
     linkedCount = 0;
     ++generation;
     for (EntityListObserver* o : observers)
@@ -204,7 +205,7 @@ void CEntityList::SetState(CEntity* entity, int16_t state)
 {
     if (!entity)
         return;
-    if (state == EntityState::Selected && entity->state != state && Holds(entity)) {
+    if (state == EntityState::Selected && entity->state != state && !selectedByWalk && Holds(entity)) {
         // Selections undone behind the list's back leave marks: they are
         // dropped before they outgrow the list.
         if (markedSelected.size() >= 2 * linkedCount + 64)
@@ -212,14 +213,6 @@ void CEntityList::SetState(CEntity* entity, int16_t state)
         markedSelected.push_back({entity, entity->slot, entity->serial});
     }
     entity->state = state;
-}
-
-void CEntityList::ReserveSelected(std::size_t more)
-{
-    if (more <= markedSelected.capacity() - markedSelected.size())
-        return;
-    ForgetUnselectedMarks();
-    markedSelected.reserve(markedSelected.size() + more);
 }
 
 void CEntityList::ForgetUnselectedMarks()
@@ -231,10 +224,28 @@ void CEntityList::ForgetUnselectedMarks()
     markedSelected.resize(kept);
 }
 
+void CEntityList::MarkSelected(const std::vector<CEntity*>& selected)
+{
+    selectedByWalk = false;
+    markedSelected.clear();
+    for (CEntity* e : selected)
+        markedSelected.push_back({e, e->slot, e->serial});
+}
+
 std::vector<CEntity*> CEntityList::SelectedEntities()
 {
-    ForgetUnselectedMarks();
     std::vector<CEntity*> selected;
+    if (selectedByWalk) {
+        for (CEntity* e = first; e; e = e->next)
+            if (e->state == EntityState::Selected)
+                selected.push_back(e);
+        // A selection that shrank to a few (a select-all let go, a click
+        // after it) is remembered rather than walked for again.
+        if (selected.size() <= linkedCount / 8)
+            MarkSelected(selected);
+        return selected;
+    }
+    ForgetUnselectedMarks();
     selected.reserve(markedSelected.size());
     for (const RecordMark& m : markedSelected)
         selected.push_back(m.entity);
@@ -244,11 +255,8 @@ std::vector<CEntity*> CEntityList::SelectedEntities()
     if (!std::is_sorted(selected.begin(), selected.end(), byRank))
         std::sort(selected.begin(), selected.end(), byRank);
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    if (selected.size() != markedSelected.size()) {
-        markedSelected.clear();
-        for (CEntity* e : selected)
-            markedSelected.push_back({e, e->slot, e->serial});
-    }
+    if (selected.size() != markedSelected.size())
+        MarkSelected(selected);
     return selected;
 }
 

@@ -169,12 +169,19 @@ public:
     // that SelectedEntities finds them without walking the list: whatever
     // selects an entity goes through here.
     void SetState(CEntity* entity, int16_t state);
-    // Room for `more` entities put in the selected state beyond those the
-    // list remembers now, taken at once: a caller about to select many
-    // (select-all) says how many first, so the marks are not moved as they
-    // grow. What is no longer selected is forgotten first when the room
-    // held would not do.
-    void ReserveSelected(std::size_t more);
+    // Puts every linked entity that selects(entity) takes in the selected
+    // state (select-all). Nothing is remembered of each: SelectedEntities
+    // walks the list instead, until a walk finds few selected, which it
+    // remembers from then on.
+    template <class Selects>
+    void SelectWhere(Selects&& selects)
+    {
+        selectedByWalk = true;
+        markedSelected.clear();
+        for (CEntity* e = first; e; e = e->next)
+            if (selects(*e))
+                e->state = EntityState::Selected;
+    }
     // The room the marks of selected entities hold (for tests).
     std::size_t SelectedRoom() const { return markedSelected.capacity(); }
     // The linked entities in the selected state, in list order. Forgets
@@ -310,8 +317,12 @@ private:
     };
     // Entities put in state -1 through MarkDeleted.
     std::vector<RecordMark> markedDeleted;
-    // Entities put in state 3 through SetState or linked in it.
+    // Entities put in state 3 through SetState or linked in it, while the
+    // selected are not found by a walk of the list (SelectWhere).
     std::vector<RecordMark> markedSelected;
+    bool selectedByWalk = false;
+    // Remembers `selected` (linked, in list order) by marks from now on.
+    void MarkSelected(const std::vector<CEntity*>& selected);
 
     friend void UnlinkEntity(CEntityList& list, CEntity* e);
     friend struct UndoStepWriter;

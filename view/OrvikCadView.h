@@ -388,7 +388,8 @@ public:
     bool PicturesAwaitRetry() const;
     // Looks at those pictures' files (when the interval ends) and paints
     // the place of each that may now show otherwise; the others are looked
-    // at again after another interval.
+    // at again after another interval while any of their place can be seen
+    // (one scrolled out of view is looked at again once a paint shows it).
     void RetryMissingPictures();
     // What one output command reads of its pictures (view/PictureCache.h),
     // for as long as the outermost of these lives: one within another (a
@@ -520,6 +521,8 @@ private:
     // those it still draws missing (one deleted or moved meanwhile is not
     // looked at any more).
     void ForgetMissedPicturesIn(const platform::Rect& area);
+    // Whether any of a picture's place lies in the client area now.
+    bool InSight(const MissingPicture& picture) const;
     // Paints the band's part of the screen again reading its pictures as
     // output does: what is saved of the screen shows every picture that
     // can be read.

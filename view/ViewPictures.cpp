@@ -95,11 +95,25 @@ bool COrvikCadView::PicturesAwaitRetry() const
     return !missedOnScreen.empty() && pictureRetry->isActive();
 }
 
+bool COrvikCadView::InSight(const MissingPicture& picture) const
+{
+    int x0 = XToDevice(picture.x0), y0 = YToDevice(picture.y0);
+    int x1 = XToDevice(picture.x1), y1 = YToDevice(picture.y1);
+    LogicalToDevice(x0, y0);
+    LogicalToDevice(x1, y1);
+    return std::max(x0, x1) >= 0 && std::min(x0, x1) < backBuffer.Width() && std::max(y0, y1) >= 0 &&
+           std::min(y0, y1) < backBuffer.Height();
+}
+
 void COrvikCadView::RetryMissingPictures()
 {
     pictureRetry->stop();
-    // A file that stays as it was costs a look and no paint.
+    // Only a place that can be seen is looked at: one scrolled out of view
+    // is forgotten until a paint shows it, and misses it, again. A file
+    // that stays as it was costs a look and no paint.
     std::erase_if(missedOnScreen, [this](const MissingPicture& m) {
+        if (!InSight(m))
+            return true;
         if (!Pictures().ShowsAnew(FromCp932(m.path)))
             return false;
         ModelBox box;

@@ -7,6 +7,7 @@
 // small disk's own folder once the child has become nobody (BecomeNobody).
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,13 +19,16 @@
 
 namespace smalldisk {
 
-// The child's exit when it could not have a mount of its own.
+// The child's exit when it could not have a mount of its own, and when
+// its body threw.
 inline constexpr int NoMountHere = 10;
+inline constexpr int BodyThrew = 13;
 
 // Runs body in a child process in which disk is a tmpfs of 256 KiB (mode
-// 0755, root's). What body returns comes back, or the child's end when it
-// did not return; mounted is false when the child could have no mount of
-// its own (the caller skips).
+// 0755, root's). What body returns comes back, or what it threw and the
+// child's end when it did not return; the child ends with _exit whatever
+// body does. mounted is false when the child could have no mount of its
+// own (the caller skips).
 inline std::string OnASmallDisk(const std::filesystem::path& disk, const std::function<std::string()>& body,
                                 bool& mounted)
 {
@@ -39,9 +43,21 @@ inline std::string OnASmallDisk(const std::filesystem::path& disk, const std::fu
                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                          ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
         if (!own) ::_exit(NoMountHere);
-        const std::string said = body();
+        // Nothing thrown may leave the child: it would unwind into the test
+        // runner, which would go on with the other tests in the child.
+        std::string said;
+        int end = 0;
+        try {
+            said = body();
+        } catch (const std::exception& e) {
+            said = std::string("the body threw: ") + e.what() + "\n";
+            end = BodyThrew;
+        } catch (...) {
+            said = "the body threw something\n";
+            end = BodyThrew;
+        }
         const bool sent = ::write(pipe[1], said.data(), said.size()) == ssize_t(said.size());
-        ::_exit(sent ? 0 : 11);
+        ::_exit(sent ? end : 11);
     }
     ::close(pipe[1]);
     std::string said;

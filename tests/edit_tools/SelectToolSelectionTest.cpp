@@ -127,20 +127,31 @@ TEST_F(SelectToolTest, SelectAllTakesTheCurrentLayerButNotTheDeleted)
     }
 }
 
-// Ctrl+A makes room for the marks of what it selects once, as many as it
-// selects; selected again after a reset, it uses that room again, the marks
-// of the first selection making way.
-TEST_F(SelectToolTest, SelectAllMakesRoomForItsMarksOnce)
+// Ctrl+A marks nothing of each entity it selects: what uses the selection
+// finds every entity selected, in list order; after one is let go, the
+// rest; after a reset and a click, the one clicked.
+TEST_F(SelectToolTest, SelectAllMarksNothingAndTheSelectionIsFoundWhole)
 {
     for (int i = 0; i < 998; ++i)
         AddLine(0, 100 + 0.1 * i, 10, 100 + 0.1 * i);
     AddLine(0, 25, 100, 25, 1);
     h.Command(ID_SELECT_ALL_KEY);
-    EXPECT_EQ(h.Doc().list.SelectedRoom(), 1000u);
+    EXPECT_EQ(h.Doc().list.SelectedRoom(), 0u);
+    std::vector<CEntity*> selected;
+    for (CEntity* e = h.Doc().list.first; e; e = e->next)
+        if (e->type == EntityType::Line && e->layer == 0)
+            selected.push_back(e);
+    ASSERT_EQ(selected.size(), 1000u);
+    EXPECT_EQ(h.Doc().list.SelectedEntities(), selected);
+
+    h.Doc().list.SetState(b, EntityState::Normal);
+    std::erase(selected, b);
+    EXPECT_EQ(h.Doc().list.SelectedEntities(), selected);
+
     Tool().Reset(&h.View());
-    h.Command(ID_SELECT_ALL_KEY);
-    EXPECT_EQ(h.Doc().list.SelectedRoom(), 1000u);
-    EXPECT_EQ(h.Doc().list.SelectedEntities().size(), 1000u);
+    EXPECT_TRUE(h.Doc().list.SelectedEntities().empty());
+    h.Click(50, 0);
+    EXPECT_EQ(h.Doc().list.SelectedEntities(), std::vector<CEntity*>{a});
 }
 
 // Select-all leaves the screen as a fresh drawing of the view: nothing of

@@ -356,7 +356,15 @@ std::string Step(Drawing& d, std::mt19937& rng)
         return "none";
     }
     case 9: {
-        // Selected as the select tool does it, sometimes twice.
+        // Selected as the select tool does it, sometimes twice; or a layer
+        // selected whole, as its select-all does.
+        if (rng() % 4 == 0) {
+            const int16_t layer = static_cast<int16_t>(rng() % 2);
+            d.list.SelectWhere([layer](const CEntity& e) {
+                return e.type != EntityType::Grid && e.state != EntityState::Deleted && e.layer == layer;
+            });
+            return "select all";
+        }
         for (int i = 0; i < 3; ++i)
             if (CEntity* e = Pick(linked, rng))
                 d.list.SetState(e, EntityState::Selected);

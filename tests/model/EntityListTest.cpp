@@ -325,25 +325,52 @@ TEST(EntityListAdd, DimensionOfAnUnknownKindBuildsNoMembers)
         EXPECT_EQ(all[i]->owner, all[0]);
 }
 
-// A caller about to select many makes room for their marks once; marks of
-// entities unselected behind the list's back make way rather than grow it.
-TEST(EntityListSelection, RoomForTheSelectedIsTakenOnce)
+// A select-all makes no mark for each entity it selects: the list finds
+// the selected by walking itself, in list order, whatever is selected or let
+// go afterwards (also behind its back), and an entity linked in the selected
+// state is among them. Once a walk finds few selected, they are marked, and
+// a later select-all walks again.
+TEST(EntityListSelection, ASelectAllIsFoundByAWalkUntilFewAreLeft)
 {
     CEntityList list;
     std::vector<CEntity*> lines;
     for (int i = 0; i < 1000; ++i)
         lines.push_back(AddLine(list, i, 0, i, 1));
-    list.ReserveSelected(lines.size());
-    EXPECT_EQ(list.SelectedRoom(), 1000u);
-    for (CEntity* e : lines)
-        list.SetState(e, EntityState::Selected);
-    EXPECT_EQ(list.SelectedRoom(), 1000u);
+    list.SetState(lines[5], EntityState::Selected);
+    const std::size_t room = list.SelectedRoom();
+    list.SelectWhere([](const CEntity& e) { return e.values[0] < 900; });
+    EXPECT_EQ(list.SelectedRoom(), room) << "marks made for a select-all";
+    std::vector<CEntity*> expected(lines.begin(), lines.begin() + 900);
+    EXPECT_EQ(list.SelectedEntities(), expected);
 
+    // Some let go behind the list's back, one by the list, one more selected.
+    for (int i = 0; i < 300; ++i)
+        lines[i]->state = EntityState::Normal;
+    list.SetState(lines[899], EntityState::Normal);
+    list.SetState(lines[950], EntityState::Selected);
+    expected.assign(lines.begin() + 300, lines.begin() + 899);
+    expected.push_back(lines[950]);
+    EXPECT_EQ(list.SelectedEntities(), expected);
+    EXPECT_EQ(list.SelectedRoom(), room);
+
+    // Let go down to a few: they are marked from then on.
     for (CEntity* e : lines)
         e->state = EntityState::Normal;
-    list.ReserveSelected(lines.size());
-    for (CEntity* e : lines)
-        list.SetState(e, EntityState::Selected);
-    EXPECT_EQ(list.SelectedRoom(), 1000u);
-    EXPECT_EQ(list.SelectedEntities(), lines);
+    list.SetState(lines[7], EntityState::Selected);
+    list.SetState(lines[3], EntityState::Selected);
+    EXPECT_EQ(list.SelectedEntities(), (std::vector<CEntity*>{lines[3], lines[7]}));
+    list.SetState(lines[1], EntityState::Selected);
+    lines[3]->state = EntityState::Normal;
+    EXPECT_EQ(list.SelectedEntities(), (std::vector<CEntity*>{lines[1], lines[7]}));
+    EXPECT_GT(list.SelectedRoom(), 0u);
+
+    // Selected whole again, and one linked in the selected state.
+    list.SelectWhere([](const CEntity&) { return true; });
+    CEntityList other;
+    CEntity* taken = AddLine(other, 0, 5, 1, 5);
+    other.SetState(taken, EntityState::Selected);
+    list.TakeAllFrom(other);
+    const std::vector<CEntity*> all = list.SelectedEntities();
+    ASSERT_EQ(all.size(), 1001u);
+    EXPECT_EQ(all.back(), taken);
 }

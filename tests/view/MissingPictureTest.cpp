@@ -261,6 +261,57 @@ TEST_F(MissingPictureTest, AMissingPictureIsPaintedAgainOnlyOnceItsFileComesBack
     EXPECT_EQ(WaitsBegun, 0) << "a paint waited for the file";
 }
 
+// A picture drawn missing is looked at only while any of its place can be
+// seen: scrolled out of view, the retries forget it (and end); scrolled
+// back, the paint misses it again and the retries look at it again, and
+// it shows once its file is back; put back while out of view, it shows as
+// soon as it is scrolled back.
+TEST_F(MissingPictureTest, AMissingPictureIsLookedAtOnlyWhileItCanBeSeen)
+{
+    const QString aside = dir.filePath(QStringLiteral("よそ.png"));
+    const QString file = Place(QStringLiteral("見えない.png"));
+    ASSERT_TRUE(QFile::rename(file, aside));
+    V().RedrawNow();
+    ASSERT_TRUE(V().PicturesAwaitRetry());
+    const auto away = [&] {
+        for (int i = 0; i < 4; ++i)
+            V().OnScrollRight();
+        V().Buffer().Validate();
+    };
+    const auto back = [&] {
+        for (int i = 0; i < 4; ++i)
+            V().OnScrollLeft();
+        V().Buffer().Validate();
+    };
+
+    away();
+    FakeNow += 1s;
+    Retry();
+    EXPECT_FALSE(V().PicturesAwaitRetry()) << "looked at out of view";
+    back();
+    EXPECT_EQ(RedOnScreen(), 0);
+    EXPECT_TRUE(V().PicturesAwaitRetry()) << "not looked at again once in view";
+    ASSERT_TRUE(QFile::rename(aside, file));
+    FakeNow += 1s;
+    Retry();
+    EXPECT_GT(RedOnScreen(), 100 * 60);
+    EXPECT_FALSE(V().PicturesAwaitRetry());
+
+    // Away while missing, put back meanwhile: shown at once when back.
+    ASSERT_TRUE(QFile::rename(file, aside));
+    FakeNow += 1s;
+    V().RedrawNow();
+    ASSERT_EQ(RedOnScreen(), 0);
+    away();
+    FakeNow += 1s;
+    Retry();
+    EXPECT_FALSE(V().PicturesAwaitRetry());
+    ASSERT_TRUE(QFile::rename(aside, file));
+    back();
+    EXPECT_GT(RedOnScreen(), 100 * 60);
+    EXPECT_FALSE(V().PicturesAwaitRetry());
+}
+
 // Held at the first paint and let go at once: every output reads the
 // picture then, whatever the screen's retry says, and says nothing.
 TEST_F(MissingPictureTest, OutputsReadAPictureLetGoAfterTheFirstPaint)
