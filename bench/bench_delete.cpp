@@ -208,13 +208,16 @@ void UnselectEverything(Scene& s)
         e->state = EntityState::Normal;
 }
 
-// Each iteration is one mouse move of an armed move drag over every
-// selected entity: the outline erased and drawn again elsewhere.
+// Each iteration is one mouse move of a move drag over every selected
+// entity after its first: the outline erased and drawn again elsewhere.
 void MovePointer(benchmark::State& state, Scene& s, bool linesOnly)
 {
     SelectEverything(s, linesOnly);
     s.view->RedrawNow();
     CSelectTool& tool = ArmMoveDrag(s);
+    // The first move, which makes the outline, is StartPointer's.
+    platform::Point first{Width / 2 + 10, Height / 2 + 10};
+    tool.OnMouseMove(s.view.get(), ToolFlags::LButton, &first);
     int i = 0;
     for (auto _ : state) {
         platform::Point p{Width / 2 + 40 + (i % 2) * 30, Height / 2 + 20};

@@ -199,7 +199,7 @@ TEST_F(SelectToolTest, MixedSelectionOutlinesEveryLineWithItsOwnPen)
     }
     COrvikCadView& v = h.View();
     for (const CEntity* line : {a, b, dashed, wide, dotted}) {
-        const std::vector<double>& e = line->values;
+        const auto& e = line->values;
         const std::vector<long long> at{v.XToDevice(e[0] + d.x), v.YToDevice(e[1] + d.y), v.XToDevice(e[2] + d.x),
                                         v.YToDevice(e[3] + d.y)};
         const LineTypePen expected = PenOfLineType(line->style / 100);
