@@ -9,7 +9,11 @@
 // long for the trees' small nodes); long ones should cost about what short
 // ones cost.
 // MoveOutline: one mouse move of a move drag over 100,000 selected lines,
-// beside one full redraw of the same drawing (FullRedraw).
+// beside one full redraw of the same drawing (FullRedraw); MoveOutlineStart
+// the first move of such a drag, which makes the outline. MoveOutlineKinds,
+// MoveOutlineKindsStart and FullRedrawKinds: the same over 100,000 entities
+// of every kind the outline draws. PointerOverMarked: a mouse move of the
+// other tools that work on a selection, with 100,000 lines marked.
 // WindowSelect / ClickSelect / DragMove / DragMoveUndo: the selection tool
 // on the same drawing: a window over the 100,000 lines across y = 0, a
 // click on one of them, and the release of a move drag of those 100,000
@@ -30,7 +34,9 @@
 #include "edit_tools/MarkSelection.h"
 #include "edit_tools/MoveTool.h"
 #include "edit_tools/SelectTool.h"
+#include "edit_tools/TransformTool.h"
 #include "model/Document.h"
+#include "model/EntityKinds.h"
 #include "view/OrvikCadView.h"
 #include "view/ToolList.h"
 #include "view/ToolState.h"
@@ -38,6 +44,10 @@
 #include <QApplication>
 
 #include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -163,50 +173,190 @@ BENCHMARK(OpenedCrossingDeleteRedo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// A move drag armed on every line of the drawing; each iteration is one
-// mouse move (the outline erased and drawn again elsewhere).
-void MoveOutline(benchmark::State& state)
+// A move drag armed at the view's centre on what is selected, as a press on
+// the selection arms it; no outline drawn yet.
+CSelectTool& ArmMoveDrag(Scene& s)
 {
-    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), 0);
-    CreateTools();
-    auto* tool = static_cast<CSelectTool*>(ToolList.GetAt(0));
-    for (CEntity* e = s.doc->list.first; e; e = e->next)
-        if (e->type == EntityType::Line)
-            s.doc->list.SetState(e, EntityState::Selected);
-    s.view->RedrawNow();
+    CSelectTool& tool = bench::ToolOf<CSelectTool>();
     CurrentToolId = ToolId::Select;
     ToolSubMode = 0;
     ButtonDownPending = 1;
-    tool->m_selectState = 2;
-    tool->m_dragKind = 0;
-    tool->anchor = tool->corner = {Width / 2, Height / 2};
-    tool->StartDragAt(s.view.get(), tool->anchor);
+    tool.m_selectState = 2;
+    tool.m_dragKind = 0;
+    tool.m_previewShown = 0;
+    tool.anchor = tool.corner = {Width / 2, Height / 2};
+    tool.StartDragAt(s.view.get(), tool.anchor);
+    return tool;
+}
+
+void EndMoveDrag(CSelectTool& tool)
+{
+    tool.EndDragPreview();
+    tool.m_selectState = 0;
+    tool.m_previewShown = 0;
+    ButtonDownPending = 0;
+}
+
+void SelectEverything(Scene& s, bool linesOnly)
+{
+    for (CEntity* e = s.doc->list.first; e; e = e->next)
+        if (e->type != EntityType::Grid && (!linesOnly || e->type == EntityType::Line))
+            s.doc->list.SetState(e, EntityState::Selected);
+}
+
+void UnselectEverything(Scene& s)
+{
+    for (CEntity* e = s.doc->list.first; e; e = e->next)
+        e->state = EntityState::Normal;
+}
+
+// Each iteration is one mouse move of a move drag over every selected
+// entity after its first: the outline erased and drawn again elsewhere.
+void MovePointer(benchmark::State& state, Scene& s, bool linesOnly)
+{
+    SelectEverything(s, linesOnly);
+    s.view->RedrawNow();
+    CSelectTool& tool = ArmMoveDrag(s);
+    // The first move, which makes the outline, is StartPointer's.
+    platform::Point first{Width / 2 + 10, Height / 2 + 10};
+    tool.OnMouseMove(s.view.get(), ToolFlags::LButton, &first);
     int i = 0;
     for (auto _ : state) {
         platform::Point p{Width / 2 + 40 + (i % 2) * 30, Height / 2 + 20};
-        tool->OnMouseMove(s.view.get(), ToolFlags::LButton, &p);
+        tool.OnMouseMove(s.view.get(), ToolFlags::LButton, &p);
         ++i;
     }
-    tool->EndDragPreview();
-    tool->m_selectState = 0;
-    ButtonDownPending = 0;
-    for (CEntity* e = s.doc->list.first; e; e = e->next)
-        e->state = EntityState::Normal;
+    EndMoveDrag(tool);
+    UnselectEverything(s);
 }
-BENCHMARK(MoveOutline)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void FullRedraw(benchmark::State& state)
+// Each iteration is the first mouse move of a move drag: the outline made,
+// painted where the drag starts and shown at the pointer.
+void StartPointer(benchmark::State& state, Scene& s, bool linesOnly)
 {
-    Scene& s = bench::AcrossScene(static_cast<int>(state.range(0)), 0);
-    for (CEntity* e = s.doc->list.first; e; e = e->next)
-        if (e->type == EntityType::Line)
-            s.doc->list.SetState(e, EntityState::Selected);
+    SelectEverything(s, linesOnly);
+    s.view->RedrawNow();
+    for (auto _ : state) {
+        CSelectTool& tool = ArmMoveDrag(s);
+        platform::Point p{Width / 2 + 40, Height / 2 + 20};
+        tool.OnMouseMove(s.view.get(), ToolFlags::LButton, &p);
+        state.PauseTiming();
+        EndMoveDrag(tool);
+        s.view->RedrawNow();
+        state.ResumeTiming();
+    }
+    UnselectEverything(s);
+}
+
+void Redraw(benchmark::State& state, Scene& s, bool linesOnly)
+{
+    SelectEverything(s, linesOnly);
     for (auto _ : state)
         s.view->RedrawNow();
-    for (CEntity* e = s.doc->list.first; e; e = e->next)
-        e->state = EntityState::Normal;
+    UnselectEverything(s);
 }
+
+Scene& LinesScene(const benchmark::State& state)
+{
+    return bench::AcrossScene(static_cast<int>(state.range(0)), 0);
+}
+
+// `total` entities of the kinds a move outline draws, in turn: lines,
+// circles, arcs, ellipses, elliptic arcs, texts, points, curves, freehand
+// curves and polygons, each up to 60 long, scattered over the sheet.
+Scene& KindsScene(const benchmark::State& state)
+{
+    const int total = static_cast<int>(state.range(0));
+    return bench::Cached(std::pair{std::string("kinds"), total}, [total](Scene& s) {
+        std::mt19937 rng(12);
+        std::uniform_real_distribution<double> px(0, bench::ModelW), py(0, bench::ModelH), len(5, 30);
+        CEntityList& list = s.doc->list;
+        auto add = [&](int16_t type, int16_t subtype, std::vector<int16_t> codes, const std::vector<double>& v,
+                       const std::string& text = {}) {
+            codes.resize(v.size(), 0);
+            list.AddEntity({type, subtype, 0, 0, static_cast<int16_t>(v.size())}, codes.data(), 0, v.data(), text);
+        };
+        for (int i = 0; i < total; ++i) {
+            const double x = px(rng), y = py(rng), a = len(rng), b = len(rng) / 2;
+            switch (i % 10) {
+            case 0: add(EntityType::Line, 0, CodesOf(EntityType::Line), {x, y, x + a, y + b}); break;
+            case 1: add(EntityType::Circle, 0, CodesOf(EntityType::Circle), {x, y, a}); break;
+            case 2: add(EntityType::Arc, 1, CodesOf(EntityType::Arc), {x, y, a, 30, 200}); break;
+            case 3: add(EntityType::Ellipse, 0, CodesOf(EntityType::Ellipse), {x, y, a, b, 20}); break;
+            case 4:
+                add(EntityType::EllipticArc, 0, CodesOf(EntityType::EllipticArc), {x, y, a, b, 20, 10, 250});
+                break;
+            case 5: add(EntityType::Text, 0, CodesOf(EntityType::Text), {x, y, b, b, 15}, "Text"); break;
+            case 6: add(EntityType::Point, 0, CodesOf(EntityType::Point), {x, y}); break;
+            case 7:
+                add(EntityType::Curve, 0, *LayoutCodes(EntityType::Curve, 0, 8),
+                    {x, y, x + a, y + b, x + 2 * a, y, x + 3 * a, y + b});
+                break;
+            case 8: {
+                std::vector<double> v;
+                for (int k = 0; k < 10; ++k)
+                    v.insert(v.end(), {x + k * a / 10, y + (k % 3) * b / 3});
+                add(EntityType::FreehandCurve, 0, {}, v);
+                break;
+            }
+            default: add(EntityType::Polygon, 0, {}, {x, y, x + a, y, x + a, y + b, x, y + b}); break;
+            }
+        }
+        s.Open();
+    });
+}
+
+void MoveOutline(benchmark::State& state) { MovePointer(state, LinesScene(state), true); }
+void MoveOutlineStart(benchmark::State& state) { StartPointer(state, LinesScene(state), true); }
+void FullRedraw(benchmark::State& state) { Redraw(state, LinesScene(state), true); }
+void MoveOutlineKinds(benchmark::State& state) { MovePointer(state, KindsScene(state), false); }
+void MoveOutlineKindsStart(benchmark::State& state) { StartPointer(state, KindsScene(state), false); }
+void FullRedrawKinds(benchmark::State& state) { Redraw(state, KindsScene(state), false); }
+BENCHMARK(MoveOutline)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveOutlineStart)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FullRedraw)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveOutlineKinds)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveOutlineKindsStart)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FullRedrawKinds)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The other tools that work on a selection show no figure of it while the
+// pointer moves: 移動, 複写 and 図面間複写 at their destination step show the
+// base-point cross and the magnet marker, 反転 the axis through the pointer;
+// 拡大・縮小, ストレッチ and オフセット nothing after the selection. Each
+// iteration is one mouse move with the 100,000 lines marked (argument 1:
+// the move tool's sub-mode, 0 move, 2 mirror, 6 copy between drawings;
+// -1 the transform tool).
+void PointerOverMarked(benchmark::State& state)
+{
+    Scene& s = LinesScene(state);
+    const int subMode = static_cast<int>(state.range(1));
+    for (CEntity* e = s.doc->list.first; e; e = e->next)
+        if (e->type == EntityType::Line)
+            s.doc->list.SetState(e, EntityState::Marked);
+    s.view->RedrawNow();
+    CDrawTool* tool = subMode < 0 ? static_cast<CDrawTool*>(&bench::ToolOf<CTransformTool>())
+                                  : static_cast<CDrawTool*>(&bench::ToolOf<CMoveTool>());
+    CurrentToolId = subMode < 0 ? ToolId::Transform : ToolId::Move;
+    ToolSubMode = subMode < 0 ? 0 : subMode;
+    InputPointCount = subMode == 0 || subMode == 6 ? 3 : subMode < 0 ? 1 : 2;
+    ButtonDownPending = 0;
+    int i = 0;
+    for (auto _ : state) {
+        platform::Point p{Width / 2 + 40 + (i % 2) * 30, Height / 2 + 20};
+        tool->OnMouseMove(s.view.get(), 0, &p);
+        ++i;
+    }
+    tool->Reset(s.view.get());
+    InputPointCount = 0;
+    UnselectEverything(s);
+    s.view->RedrawNow();
+}
+BENCHMARK(PointerOverMarked)
+    ->Args({100000, 0})
+    ->Args({100000, 2})
+    ->Args({100000, 6})
+    ->Args({100000, -1})
+    ->Unit(benchmark::kMillisecond);
 
 void ClearSelection(Scene& s)
 {

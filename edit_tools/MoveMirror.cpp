@@ -71,13 +71,7 @@ int CMoveTool::DrawMirrorAxisPreview(COrvikCadView* view, platform::Point point,
     // of the view as it is whenever the axis is drawn.
     const double x = view->XToModel(point.x), y = view->YToModel(point.y);
     m_axis.Clear();
-    m_axis.AddTraced([x, y, horizontalLine](const COrvikCadView& v) {
-        const platform::Point at = PreviewPoint(&v, x, y);
-        const int left = v.FrameScrollX(), top = v.FrameScrollY();
-        if (horizontalLine)
-            return std::vector<platform::Point>{{left, at.y}, {left + v.width(), at.y}};
-        return std::vector<platform::Point>{{at.x, top}, {at.x, top + v.height()}};
-    });
+    m_axis.AddAcross(FigurePoint::Drawing(x, y), horizontalLine != 0);
     m_axis.Show(view, xorColor);
     return 0;
 }

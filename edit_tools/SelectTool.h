@@ -195,7 +195,8 @@ private:
     // The outline of the drag kind at the view point into m_outline;
     // first: the drag's starting position.
     void BuildDragOutline(COrvikCadView* view, platform::Point point, bool first);
-    void BuildMoveOutline(COrvikCadView* view, double dx, double dy);
+    // The outline of every selected entity where a move drag starts.
+    void BuildMoveOutline(COrvikCadView* view);
     void BuildStretchOutline(COrvikCadView* view, double mx, double my);
     void BuildMidpointOutline(COrvikCadView* view, double dx, double dy);
     // The handle outlines of the kinds that have their own, the handle at m.

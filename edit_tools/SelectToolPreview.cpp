@@ -95,14 +95,19 @@ void CSelectTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
 
 void CSelectTool::BuildDragOutline(COrvikCadView* view, platform::Point point, bool first)
 {
-    m_outline.Clear();
     switch (m_dragKind) {
     case 0: {
+        // Built once where the drag starts; each move shows it displaced.
+        if (first) {
+            m_outline.Clear();
+            BuildMoveOutline(view);
+        }
         const GeoPoint d = first ? GeoPoint{} : DragVectorTo(view, point);
-        BuildMoveOutline(view, d.x, d.y);
+        m_outline.SetDisplacement(d.x, d.y);
         break;
     }
     case 1:
+        m_outline.Clear();
         if (first) {
             // Checked once per drag; the moves then find it in constant time.
             m_reshaped.Clear();
@@ -114,16 +119,18 @@ void CSelectTool::BuildDragOutline(COrvikCadView* view, platform::Point point, b
             BuildStretchOutline(view, view->XToModel(point.x), view->YToModel(point.y));
         break;
     case 2: {
+        m_outline.Clear();
         const GeoPoint d = first ? GeoPoint{} : DragVectorTo(view, point);
         BuildMidpointOutline(view, d.x, d.y);
         break;
     }
     default:
+        m_outline.Clear();
         break;
     }
 }
 
-void CSelectTool::BuildMoveOutline(COrvikCadView* view, double dx, double dy)
+void CSelectTool::BuildMoveOutline(COrvikCadView* view)
 {
     COrvikCadDoc* doc = view->GetDrawing();
     if (!doc)
@@ -132,8 +139,9 @@ void CSelectTool::BuildMoveOutline(COrvikCadView* view, double dx, double dy)
         const DragKindRow* row = DragKindOf(e->type);
         if (!row || !row->moveOutline)
             continue;
-        // The outline is the one of the copy the release will put in place.
-        const std::optional<EntityCopy> copy = MovedCopy(*e, {dx, dy});
+        // The outline is the one of the copy the release will put in place,
+        // where the drag starts.
+        const std::optional<EntityCopy> copy = MovedCopy(*e, {0.0, 0.0});
         if (!copy)
             continue;
         const CEntity moved = EntityOfCopy(*copy, e->owner);

@@ -52,15 +52,7 @@ public:
     void AxisLine(GeoPoint p, bool horizontal) override
     {
         band.SetPiecePen(platform::PenStyle::Solid, 1);
-        // Across the visible part of the view, wherever the point lies now.
-        const double x = p.x + dx, y = p.y + dy;
-        band.AddTraced([x, y, horizontal](const COrvikCadView& v) {
-            const platform::Point q = CDrawTool::PreviewPoint(&v, x, y);
-            const int left = v.FrameScrollX(), top = v.FrameScrollY();
-            if (horizontal)
-                return std::vector<platform::Point>{{left, q.y}, {left + v.width(), q.y}};
-            return std::vector<platform::Point>{{q.x, top}, {q.x, top + v.height()}};
-        });
+        band.AddAcross(At(p), horizontal);
     }
 
     void Spline(std::span<const double> xy) override

@@ -5,10 +5,15 @@
 #include "SelectToolFixture.h"
 
 #include "platform/RecordingDc.h"
+#include "view/LineTypePen.h"
+#include "view/OrvikCadView.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 class SelectToolPreviewTest : public SelectToolTest {
 protected:
@@ -103,7 +108,109 @@ std::vector<platform::DcRecord> Figure(CSelectTool& tool, ToolHarness& h, const 
     return out;
 }
 
+// The straight lines of that figure, each as its two ends (x1, y1, x2, y2),
+// whether a polyline of two points or a move and a line draws it.
+std::vector<std::vector<long long>> FigureLines(CSelectTool& tool, ToolHarness& h)
+{
+    platform::RecordingDc dc(800, 600);
+    tool.RedrawToolFigures(&h.View(), dc);
+    std::vector<std::vector<long long>> out;
+    const std::vector<platform::DcRecord>& r = dc.Records();
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if (r[i].op == "Polyline" && r[i].args.size() == 4)
+            out.push_back(r[i].args);
+        if (r[i].op == "MoveTo" && i + 1 < r.size() && r[i + 1].op == "LineTo") {
+            out.push_back({r[i].args[0], r[i].args[1], r[i + 1].args[0], r[i + 1].args[1]});
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+// The move outline is made once where the drag starts and shown displaced
+// at every move: a zoom in the middle of the drag brings it back where the
+// displaced drawing points now lie, and the drag goes on and ends leaving
+// nothing behind.
+TEST_F(SelectToolPreviewTest, MoveOutlineFollowsAZoomInTheMiddleOfTheDrag)
+{
+    const platform::Point p = h.Client(25, 0), q{p.x + 40, p.y - 30};
+    DragThrough({{40, -30}});
+    const GeoPoint d{h.ModelX(q) - h.ModelX(p), h.ModelY(q) - h.ModelY(p)};
+    COrvikCadView& v = h.View();
+    const double zoom = v.MappingZoom();
+    v.ZoomIn();
+    ASSERT_NE(v.MappingZoom(), zoom);
+
+    // Line A, (0, 0)-(100, 0), and the circle about (200, 100) of radius 30,
+    // moved by the drag, where they lie at the new zoom.
+    const std::vector<long long> lineA{v.XToDevice(0 + d.x), v.YToDevice(0 + d.y), v.XToDevice(100 + d.x),
+                                       v.YToDevice(0 + d.y)};
+    const auto lines = FigureLines(Tool(), h);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), lineA), lines.end());
+    const auto circles = Figure(Tool(), h, "Ellipse");
+    ASSERT_EQ(circles.size(), 1u);
+    const long long box[] = {v.XToDevice(170 + d.x), v.YToDevice(130 + d.y), v.XToDevice(230 + d.x),
+                             v.YToDevice(70 + d.y)};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(circles[0].args[k], box[k], 1) << k;
+
+    h.MoveAt({p.x + 15, p.y + 10});
+    h.MoveAt({p.x - 20, p.y + 5});
+    ReleaseAtPress();
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
+}
+
+// Lines of several line types with other kinds between them in the list:
+// each line's outline is drawn with its own line type's pen.
+TEST_F(SelectToolTest, MixedSelectionOutlinesEveryLineWithItsOwnPen)
+{
+    CEntity* dashed = AddLine(0, 100, 100, 100);
+    dashed->style = 200;
+    AddCircle(200, 100, 20);
+    CEntity* wide = AddLine(0, 150, 100, 150);
+    wide->style = 500;
+    Add(EntityType::Text, {50, 170, 10, 5, 0}, {10, 20, 30, 40, 50}, 0, nullptr, "AB");
+    CEntity* dotted = AddLine(0, 200, 100, 200);
+    dotted->style = 100;
+    h.View().RedrawNow();
+    Tool().SelectAll(&h.View());
+    const platform::Point p = h.Client(25, 0), q{p.x + 30, p.y - 20};
+    h.MoveAt(p);
+    h.LeftDownAt(p);
+    h.MoveAt(p);
+    h.MoveAt(q);
+    const GeoPoint d{h.ModelX(q) - h.ModelX(p), h.ModelY(q) - h.ModelY(p)};
+
+    // Every straight line of the figure with the pen it was drawn in.
+    platform::RecordingDc dc(800, 600);
+    Tool().RedrawToolFigures(&h.View(), dc);
+    std::vector<std::pair<std::vector<long long>, std::pair<long long, long long>>> drawn;
+    std::pair<long long, long long> pen{-1, -1};
+    const std::vector<platform::DcRecord>& r = dc.Records();
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if (r[i].op == "SelectPen")
+            pen = {r[i].args[0], r[i].args[1]};
+        if (r[i].op == "Polyline" && r[i].args.size() == 4)
+            drawn.push_back({r[i].args, pen});
+        if (r[i].op == "MoveTo" && i + 1 < r.size() && r[i + 1].op == "LineTo")
+            drawn.push_back({{r[i].args[0], r[i].args[1], r[i + 1].args[0], r[i + 1].args[1]}, pen});
+    }
+    COrvikCadView& v = h.View();
+    for (const CEntity* line : {a, b, dashed, wide, dotted}) {
+        const auto& e = line->values;
+        const std::vector<long long> at{v.XToDevice(e[0] + d.x), v.YToDevice(e[1] + d.y), v.XToDevice(e[2] + d.x),
+                                        v.YToDevice(e[3] + d.y)};
+        const LineTypePen expected = PenOfLineType(line->style / 100);
+        const auto found = std::find_if(drawn.begin(), drawn.end(), [&](const auto& s) { return s.first == at; });
+        ASSERT_NE(found, drawn.end()) << line->style;
+        EXPECT_EQ(found->second, (std::pair<long long, long long>{static_cast<long long>(expected.style), expected.width}))
+            << line->style;
+    }
+    h.LeftUpAt(p);
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
+}
 
 TEST_F(SelectToolTest, ArcHandleOutlineKeepsTheBulge)
 {
@@ -146,7 +253,7 @@ TEST_F(SelectToolTest, ArcHandleOutlineKeepsTheBulge)
     Tool().X[2] = 0.2;
     h.Move(180, 150);
     EXPECT_TRUE(Figure(Tool(), h, "Arc").empty());
-    EXPECT_EQ(Figure(Tool(), h, "Polyline").size(), 1u);
+    EXPECT_EQ(FigureLines(Tool(), h).size(), 1u);
     // Brought back to the handle and released: nothing changes.
     h.Move(200, 130.5);
     h.LeftUp(200, 130.5);
@@ -173,16 +280,16 @@ TEST_F(SelectToolTest, MidpointOutlineOfAGroupLineDrawsItsConnectedLines)
     h.MoveAt(grab);
     const platform::Point down{grab.x, grab.y + 40};
     h.MoveAt(down);
-    const auto lines = Figure(Tool(), h, "Polyline");
+    const auto lines = FigureLines(Tool(), h);
     ASSERT_EQ(lines.size(), 2u);
     const platform::Point a0 = h.Client(0, 0), c1 = h.Client(100, 50);
     // A moved down by 40 pixels; C from its moved end to its fixed end.
     const std::vector<long long> expected[] = {{a0.x, a0.y + 40, h.Client(100, 0).x, a0.y + 40},
                                                {c1.x, a0.y + 40, c1.x, c1.y}};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(lines[i].args.size(), 4u);
+        ASSERT_EQ(lines[i].size(), 4u);
         for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(lines[i].args[k], expected[i][k], 1) << i << " " << k;  // the drag goes through millimetres
+            EXPECT_NEAR(lines[i][k], expected[i][k], 1) << i << " " << k;  // the drag goes through millimetres
     }
     h.MoveAt({grab.x, grab.y + 1});
     h.LeftUpAt({grab.x, grab.y + 1});

@@ -136,7 +136,7 @@ TEST_F(ScrolledClientDcTest, FiguresLandOnTheSameLogicalPixels)
              probe->band.Clear();
              probe->band.AddLine({70, 160}, {230, 90});
              probe->band.AddCross({100, 80});
-             probe->band.AddEntity(line);
+             probe->band.AddCircle({150, 120}, {180, 120});
              probe->band.Show(&view, 0xFF0000);
          },
          [&] { probe->band.Erase(); }},
@@ -170,11 +170,11 @@ TEST_F(ScrolledClientDcTest, NotXorFiguresPutBackByARepaintStillVanish)
     CEntity line = Selected(EntityType::Line, {ModelX(60), ModelY(60), ModelX(180), ModelY(150)});
     line.state = EntityState::Normal;
 
-    // The band with an entity piece: the client DC draws it, a repaint puts
-    // it back through the paint DC, the client DC erases it.
+    // The band with a line and a circle: the client DC draws it, a repaint
+    // puts it back through the paint DC, the client DC erases it.
     probe->band.Clear();
     probe->band.AddLine({70, 160}, {230, 90});
-    probe->band.AddEntity(line);
+    probe->band.AddCircle({150, 120}, {180, 120});
     probe->band.Show(&view, 0xFF0000);
     const QImage shown = h->Screen();
     EXPECT_FALSE(h->ScreenIsFreshRedraw());
