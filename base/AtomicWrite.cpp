@@ -21,8 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace savejournal;
 
-// How much of a content made in small pieces gathers before it is written.
+// How much of a content made in small pieces gathers before it is written,
+// and the pieces that gather (a larger one is written as it comes).
 constexpr std::size_t GatherBytes = std::size_t(1) << 20;
+constexpr std::size_t SmallPieceBytes = std::size_t(64) << 10;
 
 fs::path& SpareFolder()
 {
@@ -263,12 +265,8 @@ bool AtomicWrite::Write(const void* data, std::size_t size)
         return false;
     }
     const char* bytes = static_cast<const char*>(data);
-    if (pending_.size() + size <= GatherBytes) {
-        pending_.append(bytes, size);
-        return true;
-    }
-    if (!Flush()) return false;
-    if (size >= GatherBytes) return WriteOut(bytes, size);
+    if (size >= SmallPieceBytes) return Flush() && WriteOut(bytes, size);
+    if (pending_.size() + size > GatherBytes && !Flush()) return false;
     pending_.append(bytes, size);
     return true;
 }
