@@ -10,6 +10,7 @@
 #include "base/AtomicWrite.h"
 #include "model/Document.h"
 #include "model/ForeignDrawing.h"
+#include "platform/BusyCursor.h"
 #include "platform/Printing.h"
 #include "platform/Encoding.h"
 #include "platform/Places.h"
@@ -287,6 +288,7 @@ CChildFrame* COrvikCadApp::OpenDocumentFile(const QString& path)
             }
         }
     }
+    const platform::BusyCommand busy;
     return m_pDocTemplate->OpenDocumentFile(full);
 }
 
@@ -373,6 +375,7 @@ CChildFrame* COrvikCadApp::ImportDocumentFile(const QString& file, ImportKind ki
         return nullptr;
     }
     const std::filesystem::path source(QFile::encodeName(info.absoluteFilePath()).toStdString());
+    const platform::BusyCommand busy;
     ForeignDrawing read;
     {
         // The settling and the read wait one deadline in all.

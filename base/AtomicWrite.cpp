@@ -21,6 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace savejournal;
 
+// How much of a content made in small pieces gathers before it is written,
+// and the pieces that gather (a larger one is written as it comes).
+constexpr std::size_t GatherBytes = std::size_t(1) << 20;
+constexpr std::size_t SmallPieceBytes = std::size_t(64) << 10;
+
 fs::path& SpareFolder()
 {
     static fs::path folder;
@@ -259,7 +264,23 @@ bool AtomicWrite::Write(const void* data, std::size_t size)
         if (status_ == AtomicWriteResult::Ok) Fail(EBADF);
         return false;
     }
-    if (!WriteAll(fd_, std::string_view(static_cast<const char*>(data), size))) {
+    const char* bytes = static_cast<const char*>(data);
+    if (size >= SmallPieceBytes) return Flush() && WriteOut(bytes, size);
+    if (pending_.size() + size > GatherBytes && !Flush()) return false;
+    pending_.append(bytes, size);
+    return true;
+}
+
+bool AtomicWrite::Flush()
+{
+    const bool written = pending_.empty() || WriteOut(pending_.data(), pending_.size());
+    pending_.clear();
+    return written;
+}
+
+bool AtomicWrite::WriteOut(const char* data, std::size_t size)
+{
+    if (!WriteAll(fd_, std::string_view(data, size))) {
         Fail(errno);
         return false;
     }
@@ -280,19 +301,27 @@ bool AtomicWrite::Write(const void* data, std::size_t size)
 
 AtomicWriteResult AtomicWrite::Commit()
 {
-    if (done_ || fd_ < 0) {
+    if (done_ || (fd_ < 0 && !staged_)) {
         if (status_ == AtomicWriteResult::Ok) Fail(EBADF);
         Discard();
         return status_;
     }
-    if (status_ == AtomicWriteResult::Ok && ::fsync(fd_) != 0) Fail(errno);
-    // A rename puts this very file at the name.
-    const std::optional<FileStamp> renamed = ReadFileStamp(fd_);
-    // The temporary lies where the target does: its lock tells whether the
-    // file system keeps any.
-    if (beside_ && TakeLock(fd_, LOCK_SH, false) == LockTaken::NoLocks) locksKept_ = false;
-    if (::close(fd_) != 0) Fail(errno);
-    fd_ = -1;
+    // Another try of a content kept when the file had changed.
+    if (status_ == AtomicWriteResult::Changed) status_ = AtomicWriteResult::Ok;
+    if (fd_ >= 0) {
+        if (status_ == AtomicWriteResult::Ok) Flush();
+        std::string().swap(pending_);
+        if (status_ == AtomicWriteResult::Ok && ::fsync(fd_) != 0) Fail(errno);
+        // A rename puts this very file at the name.
+        stagedStamp_ = ReadFileStamp(fd_);
+        // The temporary lies where the target does: its lock tells whether
+        // the file system keeps any.
+        if (beside_ && TakeLock(fd_, LOCK_SH, false) == LockTaken::NoLocks) locksKept_ = false;
+        if (::close(fd_) != 0) Fail(errno);
+        fd_ = -1;
+        staged_ = true;
+    }
+    const std::optional<FileStamp> renamed = stagedStamp_;
     if (status_ == AtomicWriteResult::Ok) Reach(AtomicWriteStage::Committing);
     // The turn: the file at the name, locked (or marked), whichever way it
     // is replaced.
@@ -300,6 +329,7 @@ AtomicWriteResult AtomicWrite::Commit()
     const int target = status_ == AtomicWriteResult::Ok ? TakeTurn(st) : -1;
     if (target >= 0 && inPlace_) {
         CommitInPlace(target, st);
+        if (KeptForAnotherTry()) return status_;
         done_ = true;
         DropTrail();
         if (status_ == AtomicWriteResult::Ok && recordLost_) TellRecordLost(target_);
@@ -327,6 +357,10 @@ AtomicWriteResult AtomicWrite::Commit()
     }
     if (status_ != AtomicWriteResult::Ok) {
         if (target >= 0) ::close(target);
+        if (KeptForAnotherTry()) {
+            Unmark();
+            return status_;
+        }
         Discard();
         return status_;
     }
@@ -569,8 +603,10 @@ void AtomicWrite::CommitInPlace(const int target, struct stat st)
             if (overwrite) Reach(AtomicWriteStage::JournalRemoved);
         }
         if (!backup.empty()) ::unlink(backup.c_str());
-        ::unlink(temporary_.c_str());
-        DropRecord();
+        if (!KeptForAnotherTry()) {
+            ::unlink(temporary_.c_str());
+            DropRecord();
+        }
     }
     // The file is whole again and newer than what an earlier save that
     // could not be settled left: that journal only keeps its copies now.
@@ -588,6 +624,7 @@ void AtomicWrite::CommitInPlace(const int target, struct stat st)
 
 void AtomicWrite::Discard()
 {
+    std::string().swap(pending_);
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

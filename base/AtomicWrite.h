@@ -89,6 +89,9 @@ public:
     AtomicWriteResult Status() const { return status_; }
 
     // Appends bytes to the temporary; false (and remembered) on failure.
+    // Small pieces gather and go to the disk in large writes, so a content
+    // made a line at a time costs few calls of the system; a failure of
+    // such a write shows at the write that sends it, or at the commit.
     bool Write(const void* data, std::size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     bool Write(std::span<const uint8_t> bytes) { return Write(bytes.data(), bytes.size()); }
@@ -101,6 +104,11 @@ public:
     // Changed with the file as it is; a file gone meanwhile held nothing to
     // lose. The caller may ask the user and save again.
     void ReplaceOnly(const std::optional<FileStamp>& seen);
+    // A content made only once (written as it was made): a commit that ends
+    // Changed keeps the temporary, so that the caller may ask the user, call
+    // ReplaceOnly again and commit the same content once more. Discard, or
+    // the end of the AtomicWrite, removes it.
+    void KeepWhenChanged() { keepWhenChanged_ = true; }
 
     // Puts the written bytes in the target's place (see above).
     AtomicWriteResult Commit();
@@ -120,6 +128,11 @@ public:
 
 private:
     void Fail(int error);
+    // Sends the gathered pieces to the temporary.
+    bool Flush();
+    // A commit that ended Changed keeps its content (KeepWhenChanged).
+    bool KeptForAnotherTry() const { return keepWhenChanged_ && status_ == AtomicWriteResult::Changed; }
+    bool WriteOut(const char* data, std::size_t size);
     // False (the status Changed) when now is not what ReplaceOnly allows.
     bool StillAsSeen(const std::optional<FileStamp>& now);
     // With trail, the temporary's trail is put out before it is made.
@@ -152,6 +165,13 @@ private:
     // Bytes written, and how many of them the disk was asked to take so far.
     std::uint64_t written_ = 0;
     std::uint64_t started_ = 0;
+    // Small pieces not yet written.
+    std::string pending_;
+    // The temporary is whole, on the disk and closed (a commit began), and
+    // its stamp: the stamp of the file a rename puts at the name.
+    bool staged_ = false;
+    std::optional<FileStamp> stagedStamp_;
+    bool keepWhenChanged_ = false;
     AtomicWriteResult status_ = AtomicWriteResult::Ok;
     bool done_ = false;
     bool inPlace_ = false;

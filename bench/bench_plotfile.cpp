@@ -1,6 +1,7 @@
 // A plot of a drawing of 100,000 and 1,000,000 lines run into a file, as
 // "HPGL形式で保存" does: the plot run in file mode through the plotter port,
-// whose file is saved beside its target and put in its place at the end.
+// whose commands go into a temporary beside the file as the plot makes them,
+// put in the file's place at the end.
 
 #include "dialogs/PlotterPort.h"
 #include "exchange/PlotRun.h"

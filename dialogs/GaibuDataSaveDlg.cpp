@@ -6,6 +6,7 @@
 #include "model/Cp932Text.h"
 #include "model/Document.h"
 #include "model/Settings.h"
+#include "platform/BusyCursor.h"
 #include "platform/Controls.h"
 #include "platform/Places.h"
 #include "platform/Ui.h"
@@ -178,6 +179,7 @@ bool RegisterMarkedParts(COrvikCadView* view)
         return true;
 
     const ChosenFile chosen = ChosenFileAtUsersWord(QFile::encodeName(file.path).toStdString());
+    const platform::BusyCommand busy;
     if (SavePartFile(*doc, chosen, static_cast<PartFormat>(format), view->scale))
         CPopInportDlg::RefreshOpenPalette();
     return true;

@@ -4,6 +4,7 @@
 #include "model/Entity.h"
 #include "model/ChosenFileRead.h"
 #include "model/ChosenFileWrite.h"
+#include "platform/BusyCursor.h"
 #include "platform/ByteLimit.h"
 #include "platform/Controls.h"
 #include "platform/Ui.h"
@@ -455,6 +456,7 @@ void CListEntyDlg::OnCsvExport()
     // Written as every export is: put in its place only when whole, so a
     // file that cannot be written leaves any file of that name as it was.
     const ChosenFile file = ChosenFileAtUsersWord(QFile::encodeName(choice.path).toStdString());
+    const platform::BusyCommand busy;
     WriteChosenFile(file, "CSV WriteOpen ERROR!", {WriteEntityCsv(rows)});
 }
 

@@ -29,7 +29,8 @@ std::optional<platform::SerialSettings> CPlotterPort::SerialSettingsOf(int baud,
 
 CPlotterPort::~CPlotterPort()
 {
-    // A file never closed is never written.
+    // A file never closed is never put in place.
+    file_.reset();
     port_.close();
 }
 
@@ -38,10 +39,12 @@ bool CPlotterPort::Open(int port, int baud, int dataBits, int parity, int stopBi
     if (ToFile) {
         // The run opens the file the moment the user has chosen it: what
         // the name holds now is what the user agreed to replace.
-        file_ = ChosenFileAtUsersWord(QFile::encodeName(FileName).toStdString());
-        text_.clear();
-        told_ = false;
-        return true;
+        file_.reset();
+        file_.emplace(ChosenFileAtUsersWord(QFile::encodeName(FileName).toStdString()),
+                      PlotErrorMessage(PlotError::FileFailed));
+        told_ = !file_->IsOpen();
+        if (told_) file_.reset();
+        return !told_;
     }
     if (port < 0 || port >= PortCount) return false;
     waitForDsr_ = false;
@@ -55,11 +58,8 @@ bool CPlotterPort::Open(int port, int baud, int dataBits, int parity, int stopBi
 bool CPlotterPort::WriteLine(std::string_view text)
 {
     if (ToFile) {
-        if (!file_) return false;
-        text_.append(text);
-        text_.append("\r\n");
-        // A full disk shows when the file is written.
-        return true;
+        // A write the disk refuses ends the plot; the file says why as it closes.
+        return file_ && file_->Write(text) && file_->Write("\r\n");
     }
     if (!port_.isOpen()) return false;
     if (waitForDsr_ && !port_.waitForDsr(TimeoutMs)) return false;
@@ -70,10 +70,8 @@ bool CPlotterPort::Close()
 {
     if (ToFile) {
         if (!file_) return false;
-        const ChosenFile file = std::move(*file_);
+        const bool kept = file_->Commit();
         file_.reset();
-        const bool kept = WriteChosenFile(file, PlotErrorMessage(PlotError::FileFailed), {text_});
-        std::string().swap(text_);
         told_ = !kept;
         return kept;
     }
@@ -87,6 +85,6 @@ void CPlotterPort::Discard()
         port_.close();
         return;
     }
+    if (file_) file_->Discard();
     file_.reset();
-    std::string().swap(text_);
 }

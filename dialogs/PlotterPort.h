@@ -1,10 +1,11 @@
 #pragma once
 // The output channel of a plot: a serial port (COM1..COM4), a parallel port
 // (LPT1, LPT2) or a file. In a file each command stands on a line of its own
-// (CR LF); a port gets the commands back to back. A file's commands gather
-// until the channel closes and are then written as every export is
-// (model/ChosenFileWrite.h), so a plot that fails or is discarded leaves an
-// older file as it was, and only the file the name held when the run opened
+// (CR LF); a port gets the commands back to back. A file is written as every
+// export is (model/ChosenFileWrite.h), its commands going into its temporary
+// as the plot makes them: a file that cannot be written is told as the run
+// opens it, a plot that fails or is discarded leaves an older file as it was
+// and nothing beside it, and only the file the name held when the run opened
 // it (right after the user chose the name) is replaced unasked.
 
 #include "exchange/PlotRun.h"
@@ -14,7 +15,6 @@
 #include <QString>
 
 #include <optional>
-#include <string>
 
 class CPlotterPort : public PlotChannel {
 public:
@@ -48,9 +48,8 @@ public:
 
 private:
     platform::Port port_;
-    // File mode: the file as the run opened it, and the commands so far.
-    std::optional<ChosenFile> file_;
-    std::string text_;
+    // File mode: the file as the run opened it, taking the commands.
+    std::optional<ChosenFileStream> file_;
     bool told_ = false;
     bool waitForDsr_ = false;
 };

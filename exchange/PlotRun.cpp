@@ -78,7 +78,7 @@ int CPlotRun::Start()
     emitter_.Prepare(job_.CommandSet, job_.OffsetXmm, job_.OffsetYmm);
     if (!channel_.Open(job_.Port, job_.BaudIndex, job_.DataBitsIndex, job_.Parity, job_.StopBitsIndex,
                        PlotFlowFlags(job_.FlowControl))) {
-        error_ = job_.ToFile ? PlotError::FileFailed : PlotError::OpenFailed;
+        error_ = !job_.ToFile ? PlotError::OpenFailed : channel_.Told() ? PlotError::FileTold : PlotError::FileFailed;
         return error_;
     }
     channelOpen_ = true;
@@ -91,9 +91,7 @@ int CPlotRun::Start()
     emitter_.ExtMinX = job_.ExtMinX;
     emitter_.ExtMinY = job_.ExtMinY;
     if (!sent) {
-        channel_.Close();
-        channelOpen_ = false;
-        error_ = PlotError::Stalled;
+        error_ = CloseRefused();
         return error_;
     }
     if (!job_.First) {
@@ -110,15 +108,22 @@ int CPlotRun::Start()
     return error_;
 }
 
+int CPlotRun::CloseRefused()
+{
+    channelOpen_ = false;
+    channel_.Close();
+    return !job_.ToFile ? PlotError::Stalled : channel_.Told() ? PlotError::FileTold : PlotError::FileFailed;
+}
+
 void CPlotRun::Finish()
 {
     running_ = false;
-    const bool ended = Send(emitter_.EndString());
+    if (!Send(emitter_.EndString())) {
+        error_ = CloseRefused();
+        return;
+    }
     channelOpen_ = false;
-    const bool kept = channel_.Close();
-    if (!ended)
-        error_ = PlotError::Stalled;
-    else if (!kept)
+    if (!channel_.Close())
         error_ = !job_.ToFile ? PlotError::Stalled : channel_.Told() ? PlotError::FileTold : PlotError::FileFailed;
 }
 
@@ -136,11 +141,10 @@ CPlotRun::Step CPlotRun::Tick()
         ChannelSink sink(*this);
         emitter_.OutputEntity(e, sink);
         if (sink.stalled) {
-            // A plotter that takes nothing more gets no end string either.
+            // A plotter that takes nothing more gets no end string either;
+            // a file the disk refused is not kept.
             running_ = false;
-            channelOpen_ = false;
-            channel_.Close();
-            error_ = PlotError::Stalled;
+            error_ = CloseRefused();
             return Step::Failed;
         }
     }

@@ -5,7 +5,7 @@
 // start string, the entities and the end string, and closes it. A plot into
 // a file that is cancelled is given up: the file stays as it was. A file is
 // written as every export is (model/ChosenFileWrite.h), so a plot into one
-// that was not kept has told the user why.
+// that cannot be made, or was not kept, has told the user why.
 
 #include "exchange/HpglWrite.h"
 
@@ -28,8 +28,9 @@ public:
     // Gives up what was written: a file is left as it was before the run
     // (a port, whose plotter has taken the commands already, just closes).
     virtual void Discard() { Close(); }
-    // After a Close that kept nothing: the user has been told why (or said
-    // no to replacing a file another program put at the name).
+    // After an Open that failed or a Close that kept nothing: the user has
+    // been told why (or said no to replacing a file another program put at
+    // the name).
     virtual bool Told() const { return false; }
 };
 
@@ -114,6 +115,9 @@ private:
     class ChannelSink;
     bool Send(std::string_view command);
     void Finish();
+    // Closes a channel that refused a command: the error of a port that
+    // stalled, or of a file not kept (told why as it closed).
+    int CloseRefused();
 
     PlotJob job_;
     PlotChannel& channel_;

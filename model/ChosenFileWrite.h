@@ -14,7 +14,14 @@
 // with the save's own question; a yes writes over what the name holds then.
 // A write that fails says the writer's own line, then the file, the cause in
 // the user's words and that the file at the name is as it was; one that
-// another program held past the deadline says the file is in use.
+// another program held past the deadline says its line, then that the file
+// is in use.
+//
+// A content too large to be held whole (a plot) is written as it is made:
+//
+//     ChosenFileStream out(ChosenFileAtUsersWord(path), failedLine);  // told at once when it cannot be made
+//     while (...) out.Write(piece);
+//     out.Commit();  // or out.Discard(): the file as it was, nothing beside it
 
 #include "base/AtomicWrite.h"
 #include "base/FileStamp.h"
@@ -23,6 +30,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // A file the user chose, and the stamp of the file its name held at the
@@ -58,3 +66,32 @@ bool WriteChosenFile(const ChosenFile& chosen, std::string_view failedLine, cons
 // The same with the content given, its pieces written one after another.
 bool WriteChosenFile(const ChosenFile& chosen, std::string_view failedLine,
                      std::initializer_list<std::string_view> pieces);
+
+// A chosen file whose content goes into its temporary piece by piece as it
+// is made, and takes the file's place by the rules above at Commit.
+class ChosenFileStream {
+public:
+    // Makes the temporary beside the file at once: a file that cannot be
+    // written (a folder that may not be written, a file that may not be
+    // replaced, a read-only medium) is told now, failedLine first, and the
+    // stream is not open.
+    ChosenFileStream(const ChosenFile& chosen, std::string_view failedLine);
+    ChosenFileStream(const ChosenFileStream&) = delete;
+    ChosenFileStream& operator=(const ChosenFileStream&) = delete;
+
+    bool IsOpen() const { return open_; }
+    // Appends bytes; false once a write has failed (told at Commit).
+    bool Write(std::string_view bytes) { return open_ && file_->Write(bytes); }
+    // Puts the content in the file's place; true when it was. Otherwise the
+    // file is as it was, nothing is left beside it and the user has been
+    // told why (or said no to the question).
+    bool Commit();
+    // Gives the content up: the file as it was, nothing left beside it.
+    void Discard();
+
+private:
+    ChosenFile chosen_;
+    std::string failedLine_;
+    std::optional<AtomicWrite> file_;
+    bool open_ = false;
+};

@@ -77,9 +77,9 @@ std::string SaveElsewhere(const std::filesystem::path& file, bool forSave)
 
 } // namespace
 
-std::string FileInUseSaveMessage(const std::filesystem::path& file)
+std::string FileInUseSaveMessage(const std::filesystem::path& file, std::string_view firstLine)
 {
-    return file.string() + "\nは、ほかのプログラムが使用しているため、保存できませんでした。ファイルは変更していません。\n"
+    return (firstLine.empty() ? std::string() : std::string(firstLine) + "\n") + file.string() + "\nは、ほかのプログラムが使用しているため、保存できませんでした。ファイルは変更していません。\n"
                            "しばらく待ってから、もう一度保存して下さい。" +
            SaveElsewhere(file, true);
 }

@@ -35,8 +35,9 @@ std::string ChangedSinceChosenMessage(const std::filesystem::path& file);
 // Said when a save could not have the file's lock in time: another program
 // (or another instance saving it) holds it. The file is as it was. Where
 // the save that stands in the way was made on another computer, what it
-// left is named, with what the user may do once it has surely ended.
-std::string FileInUseSaveMessage(const std::filesystem::path& file);
+// left is named, with what the user may do once it has surely ended. An
+// export says its writer's own line (firstLine) first.
+std::string FileInUseSaveMessage(const std::filesystem::path& file, std::string_view firstLine = {});
 // Said, with the warning icon, when an open could not have the file's lock
 // in time: another program (or another instance saving it) holds it, to
 // read or to write, so that it can neither be read whole nor a save of it

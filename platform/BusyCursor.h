@@ -20,4 +20,40 @@ public:
     static bool shown();
 };
 
+// A file command the user waits for (an open, a save, an export, a wait for
+// a held picture), from its start, right after its chooser, dialog or menu
+// closed, to its end: the busy cursor shows, and every window is painted
+// afresh before the work begins, so that what closed is gone from the
+// screen and the drawing shows as it stands while the program works. One
+// within another only keeps the cursor.
+class BusyCommand {
+public:
+    BusyCommand();
+    ~BusyCommand();
+    BusyCommand(const BusyCommand&) = delete;
+    BusyCommand& operator=(const BusyCommand&) = delete;
+
+    // Test seam: told as the outermost command starts (true), once the
+    // cursor shows and the windows are painted, and as it ends (false).
+    using Hook = void (*)(bool started);
+    static void setHook(Hook hook);
+
+private:
+    BusyCursor cursor_;
+    bool outermost_ = false;
+};
+
+// While the user is asked something (a message box, a dialog, a chooser) in
+// the middle of a busy command, the usual cursor shows.
+class UsualCursor {
+public:
+    UsualCursor();
+    ~UsualCursor();
+    UsualCursor(const UsualCursor&) = delete;
+    UsualCursor& operator=(const UsualCursor&) = delete;
+
+private:
+    bool shown_ = false;
+};
+
 } // namespace platform

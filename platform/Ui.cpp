@@ -1,5 +1,6 @@
 #include "platform/Ui.h"
 #include "platform/FileChooser.h"
+#include "platform/BusyCursor.h"
 
 #include "base/AtomicWrite.h"
 #include "model/SaveMessages.h"
@@ -148,6 +149,7 @@ public:
                 box.setEscapeButton(buttons[i]);
             }
         }
+        const UsualCursor asking;
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
         for (size_t i = 0; i < buttons.size(); ++i) {
@@ -162,13 +164,18 @@ public:
 
     void beep(unsigned) override { QApplication::beep(); }
 
-    int runDialog(QDialog& dialog) override { return dialog.exec(); }
+    int runDialog(QDialog& dialog) override
+    {
+        const UsualCursor asking;
+        return dialog.exec();
+    }
 
     FileChoice chooseFile(QWidget* parent, const FileRequest& request, bool save) override
     {
         QFileDialog dlg(parent, request.title);
         prepareFileDialog(dlg, request, save);
         FileChoice choice;
+        const UsualCursor asking;
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
             return choice;
         }

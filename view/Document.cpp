@@ -3,6 +3,7 @@
 #include "view/View.h"
 
 #include "model/Notify.h"
+#include "platform/BusyCursor.h"
 #include "platform/Ui.h"
 #include "resources/Resource.h"
 
@@ -62,7 +63,12 @@ bool CDocument::DoSave(const QString& path)
         target = choice.path;
     }
     m_bSaveAsInstead = false;
-    if (!OnSaveDocument(target)) {
+    bool saved = false;
+    {
+        const platform::BusyCommand busy;
+        saved = OnSaveDocument(target);
+    }
+    if (!saved) {
         if (m_bSaveAsInstead) {
             m_bSaveAsInstead = false;
             return DoSave(QString());

@@ -5,6 +5,7 @@
 #include "model/Notify.h"
 #include "model/SaveMessages.h"
 #include "view/EntityListCommand.h"
+#include "platform/BusyCursor.h"
 #include "platform/Encoding.h"
 #include "platform/Programs.h"
 #include "platform/Ui.h"
@@ -108,13 +109,19 @@ QString ChooseExportFile(const char* ext, const char* filter, const char* title)
 void CDrawingDocument::OnFileSaveDxf()
 {
     const QString path = ChooseExportFile("dxf", "図面データ (*.DXF)|*.dxf||", "DXF形式で図面データの保存");
-    if (!path.isEmpty()) ExportDxf(m_drawing, ChosenFileAtUsersWord(NativePath(path)));
+    if (path.isEmpty()) return;
+    const ChosenFile chosen = ChosenFileAtUsersWord(NativePath(path));
+    const platform::BusyCommand busy;
+    ExportDxf(m_drawing, chosen);
 }
 
 void CDrawingDocument::OnFileSaveJww()
 {
     const QString path = ChooseExportFile("jww", "図面データ (*.JWW)|*.jww||", "JWW形式で図面データの保存");
-    if (!path.isEmpty()) ExportJww(m_drawing, ChosenFileAtUsersWord(NativePath(path)));
+    if (path.isEmpty()) return;
+    const ChosenFile chosen = ChosenFileAtUsersWord(NativePath(path));
+    const platform::BusyCommand busy;
+    ExportJww(m_drawing, chosen);
 }
 
 QString CDrawingDocument::MailAttachment(bool* cancelled) const
@@ -185,7 +192,10 @@ void CDrawingDocument::OnFileSendMail()
 void CDrawingDocument::OnFileSaveHpgl()
 {
     const QString path = ChooseExportFile("pgl", "図面データ (*.PGL)|*.pgl||", "HPGL形式で図面データの保存");
-    if (!path.isEmpty() && ThePlotterCommands.toFile) ThePlotterCommands.toFile(m_drawing, path);
+    if (path.isEmpty() || !ThePlotterCommands.toFile) return;
+    // Busy until the plot shows its progress.
+    const platform::BusyCommand busy;
+    ThePlotterCommands.toFile(m_drawing, path);
 }
 
 void CDrawingDocument::OnPlotterOutput()

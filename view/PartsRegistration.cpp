@@ -4,6 +4,7 @@
 #include "exchange/JwwFile.h"
 #include "model/ChosenFileWrite.h"
 #include "model/Document.h"
+#include "platform/BusyCursor.h"
 #include "platform/Ui.h"
 #include "view/OrvikCadView.h"
 
@@ -43,6 +44,7 @@ bool COrvikCadView::SavePartsJww(const QString& initialDir)
     if (!file)
         return false;
     const ChosenFile chosen = ChosenFileAtUsersWord(QFile::encodeName(file.path).toStdString());
+    const platform::BusyCommand busy;
     const AtomicWriteWaitScope action;
     return WritePartsJww(*doc, chosen, scale);
 }

@@ -10,6 +10,7 @@
 #include "view/ViewDispatch.h"
 #include "model/ChosenFileWrite.h"
 #include "model/Settings.h"
+#include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 #include "platform/EmfDc.h"
 #include "platform/Files.h"
@@ -177,6 +178,7 @@ int COrvikCadView::SaveBitmapToImageFile(const QImage& image)
         return -1;
     }
     const ChosenFile file = ChosenFileAtUsersWord(NativePath(choice.path));
+    const platform::BusyCommand busy;
     if (!WritePicture(file, choice.path, platform::encodeImage(image, platform::imageFormatForPath(choice.path))))
         return -1;
     TellMissingPictures();
@@ -228,6 +230,7 @@ bool COrvikCadView::OnSaveEmf()
     if (!choice)
         return false;
     const ChosenFile file = ChosenFileAtUsersWord(NativePath(choice.path));
+    const platform::BusyCommand busy;
     missedInOutput.clear();
     const QByteArray emf = DrawingAsEmf();
     if (!WritePicture(file, choice.path, emf)) {

@@ -8,6 +8,7 @@
 #include "base/AtomicWrite.h"
 #include "model/Document.h"
 #include "model/Settings.h"
+#include "platform/BusyCursor.h"
 #include "platform/PainterDc.h"
 #include "platform/Printing.h"
 #include "platform/Ui.h"
@@ -152,8 +153,12 @@ bool COrvikCadView::OnFilePrint()
         return false;
     missedInOutput.clear();
     const OutputPictureReads reads(*this);
-    const bool printed =
-        platform::printWithDialog([this](QPrinter& printer) { PrintPage(printer); }, JobName(*this), this);
+    const bool printed = platform::printWithDialog(
+        [this](QPrinter& printer) {
+            const platform::BusyCommand busy;
+            PrintPage(printer);
+        },
+        JobName(*this), this);
     if (printed)
         TellMissingPictures();
     missedInOutput.clear();
@@ -170,6 +175,7 @@ bool COrvikCadView::OnFilePrintDirect()
     }
     missedInOutput.clear();
     const OutputPictureReads reads(*this);
+    const platform::BusyCommand busy;
     if (!platform::printDirect([this](QPrinter& printer) { PrintPage(printer); }, JobName(*this))) {
         missedInOutput.clear();
         platform::messageBox(QStringLiteral("印刷できませんでした。"), QString(), MB_OK | MB_ICONEXCLAMATION, this);
@@ -191,6 +197,9 @@ void COrvikCadView::OnFilePrintPreview()
     std::vector<std::string> told;
     missedInOutput.clear();
     const OutputPictureReads reads(*this);
+    // The menu goes from the screen before the preview's first page, which
+    // may wait for a held picture.
+    const platform::BusyCommand busy;
     platform::printPreview(
         [this, &told](QPrinter& printer) {
             PrintPage(printer);

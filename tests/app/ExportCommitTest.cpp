@@ -6,7 +6,9 @@
 // replaced only as it was at the user's word, and either is asked about
 // with the save's question; a write the disk or the folder refuses says the
 // writer's own line, then the file, the cause and that the old file is as it
-// was.
+// was. One another program holds says the writer's own line, then that the
+// file is in use. Each shows the busy cursor from its start, over windows
+// painted afresh.
 
 #include "AppFixture.h"
 
@@ -20,6 +22,7 @@
 #include "exchange/JwwFile.h"
 #include "model/Document.h"
 #include "model/SaveMessages.h"
+#include "platform/BusyCursor.h"
 #include "platform/Controls.h"
 #include "view/OrvikCadView.h"
 #include "view/PartsRegistration.h"
@@ -27,15 +30,23 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/file.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -292,4 +303,183 @@ TEST_F(ExportCommitTest, AWriteTheDiskRefusesNamesTheFileTheCauseAndKeepsTheOldF
                                 (f.existing ? "whole\n" : "not made\n") + "nothing left\n");
         }
     }
+}
+
+// Another program holds the file past the deadline: every export says its
+// own line, then that the file is in use, and leaves the file as it was.
+TEST_F(ExportCommitTest, AFileAnotherProgramHoldsIsInUseAfterTheWritersOwnLine)
+{
+    const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    int n = 0;
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const fs::path file = folder / ("held" + std::to_string(++n) + "." + w.extension);
+        const std::string old = "the file another program holds";
+        savetest::Put(file, old);
+        savetest::Holder holder(file, LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        Run(w, file, IDOK);
+        EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(FileInUseSaveMessage(file, w.failedLine(file)))});
+        EXPECT_EQ(savetest::Read(file), old);
+        EXPECT_TRUE(savetest::LeftoversOf(folder, file).empty());
+    }
+    SetAtomicWriteLockWait(wait);
+}
+
+// A plot into a folder that may not be written is told as the plot opens
+// its file, before the run: the plot dialog comes up with the message said
+// and nothing plotted, and nothing more is said after it.
+TEST_F(ExportCommitTest, APlotIntoAFolderThatMayNotBeWrittenIsToldBeforeItRuns)
+{
+    ScratchFolder scratch("orvik-plot-folder");
+    fs::permissions(scratch.path(), fs::perms::others_exec, fs::perm_options::add);
+    const fs::path disk = scratch / "disk";
+    fs::create_directories(disk);
+    const fs::path file = disk / "plot.pgl";
+    bool mounted = true;
+    const std::string said = smalldisk::OnASmallDisk(disk, [&] {
+        NoPainting noPainting;
+        QApplication::instance()->installEventFilter(&noPainting);
+        if (!smalldisk::BecomeNobody()) return std::string("the child could not become nobody");
+        ui.clear();
+        ui.path(QString::fromStdString(file.string()));
+        std::string out;
+        ui.dialogReturning([&](QDialog& d) {
+            // The run has opened its file and not yet plotted a line.
+            for (const QString& m : ui.messages()) out += m.toStdString() + "\n--\n";
+            out += "the plot runs\n";
+            QEventLoop loop;
+            QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+            return d.result();
+        });
+        frame->SendCommand(ID_FILE_SAVE_HPGL);
+        QApplication::processEvents();
+        out += "after it: " + std::to_string(ui.messages().size()) + " message\n";
+        out += fs::exists(file) ? "made\n" : "not made\n";
+        return out;
+    }, mounted);
+    if (!mounted) GTEST_SKIP() << "no mount namespace of its own here";
+    EXPECT_EQ(said, WriteFailedMessage(file, EACCES, "ＨＰＧＬファイルの書き込みに失敗しました。") +
+                        "\n--\nthe plot runs\nafter it: 1 message\nnot made\n");
+}
+
+namespace {
+
+// What a long command showed as its busy start was told: the busy cursor,
+// the paints of the view so far, and whether its work had begun.
+struct BusyStart {
+    int starts = 0;
+    bool busy = false;
+    int paints = 0;
+    bool workBegun = false;
+};
+BusyStart Began;
+std::function<bool()> WorkBegun;
+int ViewPaints = 0;
+
+void NoteBusyCommand(bool started)
+{
+    if (!started) return;
+    ++Began.starts;
+    Began.busy = platform::BusyCursor::shown();
+    Began.paints = ViewPaints;
+    Began.workBegun = WorkBegun && WorkBegun();
+}
+
+class PaintCount : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++ViewPaints;
+        return false;
+    }
+};
+
+} // namespace
+
+// Every long file command (open, the import of a DXF file, save, 名前を付けて
+// 保存, every export, print preview) shows the busy cursor from its start,
+// right after its chooser, dialog or menu, over windows painted afresh,
+// before its work begins; the cursor goes with the command.
+TEST_F(ExportCommitTest, EveryLongFileCommandShowsItIsBusyOverAFreshScreenBeforeItWorks)
+{
+    const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+    frame->show();
+    QApplication::processEvents();
+    PaintCount painted;
+    view->installEventFilter(&painted);
+    platform::BusyCommand::setHook(NoteBusyCommand);
+    struct Command {
+        std::string name;
+        fs::path file;  // what the command writes or opens
+        std::function<void(platform::UiScript&)> answer;
+        std::function<void()> start;
+        std::function<bool()> begun;  // its work has begun
+    };
+    std::vector<Command> commands;
+    const auto send = [this](unsigned id) { return [this, id] { frame->SendCommand(id); }; };
+    const auto chosen = [](const fs::path& file) {
+        return [file](platform::UiScript& u) { u.path(QString::fromStdString(file.string())); };
+    };
+    const auto made = [](const fs::path& file) { return [file] { return fs::exists(file); }; };
+    int n = 0;
+    for (const Writer& w : Writers()) {
+        const fs::path file = folder / ("busy" + std::to_string(++n) + "." + w.extension);
+        commands.push_back({w.name, file,
+                            [w, file](platform::UiScript& u) {
+                                if (w.before) w.before(u);
+                                u.path(QString::fromStdString(file.string()));
+                                if (w.after) w.after(u);
+                            },
+                            [this, w] { w.start(*this); }, made(file)});
+    }
+    const fs::path drawing = folder / "drawing.orv", another = folder / "another.orv";
+    const auto drawingsMade = [this] { return frame->ChildFrames().size() != 1; };
+    commands.push_back({"名前を付けて保存", drawing, chosen(drawing), send(ID_FILE_SAVE_AS), made(drawing)});
+    commands.push_back({"上書き保存", drawing, {}, send(ID_FILE_SAVE),
+                        [drawing, was = std::make_shared<fs::file_time_type>()] {
+                            if (*was == fs::file_time_type{}) *was = fs::last_write_time(drawing);
+                            return fs::last_write_time(drawing) != *was;
+                        }});
+    commands.push_back({"開く", another, chosen(another), send(ID_FILE_OPEN), drawingsMade});
+    const fs::path dxf = folder / "in.dxf";
+    commands.push_back({"ＤＸＦを開く", dxf, chosen(dxf), send(ID_FILE_OPEN_DXF), drawingsMade});
+    commands.push_back({"印刷プレビュー", {}, [](platform::UiScript& u) { u.dialog(IDCANCEL); },
+                        send(ID_FILE_PRINT_PREVIEW), [] { return false; }});
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        if (c.name == "開く") fs::copy_file(drawing, another);
+        if (c.name == "上書き保存") {
+            // The file's time as it stands, a moment before the save.
+            c.begun();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // Something waits to be painted: the command paints it first.
+        view->update();
+        const int paints = ViewPaints;
+        ui.clear();
+        if (c.answer) c.answer(ui);
+        Began = {};
+        WorkBegun = c.begun;
+        c.start();
+        WorkBegun = nullptr;
+        EXPECT_EQ(Began.starts, 1);
+        EXPECT_TRUE(Began.busy) << "no busy cursor as the work began";
+        EXPECT_GT(Began.paints, paints) << "the view was not painted before the work";
+        EXPECT_FALSE(Began.workBegun) << "the work began before the busy cursor";
+        EXPECT_TRUE(c.name == "印刷プレビュー" || c.begun()) << "the command did nothing";
+        EXPECT_FALSE(platform::BusyCursor::shown()) << "the busy cursor stayed";
+        EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+        // A drawing opened goes again, so that the next open makes one.
+        while (frame->ChildFrames().size() > 1) {
+            frame->ChildFrames().last()->close();
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+    }
+    platform::BusyCommand::setHook(nullptr);
 }

@@ -274,7 +274,11 @@ TEST_F(PartsRegistrationTest, AFileAnotherProgramHoldsIsToldAsInUse)
         EXPECT_EQ(std::count(savetest::Waits.begin(), savetest::Waits.end(), true), 1);
         const std::vector<platform::UiScript::Call> boxes = h.Ui().calls(platform::UiKind::MessageBox);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(file)));
+        // The format's own line, then the file in use.
+        const char* line = format == CGaibuDataSaveDlg::FormatDxf      ? DxfWriteOpenErrorMessage
+                           : format == CGaibuDataSaveDlg::FormatNative ? "ファイルの書き込みに失敗しました。"
+                                                                       : JwwWriteOpenErrorMessage;
+        EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(file, line)));
         EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
         EXPECT_EQ(savetest::Read(file), "old");
     }

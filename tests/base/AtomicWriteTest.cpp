@@ -394,6 +394,46 @@ void ActAtStage(AtomicWriteStage stage)
 
 } // namespace
 
+// A content made only once (KeepWhenChanged) outlives a commit that found
+// the file changed: the caller may agree to what the name holds now and
+// commit the same bytes again, by rename as in place, or give it up; either
+// way nothing is left beside the file. Small pieces reach the file whole.
+TEST_F(AtomicWriteTest, AContentMadeOnceIsCommittedAgainAfterTheFileChanged)
+{
+    const fs::path file = folder / "plot.pgl", second = folder / "second.pgl";
+    const std::string old = "old plot\n", other = "their plot\n";
+    std::string mine;
+    for (int i = 0; i < 200000; ++i) mine += "PD" + std::to_string(i) + ",0;\r\n";
+    for (const bool twoNames : {false, true}) {
+        for (const bool again : {true, false}) {
+            SCOPED_TRACE(std::string(twoNames ? "in place" : "by rename") + (again ? ", again" : ", given up"));
+            for (const fs::path& p : {file, second}) fs::remove(p);
+            Put(file, old);
+            if (twoNames) fs::create_hard_link(file, second);
+            AtomicWrite w(file);
+            w.KeepWhenChanged();
+            w.ReplaceOnly(ReadFileStamp(file));
+            for (std::size_t at = 0; at < mine.size(); at += 11) w.Write(std::string_view(mine).substr(at, 11));
+            AtStage = [&] { Put(file, other); };
+            StageToAct = AtomicWriteStage::Committing;
+            SetAtomicWriteStageHook(ActAtStage);
+            EXPECT_EQ(w.Commit(), AtomicWriteResult::Changed);
+            SetAtomicWriteStageHook(nullptr);
+            EXPECT_EQ(Read(file), other);
+            if (again) {
+                w.ReplaceOnly(ReadFileStamp(file));
+                EXPECT_EQ(w.Commit(), AtomicWriteResult::Ok);
+                EXPECT_TRUE(Read(file) == mine);
+            } else {
+                w.Discard();
+                EXPECT_EQ(Read(file), other);
+            }
+            if (twoNames) EXPECT_TRUE(Read(second) == Read(file));
+            EXPECT_TRUE(LeftoversOf(folder, file).empty());
+        }
+    }
+}
+
 // A save told what the caller last saw at the name replaces only that: what
 // another program did to the file while the save's content was written out
 // ends the commit as Changed, with the file as the other left it and

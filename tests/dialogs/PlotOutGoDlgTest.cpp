@@ -138,8 +138,8 @@ TEST_F(PlotOutGoDlgTest, ProgressRisesEveryThirdOfTwoHundredAndFiftyEntities)
 // nothing is left beside it or in the data folder.
 TEST_F(PlotOutGoDlgTest, CancelOfAPlotIntoAFileLeavesTheFileAsItWas)
 {
-    // Many lines: the part plotted before the cancel gathers until the plot
-    // ends, and none of it reaches the disk.
+    // Many lines: the part plotted before the cancel has gone into the
+    // plot's temporary beside the file (the plot is held nowhere whole).
     Drawing drawing;
     for (int i = 0; i < 60000; ++i) drawing.Line(1 + i % 7, i, 0, 1000, i);
     const std::string older = "IN;\r\nSP3;\r\nPU0.00,0.00;\r\nPD400.00,0.00;\r\nPUSPPG;\r\n";
@@ -173,7 +173,7 @@ TEST_F(PlotOutGoDlgTest, CancelOfAPlotIntoAFileLeavesTheFileAsItWas)
             platform::control<QPushButton>(&d, IDCANCEL)->click();
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-        EXPECT_EQ(written, 0u) << "a part of the plot reached the disk";
+        EXPECT_GT(written, 0u) << "the plot did not go to the disk as it ran";
         if (c.exists) {
             EXPECT_EQ(FileText(file), older);
         } else {
@@ -255,7 +255,9 @@ TEST_F(PlotOutGoDlgTest, RunsThatCannotGoOnEndWithTheirMessage)
     }
 }
 
-TEST_F(PlotOutGoDlgTest, AFileThatCannotBeCreatedIsReportedAndNothingWritten)
+// A file that cannot be made is told as the run opens it, before anything
+// is plotted, and the run ends without more.
+TEST_F(PlotOutGoDlgTest, AFileThatCannotBeCreatedIsReportedBeforeTheRunAndNothingWritten)
 {
     Drawing drawing;
     drawing.Line(1, 0, 0, 1, 0);
@@ -264,8 +266,10 @@ TEST_F(PlotOutGoDlgTest, AFileThatCannotBeCreatedIsReportedAndNothingWritten)
     dlg.m_job.ToFile = 1;
     dlg.m_strFileName = dir.filePath("no/such/folder.pgl");
     platform::installUiNotifier();
-    Answer();
+    QStringList toldAsItOpened;
+    Answer([&](CPlotOutGoDlg&) { toldAsItOpened = ui.messages(); });
     dlg.DoModal();
+    EXPECT_EQ(toldAsItOpened, ui.messages());
     // The plot's own line, then the file, the cause and the file's state.
     EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(WriteFailedMessage(
                                  QFile::encodeName(dlg.m_strFileName).toStdString(), ENOENT,
@@ -304,7 +308,8 @@ TEST_F(PlotOutGoDlgTest, APlotFileKeepsItsSecondNameAndAnotherProgramsLockIsAWar
         run();
         const std::vector<platform::UiScript::Call> boxes = ui.calls(platform::UiKind::MessageBox);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(file).toStdString())));
+        EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(QFile::encodeName(file).toStdString(),
+                                                                             PlotErrorMessage(PlotError::FileFailed))));
         EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
         EXPECT_EQ(FileText(other), "old");
     }

@@ -5,6 +5,8 @@
 #include "dialogs/PlotterPort.h"
 
 #include "common/PseudoTerminal.h"
+#include "model/EntityKinds.h"
+#include "model/EntityList.h"
 #include "platform/Ui.h"
 #include "platform/UiScript.h"
 
@@ -43,10 +45,9 @@ TEST(PlotterPort, FileModeEndsEveryCommandWithCrLfAndAppearsWhenClosed)
     EXPECT_EQ(FileText(port.FileName), "IN;\r\nPUSPPG;\r\n");
 }
 
-// The plot collects in memory and is written whole when it ends: a file
-// that cannot be made is told then, with the file and the cause, and
-// nothing is left on the disk.
-TEST(PlotterPort, AFileThatCannotBeMadeIsToldWhenThePlotEnds)
+// A file that cannot be made is told as the channel opens, with the file and
+// the cause, before anything is plotted; nothing is left on the disk.
+TEST(PlotterPort, AFileThatCannotBeMadeIsToldAsItOpens)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -55,14 +56,60 @@ TEST(PlotterPort, AFileThatCannotBeMadeIsToldWhenThePlotEnds)
     CPlotterPort port;
     port.ToFile = 1;
     port.FileName = dir.filePath("missing/plot.pgl");
-    EXPECT_TRUE(port.Open(0, 2, 4, 0, 0, 0));
-    EXPECT_TRUE(port.WriteLine("IN;"));
-    EXPECT_FALSE(port.Close());
-    EXPECT_FALSE(QFile::exists(port.FileName));
+    EXPECT_FALSE(port.Open(0, 2, 4, 0, 0, 0));
+    EXPECT_TRUE(port.Told());
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("ＨＰＧＬファイルの書き込みに失敗しました。\n")))
         << ui.messages()[0].toStdString();
     EXPECT_TRUE(ui.messages()[0].contains(port.FileName)) << ui.messages()[0].toStdString();
+    EXPECT_FALSE(port.WriteLine("IN;"));
+    EXPECT_FALSE(port.Close());
+    EXPECT_FALSE(QFile::exists(port.FileName));
+    EXPECT_EQ(ui.messages().size(), 1);
+}
+
+// A plot written into its file as it runs holds the very bytes the run sent,
+// a command to a line, however many pieces it reached the disk in.
+TEST(PlotterPort, APlotFileHoldsTheRunsCommandsByteForByte)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CEntityList list;
+    for (int i = 0; i < 60000; ++i) {
+        const double x = (i % 1000) * 15.123456, y = (i / 1000) * 25.654321;
+        const int16_t style = static_cast<int16_t>((i / 7) % 5 * 100 + i % 8);
+        if (i % 3 == 2) {
+            const double circle[3] = {x, y, 1.5 + i % 10};
+            EntityHeader h{EntityType::Circle, 0, style, 0, 3};
+            list.AddEntity(h, FixedCodes(EntityType::Circle).data(), 0, circle);
+        } else {
+            const double line[4] = {x, y, x + 10.5, y + 5.25};
+            EntityHeader h{EntityType::Line, 0, style, 0, 4};
+            list.AddEntity(h, FixedCodes(EntityType::Line).data(), 0, line);
+        }
+    }
+    PlotJob job;
+    job.ToFile = 1;
+    job.ScaleIndex = 1;
+    job.ExtMaxX = 15200;
+    job.ExtMaxY = 1600;
+    job.First = list.first;
+    auto plot = [&job](PlotChannel& channel) {
+        CPlotRun run(job, channel);
+        EXPECT_EQ(run.Start(), PlotError::None);
+        CPlotRun::Step step;
+        while ((step = run.Tick()) == CPlotRun::Step::Running) {
+        }
+        EXPECT_EQ(step, CPlotRun::Step::Finished);
+    };
+    PlotTextChannel sent;
+    plot(sent);
+    CPlotterPort port;
+    port.ToFile = 1;
+    port.FileName = dir.filePath("plot.pgl");
+    plot(port);
+    ASSERT_GT(sent.text.size(), std::size_t(2) << 20);
+    EXPECT_TRUE(FileText(port.FileName) == sent.text);
 }
 
 TEST(PlotterPort, SerialPortGetsTheListSettingsAndNoLineEnds)

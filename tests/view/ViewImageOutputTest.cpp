@@ -338,7 +338,8 @@ TEST_F(ViewImageOutputTest, AFileAnotherProgramHoldsIsToldAsInUseAndTheRetrySave
             EXPECT_FALSE(save());
             const std::vector<platform::UiScript::Call> boxes = h->Ui().calls(platform::UiKind::MessageBox);
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(native)));
+            EXPECT_EQ(boxes[0].text, QString::fromStdString(FileInUseSaveMessage(
+                                         native, std::string(name) + " を保存できませんでした。")));
             EXPECT_TRUE(boxes[0].flags & MB_ICONEXCLAMATION);
             EXPECT_EQ(ReadFile(other), QByteArray("old"));
         }
