@@ -379,12 +379,21 @@ void CMainFrame::BuildAccelerators()
         const bool plain = acc.key.keyboardModifiers() == Qt::NoModifier && plainKey < Qt::Key_F1;
         const bool viewKey = plain || plainKey == Qt::Key_PageUp || plainKey == Qt::Key_PageDown;
         unsigned id = acc.id;
-        connect(a, &QAction::triggered, this, [this, id] { SendCommand(id); });
+        connect(a, &QAction::triggered, this, [this, id] {
+            // Escape with a drop-down list of a bar open closes the list
+            // and nothing else; the next Escape reaches the step.
+            if (id == ID_ESCAPE_KEY) {
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    popup->close();
+                    return;
+                }
+            }
+            SendCommand(id);
+        });
         if (viewKey && plainKey != Qt::Key_Escape) {
             // Keys that editing fields need act only in the drawing windows.
             // Escape, which no field of the frame takes, reaches the step
-            // wherever the focus is in the main window or its palettes; an
-            // open drop-down list, a window of its own, closes first.
+            // wherever the focus is in the main window or its palettes.
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             m_wndClient->addAction(a);
         } else {
