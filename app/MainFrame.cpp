@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -379,21 +380,12 @@ void CMainFrame::BuildAccelerators()
         const bool plain = acc.key.keyboardModifiers() == Qt::NoModifier && plainKey < Qt::Key_F1;
         const bool viewKey = plain || plainKey == Qt::Key_PageUp || plainKey == Qt::Key_PageDown;
         unsigned id = acc.id;
-        connect(a, &QAction::triggered, this, [this, id] {
-            // Escape with a drop-down list of a bar open closes the list
-            // and nothing else; the next Escape reaches the step.
-            if (id == ID_ESCAPE_KEY) {
-                if (QWidget* popup = QApplication::activePopupWidget()) {
-                    popup->close();
-                    return;
-                }
-            }
-            SendCommand(id);
-        });
+        connect(a, &QAction::triggered, this, [this, id] { SendCommand(id); });
         if (viewKey && plainKey != Qt::Key_Escape) {
             // Keys that editing fields need act only in the drawing windows.
             // Escape, which no field of the frame takes, reaches the step
-            // wherever the focus is in the main window or its palettes.
+            // wherever the focus is in the main window or its palettes; in
+            // an open drop-down list it closes the list alone (eventFilter).
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             m_wndClient->addAction(a);
         } else {
@@ -489,6 +481,20 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
         RequestCommandUI();
+        break;
+    case QEvent::ShortcutOverride:
+        // Escape in an open drop-down list (the pens, the line types, the
+        // grid's look and pitches) closes the list and nothing else. Left
+        // to itself the list closes as the key is offered to the shortcuts,
+        // and the frame's Escape then ends the step as well.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (auto* combo = popup ? qobject_cast<QComboBox*>(popup->parentWidget()) : nullptr) {
+                combo->hidePopup();
+                event->accept();
+                return true;
+            }
+        }
         break;
     case QEvent::Quit:
         // The program is asked to end: it closes every window, the palettes
