@@ -348,13 +348,22 @@ void COrvikCadView::OnCancelInput()
             TextBoxOpen = 0;
         } else {
             // Another row of the text category keeps the box and what is
-            // typed in it: the keys go back there once the palette or the
-            // menu that chose the row is done with them.
-            QTimer::singleShot(0, textEdit, [box = textEdit] {
+            // typed in it: the keys go back there, to the caret as it was
+            // left, once the palette or the menu that chose the row is done
+            // with them (a new option panel passes the focus along the
+            // chain, through the box, which selects the whole text).
+            const int caret = textEdit->cursorPosition();
+            const int from = textEdit->selectionStart();
+            const int length = textEdit->selectionLength();
+            QTimer::singleShot(0, textEdit, [box = textEdit, caret, from, length] {
                 if (!box->isEnabled())
                     return;
                 box->activateWindow();
                 box->setFocus(Qt::OtherFocusReason);
+                if (from >= 0)
+                    box->setSelection(from, length);
+                else
+                    box->setCursorPosition(caret);
             });
         }
     }
