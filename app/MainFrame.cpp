@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -383,8 +384,8 @@ void CMainFrame::BuildAccelerators()
         if (viewKey && plainKey != Qt::Key_Escape) {
             // Keys that editing fields need act only in the drawing windows.
             // Escape, which no field of the frame takes, reaches the step
-            // wherever the focus is in the main window or its palettes; an
-            // open drop-down list, a window of its own, closes first.
+            // wherever the focus is in the main window or its palettes; in
+            // an open drop-down list it closes the list alone (eventFilter).
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             m_wndClient->addAction(a);
         } else {
@@ -480,6 +481,20 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
         RequestCommandUI();
+        break;
+    case QEvent::ShortcutOverride:
+        // Escape in an open drop-down list (the pens, the line types, the
+        // grid's look and pitches) closes the list and nothing else. Left
+        // to itself the list closes as the key is offered to the shortcuts,
+        // and the frame's Escape then ends the step as well.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (auto* combo = popup ? qobject_cast<QComboBox*>(popup->parentWidget()) : nullptr) {
+                combo->hidePopup();
+                event->accept();
+                return true;
+            }
+        }
         break;
     case QEvent::Quit:
         // The program is asked to end: it closes every window, the palettes

@@ -4,6 +4,7 @@
 #include "view/DrawTool.h"
 
 #include "view/FrameHost.h"
+#include "view/StepExit.h"
 #include "view/OrvikCadView.h"
 #include "view/ViewDispatch.h"
 #include "model/Document.h"
@@ -61,7 +62,7 @@ void CDrawTool::Undo(COrvikCadView* view)
         return;
     bool pieceComesBack = false;
     const bool ownPiece = UndoMovesStepPiece(view) && LoneUndoEntity(doc->list, pieceComesBack);
-    if (!ownPiece) {
+    if (StepExitOfUndo(ownPiece) == StepExit::Ends) {
         view->OnToolReset();
         ForgetStepPiece();
     }

@@ -15,17 +15,9 @@
 #include "toolkit/ToolEdit.h"
 #include "model/EntityKinds.h"
 
-#include <QFontMetrics>
 #include <QLineEdit>
 
 #include <cmath>
-
-namespace {
-
-// The edge of a sunken edit control, in pixels.
-constexpr int EditEdge = 2;
-
-} // namespace
 
 CTextTool::CTextTool() : CDrawTool(ToolId::Text)
 {
@@ -33,7 +25,7 @@ CTextTool::CTextTool() : CDrawTool(ToolId::Text)
 
 // ---- the edit box ----
 
-bool CTextTool::PlaceTextBox(COrvikCadView* view, platform::Point at)
+bool CTextTool::PlaceTextBox(COrvikCadView* view, platform::Point at, double x, double y)
 {
     QLineEdit* box = view ? view->textEdit : nullptr;
     if (!box)
@@ -41,13 +33,7 @@ bool CTextTool::PlaceTextBox(COrvikCadView* view, platform::Point at)
     // The box takes no more than a text keeps, plain or with a leader: what
     // is seen is stored.
     LimitTextBytes(box, int(MaxTextBytes));
-    const int h = QFontMetrics(box->font()).height();
-    int x = at.x, y = at.y;
-    view->LogicalToDevice(x, y);
-    box->setGeometry(x, y - h - 2 * EditEdge - 2, 300, h + 2 * EditEdge + 3);
-    box->setEnabled(true);
-    box->setFocus();
-    view->update();
+    view->ShowTextEditAt(at, x, y);
     TextBoxOpen = 1;
     Prompt("文字を入力後、[Enter]キーで作図します。");
     return true;
@@ -55,11 +41,8 @@ bool CTextTool::PlaceTextBox(COrvikCadView* view, platform::Point at)
 
 void CTextTool::HideTextBox(COrvikCadView* view)
 {
-    if (!view || !view->textEdit)
-        return;
-    view->textEdit->setGeometry(0, 0, 0, 0);
-    view->textEdit->setEnabled(false);
-    view->update();
+    if (view)
+        view->HideTextEdit();
 }
 
 // ---- the sub-modes ----
@@ -198,7 +181,7 @@ void CTextTool::OpenTextBox(COrvikCadView* view, platform::Point point)
         X[0] = view->XToModel(point.x);
         Y[0] = view->YToModel(point.y);
     }
-    PlaceTextBox(view, at);
+    PlaceTextBox(view, at, X[0], Y[0]);
     view->textEdit->clear();
     boxRow_ = TextToolMode::Plain;
     boxAt_[0] = X[0];
@@ -230,7 +213,7 @@ void CTextTool::AddLeaderPoint(COrvikCadView* view, platform::Point point)
     if (at == StartPixel(view))
         return;
     // The box keeps the text of the previous input.
-    if (PlaceTextBox(view, at)) {
+    if (PlaceTextBox(view, at, X[1], Y[1])) {
         boxRow_ = TextToolMode::Leader;
         boxAt_[0] = X[1];
         boxAt_[1] = Y[1];

@@ -71,9 +71,10 @@ private:
     void CancelLeaderStep(COrvikCadView* view);
     void ResetLeaderStep(COrvikCadView* view);
 
-    // Moves the edit box to the view point and shows it; false when the
-    // view has no edit box.
-    bool PlaceTextBox(COrvikCadView* view, platform::Point at);
+    // Shows the edit box at the view point `at` of the drawing point
+    // (x, y), where it stays whatever the mapping; false when the view has
+    // no edit box.
+    bool PlaceTextBox(COrvikCadView* view, platform::Point at, double x, double y);
     static void HideTextBox(COrvikCadView* view);
 
     void ShowBand(COrvikCadView* view, FigurePoint a, FigurePoint b);

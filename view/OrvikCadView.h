@@ -12,6 +12,7 @@
 #include "view/View.h"
 #include "view/ViewMapping.h"
 #include "model/Entity.h"
+#include "model/Settings.h"
 #include "platform/BackBuffer.h"
 #include "platform/Dc.h"
 
@@ -308,11 +309,26 @@ public:
     // The end of a step: an entity the tool left shown in another state
     // than its own is drawn in its own, and none is remembered any more.
     void GiveBackStepMarks();
+    // True when the step holds an entity on one of the layers: one the tool
+    // drew in another state than its own (a pick), or one whose own state
+    // is a selection or mark (StepExit.cpp).
+    bool StepHoldsEntityOn(const std::array<bool, MaxLayers>& layers) const;
     // After a scroll or a zoom in the middle of a step, before the client is
     // painted again: a tool's figures lay themselves out at their drawing
-    // points; what follows the pointer (a band's free end) is taken to the
-    // pointer where the last move left it, as that move would take it now.
+    // points, and so does the in-place edit box; what follows the pointer
+    // (a band's free end) is taken to the pointer where the last move left
+    // it, as that move would take it now.
     void PointerFollowsMapping();
+    // The in-place edit box (textEdit), where a tool takes a text at a
+    // drawing point: shown, enabled and given the keyboard, its bottom edge
+    // just below the view point `at` of the drawing point (x, y); every
+    // change of the mapping or of the scroll bars takes it to where that
+    // point then lies. False when the view has no edit box.
+    bool ShowTextEditAt(platform::Point at, double x, double y);
+    // Hidden (no size) and disabled.
+    void HideTextEdit();
+    // The box where its drawing point lies now, when it is shown.
+    void TextEditFollowsMapping();
     // Numeric input (ViewNumericInput.cpp): the Space key opens it in the
     // steps that offer it; the context command in any step; the scale
     // factor for the transform tool.
@@ -320,7 +336,7 @@ public:
     void OnNumericInput();
     void OnScaleByNumber();
     // Leaving a view ends the step drawn in it (copying between drawings
-    // goes on) and takes the tool's marker away.
+    // goes on, StepExit.cpp) and takes the tool's marker away.
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
     // A step under way in this drawing ends as the Escape key ends it.
     void OnFrameClosing() override;
@@ -333,7 +349,8 @@ public:
     void OnViewFitAll();
     void OnRedisplay();
     // Command 108: takes the process-wide layer table into the drawing and
-    // the view; repaints when CommandArgument is 1.
+    // the view; repaints when CommandArgument is 1. The step under way
+    // ends only when what it holds leaves the screen (StepExit.cpp).
     void OnUpdateLayers();
     void OnCenterMove();
     void OnHandMove();
@@ -448,6 +465,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The drawing point the in-place edit box stands at while it is shown,
+    // and the mapping and scroll bars it was placed for.
+    struct TextEditPlace {
+        double x = 0.0, y = 0.0;
+        ViewMapping mapping{};
+        int frameX = 0, frameY = 0;
+    };
+    std::optional<TextEditPlace> textEditAt_;
     // The pointer as the last mouse move gave it, and the mapping then.
     platform::Point pointerAt_{};
     unsigned pointerFlags_ = 0;

@@ -1,6 +1,12 @@
 #include "view/StepExit.h"
 
+#include "model/Document.h"
 #include "resources/Resource.h"
+#include "view/DrawTool.h"
+#include "view/OrvikCadView.h"
+#include "view/ToolList.h"
+#include "view/ToolState.h"
+
 
 namespace {
 
@@ -18,18 +24,15 @@ constexpr StepExitRow Rows[] = {
     {"プリンタの設定", StepExit::Ends, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, {}},
     {"初期値設定", StepExit::Ends, ID_DOC_INITIAL_SETTINGS, ID_DOC_INITIAL_SETTINGS, {ID_APP_INITIAL_SETTINGS}},
     // Edits of the drawing from the menus. 元に戻す is the tool's own (its
-    // Undo): a piece the step added itself is taken back and the step goes
-    // on from the end that stands; anything else ends the step, as Escape
-    // does, before the drawing's undo runs (CDrawTool::Undo).
+    // Undo), with its own way out below (StepExitOfUndo).
     {"作図要素リスト", StepExit::Ends, ID_ELEMENT_LIST, ID_ELEMENT_LIST, {}},
     {"寸法公差設定", StepExit::Ends, ID_DIM_TOLERANCE, ID_DIM_TOLERANCE, {}},
-    // The layers: what is shown, and the table itself. An entity the step
-    // took may go out of sight with its layer. The layer list window's
-    // changes reach the view as its layer table (OnUpdateLayers), which ends
-    // the step when a layer goes out of sight or into its off-colour.
-    {"レイヤーの表示", StepExit::Ends, ID_LAYER_NORMAL, ID_LAYER_NORMAL, {ID_LAYER_OFFCOLOR, ID_LAYER_HIDDEN}},
-    {"レイヤーの追加", StepExit::Ends, ID_LAYER_ADD, ID_LAYER_ADD, {}},
-    {"レイヤーのプロパティ", StepExit::Ends, ID_LAYER_PROPERTY, ID_LAYER_PROPERTY, {}},
+    // The layers: the current layer is a choice made between two clicks;
+    // the table these commands change reaches the view as a whole (command
+    // 108), whose way out is below (StepExitOfLayers).
+    {"レイヤーの表示", StepExit::Keeps, ID_LAYER_NORMAL, ID_LAYER_NORMAL, {ID_LAYER_OFFCOLOR, ID_LAYER_HIDDEN}},
+    {"レイヤーの追加", StepExit::Keeps, ID_LAYER_ADD, ID_LAYER_ADD, {}},
+    {"レイヤーのプロパティ", StepExit::Keeps, ID_LAYER_PROPERTY, ID_LAYER_PROPERTY, {}},
     // The display: the same drawing, seen anew.
     {"拡大", StepExit::Keeps, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN, {ID_ZOOM_IN_KEY}},
     {"縮小", StepExit::Keeps, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT, {ID_ZOOM_OUT_KEY}},
@@ -58,4 +61,76 @@ std::optional<StepExit> StepExitOf(unsigned command)
         if (row.Holds(command))
             return row.exit;
     return std::nullopt;
+}
+
+std::optional<StepExit> StepExitOfCommand(COrvikCadView& view, unsigned command)
+{
+    const std::optional<StepExit> exit = StepExitOf(command);
+    if (exit == StepExit::Ends) {
+        const CDrawTool* tool = FindCurrentTool();
+        if (tool && tool->KeepsStepOver(&view, command))
+            return StepExit::Keeps;
+    }
+    return exit;
+}
+
+StepExit StepExitOfUndo(bool movesStepPiece)
+{
+    // A piece the step added itself is taken back (or brought back) and the
+    // step goes on from the end that then stands; anything else ends the
+    // step before the drawing's undo runs, so that nothing of the step
+    // refers to what the undo takes away or brings back.
+    return movesStepPiece ? StepExit::Keeps : StepExit::Ends;
+}
+
+StepExit StepExitOfLayers(const COrvikCadView& view, const SettingsLayerStates& states, int current)
+{
+    // How a layer is seen: the current one always in its own colours.
+    const auto look = [](int state, bool isCurrent) { return isCurrent ? 2 : state; };
+    std::array<bool, MaxLayers> dropping{};
+    bool any = false;
+    for (int i = 0; i < MaxLayers; ++i) {
+        const int was = look(view.layerState[i], i == int(view.currentLayer));
+        const int now = look(states[i], i == current);
+        // Out of sight, whatever the reason; into the off-colour only by
+        // its own state, not because another layer became current.
+        const bool outOfSight = was != 0 && now == 0;
+        const bool offColour = now == 1 && was == 2 && states[i] < view.layerState[i];
+        dropping[i] = outOfSight || offColour;
+        any = any || dropping[i];
+    }
+    // The step would hold what the screen no longer shows as it showed it;
+    // its marks go back while the layer is still shown, before the repaint.
+    return any && view.StepHoldsEntityOn(dropping) ? StepExit::Ends : StepExit::Keeps;
+}
+
+StepExit StepExitOfWindow(const COrvikCadView& view, bool closing)
+{
+    // The step under way lives in the drawing that is active.
+    if (closing)
+        return ActiveView == &view ? StepExit::Ends : StepExit::Keeps;
+    // Another drawing's window: a copy between drawings carries its step
+    // across to it; every other step ends where it was begun.
+    const bool copyingBetweenDrawings = CurrentToolId == ToolId::Move && ToolSubMode == 6;
+    return copyingBetweenDrawings ? StepExit::Keeps : StepExit::Ends;
+}
+
+bool COrvikCadView::StepHoldsEntityOn(const std::array<bool, MaxLayers>& layers) const
+{
+    const auto on = [&layers](const CEntity* e) {
+        const auto l = static_cast<uint16_t>(e->layer);
+        return l < MaxLayers && layers[l];
+    };
+    const COrvikCadDoc* doc = GetDrawing();
+    if (!doc)
+        return false;
+    // Picked: drawn by the tool in another state than its own.
+    for (const auto& [entity, mark] : stepMarks)
+        if (doc->list.Holds(entity, mark.slot, mark.serial) && on(entity))
+            return true;
+    // Marked: selected, marked for a command, a tool's temporary mark.
+    for (const CEntity* e = doc->list.first; e; e = e->next)
+        if (e->state != EntityState::Normal && e->state != EntityState::Deleted && on(e))
+            return true;
+    return false;
 }

@@ -15,11 +15,14 @@
 #include "resources/Resource.h"
 #include "resources/Strings.h"
 #include "view/DrawTool.h"
+#include "view/StepExit.h"
 #include "view/ToolList.h"
 #include "view/ToolSelection.h"
 #include "view/ToolState.h"
 
 #include <QCursor>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -395,6 +398,7 @@ void COrvikCadView::GiveBackStepMarks()
 
 void COrvikCadView::PointerFollowsMapping()
 {
+    TextEditFollowsMapping();
     if (!pointerSeen_ || Mapping() == pointerMapping_)
         return;
     pointerMapping_ = Mapping();
@@ -404,6 +408,56 @@ void COrvikCadView::PointerFollowsMapping()
         platform::Point p = pointerAt_;
         tool->OnMouseMove(this, pointerFlags_, &p);
     }
+}
+
+// ---- the in-place edit box ----
+
+namespace {
+
+// The edge of a sunken edit control, in pixels.
+constexpr int EditEdge = 2;
+
+} // namespace
+
+bool COrvikCadView::ShowTextEditAt(platform::Point at, double x, double y)
+{
+    if (!textEdit)
+        return false;
+    const int h = QFontMetrics(textEdit->font()).height();
+    int px = at.x, py = at.y;
+    LogicalToDevice(px, py);
+    textEdit->setGeometry(px, py - h - 2 * EditEdge - 2, 300, h + 2 * EditEdge + 3);
+    textEdit->setEnabled(true);
+    textEdit->setFocus();
+    textEditAt_ = TextEditPlace{x, y, Mapping(), FrameScrollX(), FrameScrollY()};
+    update();
+    return true;
+}
+
+void COrvikCadView::HideTextEdit()
+{
+    textEditAt_.reset();
+    if (!textEdit)
+        return;
+    textEdit->setGeometry(0, 0, 0, 0);
+    textEdit->setEnabled(false);
+    update();
+}
+
+void COrvikCadView::TextEditFollowsMapping()
+{
+    if (!textEdit || !textEditAt_ || !textEdit->isEnabled())
+        return;
+    TextEditPlace& place = *textEditAt_;
+    if (place.mapping == Mapping() && place.frameX == FrameScrollX() && place.frameY == FrameScrollY())
+        return;
+    place.mapping = Mapping();
+    place.frameX = FrameScrollX();
+    place.frameY = FrameScrollY();
+    int px = XToDevice(place.x), py = YToDevice(place.y);
+    LogicalToDevice(px, py);
+    const QRect box = textEdit->geometry();
+    textEdit->move(px, py - box.height() + 1);
 }
 
 void COrvikCadView::OnActivateView(bool activate, CView* activated, CView* deactivated)
@@ -443,10 +497,9 @@ void COrvikCadView::OnActivateView(bool activate, CView* activated, CView* deact
         }
         return;
     }
-    // A window of another drawing ends the step begun here, as the Escape
-    // key does; a copy between drawings carries its step across.
-    const bool copyingBetweenDrawings = CurrentToolId == ToolId::Move && ToolSubMode == 6;
-    if (!copyingBetweenDrawings)
+    // A window of another drawing: the step begun here ends as the Escape
+    // key ends it, or goes across (StepExit.cpp) without its marker.
+    if (StepExitOfWindow(*this, false) == StepExit::Ends)
         OnToolReset();
     else if (CDrawTool* tool = FindCurrentTool())
         tool->EraseMagnetMarker(this);
@@ -454,8 +507,7 @@ void COrvikCadView::OnActivateView(bool activate, CView* activated, CView* deact
 
 void COrvikCadView::OnFrameClosing()
 {
-    // The step under way lives in the drawing that is active.
-    if (ActiveView != this)
+    if (StepExitOfWindow(*this, true) == StepExit::Keeps)
         return;
     OnToolReset();
     ActiveView = nullptr;

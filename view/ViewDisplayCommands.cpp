@@ -11,10 +11,12 @@
 #include "model/Settings.h"
 #include "view/DrawTool.h"
 #include "view/FrameHost.h"
+#include "view/StepExit.h"
 #include "view/ToolList.h"
 #include "view/ToolState.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -196,18 +198,11 @@ void COrvikCadView::OnUpdateLayers()
         return;
     const int count = std::clamp<int>(LayerCount, 1, MaxLayers);
     const int current = std::clamp<int>(CurrentLayer, 0, count - 1);
-    // A layer the table puts out of sight, or into its off-colour, ends the
-    // step as the layer menu's display commands do (StepExit.cpp): an
-    // entity the step took may be on it, and the screen would show the
-    // step holding what the drawing no longer shows. The marks go back
-    // while the layer is still shown, before the repaint below.
-    const auto look = [](int state, bool isCurrent) { return isCurrent ? 2 : state; };
-    for (int i = 0; i < MaxLayers; ++i) {
-        if (look(LayerStates[i], i == current) < look(layerState[i], i == int(currentLayer))) {
-            OnToolReset();
-            break;
-        }
-    }
+    // The step under way goes on (the next entity goes on the layer now
+    // current) unless what it holds leaves the screen (StepExit.cpp); its
+    // marks go back while the layer is still shown, before the repaint.
+    if (StepExitOfLayers(*this, LayerStates, current) == StepExit::Ends)
+        OnToolReset();
     doc->layerCount = static_cast<int16_t>(count);
     doc->currentLayer = static_cast<int16_t>(current);
     currentLayer = static_cast<uint16_t>(current);
@@ -347,10 +342,30 @@ void COrvikCadView::OnCancelInput()
         mouseMode = 0;
         OnSetCursor();
     }
-    if (TextBoxOpen && PaletteCategory != 6 && textEdit) {
-        textEdit->setGeometry(0, 0, 0, 0);
-        textEdit->setEnabled(false);
-        TextBoxOpen = 0;
+    if (TextBoxOpen && textEdit) {
+        if (PaletteCategory != ToolId::Text) {
+            HideTextEdit();
+            TextBoxOpen = 0;
+        } else {
+            // Another row of the text category keeps the box and what is
+            // typed in it: the keys go back there, to the caret as it was
+            // left, once the palette or the menu that chose the row is done
+            // with them (a new option panel passes the focus along the
+            // chain, through the box, which selects the whole text).
+            const int caret = textEdit->cursorPosition();
+            const int from = textEdit->selectionStart();
+            const int length = textEdit->selectionLength();
+            QTimer::singleShot(0, textEdit, [box = textEdit, caret, from, length] {
+                if (!box->isEnabled())
+                    return;
+                box->activateWindow();
+                box->setFocus(Qt::OtherFocusReason);
+                if (from >= 0)
+                    box->setSelection(from, length);
+                else
+                    box->setCursorPosition(caret);
+            });
+        }
     }
     COrvikCadDoc* doc = GetDrawing();
     if (SelectionArmed && doc) {

@@ -27,7 +27,11 @@ void COrvikCadView::SetupWidget()
     vBar = new QScrollBar(Qt::Vertical, this);
     hBar->hide();
     vBar->hide();
-    auto scrolled = [this](int) { backBuffer.InvalidateAll(true); update(); };
+    auto scrolled = [this](int) {
+        TextEditFollowsMapping();
+        backBuffer.InvalidateAll(true);
+        update();
+    };
     connect(hBar, &QScrollBar::valueChanged, this, scrolled);
     connect(vBar, &QScrollBar::valueChanged, this, scrolled);
 }
@@ -158,14 +162,10 @@ bool COrvikCadView::OnCmdMsg(unsigned id, CCmdUI* ui)
         fitOnResize = false;
         // Every command comes past the active view first: one that is not
         // the running tool's own ends the step under way here, as the
-        // Escape key does, when the table says so (unless the tool keeps
-        // what the command leaves standing of its own); one that keeps it
+        // Escape key does, when StepExit.cpp says so; one that keeps it
         // draws the step's figures again itself.
-        if (StepExitOf(id) == StepExit::Ends) {
-            const CDrawTool* tool = FindCurrentTool();
-            if (!tool || !tool->KeepsStepOver(this, id))
-                OnToolReset();
-        }
+        if (StepExitOfCommand(*this, id) == StepExit::Ends)
+            OnToolReset();
     }
     return CView::OnCmdMsg(id, ui);
 }
@@ -179,6 +179,7 @@ void COrvikCadView::resizeEvent(QResizeEvent* event)
 {
     CView::resizeEvent(event);
     LayoutScrollBars();
+    TextEditFollowsMapping();
 }
 
 platform::Point COrvikCadView::EventPoint(const QPointF& p) const

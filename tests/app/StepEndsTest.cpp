@@ -207,7 +207,10 @@ public:
             Steps(row, standing->standing);
         } else {
             Steps(row, depth);
-            if (escapeFirst)
+            // Layers out of sight end only a step that holds an entity.
+            std::array<bool, MaxLayers> everyLayer;
+            everyLayer.fill(true);
+            if (escapeFirst && (way.take != &StepEndsTest::HideLayers || view->StepHoldsEntityOn(everyLayer)))
                 Escape();
             way.take(*this);
         }
