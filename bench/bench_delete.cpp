@@ -184,8 +184,9 @@ CSelectTool& ArmMoveDrag(Scene& s)
     tool.m_selectState = 2;
     tool.m_dragKind = 0;
     tool.m_previewShown = 0;
-    tool.anchor = tool.corner = {Width / 2, Height / 2};
-    tool.StartDragAt(s.view.get(), tool.anchor);
+    const platform::Point press{Width / 2, Height / 2};
+    tool.BeginDragRect(s.view.get(), press);
+    tool.StartDragAt(s.view.get(), press);
     return tool;
 }
 
@@ -369,7 +370,7 @@ void ClearSelection(Scene& s)
 void WindowOverTheCrossingLines(Scene& s)
 {
     CSelectTool& tool = bench::ToolOf<CSelectTool>();
-    tool.anchor = {s.view->XToDevice(-10), s.view->YToDevice(-90)};
+    tool.BeginDragRect(s.view.get(), {s.view->XToDevice(-10), s.view->YToDevice(-90)});
     tool.SelectInWindow(s.view.get(), {s.view->XToDevice(80010), s.view->YToDevice(90)}, EntityState::Selected);
 }
 
@@ -401,7 +402,7 @@ void MoveToolWindow(benchmark::State& state)
     CMoveTool& tool = bench::ToolOf<CMoveTool>();
     int marked = 0;
     for (auto _ : state) {
-        tool.anchor = {s.view->XToDevice(-10), s.view->YToDevice(-90)};
+        tool.BeginDragRect(s.view.get(), {s.view->XToDevice(-10), s.view->YToDevice(-90)});
         ButtonDownPending = 0;
         MarkOnRelease(tool, s.view.get(), {s.view->XToDevice(80010), s.view->YToDevice(90)});
         state.PauseTiming();

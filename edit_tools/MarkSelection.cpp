@@ -6,7 +6,6 @@
 #include "view/OrvikCadView.h"
 #include "view/ToolState.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -23,17 +22,14 @@ bool MarkOnRelease(CDrawTool& tool, COrvikCadView* view, platform::Point point)
         // One more drawing of the band takes it away.
         if (XorPreviewShown) {
             XorPreviewShown = 0;
-            tool.DrawDragRect(view, tool.corner, 0);
+            tool.DrawDragRect(view, {view->XToDevice(tool.dragTo.x), view->YToDevice(tool.dragTo.y)}, 0);
         }
     }
     // The release decides between a click and a window, however few moves
     // the band saw.
-    tool.corner = point;
-    if (std::abs(tool.corner.x - tool.anchor.x) >= WindowTolerance ||
-        std::abs(tool.corner.y - tool.anchor.y) >= WindowTolerance) {
-        int x1 = tool.anchor.x, y1 = tool.anchor.y, x2 = point.x, y2 = point.y;
-        CDrawTool::NormalizeRect(x1, y1, x2, y2);
-        WorldRect r{view->XToModel(x1), view->YToModel(y1), view->XToModel(x2), view->YToModel(y2)};
+    tool.dragTo = {view->XToModel(point.x), view->YToModel(point.y)};
+    if (!tool.DragWithin(view, WindowTolerance)) {
+        WorldRect r{tool.dragFrom.x, tool.dragFrom.y, tool.dragTo.x, tool.dragTo.y};
         CDrawTool::NormalizeWorldRect(r.xmin, r.ymin, r.xmax, r.ymax);
         // A window takes whole units, as a click does.
         SetUnitsInRectState(view, r, EntityState::Marked);

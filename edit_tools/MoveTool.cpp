@@ -94,7 +94,7 @@ void CMoveTool::OnLButtonDown(COrvikCadView* view, unsigned flags, platform::Poi
         return;
     RecordRop2(view);
     ButtonDownPending = 1;
-    anchor = corner = *point;
+    BeginDragRect(view, *point);
     m_pickState = 0;
 }
 

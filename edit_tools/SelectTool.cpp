@@ -10,7 +10,6 @@
 #include "model/Settings.h"
 #include "view/OrvikCadView.h"
 
-#include <cstdlib>
 #include <unordered_set>
 
 std::function<int(COrvikCadView*, CEntity*)> EntityPropertiesEditor;
@@ -121,7 +120,7 @@ void CSelectTool::OnLButtonDown(COrvikCadView* view, unsigned, platform::Point* 
     }
     m_dragKind = 0;
     ButtonDownPending = 1;
-    anchor = corner = *point;
+    BeginDragRect(view, *point);
     if (m_selectState != 1)
         return;
 
@@ -151,7 +150,7 @@ void CSelectTool::OnLButtonDown(COrvikCadView* view, unsigned, platform::Point* 
         armed = picked->state == EntityState::Selected;
     }
     if (armed || unit->state == EntityState::Selected) {
-        anchor = corner = *point;
+        BeginDragRect(view, *point);
         StartDragAt(view, *point);
         m_selectState = 2;
         return;
@@ -193,7 +192,7 @@ void CSelectTool::MoveSelecting(COrvikCadView* view, platform::Point point)
         return;
     }
     DrawDragPreview(view, point);
-    corner = point;
+    dragTo = DrawingPoint(view, point);
 }
 
 void CSelectTool::MoveMarking(COrvikCadView* view, platform::Point point)
@@ -221,12 +220,12 @@ void CSelectTool::EndWindowBand(COrvikCadView* view)
     XorPreviewShown = 0;
     ButtonDownPending = 0;
     if (m_selectState == 0 && bandShown)
-        DrawDragRect(view, corner, 0);
+        DrawDragRect(view, PreviewPoint(view, dragTo.x, dragTo.y), 0);
 }
 
 void CSelectTool::SelectByClickOrWindow(COrvikCadView* view, platform::Point point, int16_t state)
 {
-    if (std::abs(corner.x - anchor.x) < ClickTolerance && std::abs(corner.y - anchor.y) < ClickTolerance)
+    if (DragWithin(view, ClickTolerance))
         SelectAtPoint(view, point, state);
     else
         SelectInWindow(view, point, state);
@@ -243,7 +242,7 @@ void CSelectTool::ReleaseSelecting(COrvikCadView* view, platform::Point point)
     }
     if (m_selectState != 2)
         return;
-    if (std::abs(corner.x - anchor.x) < DragTolerance && std::abs(corner.y - anchor.y) < DragTolerance) {
+    if (DragWithin(view, DragTolerance)) {
         Reset(view);
     } else if (m_dragKind == 0) {
         ApplyMove(view, point);
@@ -301,9 +300,8 @@ void CSelectTool::SelectInWindow(COrvikCadView* view, platform::Point point, int
 {
     if (!view || !view->GetDrawing())
         return;
-    int x1 = anchor.x, y1 = anchor.y, x2 = point.x, y2 = point.y;
-    NormalizeRect(x1, y1, x2, y2);
-    WorldRect r{view->XToModel(x1), view->YToModel(y1), view->XToModel(x2), view->YToModel(y2)};
+    const GeoPoint to = DrawingPoint(view, point);
+    WorldRect r{dragFrom.x, dragFrom.y, to.x, to.y};
     NormalizeWorldRect(r.xmin, r.ymin, r.xmax, r.ymax);
     SetUnitsInRectState(view, r, state);
     m_primary = nullptr;

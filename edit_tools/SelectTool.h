@@ -56,6 +56,9 @@ public:
     void OnRButtonDown(COrvikCadView* view, unsigned flags, platform::Point* point) override;
     void Reset(COrvikCadView* view) override;
     void SelectAll(COrvikCadView* view) override;
+    // The selection, and the marks of the command sub-modes, are what the
+    // user holds, no step: only a window or a drag with the button held is.
+    bool StepUnderWay() const override { return m_selectState == 2 || ButtonDownPending != 0; }
     // Deletes the unit last clicked into a new undo step; nothing when
     // there is none.
     virtual void DeleteSelected(COrvikCadView* view);

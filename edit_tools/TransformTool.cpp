@@ -58,7 +58,7 @@ void CTransformTool::OnLButtonDown(COrvikCadView* view, unsigned flags, platform
         return;
     RecordRop2(view);
     ButtonDownPending = 1;
-    anchor = corner = *point;
+    BeginDragRect(view, *point);
 }
 
 void CTransformTool::OnMouseMove(COrvikCadView* view, unsigned, platform::Point* point)

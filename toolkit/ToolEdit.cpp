@@ -107,6 +107,24 @@ bool ToolEdit::TakeOut(CEntity* entity)
     return door_ && door_->TakeOut(entity);
 }
 
+CEntity* ToolEdit::ReplaceValues(CEntity* old, std::span<const double> values)
+{
+    if (!door_ || !old || doc_->ProtectionState == ProtectionWrite || doc_->ProtectionState == ProtectionPassword)
+        return nullptr;
+    EntityRecord record;
+    record.header = {old->type, old->subtype, old->style, old->layer, static_cast<int16_t>(values.size())};
+    record.codes = old->codes.ToVector();
+    record.values.assign(values.begin(), values.end());
+    record.colour = old->colour;
+    record.text = old->text.str();
+    record.font = old->font.str();
+    record.group = old->group;
+    CEntity* added = door_->Replace(old, record);
+    if (added && draw_)
+        draw_(added);
+    return added;
+}
+
 bool ToolEdit::CloseRun()
 {
     return door_ && door_->FinishAdded(/*beep=*/0);
@@ -116,6 +134,16 @@ void ToolEdit::FinishReplacing(CEntity* firstNew)
 {
     if (door_)
         door_->FinishReplacing(firstNew ? firstNew : door_->FirstAdded());
+}
+
+void ToolEdit::FinishStep()
+{
+    if (!door_)
+        return;
+    if (!door_->PutOut().empty())
+        door_->FinishReplacing(door_->FirstAdded());
+    else
+        door_->FinishAdded(/*beep=*/0);
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 class COrvikCadDoc;
@@ -74,6 +75,12 @@ public:
     // Puts an entity out that what the operation adds replaces
     // (EditDoor::TakeOut); false when refused.
     bool TakeOut(CEntity* entity);
+    // Puts `old` out and adds in its place, at the tail, the same record
+    // with other values (its owner and group kept), drawn at once; the
+    // operation's undo step puts `old` back as it was. Null, `old` left as
+    // it is, when the drawing is protected (the entity the operation adds
+    // next tells of it) or the list refuses the values.
+    CEntity* ReplaceValues(CEntity* old, std::span<const double> values);
 
     // Makes the entities added so far one undo step. A mark already held by
     // the list beeps and shows "011:入換えエラー！" instead. False when
@@ -82,6 +89,9 @@ public:
     // Makes what was put out and what was added one replacing step, the new
     // run from firstNew (the first added here when null).
     void FinishReplacing(CEntity* firstNew = nullptr);
+    // Makes the whole operation one undo step: a replacing step when it
+    // put anything out, else the run it added (CloseRun).
+    void FinishStep();
 
     CEntity* FirstAdded() const { return door_ ? door_->FirstAdded() : nullptr; }
     int AddedCount() const { return door_ ? door_->AddedCount() : 0; }

@@ -360,7 +360,7 @@ void CCircleTool::EraseReadout()
 void CCircleTool::DrawCircleRubberBand(COrvikCadView* view, platform::Point cursor)
 {
     if (XorPreviewShown == 1)
-        corner = cursor;
+        bandEnd = DrawingPoint(view, cursor);
     ShowRubberCircle(view, RubberCircle, BandStart(), BandEnd());
     ShowLine(view, RubberLine, BandStart(), BandEnd());
     XorPreviewShown = 1;
@@ -369,7 +369,7 @@ void CCircleTool::DrawCircleRubberBand(COrvikCadView* view, platform::Point curs
 void CCircleTool::DrawRubberBandLine(COrvikCadView* view, platform::Point cursor)
 {
     if (XorPreviewShown == 1)
-        corner = cursor;
+        bandEnd = DrawingPoint(view, cursor);
     ShowLine(view, RubberLine, BandStart(), BandEnd());
     XorPreviewShown = 1;
 }
@@ -380,7 +380,7 @@ void CCircleTool::ClickCentreRadius(COrvikCadView* view, platform::Point point)
     if (InputPointCount == 0) {
         NumericInputPending = 0;
         const TakenPoint p = TakePoint(view, point, PickFilter());
-        StartAt(*this, view, p, figures_[CrossA]);
+        StartAt(*this, view, p, figures_[CrossA], bandEnd);
         Prompt(sub == RadiusCircle ? "半径終端を指示して下さい。[マウス右：数値入力／中止]" : "直径終端を指示して下さい。");
         stepMarksShown = 1;
         return;

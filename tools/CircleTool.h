@@ -96,6 +96,11 @@ public:
     // ---- fields ----
     short stepMarksShown = 0;
     double minorRadius = 0.0;
+    // The band's moving end as last drawn (the pointer, or the point on the
+    // circle it gives), and the pointer a three-point figure was last drawn
+    // for: drawing points.
+    GeoPoint bandEnd{};
+    GeoPoint lastCursor{};
 
 private:
     // Pick filter of the sub-mode (-999 while the magnet is off).
@@ -179,7 +184,10 @@ private:
     FigurePoint BandStart() const;
     // The band's moving end: the pointer as last seen once the band
     // follows it, else its start.
-    FigurePoint BandEnd() const { return XorPreviewShown == 1 ? FigurePoint(corner) : BandStart(); }
+    FigurePoint BandEnd() const
+    {
+        return XorPreviewShown == 1 ? FigurePoint::Drawing(bandEnd.x, bandEnd.y) : BandStart();
+    }
     void EraseFigure(Slot s);
     void EraseAll();
 

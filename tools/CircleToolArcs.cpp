@@ -86,7 +86,7 @@ void CCircleTool::ClickArcStart(COrvikCadView* view, platform::Point point)
 
     if (InputPointCount == 0) {
         const TakenPoint p = TakePoint(view, point, PickFilter());
-        StartAt(*this, view, p, figures_[CrossA]);
+        StartAt(*this, view, p, figures_[CrossA], bandEnd);
         Prompt(sub == RadiusArc ? "半径終端を指示して下さい。[マウス右：数値入力／中止]" : "直径終端を指示して下さい。");
         stepMarksShown = 1;
         return;
@@ -101,7 +101,7 @@ void CCircleTool::ClickArcStart(COrvikCadView* view, platform::Point point)
             // again.
             MessageBeep(1);
             ShowCross(view, CrossA, FigurePoint::Drawing(X[0], Y[0]));
-            corner = StartPixel(view);
+            bandEnd = {X[0], Y[0]};
             stepMarksShown = 1;
             return;
         }
@@ -121,7 +121,7 @@ void CCircleTool::ClickArcStart(COrvikCadView* view, platform::Point point)
     // The rubber figure gives way to the guide circle through the point
     // taken.
     EraseAll();
-    corner = p.view;
+    bandEnd = {p.x, p.y};
     ShowRubberCircle(view, Guide, FigurePoint::Drawing(X[0], Y[0]), FigurePoint::Drawing(p.x, p.y));
 
     if (sub == RadiusArc) {
@@ -134,7 +134,7 @@ void CCircleTool::ClickArcStart(COrvikCadView* view, platform::Point point)
         workX = c.x;
         workY = c.y;
         workValue1 = half;
-        corner = PreviewPoint(view, c.x, c.y);
+        bandEnd = c;
     }
     InputPointCount = 2;
     Prompt("円弧始端位置を指定して下さい。[マウス右：角度入力／中止]");
@@ -222,7 +222,7 @@ void CCircleTool::ClickArcEnd(COrvikCadView* view, platform::Point point)
 void CCircleTool::ShowArcPreview(COrvikCadView* view)
 {
     const double ox = workX, oy = workY, r = workValue1;
-    const double mx = view->XToModel(corner.x), my = view->YToModel(corner.y);
+    const double mx = bandEnd.x, my = bandEnd.y;
     double ex = 0, ey = 0, rx = 0, ry = 0;
     if (!MarkOnCircle(mx, my, ex, ey, rx, ry))
         return;
@@ -253,9 +253,9 @@ void CCircleTool::DrawArcRubberBand(COrvikCadView* view, platform::Point cursor)
         if (line.status != 0 || e.status != 0 || code == DirectionNone)
             e = {0, ox + r, oy};
         end = FigurePoint::Drawing(e.x, e.y);
-        corner = PreviewPoint(view, e.x, e.y);
+        bandEnd = {e.x, e.y};
     } else {
-        corner = cursor;
+        bandEnd = {mx, my};
     }
     if (InputPointCount > 2)
         ShowArcPreview(view);
@@ -289,8 +289,8 @@ void CCircleTool::ClickThreePointArc(COrvikCadView* view, platform::Point point)
         ShowCross(view, CrossA, FigurePoint::Drawing(p.x, p.y));
         stepMarksShown = 1;
     } else if (i == 1) {
-        corner = p.view;
-        lastPoint = arc ? p.view : point;
+        bandEnd = {p.x, p.y};
+        lastCursor = arc ? GeoPoint{p.x, p.y} : DrawingPoint(view, point);
         Prompt(arc ? "円弧第３点位置を指示して下さい。" : "終了位置を指示して下さい。[マウス右：中止]");
         ShowCross(view, CrossB, FigurePoint::Drawing(p.x, p.y));
     }
@@ -323,9 +323,9 @@ void CCircleTool::DrawThreePointCircleRubberBand(COrvikCadView* view, platform::
 {
     if (XorPreviewShown == 1) {
         EraseFigure(Preview);
-        lastPoint = cursor;
+        lastCursor = DrawingPoint(view, cursor);
     }
-    const double mx = view->XToModel(lastPoint.x), my = view->YToModel(lastPoint.y);
+    const double mx = lastCursor.x, my = lastCursor.y;
     const CircleResult c = CircleFrom3Points(X[0], Y[0], X[1], Y[1], mx, my);
     if (c.direction != 0)
         ShowArc(view, Preview, c.cx, c.cy, c.radius, 0.0, 360.0);
@@ -352,9 +352,9 @@ void CCircleTool::ShowThreePointArc(COrvikCadView* view, double x3, double y3)
 
 void CCircleTool::DrawThreePointArcRubberBand(COrvikCadView* view, platform::Point cursor)
 {
-    if (cursor == lastPoint)
+    if (cursor == PreviewPoint(view, lastCursor.x, lastCursor.y))
         return;
     EraseFigure(Preview);
-    lastPoint = cursor;
+    lastCursor = DrawingPoint(view, cursor);
     ShowThreePointArc(view, view->XToModel(cursor.x), view->YToModel(cursor.y));
 }

@@ -79,7 +79,7 @@ void CCircleTool::ShowMinorAxisFigure(COrvikCadView* view)
 {
     double kx = 0, ky = 0;
     EllipseCentre(kx, ky);
-    const double mx = view->XToModel(corner.x), my = view->YToModel(corner.y);
+    const double mx = bandEnd.x, my = bandEnd.y;
     const PointResult f = PerpendicularFoot(mx, my, workX, workY, workValue1);
     if (f.status != 0)
         return;
@@ -167,7 +167,7 @@ void CCircleTool::ClickEllipseArc(COrvikCadView* view, platform::Point point)
         const TakenPoint p = TakePoint(view, point, PickFilter());
         for (int i = 0; i < MaxInputPoints; ++i)
             X[i] = Y[i] = 0.0;
-        corner = p.view;
+        bandEnd = {p.x, p.y};
         EraseAll();
         ShowCross(view, CrossA, FigurePoint::Drawing(p.x, p.y));
         Prompt("終端を指示して下さい。[マウス右：数値入力／中止]");
@@ -344,13 +344,13 @@ void CCircleTool::ClickEllipseArc(COrvikCadView* view, platform::Point point)
 void CCircleTool::DrawMajorAxisRubberBand(COrvikCadView* view, platform::Point cursor)
 {
     if (XorPreviewShown == 1)
-        corner = cursor;
+        bandEnd = DrawingPoint(view, cursor);
     // The whole axis: the cursor's point mirrored across the centre to it.
     const FigurePoint end = BandEnd();
     double ex = X[0], ey = Y[0];
-    if (end.fromView) {
-        ex = view->XToModel(end.view.x);
-        ey = view->YToModel(end.view.y);
+    if (XorPreviewShown == 1) {
+        ex = bandEnd.x;
+        ey = bandEnd.y;
     }
     ShowLine(view, RubberLine, FigurePoint::Drawing(2 * X[0] - ex, 2 * Y[0] - ey), end);
     XorPreviewShown = 1;
@@ -361,7 +361,7 @@ void CCircleTool::DrawMinorAxisRubberBand(COrvikCadView* view, platform::Point c
     if (XorPreviewShown == 1) {
         EraseFigure(RubberLine);
         EraseFigure(Preview);
-        corner = cursor;
+        bandEnd = DrawingPoint(view, cursor);
     }
     ShowMinorAxisFigure(view);
     XorPreviewShown = 1;
@@ -370,10 +370,10 @@ void CCircleTool::DrawMinorAxisRubberBand(COrvikCadView* view, platform::Point c
 void CCircleTool::DrawCentreRubberBandLine(COrvikCadView* view, platform::Point cursor)
 {
     if (XorPreviewShown == 1)
-        corner = cursor;
+        bandEnd = DrawingPoint(view, cursor);
     double kx = 0, ky = 0;
     EllipseCentre(kx, ky);
-    ShowLine(view, RubberLine, FigurePoint::Drawing(kx, ky), corner);
+    ShowLine(view, RubberLine, FigurePoint::Drawing(kx, ky), FigurePoint::Drawing(bandEnd.x, bandEnd.y));
     XorPreviewShown = 1;
 }
 
@@ -382,12 +382,12 @@ void CCircleTool::DrawEllipticArcRubberBand(COrvikCadView* view, platform::Point
     if (XorPreviewShown == 1) {
         EraseFigure(RubberLine);
         EraseFigure(Preview);
-        corner = cursor;
+        bandEnd = DrawingPoint(view, cursor);
     }
     double kx = 0, ky = 0;
     EllipseCentre(kx, ky);
-    ShowLine(view, RubberLine, FigurePoint::Drawing(kx, ky), corner);
-    const double mx = view->XToModel(corner.x), my = view->YToModel(corner.y);
+    ShowLine(view, RubberLine, FigurePoint::Drawing(kx, ky), FigurePoint::Drawing(bandEnd.x, bandEnd.y));
+    const double mx = bandEnd.x, my = bandEnd.y;
     if (!(mx == kx && my == ky)) {
         const double phi = SingleDirection(mx - kx, my - ky);
         double e = phi - workValue2;

@@ -162,8 +162,9 @@ void CCurveTool::OnRButtonDown(COrvikCadView* view, unsigned, platform::Point*)
 
 void CCurveTool::Reset(COrvikCadView* view)
 {
-    platform::Point p = corner;
-    OnRButtonDown(view, 0, &p);
+    // As a right click; where it falls tells the cancel nothing.
+    platform::Point nowhere{};
+    OnRButtonDown(view, 0, &nowhere);
 }
 
 void CCurveTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
@@ -208,7 +209,6 @@ void CCurveTool::AddSplinePoint(COrvikCadView* view, platform::Point point)
     const TakenPoint p = TakePoint(view, point, 0);
     X[InputPointCount] = p.x;
     Y[InputPointCount] = p.y;
-    anchor = corner = p.view;
     ShowCross(pointCross_, view, FigurePoint::Drawing(p.x, p.y));
     ++InputPointCount;
     Prompt(InputPointCount == 1 ? "次のポイントを指示して下さい。[マウス右クリック/中止]"
@@ -288,7 +288,6 @@ void CCurveTool::DrawSplineRubberBand(COrvikCadView* view, platform::Point mouse
         band_.AddLine(FigurePoint::Drawing(pts[i - 1].x, pts[i - 1].y), FigurePoint::Drawing(pts[i].x, pts[i].y));
     }
     band_.Show(view, xorColor);
-    lastPoint = mouse;
     auxPreviewShown = 1;
 }
 
@@ -314,7 +313,7 @@ void CCurveTool::AddArcPoint(COrvikCadView* view, platform::Point point)
         return;
     }
     if (InputPointCount == 1) {
-        corner = lastPoint = p.view;
+        lastCursor_ = {p.x, p.y};
         X[1] = p.x;
         Y[1] = p.y;
         ShowCross(secondCross_, view, FigurePoint::Drawing(p.x, p.y));
@@ -376,12 +375,12 @@ void CCurveTool::GoOnFrom(COrvikCadView* view, double x, double y)
 
 void CCurveTool::DrawArcRubberBand(COrvikCadView* view, platform::Point mouse)
 {
-    if (toolAux == 1 && mouse.x == lastPoint.x && mouse.y == lastPoint.y)
+    if (toolAux == 1 && mouse == PreviewPoint(view, lastCursor_.x, lastCursor_.y))
         return;
     band_.Erase();
     toolAux = 0;
-    lastPoint = mouse;
     const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
+    lastCursor_ = {mx, my};
     const CircleResult c = CircleFrom3Points(X[0], Y[0], X[1], Y[1], mx, my);
     if (c.direction == 0 || !std::isfinite(c.radius))
         return;

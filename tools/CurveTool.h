@@ -90,4 +90,5 @@ private:
     RubberBand pointCross_;   // marker at the last control point / the arc's first point
     RubberBand secondCross_;  // marker at the arc's second point
     RubberBand band_;         // the control-point band or the rubber arc
+    GeoPoint lastCursor_{};   // the pointer the rubber arc was last drawn for (drawing point)
 };

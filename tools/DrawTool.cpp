@@ -83,6 +83,7 @@ void CDrawTool::SelectDefaultTool()
 
 void CDrawTool::ResetByRightClick(COrvikCadView* view)
 {
-    platform::Point p = corner;
-    OnRButtonDown(view, ToolFlags::LButton, &p);
+    // Where the click falls tells the cancel nothing.
+    platform::Point nowhere{};
+    OnRButtonDown(view, ToolFlags::LButton, &nowhere);
 }

@@ -1,7 +1,6 @@
 // The tool base's selection services: the cross marker, the drag rectangle,
 // rectangles put in order, selecting what lies inside a model rectangle,
-// taking such a selection back, highlighting a dimension's members, and the
-// preview of the clicked points.
+// taking such a selection back, and highlighting a dimension's members.
 
 #include "view/DrawTool.h"
 
@@ -13,6 +12,7 @@
 #include "toolkit/KindRows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 void CDrawTool::DrawCrossMarker(platform::Dc& dc, int x, int y)
@@ -46,6 +46,18 @@ void DrawRectLines(platform::Dc& dc, int x1, int y1, int x2, int y2)
 
 } // namespace
 
+void CDrawTool::BeginDragRect(const COrvikCadView* view, platform::Point press)
+{
+    dragFrom = dragTo = DrawingPoint(view, press);
+}
+
+bool CDrawTool::DragWithin(const COrvikCadView* view, int pixels) const
+{
+    const platform::Point from = PreviewPoint(view, dragFrom.x, dragFrom.y);
+    const platform::Point to = PreviewPoint(view, dragTo.x, dragTo.y);
+    return std::abs(to.x - from.x) < pixels && std::abs(to.y - from.y) < pixels;
+}
+
 void CDrawTool::DrawDragRect(COrvikCadView* view, platform::Point point, int which)
 {
     if (!view)
@@ -54,13 +66,14 @@ void CDrawTool::DrawDragRect(COrvikCadView* view, platform::Point point, int whi
     dc->SetRop2(platform::Rop2::NotXorPen);
     const platform::Pen oldPen =
         dc->SelectPen(platform::Pen::Make(platform::PenStyle::Dot, 1, which != 0 ? xorColor : altColor));
+    const platform::Point from = PreviewPoint(view, dragFrom.x, dragFrom.y);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if (XorPreviewShown == 1) {
-        ViewRect(anchor, corner, x1, y1, x2, y2);
+        ViewRect(from, PreviewPoint(view, dragTo.x, dragTo.y), x1, y1, x2, y2);
         DrawRectLines(*dc, x1, y1, x2, y2);
-        corner = point;
+        dragTo = DrawingPoint(view, point);
     }
-    ViewRect(anchor, corner, x1, y1, x2, y2);
+    ViewRect(from, PreviewPoint(view, dragTo.x, dragTo.y), x1, y1, x2, y2);
     DrawRectLines(*dc, x1, y1, x2, y2);
     XorPreviewShown = 1;
     dc->SelectPen(oldPen);
@@ -187,24 +200,4 @@ void CDrawTool::HighlightMembersOn(COrvikCadView* view, platform::Dc& dc, CEntit
         e->state = EntityState::Highlighted;
         view->DrawEntity(dc, e, EntityState::Highlighted);
     }
-}
-
-void CDrawTool::DrawClickedPointsPreview(COrvikCadView* view)
-{
-    if (!view)
-        return;
-    const int n = std::min(InputPointCount, MaxInputPoints);
-    if (n < 2)
-        return;
-    auto dc = view->GetClientDc();
-    dc->SetRop2(platform::Rop2::NotXorPen);
-    const platform::Pen oldPen = dc->SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, xorColor));
-    for (int i = 0; i + 1 < n; ++i) {
-        const platform::Point a = view->ToPixel(X[i], Y[i]);
-        const platform::Point b = view->ToPixel(X[i + 1], Y[i + 1]);
-        dc->MoveTo(a.x, a.y);
-        dc->LineTo(b.x, b.y);
-    }
-    dc->SelectPen(oldPen);
-    dc->SetRop2(static_cast<platform::Rop2>(savedRop2 ? savedRop2 : static_cast<int>(platform::Rop2::CopyPen)));
 }

@@ -52,6 +52,11 @@ bool CDrawTool::KeepsStepOver(COrvikCadView*, unsigned) const
     return false;
 }
 
+bool CDrawTool::StepUnderWay() const
+{
+    return InputPointCount > 0 || SelectionArmed != 0 || TextBoxOpen != 0 || ButtonDownPending != 0;
+}
+
 void CDrawTool::GoOnFrom(COrvikCadView*, double, double) {}
 
 void CDrawTool::Undo(COrvikCadView* view)
@@ -60,9 +65,16 @@ void CDrawTool::Undo(COrvikCadView* view)
     // Nothing to take back leaves the step as it is.
     if (!doc || !EditDoor::CanUndo(*doc))
         return;
+    // With no step under way the undo is the drawing's alone: the tool,
+    // and the selection the user holds, stay as they are; only a marker
+    // that may stand for a snap point the undo takes away goes.
+    const bool stepUnderWay = StepUnderWay();
     bool pieceComesBack = false;
-    const bool ownPiece = UndoMovesStepPiece(view) && LoneUndoEntity(doc->list, pieceComesBack);
-    if (StepExitOfUndo(ownPiece) == StepExit::Ends) {
+    const bool ownPiece =
+        stepUnderWay && UndoMovesStepPiece(view) && LoneUndoEntity(doc->list, pieceComesBack);
+    if (!stepUnderWay) {
+        EraseMagnetMarker(view);
+    } else if (StepExitOfUndo(ownPiece) == StepExit::Ends) {
         view->OnToolReset();
         ForgetStepPiece();
     }
@@ -156,6 +168,11 @@ platform::Point CDrawTool::PreviewPoint(const COrvikCadView* view, double x, dou
     return {view->XToDevice(x), view->YToDevice(y)};
 }
 
+GeoPoint CDrawTool::DrawingPoint(const COrvikCadView* view, platform::Point p)
+{
+    return {view->XToModel(p.x), view->YToModel(p.y)};
+}
+
 // ---- the magnet marker ----
 
 void CDrawTool::DrawMarkerOn(platform::Dc& dc, int kind, platform::Point at)
@@ -185,8 +202,8 @@ void CDrawTool::RedrawMagnetMarker(COrvikCadView* view, platform::Dc& dc)
         return;
     // A scroll or a zoom repaints the view whole: the marker comes back at
     // its snap point, and is erased there.
-    markerDevice = PreviewPoint(view, markerPoint[0], markerPoint[1]);
-    DrawMarkerOn(dc, magnetKind, markerDevice);
+    markerShownAt_ = PreviewPoint(view, markerPoint[0], markerPoint[1]);
+    DrawMarkerOn(dc, magnetKind, markerShownAt_);
 }
 
 void CDrawTool::EraseMagnetMarker(COrvikCadView* view)
@@ -195,7 +212,7 @@ void CDrawTool::EraseMagnetMarker(COrvikCadView* view)
     if (magnetKind == 0)
         return;
     if (auto* shown = static_cast<COrvikCadView*>(markerView_.data()))
-        DrawMarker(shown, magnetKind, markerDevice);
+        DrawMarker(shown, magnetKind, markerShownAt_);
     magnetKind = 0;
     markerView_.clear();
 }
@@ -235,8 +252,8 @@ void CDrawTool::UpdateMagnetMarker(COrvikCadView* view, platform::Point point, c
         EraseMagnetMarker(view);
         return;
     }
-    markerDevice = PreviewPoint(view, x, y);
-    DrawMarker(view, k, markerDevice);
+    markerShownAt_ = PreviewPoint(view, x, y);
+    DrawMarker(view, k, markerShownAt_);
     markerPoint[0] = x;
     markerPoint[1] = y;
     magnetKind = k;

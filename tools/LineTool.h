@@ -109,6 +109,9 @@ public:
     int16_t previewShown = 0;                // the running operation has drawn its start cross / band
     int16_t tangentIsCircle[2] = {0, 0};
     double lastMouse[2] = {};                // drawing point under the pointer at its last move
+    // The band's moving end as last drawn, a drawing point: the start, the
+    // pointer, or the end a fixed length or angle gives it.
+    GeoPoint bandEnd{};
 
     // The direction of a fixed-angle line in the quadrant of (dx, dy):
     // LineAngle mirrored into it. Degrees.
@@ -153,7 +156,7 @@ private:
                                    double py);
     // The same for the reference the running step holds.
     Segment ParallelTo(double distance, double px, double py) const;
-    void AddParallel(COrvikCadView* view, int16_t type, double distance, double px, double py);
+    void AddParallel(ToolEdit& edit, int16_t type, double distance, double px, double py);
     // Cancels of the constructed lines.
     void CancelParallel(COrvikCadView* view);
     void CancelPerpendicular(COrvikCadView* view);
@@ -162,10 +165,23 @@ private:
     // The dotted guide of a centre line from X[0] to X[1].
     void ShowDottedGuide(COrvikCadView* view);
     void EraseDottedGuide();
-    // The two side lines of the segment (sx, sy)-(ex, ey) of a line with width.
-    void AddSideLines(COrvikCadView* view, ToolEdit& edit, double sx, double sy, double ex, double ey);
-    void AddSideLine(COrvikCadView* view, ToolEdit& edit, int side, const LineResult& line, double sx, double sy,
-                     double ex, double ey);
+    // The segment (sx, sy)-(ex, ey) of a chain, as one undo step: the line
+    // (width 0, or with DoubleLineCentre), or the side lines with the
+    // corners they make. Returns the line along the segment, if any.
+    CEntity* AddChainSegment(COrvikCadView* view, int width, double sx, double sy, double ex, double ey);
+    // A side line of a line with width, left (0) or right (1): whether the
+    // side has one (its gap is wide enough), and its ends.
+    struct SideLine {
+        bool made = false;
+        GeoPoint start{}, end{};
+    };
+    // The two side lines of the segment, each starting where it meets the
+    // side line before it on its side, whose end moves there. False (and
+    // nothing changed) when the segment gives no direction.
+    bool MeetSideLines(COrvikCadView* view, ToolEdit& edit, double sx, double sy, double ex, double ey,
+                       SideLine sides[2]);
+    // Adds the side lines; they are the ones the next segment meets.
+    void AddSideLines(COrvikCadView* view, ToolEdit& edit, const SideLine sides[2]);
     // The start prompt of a sub-mode's first step.
     static const char* FirstPrompt(int subMode);
     // A chain's prompt for a new start, by its option.
@@ -212,7 +228,10 @@ private:
     FigurePoint Start() const { return FigurePoint::Drawing(X[0], Y[0]); }
     // The band's moving end: the pointer as last seen once the band follows
     // it, else the start.
-    FigurePoint BandEnd() const { return XorPreviewShown == 1 ? FigurePoint(corner) : Start(); }
+    FigurePoint BandEnd() const
+    {
+        return XorPreviewShown == 1 ? FigurePoint::Drawing(bandEnd.x, bandEnd.y) : Start();
+    }
     void EraseStartCross();
     void EraseBandAndCross()
     {

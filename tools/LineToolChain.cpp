@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -61,7 +62,7 @@ void CLineTool::ClickContinuousLine(int width, COrvikCadView* view, platform::Po
     if (first) {
         NumericInputPending = 0;
         ForgetStepPiece();
-        StartAt(*this, view, p, cross_);
+        StartAt(*this, view, p, cross_, bandEnd);
         Prompt("終端を指示して下さい。[マウス右：数値入力／中止]");
         previewShown = 1;
         return;
@@ -80,28 +81,17 @@ void CLineTool::ClickContinuousLine(int width, COrvikCadView* view, platform::Po
     previewShown = 1;
     NumericInputPending = 0;
 
-    platform::Point endView = p.view;
     if (LineLengthGiven != 0 && !p.typed) {
         const GeoPoint e = Toward(X[0], Y[0], p.x, p.y, LineLength);
         X[1] = e.x;
         Y[1] = e.y;
-        endView = PreviewPoint(view, e.x, e.y);
     }
     const double sx = X[0], sy = Y[0], ex = X[1], ey = Y[1];
-    if (sx != ex || sy != ey) {
-        CEntity* piece = nullptr;
-        {
-            ToolEdit edit(view);
-            if (width == 0 || DoubleLineCentre != 0)
-                piece = AddLine(edit, sx, sy, ex, ey);
-            if (width == 1)
-                AddSideLines(view, edit, sx, sy, ex, ey);
-        }
-        KeepChainPiece(view, width, piece, sx, sy, ex, ey);
-    }
+    if (sx != ex || sy != ey)
+        KeepChainPiece(view, width, AddChainSegment(view, width, sx, sy, ex, ey), sx, sy, ex, ey);
     X[0] = ex;
     Y[0] = ey;
-    anchor = corner = endView;
+    bandEnd = {ex, ey};
     ShowStartCross(view, Start());
 }
 
@@ -115,7 +105,7 @@ void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform
         // A length means nothing before the chain has a start.
         NumericInputPending = 0;
         const TakenPoint p = TakePoint(view, point);
-        StartAt(*this, view, p, cross_);
+        StartAt(*this, view, p, cross_, bandEnd);
         Prompt("終端を指示して下さい。[マウス右：中止]");
         previewShown = 1;
         return;
@@ -124,7 +114,7 @@ void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform
     TakenPoint p;
     if (NumericInputPending == 1) {
         const double v = NumericInputValue;
-        const double mx = view->XToModel(corner.x), my = view->YToModel(corner.y);
+        const double mx = bandEnd.x, my = bandEnd.y;
         if (toolAux == 0)
             p = TypedPoint(view, X[0], my > Y[0] ? Y[0] + v : Y[0] - v);
         else
@@ -153,29 +143,39 @@ void CLineTool::ClickAxisContinuousLine(int width, COrvikCadView* view, platform
         e = Toward(sx, sy, e.x, e.y, LineLength);
     X[1] = e.x;
     Y[1] = e.y;
-    if (sx != e.x || sy != e.y) {
-        CEntity* piece = nullptr;
-        {
-            ToolEdit edit(view);
-            if (width == 0 || DoubleLineCentre != 0)
-                piece = AddLine(edit, sx, sy, e.x, e.y);
-            if (width == 1)
-                AddSideLines(view, edit, sx, sy, e.x, e.y);
-        }
-        KeepChainPiece(view, width, piece, sx, sy, e.x, e.y);
-    }
+    if (sx != e.x || sy != e.y)
+        KeepChainPiece(view, width, AddChainSegment(view, width, sx, sy, e.x, e.y), sx, sy, e.x, e.y);
     X[0] = e.x;
     Y[0] = e.y;
-    anchor = corner = PreviewPoint(view, e.x, e.y);
+    bandEnd = e;
     ShowStartCross(view, Start());
+}
+
+CEntity* CLineTool::AddChainSegment(COrvikCadView* view, int width, double sx, double sy, double ex, double ey)
+{
+    // Everything one click makes is one undo step: for a line with width
+    // the corners it moves on the side lines before, its centre line and
+    // its side lines. The side lines before are replaced first, so that
+    // the list holds the chain in the order it was drawn.
+    ToolEdit edit(view);
+    SideLine sides[2];
+    const bool sided = width == 1 && MeetSideLines(view, edit, sx, sy, ex, ey, sides);
+    CEntity* centre = nullptr;
+    if (width == 0 || DoubleLineCentre != 0)
+        centre = AddLine(edit, sx, sy, ex, ey);
+    if (sided)
+        AddSideLines(view, edit, sides);
+    edit.FinishStep();
+    return centre;
 }
 
 void CLineTool::KeepChainPiece(COrvikCadView* view, int width, const CEntity* line, double sx, double sy,
                                double ex, double ey)
 {
     // A segment of a continuous line is one line, which undo takes back
-    // whole; a segment of a line with width is two or three, of which undo
-    // takes back the last: that chain has no piece undo could take.
+    // whole and the chain goes on from its start; undo takes back a
+    // segment of a line with width whole too, but the side lines before
+    // it come back as they stood before it: that chain begins afresh.
     if (width == 0 && line)
         KeepStepPiece(view, line, sx, sy, ex, ey);
     else
@@ -192,7 +192,7 @@ void CLineTool::GoOnFrom(COrvikCadView* view, double x, double y)
     EraseBandAndCross();
     X[0] = x;
     Y[0] = y;
-    anchor = corner = PreviewPoint(view, x, y);
+    bandEnd = {x, y};
     ShowStartCross(view, FigurePoint::Drawing(x, y));
     previewShown = 1;
     if (banded) {
@@ -203,78 +203,82 @@ void CLineTool::GoOnFrom(COrvikCadView* view, double x, double y)
 
 // ---- side lines of a line with width ----
 
-void CLineTool::AddSideLines(COrvikCadView* view, ToolEdit& edit, double sx, double sy, double ex, double ey)
+bool CLineTool::MeetSideLines(COrvikCadView* view, ToolEdit& edit, double sx, double sy, double ex, double ey,
+                              SideLine sides[2])
 {
     // The normal (a, b) of the segment's line points to the right of its
     // direction; the left side lies against it.
     const LineResult line = LineFromPoints(sx, sy, ex, ey);
     if (line.status != 0)
-        return;
+        return false;
     const double norm = std::sqrt(line.a * line.a + line.b * line.b);
-    if (DoubleLineLeftGap >= MinimumGap) {
-        AddSideLine(view, edit, 0, {0, line.a, line.b, line.c + norm * DoubleLineLeftGap}, sx, sy, ex, ey);
-    } else {
-        pickedEntities[0].Clear();
-    }
-    if (DoubleLineRightGap >= MinimumGap) {
-        AddSideLine(view, edit, 1, {0, line.a, line.b, line.c - norm * DoubleLineRightGap}, sx, sy, ex, ey);
-    } else {
-        pickedEntities[1].Clear();
-    }
-    workFlag = 1;
-}
-
-void CLineTool::AddSideLine(COrvikCadView* view, ToolEdit& edit, int side, const LineResult& line, double sx,
-                            double sy, double ex, double ey)
-{
-    // Side 0 keeps its last line in X[2..3], side 1 in X[4..5].
-    const int at = side == 0 ? 2 : 4;
-    HeldEntity& held = pickedEntities[side];
+    const double gaps[2] = {DoubleLineLeftGap, DoubleLineRightGap};
     COrvikCadDoc* doc = view->GetDrawing();
+    for (int side = 0; side < 2; ++side) {
+        SideLine& s = sides[side];
+        s.made = gaps[side] >= MinimumGap;
+        if (!s.made)
+            continue;
+        const double c = side == 0 ? line.c + norm * gaps[side] : line.c - norm * gaps[side];
+        const PointResult footS = PerpendicularFoot(sx, sy, line.a, line.b, c);
+        const PointResult footE = PerpendicularFoot(ex, ey, line.a, line.b, c);
+        s.start = {footS.x, footS.y};
+        s.end = {footE.x, footE.y};
 
-    const PointResult footS = PerpendicularFoot(sx, sy, line.a, line.b, line.c);
-    const PointResult footE = PerpendicularFoot(ex, ey, line.a, line.b, line.c);
-    GeoPoint start{footS.x, footS.y};
-
-    // The last side line is joined only while it is still in the drawing
-    // (undo, or another window, may have taken it away).
-    CEntity* previous = workFlag != 0 ? held.Get(doc) : nullptr;
-    if (previous && previous->type == EntityType::Line && previous->values.size() >= 4) {
+        // The last side line is joined only while it is still in the
+        // drawing (another window may have taken it away). Side 0 keeps its
+        // last line in X[2..3], side 1 in X[4..5].
+        CEntity* previous = workFlag != 0 ? pickedEntities[side].Get(doc) : nullptr;
+        if (!previous || previous->type != EntityType::Line || previous->values.size() < 4)
+            continue;
+        const int at = side == 0 ? 2 : 4;
+        GeoPoint k = s.start;
         const LineResult last = LineFromPoints(X[at], Y[at], X[at + 1], Y[at + 1]);
-        GeoPoint k = start;
         if (last.status == 0) {
-            const PointResult cross = IntersectLines(line.a, line.b, line.c, last.a, last.b, last.c);
+            const PointResult cross = IntersectLines(line.a, line.b, c, last.a, last.b, last.c);
             if (cross.status == 0)
                 k = {cross.x, cross.y};
         }
+        // The nearer end moves onto the corner: the line gives way to its
+        // new form, which the click's undo takes back with the rest.
+        std::vector<double> v = previous->values.ToVector();
+        if (std::hypot(v[2] - k.x, v[3] - k.y) > std::hypot(v[0] - k.x, v[1] - k.y)) {
+            v[0] = k.x;
+            v[1] = k.y;
+        } else {
+            v[2] = k.x;
+            v[3] = k.y;
+        }
         view->DrawEntity(edit.Dc(), previous, EntityState::Deleted);
-        // The nearer end moves onto the corner; its snap points and the
-        // view's indexes follow through the drawing's edit door.
-        edit.Change(previous, [&](CEntity& line) {
-            double* v = line.values.data();
-            const double toStart = std::hypot(v[0] - k.x, v[1] - k.y);
-            const double toEnd = std::hypot(v[2] - k.x, v[3] - k.y);
-            if (toEnd > toStart) {
-                v[0] = k.x;
-                v[1] = k.y;
-            } else {
-                v[2] = k.x;
-                v[3] = k.y;
-            }
-        });
-        view->DrawEntity(edit.Dc(), previous, EntityState::Normal);
-        start = k;
+        if (!edit.ReplaceValues(previous, v))
+            view->DrawEntity(edit.Dc(), previous, EntityState::Normal);
+        s.start = k;
     }
+    return true;
+}
 
-    CEntity* added = AddLine(edit, start.x, start.y, footE.x, footE.y);
-    X[at] = start.x;
-    Y[at] = start.y;
-    X[at + 1] = footE.x;
-    Y[at + 1] = footE.y;
-    if (added)
-        held.Hold(doc, added);
-    else
-        held.Clear();
+void CLineTool::AddSideLines(COrvikCadView* view, ToolEdit& edit, const SideLine sides[2])
+{
+    COrvikCadDoc* doc = view->GetDrawing();
+    for (int side = 0; side < 2; ++side) {
+        const SideLine& s = sides[side];
+        HeldEntity& held = pickedEntities[side];
+        if (!s.made) {
+            held.Clear();
+            continue;
+        }
+        CEntity* added = AddLine(edit, s.start.x, s.start.y, s.end.x, s.end.y);
+        const int at = side == 0 ? 2 : 4;
+        X[at] = s.start.x;
+        Y[at] = s.start.y;
+        X[at + 1] = s.end.x;
+        Y[at + 1] = s.end.y;
+        if (added)
+            held.Hold(doc, added);
+        else
+            held.Clear();
+    }
+    workFlag = 1;
 }
 
 // ---- cancels ----

@@ -80,7 +80,7 @@ CLineTool::Segment CLineTool::ParallelTo(double distance, double px, double py) 
     return ParallelSegment(reference, ends, distance, px, py);
 }
 
-void CLineTool::AddParallel(COrvikCadView* view, int16_t type, double distance, double px, double py)
+void CLineTool::AddParallel(ToolEdit& edit, int16_t type, double distance, double px, double py)
 {
     Segment s = ParallelTo(distance, px, py);
     if (!s.valid)
@@ -92,15 +92,12 @@ void CLineTool::AddParallel(COrvikCadView* view, int16_t type, double distance, 
         s.y1 = AxisParallelStart;
         s.y2 = AxisParallelEnd;
     }
-    EraseMagnetMarker(view);
-    ToolEdit edit(view);
     AddLineOfType(edit, type, s.x1, s.y1, s.x2, s.y2);
 }
 
 void CLineTool::DrawParallelPreview(COrvikCadView* view, platform::Point mouse)
 {
     const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
-    corner = mouse;
     XorPreviewShown = 1;
     const PointResult f = PerpendicularFoot(mx, my, workX, workY, workValue1);
     if (f.status != 0) {
@@ -121,7 +118,6 @@ void CLineTool::ClickParallel(COrvikCadView* view, platform::Point point)
         NumericInputPending = 0;
         if (!PickParallelReference(view, point))
             return;
-        anchor = corner = point;
         Prompt("作図位置をクリックしてください。");
         previewShown = 1;
         return;
@@ -170,7 +166,10 @@ void CLineTool::ClickParallel(COrvikCadView* view, platform::Point point)
     EraseBand();
     previewShown = 0;
     DrawEntityIn(view, ref, EntityState::Normal);
-    AddParallel(view, ref->type, d, p.x, p.y);
+    {
+        ToolEdit edit(view);
+        AddParallel(edit, ref->type, d, p.x, p.y);
+    }
     NumericInputPending = 0;
 }
 
@@ -204,12 +203,16 @@ void CLineTool::ClickParallelByDistance(COrvikCadView* view, platform::Point poi
     DrawEntityIn(view, ref, EntityState::Normal);
     const int16_t type = ref->type;
     const int count = std::clamp<int>(ParallelCount, 0, MaxParallelCount);
+    if (count == 0)
+        return;
+    // The parallels of one click are one undo step.
+    ToolEdit edit(view);
     double d = 0.0;
-    // Each parallel is its own edit, so undo takes back the last one only.
     for (int i = 0; i < count; ++i) {
         d += ParallelDistance;
-        AddParallel(view, type, d, p.x, p.y);
+        AddParallel(edit, type, d, p.x, p.y);
     }
+    edit.FinishStep();
 }
 
 void CLineTool::CancelParallel(COrvikCadView* view)

@@ -43,7 +43,6 @@ bool IsInfiniteLine(int16_t type)
 void CLineTool::DrawPerpendicularGuidePreview(COrvikCadView* view, platform::Point mouse)
 {
     const bool replacing = XorPreviewShown == 1;
-    corner = mouse;
     XorPreviewShown = 1;
     const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
     const PointResult f = PerpendicularFoot(mx, my, workX, workY, workValue1);
@@ -66,7 +65,6 @@ void CLineTool::DrawPerpendicularGuidePreview(COrvikCadView* view, platform::Poi
 void CLineTool::DrawPerpendicularSegmentPreview(COrvikCadView* view, platform::Point mouse, int index)
 {
     const bool replacing = XorPreviewShown == 1;
-    corner = mouse;
     XorPreviewShown = 1;
     const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
     const PointResult f = PerpendicularFoot(mx, my, workX, workY, workValue1);
@@ -135,7 +133,6 @@ void CLineTool::PickPerpendicularBase(COrvikCadView* view, platform::Point point
     Y[3] = y2;
     X[0] = x;
     Y[0] = y;
-    anchor = corner = PreviewPoint(view, x, y);
     workX = line.a;
     workY = line.b;
     workValue1 = line.c;

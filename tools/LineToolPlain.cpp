@@ -95,7 +95,7 @@ void CLineTool::DrawFreeRubberBand(COrvikCadView* view, platform::Point mouse)
 {
     if (XorPreviewShown == 1) {
         EraseBand();
-        corner = mouse;
+        bandEnd = DrawingPoint(view, mouse);
     }
     ShowBand(view, Start(), BandEnd());
     XorPreviewShown = 1;
@@ -105,7 +105,7 @@ void CLineTool::DrawFixedLengthPreview(COrvikCadView* view, platform::Point mous
 {
     // Until the pointer gives a direction again, the band stands where it
     // last ended (nowhere but the start before the first one).
-    FigurePoint end = corner == anchor ? Start() : FigurePoint(corner);
+    FigurePoint end = FigurePoint::Drawing(bandEnd.x, bandEnd.y);
     if (XorPreviewShown == 1) {
         EraseBand();
         const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
@@ -124,7 +124,7 @@ void CLineTool::DrawFixedLengthPreview(COrvikCadView* view, platform::Point mous
             }
             e = {r.x, r.y};
         }
-        corner = PreviewPoint(view, e.x, e.y);
+        bandEnd = e;
         end = FigurePoint::Drawing(e.x, e.y);
     }
     ShowBand(view, Start(), end);
@@ -135,13 +135,13 @@ void CLineTool::DrawFixedAnglePreview(COrvikCadView* view, platform::Point mouse
 {
     // Until the pointer gives a direction again, the band stands where it
     // last ended (nowhere but the start before the first one).
-    FigurePoint end = corner == anchor ? Start() : FigurePoint(corner);
+    FigurePoint end = FigurePoint::Drawing(bandEnd.x, bandEnd.y);
     if (XorPreviewShown == 1) {
         EraseBand();
         const double mx = view->XToModel(mouse.x), my = view->YToModel(mouse.y);
         const double ray = 1000.0 / view->MappingZoom() * view->MappingScale();
         const GeoPoint e = FixedAngleEnd(X[0], Y[0], mx, my, ray);
-        corner = PreviewPoint(view, e.x, e.y);
+        bandEnd = e;
         end = FigurePoint::Drawing(e.x, e.y);
         if (LengthReadoutEnabled) {
             readoutIndex = 0;
@@ -170,12 +170,13 @@ void CLineTool::DrawAxisPreview(COrvikCadView* view, platform::Point mouse)
                 dx = -1.0;
             else
                 dy = -1.0;
-            corner = PreviewPoint(view, X[0] + LineLength * dx, Y[0] + LineLength * dy);
+            bandEnd = {X[0] + LineLength * dx, Y[0] + LineLength * dy};
         } else {
-            corner = mouse;
+            bandEnd = {mx, my};
         }
     }
-    const platform::Point axisEnd = AxisEnd(view, XorPreviewShown == 1 ? corner : StartPixel(view));
+    const platform::Point axisEnd =
+        AxisEnd(view, XorPreviewShown == 1 ? PreviewPoint(view, bandEnd.x, bandEnd.y) : StartPixel(view));
     ShowBand(view, Start(), XorPreviewShown == 1 ? FigurePoint(axisEnd) : Start());
     XorPreviewShown = 1;
     if (LengthReadoutEnabled && LineLengthGiven == 0 && LineMode != 0)
@@ -202,7 +203,7 @@ void CLineTool::ClickLine(COrvikCadView* view, platform::Point point)
         // A value typed before the start is taken means nothing here.
         NumericInputPending = 0;
         const TakenPoint p = TakePoint(view, point);
-        StartAt(*this, view, p, cross_);
+        StartAt(*this, view, p, cross_, bandEnd);
         Prompt("終端を指示して下さい。[マウス右：数値入力／中止]");
         previewShown = 1;
         return;
@@ -263,7 +264,7 @@ void CLineTool::ClickAxisLine(COrvikCadView* view, platform::Point point)
         const TakenPoint p = TakePoint(view, point);
         if (p.source == PointSource::Pick && p.x < 100.0)
             MessageBeep(1);
-        StartAt(*this, view, p, cross_);
+        StartAt(*this, view, p, cross_, bandEnd);
         Prompt("終端を指示して下さい。[マウス右：数値入力／中止]");
         previewShown = 1;
         return;
@@ -273,7 +274,7 @@ void CLineTool::ClickAxisLine(COrvikCadView* view, platform::Point point)
     if (NumericInputPending == 1) {
         NumericInputPending = 0;
         const double v = NumericInputValue;
-        const double mx = view->XToModel(corner.x), my = view->YToModel(corner.y);
+        const double mx = bandEnd.x, my = bandEnd.y;
         if (toolAux == 0)
             p = TypedPoint(view, X[0], my > Y[0] ? Y[0] + v : Y[0] - v);
         else

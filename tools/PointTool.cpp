@@ -247,6 +247,8 @@ void CPointTool::AddIntersectionPoints(COrvikCadView* view, platform::Point poin
         const double values[2] = {p.x, p.y};
         edit.Add(edit.Header(EntityType::Point, PointShape, 2), codes, values);
     }
+    // The points of one pair are one undo step.
+    edit.CloseRun();
 }
 
 // ---- sub-mode 3 ----

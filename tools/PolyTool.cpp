@@ -334,7 +334,6 @@ void CPolyTool::AddParallelogram(COrvikCadView* view, platform::Point point)
         band_.Erase();
         X[1] = p.x;
         Y[1] = p.y;
-        corner = lastPoint = p.view;
         InputPointCount = 2;
         workX = base.a;
         workY = base.b;
@@ -407,7 +406,6 @@ void CPolyTool::AddPolygon(COrvikCadView* view, platform::Point point)
         angleGiven = 0;
         givenAngle = 0.0;
         InputPointCount = 2;
-        corner = StartPixel(view);
         directionMoved = 0;
         auxPreviewShown = 0;
         polygonPreviewShown = 1;

@@ -98,7 +98,6 @@ void CPolyTool::DrawBoxRubberBand(COrvikCadView* view, platform::Point mouse)
     band_.AddLine(bottomRight, bottomLeft);
     band_.AddLine(bottomLeft, topLeft);
     band_.Show(view, xorColor, platform::PenStyle::Dot);
-    corner = mouse;
     XorPreviewShown = 1;
 }
 
@@ -107,7 +106,6 @@ void CPolyTool::DrawBaseLineRubberBand(COrvikCadView* view, platform::Point mous
     band_.Clear();
     band_.AddLine(FigurePoint::Drawing(X[0], Y[0]), mouse);
     band_.Show(view, xorColor);
-    corner = mouse;
     XorPreviewShown = 1;
 }
 
@@ -124,7 +122,6 @@ void CPolyTool::DrawParallelogramPreview(COrvikCadView* view, platform::Point mo
     preview_.AddLine(p1, pq);
     preview_.AddLine(p0, mouse);
     preview_.Show(view, xorColor);
-    lastPoint = mouse;
     auxPreviewShown = 1;
 }
 
@@ -136,7 +133,6 @@ void CPolyTool::DrawRadiusRubberBand(COrvikCadView* view, platform::Point mouse)
         band_.AddCircle(centre, mouse);
     band_.AddLine(centre, mouse);
     band_.Show(view, xorColor);
-    corner = mouse;
     XorPreviewShown = 1;
 }
 
@@ -161,7 +157,6 @@ void CPolyTool::DrawPolygonPreview(COrvikCadView* view, platform::Point mouse)
         preview_.AddLine(FigurePoint::Drawing(a.x, a.y), FigurePoint::Drawing(b.x, b.y));
     }
     preview_.Show(view, xorColor);
-    corner = lastPoint = mouse;
     auxPreviewShown = 1;
 }
 

@@ -80,9 +80,7 @@ void CTextTool::MoveLeaderStep(COrvikCadView* view, platform::Point p)
         return;
     // From the leader's first point, where it lies now, to the pointer.
     const FigurePoint start = FigurePoint::Drawing(X[0], Y[0]);
-    if (XorPreviewShown == 1)
-        corner = p;
-    ShowBand(view, start, XorPreviewShown == 1 ? FigurePoint(corner) : start);
+    ShowBand(view, start, XorPreviewShown == 1 ? FigurePoint(p) : start);
     XorPreviewShown = 1;
 }
 
@@ -176,7 +174,7 @@ void CTextTool::OpenTextBox(COrvikCadView* view, platform::Point point)
     if (MarkerWithinReach(view, point)) {
         X[0] = markerPoint[0];
         Y[0] = markerPoint[1];
-        at = markerDevice;
+        at = PreviewPoint(view, markerPoint[0], markerPoint[1]);
     } else {
         X[0] = view->XToModel(point.x);
         Y[0] = view->YToModel(point.y);
@@ -201,7 +199,6 @@ void CTextTool::AddLeaderPoint(COrvikCadView* view, platform::Point point)
     X[i] = x;
     Y[i] = y;
     if (i == 0) {
-        anchor = corner = at;
         EraseBandAndCross();
         ShowCross(view, FigurePoint::Drawing(x, y));
         InputPointCount = 1;

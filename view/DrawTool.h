@@ -4,9 +4,18 @@
 // built. The view turns mouse messages and several commands into calls of
 // the virtual operations below on the current tool (the first tool in
 // ToolList whose toolId equals CurrentToolId). A tool keeps the step in
-// progress in its fields and in the shared state of ToolState.h, draws its
-// rubber bands and markers straight into the view with the not-XOR mix, and
-// adds entities through the edit helpers (ToolEdit.h).
+// progress in its fields and in the shared state of ToolState.h, and adds
+// entities through the edit helpers (ToolEdit.h).
+//
+// A tool holds its points as drawing points (model millimetres), never as
+// pixels: the view's mapping may change between two calls (a scroll, a
+// zoom). The points the view passes are pixels of the mapping as it is at
+// that call; a tool takes their drawing points (ClickPoint, DrawingPoint)
+// and keeps those. Its rubber bands, crosses and previews are figures held
+// in drawing coordinates (toolkit/RubberBand.h), drawn with the not-XOR mix
+// and laid out in pixels for the mapping at each paint, so that a repaint
+// after a scroll or a zoom puts them back where their points now lie
+// (RedrawToolFigures).
 //
 // A tool holds nothing of a document between operations except what its
 // step keeps; every call gets the view, and the document is reached through
@@ -14,6 +23,7 @@
 // between clicks is held as a HeldEntity and checked before use.
 
 #include "model/Entity.h"
+#include "model/GeometryTypes.h"
 #include "platform/Dc.h"
 #include "view/ToolReadout.h"
 
@@ -109,11 +119,13 @@ public:
     virtual void SelectDefaultTool();
     virtual void Reset(COrvikCadView* view);
     virtual void EndSelection(COrvikCadView* view);
-    // One undo or redo step of the view's drawing, with its repainting. In
-    // the middle of a step: when the undo moves the step's own piece (see
-    // KeepStepPiece), the step goes on from the end that then stands;
-    // otherwise the step ends first, as the Escape key ends it, so that
-    // nothing of it refers to what the undo takes away or brings back.
+    // One undo or redo step of the view's drawing, with its repainting.
+    // With no step under way (StepUnderWay) that is all: the tool and the
+    // selection stay as they are. In the middle of a step: when the undo
+    // moves the step's own piece (see KeepStepPiece), the step goes on from
+    // the end that then stands; otherwise the step ends first, as the
+    // Escape key ends it, so that nothing of it refers to what the undo
+    // takes away or brings back.
     virtual void Undo(COrvikCadView* view);
     virtual void ErasePreview(COrvikCadView* view);
     virtual void SelectAll(COrvikCadView* view);
@@ -128,6 +140,10 @@ public:
     // running step holds of the tool's own when this answers true; the
     // base answers false: the step ends.
     virtual bool KeepsStepOver(COrvikCadView* view, unsigned command) const;
+    // True while the tool is in the middle of an operation: points taken,
+    // entities marked for it, a text being typed, or the button held for a
+    // window or a drag. A selection alone is no step.
+    virtual bool StepUnderWay() const;
     // True while the next undo or redo of the view's drawing moves exactly
     // the running step's own piece.
     bool UndoMovesStepPiece(const COrvikCadView* view) const;
@@ -141,10 +157,18 @@ public:
     // A cross about the device point (x - 4 .. x + 4 both ways) in the DC's
     // pen and mix.
     static void DrawCrossMarker(platform::Dc& dc, int x, int y);
-    // The dotted not-XOR rectangle from `anchor`: while XorPreviewShown the
-    // one at `corner` is erased and `corner` moves to point; then it is
-    // drawn at `corner`. Pen xorColor when which is not 0, else altColor.
+    // The window a press and the pointer span, held as the drawing points
+    // dragFrom (the press) and dragTo (the pointer as last drawn): both
+    // start at the view point of the press.
+    void BeginDragRect(const COrvikCadView* view, platform::Point press);
+    // The dotted not-XOR rectangle from dragFrom: while XorPreviewShown the
+    // one at dragTo is erased and dragTo moves to point; then it is drawn at
+    // dragTo, laid out for the view's mapping. Pen xorColor when which is
+    // not 0, else altColor.
     void DrawDragRect(COrvikCadView* view, platform::Point point, int which);
+    // True while dragTo lies less than `pixels` from dragFrom on the view,
+    // both ways: the press and the release make a click, no window.
+    bool DragWithin(const COrvikCadView* view, int pixels) const;
     // Minimum first, maximum second, on each axis.
     static void NormalizeRect(int& x1, int& y1, int& x2, int& y2);
     static void NormalizeWorldRect(double& x1, double& y1, double& x2, double& y2);
@@ -185,9 +209,6 @@ public:
     // the perpendicular from (x, y) lands nearest; 1 when there is one.
     static int FindNearestSegment(const CEntity* entity, double x, double y, double& x1, double& y1, double& x2,
                                   double& y2);
-    // The clicked points 0 .. InputPointCount - 1 joined by not-XOR lines;
-    // drawing it twice erases it.
-    void DrawClickedPointsPreview(COrvikCadView* view);
 
     // ---- the magnet marker and the point of a click ----
     // The marker that follows the cursor to the nearest snap point; every
@@ -241,10 +262,7 @@ public:
     int auxPreviewShown = 0; // a second XOR figure is on screen
     int toolFlag = 0;
     int toolAux = 0;
-    platform::Point anchor{};      // fixed end of the rubber band (view point)
-    platform::Point corner{};      // moving end as last drawn
-    platform::Point lastPoint{};
-    platform::Point lastPoint2{};
+    GeoPoint dragFrom{}, dragTo{};  // the window being dragged (DrawDragRect)
     double X[MaxInputPoints] = {};  // model points of the running operation
     double Y[MaxInputPoints] = {};
     double workValue0 = 0.0;
@@ -258,7 +276,6 @@ public:
     int workInt0 = 0, workInt1 = 0;
     double workValue2 = 0.0, workValue3 = 0.0, workValue4 = 0.0;
     int magnetKind = 0;             // SnapKind of the marker on screen; 0 none
-    platform::Point markerDevice{}; // where the marker was last drawn (view point)
     double markerPoint[2] = {};     // model point of the marker
     int readoutKind = 1;            // a length read-out is on screen (tool's meaning)
     double readoutPos[2] = {};      // model point the read-out was drawn for
@@ -270,7 +287,7 @@ protected:
     void RecordRop2(COrvikCadView* view);
     // FocusOptionBox that puts the focus on the main frame's option panel.
     void FocusMainOptionBox();
-    // Reset that cancels like a right click at `corner`.
+    // Reset that cancels like a right click.
     void ResetByRightClick(COrvikCadView* view);
 
     // A step that adds an entity and goes on from its end (a chain of lines
@@ -292,6 +309,8 @@ protected:
     // The view point of a model point on the view's DC, held within the
     // range the mapping clamps to (previews with huge radii stay finite).
     static platform::Point PreviewPoint(const COrvikCadView* view, double x, double y);
+    // The drawing point under a view point, at the view's mapping now.
+    static GeoPoint DrawingPoint(const COrvikCadView* view, platform::Point p);
     // Where input point 0 lies on the view now: a scroll or a zoom since it
     // was taken has moved it from the pixel it was taken at. A click on it
     // gives nothing to draw.
@@ -303,6 +322,7 @@ private:
     void DrawMarkerOn(platform::Dc& dc, int kind, platform::Point at);
 
     QPointer<QWidget> markerView_;  // the view the marker was drawn in
+    platform::Point markerShownAt_{};  // the pixel it was drawn at, for its erasing
     struct StepPiece {
         const CEntityList* list = nullptr;
         const CEntity* entity = nullptr;  // compared, never followed

@@ -1,8 +1,9 @@
 #pragma once
 // A small creating tool for the framework tests: two clicks make a line,
 // with a not-XOR rubber band between them and the magnet marker on every
-// move. A right click or Reset cancels the step and erases the band. It
-// follows the same protocol the real tools follow.
+// move. A right click or Reset cancels the step and erases the band; the
+// tool counts its resets. It follows the same protocol the real tools
+// follow.
 
 #include "view/OrvikCadView.h"
 #include "view/DrawTool.h"
@@ -16,6 +17,7 @@ public:
 
     int lButtonUps = 0;
     int rButtonDowns = 0;
+    int resets = 0;
     platform::Point lastRightPoint{};
     int lastFlags = 0;
 
@@ -28,7 +30,7 @@ public:
         X[InputPointCount] = x;
         Y[InputPointCount] = y;
         if (InputPointCount == 0) {
-            anchor = PreviewPoint(view, x, y);
+            bandFrom_ = {x, y};
             InputPointCount = 1;
             return;
         }
@@ -44,7 +46,7 @@ public:
     {
         if (InputPointCount == 1) {
             EraseBand(view);
-            corner = *point;
+            bandTo_ = DrawingPoint(view, *point);
             DrawBand(view);
             XorPreviewShown = 1;
         }
@@ -61,6 +63,7 @@ public:
 
     void Reset(COrvikCadView* view) override
     {
+        ++resets;
         EraseBand(view);
         InputPointCount = 0;
         OperationRestarted = 1;
@@ -72,8 +75,10 @@ private:
         auto dc = view->GetClientDc();
         dc->SetRop2(platform::Rop2::NotXorPen);
         dc->SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, xorColor));
-        dc->MoveTo(anchor.x, anchor.y);
-        dc->LineTo(corner.x, corner.y);
+        const platform::Point from = PreviewPoint(view, bandFrom_.x, bandFrom_.y);
+        const platform::Point to = PreviewPoint(view, bandTo_.x, bandTo_.y);
+        dc->MoveTo(from.x, from.y);
+        dc->LineTo(to.x, to.y);
     }
     void EraseBand(COrvikCadView* view)
     {
@@ -82,4 +87,6 @@ private:
             XorPreviewShown = 0;
         }
     }
+
+    GeoPoint bandFrom_{}, bandTo_{};  // the band's ends (drawing points)
 };

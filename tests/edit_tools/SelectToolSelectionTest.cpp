@@ -291,3 +291,27 @@ TEST_F(SelectToolTest, DeleteSelectedTakesTheLastClickedUnitIntoUndo)
     EXPECT_EQ(States(), (std::vector<int>{0, 0, 0}));
     (void)c;
 }
+
+// An undo with no step under way is the drawing's alone: the selection the
+// user holds stays, also when the undo takes one of its entities away, and
+// the redo brings that one back unselected.
+TEST_F(SelectToolTest, AnUndoKeepsTheSelection)
+{
+    h.Select(2, 0);
+    h.Click(0, 100);
+    h.Click(100, 100);
+    ASSERT_EQ(h.Entities(EntityType::Line).size(), 3u);
+    h.Select(0, 0);
+    Window(-10, -10, 110, 110);
+    ASSERT_EQ(States(), (std::vector<int>{3, 3, 3}));
+
+    h.Key(ID_EDIT_UNDO);
+    EXPECT_EQ(States(), (std::vector<int>{3, 3}));
+    EXPECT_EQ(Tool().m_selectState, 1);
+    EXPECT_EQ(SelectionArmed, 1);
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
+
+    h.Key(ID_EDIT_UNDO);
+    EXPECT_EQ(States(), (std::vector<int>{3, 3, 0}));
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
+}

@@ -16,11 +16,11 @@ protected:
             AddPoint(x, y);
     }
     const CEntity* Line(std::size_t i) { return h.Entities(EntityType::Line).at(i); }
-    // Whether the entity has a snap point registered at (x, y).
+    // Whether the entity has a live snap point at (x, y).
     bool HasSnapAt(const CEntity* e, double x, double y)
     {
         for (const SnapPoint& p : h.Doc().snaps.EntityPoints(e))
-            if (p.x == x && p.y == y)
+            if (p.x == x && p.y == y && p.state == 0)
                 return true;
         return false;
     }
@@ -48,34 +48,89 @@ TEST_F(LineToolChainTest, WidthLineSidesMeetAtMitredCorners)
     EXPECT_FALSE(HasSnapAt(Line(1), 100, -20));
 }
 
-TEST_F(LineToolChainTest, UndoTakesOnlyTheLastSideLineAndKeepsTheCorners)
+// One undo takes back one whole click of a line with width: its side lines,
+// its centre line, and the corners it moved on the side lines before, in
+// the middle of the chain or after Escape; the drawing is the one the
+// clicks before it made, record by record, and snaps as that one does. The
+// next undo brings the whole click back.
+TEST_F(LineToolChainTest, OneUndoTakesBackOneWholeClickOfALineWithWidth)
 {
-    h.Select(2, 6);
-    ClickExact(0, 0);
-    ClickExact(100, 0);
-    ClickExact(100, 100);
-    h.Key(ID_EDIT_UNDO);
-    const std::vector<Seg> lines = Lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(Near(lines[0], {0, 20, 80, 20}, 0)) << lines[0];
-    EXPECT_TRUE(Near(lines[1], {0, -20, 120, -20}, 0)) << lines[1];
-    EXPECT_TRUE(Near(lines[2], {80, 20, 80, 100}, 0)) << lines[2];
+    struct Case {
+        const char* name;
+        int16_t axis;    // DoubleLineMode: free or horizontal/vertical
+        int16_t centre;  // DoubleLineCentre
+        bool escape;     // Escape before the undo
+    };
+    const Case cases[] = {
+        {"free, in the chain", 0, 0, false},         {"free, after Escape", 0, 0, true},
+        {"free with centre, in the chain", 0, 1, false}, {"free with centre, after Escape", 0, 1, true},
+        {"axis, in the chain", 1, 0, false},         {"axis with centre, after Escape", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoubleLineMode = c.axis;
+        DoubleLineCentre = c.centre;
+        h.Select(2, 6);
+        ClickExact(0, 0);
+        ClickExact(100, 0);
+        const std::vector<Seg> two = Lines();
+        ASSERT_EQ(two.size(), c.centre ? 3u : 2u);
+        ClickExact(100, 100);
+        const std::vector<Seg> three = Lines();
+        ASSERT_EQ(three.size(), c.centre ? 6u : 4u);
+        if (c.escape)
+            h.Key(ID_ESCAPE_KEY);
+
+        h.Key(ID_EDIT_UNDO);
+        std::vector<Seg> lines = Lines();
+        ASSERT_EQ(lines.size(), two.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(Near(lines[i], two[i], 0)) << i << ": " << lines[i] << " for " << two[i];
+        // The first segment's side lines end where the first click left
+        // them, and snap there.
+        const std::vector<const CEntity*> sides = h.Entities(EntityType::Line);
+        const CEntity* left = sides[c.centre ? 1 : 0];
+        const CEntity* right = sides[c.centre ? 2 : 1];
+        EXPECT_TRUE(HasSnapAt(left, 100, 20));
+        EXPECT_FALSE(HasSnapAt(left, 80, 20));
+        EXPECT_TRUE(HasSnapAt(right, 100, -20));
+        EXPECT_FALSE(HasSnapAt(right, 120, -20));
+        h.Move(-100, 120);
+        EXPECT_TRUE(h.ScreenIsFreshRedraw());
+
+        h.Key(ID_EDIT_UNDO);
+        lines = Lines();
+        ASSERT_EQ(lines.size(), three.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(Near(lines[i], three[i], 0)) << i << ": " << lines[i] << " for " << three[i];
+        h.Move(-100, 120);
+        EXPECT_TRUE(h.ScreenIsFreshRedraw());
+
+        // Nothing of this case stays for the next.
+        for (CEntity* e = h.Doc().list.first; e; e = e->next)
+            if (e->type == EntityType::Line)
+                h.Doc().list.SetState(e, EntityState::Deleted);
+        h.Doc().list.MoveDeletedToUndo();
+        h.Doc().list.DiscardUndo(&h.Doc().snaps);
+        h.View().RedrawNow();
+    }
 }
 
-// An undo takes back one of the side lines the last click added, which is
-// no piece the chain can go on from: the step ends, and the next click
-// starts a chain afresh instead of joining a side that is gone.
+// An undo takes back the side lines the last click added and puts the
+// side lines before them back as they stood: there is no piece the chain
+// could go on from, so the step ends, and the next click starts a chain
+// afresh instead of joining a side that is gone.
 TEST_F(LineToolChainTest, AnUndoEndsTheChainOfWideLines)
 {
     h.Select(2, 6);
     ClickExact(0, 0);
     ClickExact(100, 0);
-    h.Key(ID_EDIT_UNDO);  // the right side line of the first segment goes
+    h.Key(ID_EDIT_UNDO);  // both side lines of the first segment go
+    EXPECT_TRUE(Lines().empty());
     ClickExact(100, 100);
-    const std::vector<Seg> lines = Lines();
-    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(Lines().empty());  // a new start
     ClickExact(100, 0);
-    EXPECT_EQ(Lines().size(), 3u);  // a segment from the new start
+    EXPECT_EQ(Lines().size(), 2u);  // a segment from the new start
 }
 
 TEST_F(LineToolChainTest, ALeftGapBelowOneTwentiethGivesNoLeftLines)
@@ -277,9 +332,9 @@ TEST_F(LineToolChainTest, ChainBandsFollowTheFixedLengthWithoutTheLinePanelsAngl
         h.Move(0, 80);
         h.Move(0, 90);
         // The band ends 50 up from the start, where the click will end it.
-        const platform::Point end = Tool().corner;
-        EXPECT_EQ(end.x, h.View().XToDevice(0));
-        EXPECT_EQ(end.y, h.View().YToDevice(50));
+        const GeoPoint end = Tool().bandEnd;
+        EXPECT_EQ(h.View().XToDevice(end.x), h.View().XToDevice(0));
+        EXPECT_EQ(h.View().YToDevice(end.y), h.View().YToDevice(50));
         h.Key(ID_ESCAPE_KEY);
     }
 }

@@ -30,7 +30,9 @@ TEST_F(LineToolParallelTest, MissedReferenceBeepsAndWaits)
     EXPECT_EQ(InputPointCount, 0);
 }
 
-TEST_F(LineToolParallelTest, RowAtTheGivenDistanceUndoesOneByOne)
+// The row one click makes is one undo step: one undo takes every parallel
+// of it, the next brings them all back.
+TEST_F(LineToolParallelTest, RowAtTheGivenDistanceIsOneUndoStep)
 {
     ParallelDistanceGiven = 1;
     ParallelDistance = 10.0f;
@@ -43,9 +45,13 @@ TEST_F(LineToolParallelTest, RowAtTheGivenDistanceUndoesOneByOne)
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(Near(lines[i], {0, 10.0 * i, 100, 10.0 * i}, 1e-9)) << lines[i];
     h.Key(ID_EDIT_UNDO);
+    ASSERT_EQ(Lines().size(), 1u);  // the reference
+    EXPECT_TRUE(FreshWithMouseAway());
+    h.Key(ID_EDIT_UNDO);
     lines = Lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NEAR(lines[2].y1, 20.0, 1e-9);
+    ASSERT_EQ(lines.size(), 4u);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(Near(lines[i], {0, 10.0 * i, 100, 10.0 * i}, 1e-9)) << lines[i];
     EXPECT_TRUE(FreshWithMouseAway());
 }
 

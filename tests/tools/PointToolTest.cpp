@@ -81,6 +81,24 @@ TEST_F(PointToolTest, IntersectionOfSegmentsThatDoNotTouch)
     EXPECT_TRUE(h.ScreenIsFreshRedraw());
 }
 
+// The points one pair gives are one undo step: one undo takes both
+// crossings of a line and a circle, the next brings both back.
+TEST_F(PointToolTest, IntersectionPointsOfOnePairAreOneUndoStep)
+{
+    Add(MakeLine(20, 30, 160, 30));
+    Add(MakeCircle(90, 30, 40));
+    Mode(PointToolMode::Intersection);
+    h.Click(30, 30);
+    h.Click(90, 70);
+    ASSERT_EQ(Points().size(), 2u);  // (50, 30) and (130, 30)
+    h.Key(ID_EDIT_UNDO);
+    EXPECT_TRUE(Points().empty());
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
+    h.Key(ID_EDIT_UNDO);
+    ASSERT_EQ(Points().size(), 2u);
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
+}
+
 TEST_F(PointToolTest, IntersectionWithoutAPointBeepsAndWithoutAMethodIsSilent)
 {
     Add(MakeLine(20, 40, 120, 40));

@@ -128,13 +128,17 @@ TEST_F(SelectionServices, DragRectangleFollowsTheMouseAndLeavesNoTrace)
     const QImage before = h.Screen();
     tool.xorColor = MakeColour(255, 0, 0);
     tool.altColor = MakeColour(0, 0, 255);
-    tool.anchor = tool.corner = {100, 100};
+    // The window's moving corner where it lies on the view.
+    auto dragTo = [&] {
+        return platform::Point{h.View().XToDevice(tool.dragTo.x), h.View().YToDevice(tool.dragTo.y)};
+    };
+    tool.BeginDragRect(&h.View(), {100, 100});
     XorPreviewShown = 0;
     tool.DrawDragRect(&h.View(), {100, 100}, 1);  // the caller's first call: nothing erased, corner kept
     EXPECT_EQ(XorPreviewShown, 1);
-    EXPECT_EQ(tool.corner, (platform::Point{100, 100}));
+    EXPECT_EQ(dragTo(), (platform::Point{100, 100}));
     tool.DrawDragRect(&h.View(), {160, 140}, 1);
-    EXPECT_EQ(tool.corner, (platform::Point{160, 140}));
+    EXPECT_EQ(dragTo(), (platform::Point{160, 140}));
     const QImage shown = h.Screen();
     // The rectangle from the anchor to the corner, dotted: every pixel
     // changed lies on its outline.
@@ -152,7 +156,7 @@ TEST_F(SelectionServices, DragRectangleFollowsTheMouseAndLeavesNoTrace)
 
     // Back up-left of the anchor: the rectangle is put in order.
     tool.DrawDragRect(&h.View(), {40, 60}, 1);
-    EXPECT_EQ(tool.corner, (platform::Point{40, 60}));
+    EXPECT_EQ(dragTo(), (platform::Point{40, 60}));
     const QImage red = h.Screen();
     int leftSide = 0;
     for (int y = 60; y <= 100; ++y)
@@ -171,30 +175,6 @@ TEST_F(SelectionServices, DragRectangleFollowsTheMouseAndLeavesNoTrace)
     XorPreviewShown = 0;
     tool.DrawDragRect(&h.View(), {40, 60}, 0);
     EXPECT_EQ(h.Screen(), before);
-}
-
-TEST_F(SelectionServices, ClickedPointsPreviewIsItsOwnEraser)
-{
-    const QImage before = h.Screen();
-    tool.xorColor = MakeColour(255, 0, 0);
-    tool.X[0] = 50;
-    tool.Y[0] = 50;
-    tool.X[1] = 100;
-    tool.Y[1] = 80;
-    tool.X[2] = 150;
-    tool.Y[2] = 50;
-    InputPointCount = 1;
-    tool.DrawClickedPointsPreview(&h.View());
-    EXPECT_EQ(h.Screen(), before) << "one point makes no line";
-    InputPointCount = 3;
-    tool.DrawClickedPointsPreview(&h.View());
-    const QImage shown = h.Screen();
-    EXPECT_NE(shown, before);
-    const platform::Point mid = h.Client(100, 80);
-    EXPECT_NE(shown.pixel(mid.x, mid.y), before.pixel(mid.x, mid.y));
-    tool.DrawClickedPointsPreview(&h.View());
-    EXPECT_EQ(h.Screen(), before);
-    InputPointCount = 0;
 }
 
 TEST(CrossMarker, CoversFourPixelsEachWay)

@@ -101,6 +101,29 @@ TEST_F(ToolStepTest, UndoTakesTheLineOffTheScreenAndRedoBringsItBack)
     EXPECT_EQ(ToolHarness::DifferingPixels(h->Screen(), withLine), 0);
 }
 
+// An undo with no step under way is the drawing's alone: the tool is not
+// reset. In the middle of a step it ends the step first, as Escape does.
+TEST_F(ToolStepTest, AnUndoResetsTheToolOnlyInTheMiddleOfAStep)
+{
+    h->Click(20, 20);
+    h->Click(90, 40);
+    ASSERT_EQ(InputPointCount, 0);
+    OperationRestarted = 0;
+    h->Key(ID_EDIT_UNDO);
+    EXPECT_EQ(h->Entities(EntityType::Line).size(), 1u);
+    h->Key(ID_EDIT_UNDO);
+    EXPECT_EQ(h->Entities(EntityType::Line).size(), 2u);
+    EXPECT_EQ(probe->resets, 0);
+    EXPECT_EQ(OperationRestarted, 0);
+
+    StartStep();
+    h->Key(ID_EDIT_UNDO);
+    EXPECT_EQ(probe->resets, 1);
+    EXPECT_EQ(InputPointCount, 0);
+    EXPECT_EQ(h->Entities(EntityType::Line).size(), 1u);
+    EXPECT_TRUE(h->ScreenIsFreshRedraw());
+}
+
 TEST_F(ToolStepTest, RightButtonLeavesNoFigureBehind)
 {
     StartStep();
