@@ -68,7 +68,7 @@ Action Send(unsigned command)
 // line E apart.
 constexpr At ALeft{-5, 0}, ARight{-1, 0}, BLow{-3, -2}, BHigh{-3, 3};
 constexpr At CircleCentre{2, -2};
-constexpr At CircleTop{2, -1}, CircleLeft{1, -2};
+constexpr At CircleTop{2, -1};
 constexpr At ELeft{1, 2}, ERight{4, 2};
 
 std::vector<Case> Cases()
