@@ -428,7 +428,9 @@ TEST_F(AtomicWriteTest, AContentMadeOnceIsCommittedAgainAfterTheFileChanged)
                 w.Discard();
                 EXPECT_EQ(Read(file), other);
             }
-            if (twoNames) EXPECT_TRUE(Read(second) == Read(file));
+            if (twoNames) {
+                EXPECT_TRUE(Read(second) == Read(file));
+            }
             EXPECT_TRUE(LeftoversOf(folder, file).empty());
         }
     }
