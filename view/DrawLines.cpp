@@ -181,7 +181,10 @@ void EntityRenderer::Line(GeoPoint from, GeoPoint to)
             step = NextLineStep(e);
         if (step & DrawsLine)
             RunLine(look, a, b);
-        FlushLines();
+        // The run goes out before a grip drawn over it; a line none of
+        // whose grips is drawn stays in it.
+        if (step & (DrawsFirstGrip | DrawsSecondGrip | DrawsMidGrip))
+            FlushLines();
     } else if (look.printing) {
         PrintedOutline out(*this, dc, look);
         out.Start(a);

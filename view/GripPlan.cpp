@@ -51,13 +51,28 @@ public:
     // pixels are covered from now on.
     bool Cover(platform::Point p)
     {
-        const int x0 = p.x - 3, y0 = p.y - 3, x1 = p.x + 3, y1 = p.y + 3;
-        if (!Inside(x0, y0, x1, y1))
+        const int x0 = p.x - 3, y0 = p.y - 3;
+        if (!Inside(x0, y0, x0 + 6, y0 + 6))
             return true;
-        bool shows = false;
-        for (int y = y0; y < y1; ++y)
-            shows |= CoverRow(y + Margin, x0 + Margin, x1 + Margin);
-        return shows;
+        // Six bits a row, in one word or across two.
+        const int bit = x0 + Margin, shift = bit & 63;
+        uint64_t* row = bits.data() + static_cast<std::size_t>(y0 + Margin) * words + (bit >> 6);
+        const uint64_t low = uint64_t(0x3F) << shift;
+        uint64_t open = 0;
+        if (shift <= 58) {
+            for (int y = 0; y < 6; ++y, row += words) {
+                open |= ~row[0] & low;
+                row[0] |= low;
+            }
+        } else {
+            const uint64_t high = uint64_t(0x3F) >> (64 - shift);
+            for (int y = 0; y < 6; ++y, row += words) {
+                open |= (~row[0] & low) | (~row[1] & high);
+                row[0] |= low;
+                row[1] |= high;
+            }
+        }
+        return open != 0;
     }
 
 private:
@@ -85,14 +100,6 @@ private:
     bool RowCovered(int y, int x0, int x1)
     {
         return !EachWord(y, x0, x1, [](uint64_t& w, uint64_t mask) { return (w & mask) != mask; });
-    }
-    bool CoverRow(int y, int x0, int x1)
-    {
-        return EachWord(y, x0, x1, [](uint64_t& w, uint64_t mask) {
-            const bool open = (w & mask) != mask;
-            w |= mask;
-            return open;
-        });
     }
 
     int width = 0, height = 0, words = 0;
@@ -162,22 +169,32 @@ void EntityRenderer::PlanGrips(const CEntity* from)
             if (SegmentOutsideRect(x1, y1, x2, y2, visibleX0, visibleY0, visibleX1, visibleY1))
                 continue;
             const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
+            double mx = 0, my = 0;
+            const bool hasMid = SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0;
+            const platform::Point m = hasMid ? ToPixel(mx, my) : a;
+            // A thin line's pixels lie in the box of its ends (a pixel more
+            // for safety); a wide pen's reach further (the screen's width
+            // of a look, as LookOf gives it).
+            const bool thick = PenOfLineType(e->style / 100).Thick();
+            // Where later squares cover the box of all three squares (and
+            // so the line's box in it), nothing of the line shows: the
+            // common case of a crowded screen, told by one look.
+            if (covered.Covers(std::min({a.x, b.x, m.x}) - 3, std::min({a.y, b.y, m.y}) - 3,
+                               std::max({a.x, b.x, m.x}) + 3, std::max({a.y, b.y, m.y}) + 3)) {
+                steps.push_back(thick ? DrawsLine : 0);
+                continue;
+            }
             uint8_t step = 0;
             // The grips go in the order they are drawn, backwards: the
             // midpoint's, the second end's, the first end's.
-            double mx = 0, my = 0;
-            if (SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0 && covered.Cover(ToPixel(mx, my)))
+            if (hasMid && covered.Cover(m))
                 step |= DrawsMidGrip;
             if (covered.Cover(b))
                 step |= DrawsSecondGrip;
             if (covered.Cover(a))
                 step |= DrawsFirstGrip;
-            // A thin line's pixels lie in the box of its ends (a pixel more
-            // for safety); a wide pen's reach further (the screen's width
-            // of a look, as LookOf gives it).
-            const LineTypePen pen = PenOfLineType(e->style / 100);
-            if (pen.Thick() || !covered.Covers(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1,
-                                                  std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2))
+            if (thick || !covered.Covers(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2,
+                                         std::max(a.y, b.y) + 2))
                 step |= DrawsLine;
             steps.push_back(step);
         }

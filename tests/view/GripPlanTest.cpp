@@ -83,6 +83,25 @@ protected:
                 doc->list.SetState(e, EntityState::Selected);
     }
 
+    // A line whose two end grips overlap, two pixels apart, and that shows
+    // no midpoint grip (its points took its selected state, as an edit
+    // leaves those of an entity selected meanwhile): its first grip lies
+    // under its own second one and a later line's grip, its second under
+    // its first and another later line's. Drawn in order, the second shows
+    // over the first.
+    void EndGripsOverEachOther()
+    {
+        const auto x = [this](int px) { return view->XToModel(px); };
+        const auto y = [this](int py) { return view->YToModel(py); };
+        CEntity* both = AddLine(x(200), y(150), x(202), y(150));
+        AddLine(x(196), y(150), x(196), y(250));
+        AddLine(x(206), y(150), x(206), y(250));
+        doc->RebuildSnapPoints();
+        for (CEntity* e = doc->list.first; e; e = e->next)
+            doc->list.SetState(e, EntityState::Selected);
+        doc->snaps.SetEntityPointState(both, EntityState::Selected);
+    }
+
     // The paint of the screen on a sheet of the background colour.
     QImage Painted()
     {
@@ -115,6 +134,18 @@ TEST_P(GripPlanTest, ThePaintShowsWhatDrawingEveryGripShows)
     const QImage every = EveryGrip();
     ASSERT_GT(CountColour(every, 0x00FF00), 1000);  // grips
     ASSERT_GT(CountColour(every, 0xFF80FF), 200);   // midpoint grips
+    int differing = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            differing += painted.pixel(x, y) != every.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_P(GripPlanTest, ThePaintShowsTheSecondGripOverTheFirst)
+{
+    EndGripsOverEachOther();
+    const QImage painted = Painted();
+    const QImage every = EveryGrip();
     int differing = 0;
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
