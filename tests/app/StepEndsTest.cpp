@@ -14,6 +14,8 @@
 
 #include "StepHarness.h"
 
+#include "view/ToolList.h"
+
 #include "dialogs/GrigBarDlg.h"
 #include "dialogs/PenComboBox.h"
 #include "dialogs/PopLayer.h"
@@ -73,6 +75,10 @@ struct Seen {
     QString prompt;
     int textBoxOpen = 0;
     int inputPoints = 0;
+    // Before the way was taken: whether the tool was in the middle of a
+    // step, and its prompt.
+    bool stepUnderWay = false;
+    QString promptBefore;
     // After the same clicks: what they added and took away, and where the
     // tool then stands.
     std::vector<std::vector<double>> made, gone;
@@ -212,9 +218,14 @@ public:
             everyLayer.fill(true);
             if (escapeFirst && (way.take != &StepEndsTest::HideLayers || view->StepHoldsEntityOn(everyLayer)))
                 Escape();
+            const CDrawTool* tool = ToolList.Find(CurrentToolId);
+            stepUnderWay_ = tool && tool->StepUnderWay();
+            promptBefore_ = Prompt();
             way.take(*this);
         }
         Seen seen;
+        seen.stepUnderWay = stepUnderWay_;
+        seen.promptBefore = promptBefore_;
         seen.values = Values();
         seen.states = States();
         seen.screen = Screen();
@@ -238,6 +249,9 @@ public:
     }
 
     void RunWays(int first, int last);
+
+    bool stepUnderWay_ = false;
+    QString promptBefore_;
 
     // ---- the ways ----
     static void Undo(StepEndsTest& t)
@@ -420,6 +434,13 @@ void StepEndsTest::RunWays(int first, int last)
                 const PieceRow* piece = way.undoes ? PieceOf(row, depth) : nullptr;
                 const bool redo = way.take == &StepEndsTest::UndoAndRedo;
                 Seen seen = Run(row, depth, way, false);
+                if (way.undoes && !seen.stepUnderWay) {
+                    // No step under way: the undo is the drawing's alone,
+                    // the tool, its prompt and the selection stay.
+                    EXPECT_EQ(seen.prompt, seen.promptBefore);
+                    EXPECT_EQ(seen.inputPoints, 0);
+                    continue;
+                }
                 if (!piece) {
                     // Ended, it leaves nothing.
                     EXPECT_TRUE(NothingMarked());
