@@ -475,11 +475,9 @@ TEST_F(ExportCommitTest, EveryLongFileCommandShowsItIsBusyOverAFreshScreenBefore
         EXPECT_FALSE(platform::BusyCursor::shown()) << "the busy cursor stayed";
         EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
         // A drawing opened goes again, so that the next open makes one.
-        while (frame->ChildFrames().size() > 1) {
-            frame->ChildFrames().last()->close();
-            QApplication::processEvents();
-        }
+        if (frame->ChildFrames().size() > 1) frame->ChildFrames().last()->close();
         QApplication::processEvents();
+        EXPECT_EQ(frame->ChildFrames().size(), 1u);
     }
     platform::BusyCommand::setHook(nullptr);
 }
