@@ -164,11 +164,7 @@ public:
 
     void beep(unsigned) override { QApplication::beep(); }
 
-    int runDialog(QDialog& dialog) override
-    {
-        const UsualCursor asking;
-        return dialog.exec();
-    }
+    int runDialog(QDialog& dialog) override { return dialog.exec(); }
 
     FileChoice chooseFile(QWidget* parent, const FileRequest& request, bool save) override
     {
@@ -324,6 +320,9 @@ void beep(unsigned type)
 
 int runDialog(QDialog& dialog)
 {
+    // Whoever answers the dialog, the user or a test's script, it is
+    // answered over the usual cursor.
+    const UsualCursor asking;
     int r = currentBackend->runDialog(dialog);
     if (r == QDialog::Rejected) {
         return IDCANCEL;
