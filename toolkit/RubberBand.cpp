@@ -141,6 +141,16 @@ void RubberBand::Clear()
 
 void RubberBand::Push(Piece::Kind kind, std::initializer_list<FigurePoint> points, bool horizontal)
 {
+    PushPoints(kind, points.begin(), points.end(), horizontal);
+}
+
+void RubberBand::PushList(Piece::Kind kind, const std::vector<FigurePoint>& points)
+{
+    PushPoints(kind, points.data(), points.data() + points.size(), false);
+}
+
+void RubberBand::PushPoints(Piece::Kind kind, const FigurePoint* begin, const FigurePoint* end, bool horizontal)
+{
     Pieces& f = Building();
     Piece piece;
     piece.kind = kind;
@@ -148,31 +158,16 @@ void RubberBand::Push(Piece::Kind kind, std::initializer_list<FigurePoint> point
     piece.penStyle = piecePen_.first;
     piece.penWidth = piecePen_.second;
     piece.first = static_cast<uint32_t>(f.points.size());
-    piece.count = static_cast<uint32_t>(points.size());
-    for (const FigurePoint& p : points)
-        f.viewPoints = f.viewPoints || p.fromView;
-    f.points.insert(f.points.end(), points);
-    f.pieces.push_back(piece);
-}
-
-void RubberBand::PushList(Piece::Kind kind, std::vector<FigurePoint> points)
-{
-    Pieces& f = Building();
-    Piece piece;
-    piece.kind = kind;
-    piece.penStyle = piecePen_.first;
-    piece.penWidth = piecePen_.second;
-    piece.first = static_cast<uint32_t>(f.points.size());
-    piece.count = static_cast<uint32_t>(points.size());
-    for (const FigurePoint& p : points)
-        f.viewPoints = f.viewPoints || p.fromView;
-    f.points.insert(f.points.end(), points.begin(), points.end());
+    piece.count = static_cast<uint32_t>(end - begin);
+    for (const FigurePoint* p = begin; p != end; ++p)
+        f.viewPoints = f.viewPoints || p->fromView;
+    f.points.insert(f.points.end(), begin, end);
     f.pieces.push_back(piece);
 }
 
 void RubberBand::AddFilledPolygon(std::vector<FigurePoint> points)
 {
-    PushList(Piece::Kind::FilledPolygon, std::move(points));
+    PushList(Piece::Kind::FilledPolygon, points);
 }
 
 void RubberBand::AddDisc(FigurePoint topLeft, FigurePoint bottomRight)
@@ -222,7 +217,7 @@ void RubberBand::AddDiameterCircle(FigurePoint a, FigurePoint b)
 
 void RubberBand::AddPolyline(std::vector<FigurePoint> points)
 {
-    PushList(Piece::Kind::Polyline, std::move(points));
+    PushList(Piece::Kind::Polyline, points);
 }
 
 void RubberBand::AddTraced(Tracer tracer)

@@ -186,7 +186,8 @@ private:
     // The pieces being built, for a change.
     Pieces& Building();
     void Push(Piece::Kind kind, std::initializer_list<FigurePoint> points, bool horizontal = false);
-    void PushList(Piece::Kind kind, std::vector<FigurePoint> points);
+    void PushList(Piece::Kind kind, const std::vector<FigurePoint>& points);
+    void PushPoints(Piece::Kind kind, const FigurePoint* begin, const FigurePoint* end, bool horizontal);
     // Gives every point given as a view point of view its drawing point.
     static void TakeViewPoints(const COrvikCadView& view, Pieces& pieces);
     // Lays the pieces out in view points for the view's mapping `now`,
