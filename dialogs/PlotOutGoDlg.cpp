@@ -53,11 +53,15 @@ bool CPlotOutGoDlg::OnInitDialog()
     m_run = std::make_unique<CPlotRun>(m_job, m_port);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
-    m_timer->start(1, this);
+    // The run is opened before the first tick: a port or a file that cannot
+    // be opened is told here, and the ticks that would come while the user
+    // reads that must not step a run that is still opening. The first tick
+    // then ends the dialog with the run's own message.
     if (m_run->Start() == PlotError::OpenFailed) {
         platform::beep(0);
         platform::messageBox(QString::fromUtf8(PlotPortOpenMessage));
     }
+    m_timer->start(1, this);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace platform {
 
@@ -28,9 +30,9 @@ UiScript::~UiScript()
     setUiBackend(previous_);
 }
 
-UiScript& UiScript::button(int id)
+UiScript& UiScript::button(int id, std::chrono::milliseconds reading)
 {
-    answers_.push_back({AnswerKind::Button, id, {}, {}, {}, {}});
+    answers_.push_back({AnswerKind::Button, id, {}, {}, {}, {}, reading});
     return *this;
 }
 
@@ -141,6 +143,11 @@ int UiScript::messageBox(QWidget*, const QString& text, const QString& caption, 
     std::optional<Answer> a = next({AnswerKind::Button}, QStringLiteral("message box \"%1\"").arg(text));
     int result;
     if (a) {
+        if (a->reading.count() > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(a->reading, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         result = a->value;
     } else {
         // The default button of the set.

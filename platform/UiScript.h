@@ -19,6 +19,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -45,7 +46,9 @@ public:
     UiScript& operator=(const UiScript&) = delete;
 
     // Answers, consumed in order.
-    UiScript& button(int id);                                 // next message box
+    // The next message box; answered once the program's events have run for
+    // `reading`, as they run while a user reads the box.
+    UiScript& button(int id, std::chrono::milliseconds reading = {});
     UiScript& dialog(int result);                             // next modal dialog ends with result
     UiScript& dialog(std::function<void(QDialog&)> fill);     // fills the dialog and presses a button
     UiScript& dialogReturning(std::function<int(QDialog&)> fill); // fills and returns the result itself
@@ -83,6 +86,7 @@ private:
         QFont font;
         std::function<void(QDialog&)> fill;
         std::function<int(QDialog&)> fillReturning;
+        std::chrono::milliseconds reading{};
     };
     std::optional<Answer> next(std::initializer_list<AnswerKind> fits, const QString& what);
 

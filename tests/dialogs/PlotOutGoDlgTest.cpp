@@ -256,7 +256,8 @@ TEST_F(PlotOutGoDlgTest, RunsThatCannotGoOnEndWithTheirMessage)
 }
 
 // A file that cannot be made is told as the run opens it, before anything
-// is plotted, and the run ends without more.
+// is plotted, and the run ends without more, however long the user takes to
+// read the message: the plot's ticks wait for the run to be open.
 TEST_F(PlotOutGoDlgTest, AFileThatCannotBeCreatedIsReportedBeforeTheRunAndNothingWritten)
 {
     Drawing drawing;
@@ -268,7 +269,9 @@ TEST_F(PlotOutGoDlgTest, AFileThatCannotBeCreatedIsReportedBeforeTheRunAndNothin
     platform::installUiNotifier();
     QStringList toldAsItOpened;
     Answer([&](CPlotOutGoDlg&) { toldAsItOpened = ui.messages(); });
-    dlg.DoModal();
+    ui.button(IDOK, std::chrono::milliseconds(100));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'|').toStdString();
     EXPECT_EQ(toldAsItOpened, ui.messages());
     // The plot's own line, then the file, the cause and the file's state.
     EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(WriteFailedMessage(
