@@ -329,6 +329,7 @@ TEST_P(StepFollowsMappingTest, TheNextClickMakesWhatTheCarriedStepShows)
             Rest_();
             Seen carried = Look();
             const QImage plain = Fresh(false);
+            const bool marks = MarksDrawing(carried.screen, plain);
             {
                 QImage figures = plain.copy();
                 platform::PainterDc dc(figures);
@@ -371,7 +372,7 @@ TEST_P(StepFollowsMappingTest, TheNextClickMakesWhatTheCarriedStepShows)
             fresh.made = Values();
             Escape();
             if (SamePoints(carried, fresh) && carried.mapping == fresh.mapping && NothingPicked(carried) &&
-                NothingPicked(fresh) && !MarksDrawing(carried.screen, plain)) {
+                NothingPicked(fresh) && !marks) {
                 EXPECT_EQ(carried.prompt, fresh.prompt);
                 EXPECT_EQ(ToolHarness::DifferingPixels(carried.screen, fresh.screen), 0)
                     << "the step's figures lie where the fresh step draws them";
