@@ -169,17 +169,24 @@ protected:
                 all.push_back(e);
         const QImage entities = DrawnAlone(all);
         const QRgb back = Background() | 0xff000000u;
-        const auto marked = [&](int x, int y) {
-            return shown.pixel(x, y) != plain.pixel(x, y) && (entities.pixel(x, y) | 0xff000000u) != back;
-        };
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                if (!marked(x, y))
+        const int w = shown.width(), h = shown.height();
+        std::vector<char> marked(size_t(w) * h, 0);
+        for (int y = 0; y < h; ++y) {
+            const QRgb* s = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            const QRgb* p = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+            const QRgb* e = reinterpret_cast<const QRgb*>(entities.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                marked[size_t(y) * w + x] = s[x] != p[x] && (e[x] | 0xff000000u) != back;
+        }
+        const auto at = [&](int x, int y) { return marked[size_t(y) * w + x] != 0; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!at(x, y))
                     continue;
                 int across = 1, down = 1;
-                while (x + across < shown.width() && across <= MarkRun && marked(x + across, y))
+                while (x + across < w && across <= MarkRun && at(x + across, y))
                     ++across;
-                while (y + down < shown.height() && down <= MarkRun && marked(x, y + down))
+                while (y + down < h && down <= MarkRun && at(x, y + down))
                     ++down;
                 if (across > MarkRun || down > MarkRun)
                     return true;
@@ -346,11 +353,10 @@ TEST_P(StepFollowsMappingTest, TheNextClickMakesWhatTheCarriedStepShows)
                 const QImage figures = Figures(carried.screen, plain), changed = Changed(plain, Fresh(false));
                 const int unshown = Apart(changed, figures, plain, true);
                 const int unmade = Apart(figures, changed, plain, false);
-                bool recordShown = false;
-                for (CEntity* e : made) {
+                const bool recordShown = std::any_of(made.begin(), made.end(), [&](CEntity* e) {
                     const QImage alone = DrawnAlone({e});
-                    recordShown = recordShown || (!Blank(alone, Background()) && Apart(alone, figures, plain, true) == 0);
-                }
+                    return !Blank(alone, Background()) && Apart(alone, figures, plain, true) == 0;
+                });
                 EXPECT_TRUE(unshown == 0 || unmade == 0 || recordShown)
                     << "what the click changes lies on what the step showed, or that on it, or a record it makes "
                        "lies on it: "
