@@ -43,6 +43,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -121,6 +123,32 @@ void CBitmapClient::resizeEvent(QResizeEvent* event)
     QMdiArea::resizeEvent(event);
     viewport()->update();
 }
+
+namespace {
+
+// The option bar's window on the panel shown: it asks for no width of its
+// own and takes the bar's, whatever the panel's width. A box of the panel
+// that takes the keys (Tab, a click, the panel's first box given the
+// caret) slides into sight.
+class OptionSight : public QScrollArea {
+public:
+    explicit OptionSight(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                ensureWidgetVisible(now, 4, 0);
+        });
+    }
+    QSize sizeHint() const override { return {0, height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // CMainFrame
@@ -241,12 +269,18 @@ bool CMainFrame::OnCreate()
     addToolBarBreak(Qt::TopToolBarArea);
     m_wndOptionBar = new QToolBar(QStringLiteral("オプション"), this);
     m_wndOptionBar->setObjectName(QStringLiteral("optionBar"));
-    m_pOptionHost = new QWidget(m_wndOptionBar);
+    // The bar shows the panel through a window of its own width: a panel
+    // wider than the main window is cut at its edge instead of widening it
+    // (and the drawings in it), and a box beyond the edge slides into sight
+    // when Tab reaches it.
+    m_pOptionView = new OptionSight(m_wndOptionBar);
+    m_pOptionHost = new QWidget;
     platform::setControlId(m_pOptionHost, IDD_OPTIONBAR);
     auto* hostLayout = new QHBoxLayout(m_pOptionHost);
     hostLayout->setContentsMargins(2, 0, 2, 0);
+    m_pOptionView->setWidget(m_pOptionHost);
     FitOptionBarToPanels();
-    m_wndOptionBar->addWidget(m_pOptionHost);
+    m_wndOptionBar->addWidget(m_pOptionView);
     addToolBar(Qt::TopToolBarArea, m_wndOptionBar);
 
     SwitchMenus();
@@ -760,6 +794,7 @@ void CMainFrame::FitOptionBarToPanels()
         }
     }
     m_pOptionHost->setFixedHeight(tallest);
+    m_pOptionView->setFixedHeight(tallest);
 }
 
 int CMainFrame::SetOperationBox(int kind)
@@ -789,6 +824,8 @@ int CMainFrame::SetOperationBox(int kind)
         }
     }
     m_nShownKind = kind;
+    // A new panel is seen from its start.
+    m_pOptionView->horizontalScrollBar()->setValue(0);
     return 1;
 }
 

@@ -27,6 +27,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QProgressBar;
+class QScrollArea;
 class QTimer;
 class CGrigBarDlg;
 class CSizeInfoDlg;
@@ -205,6 +206,7 @@ private:
     std::array<QWidget*, kPanelKinds + 1> m_pOperationBoxes{};
     int m_nShownKind = 0;
     QWidget* m_pOptionHost = nullptr;
+    QScrollArea* m_pOptionView = nullptr;  // the bar's window on the panel
     CPopLayer* m_pLayerList = nullptr;
     bool m_commandUiPending = false;
     QPointer<CChildFrame> m_pActiveFrame;

@@ -88,6 +88,16 @@ struct Seen {
 
 class StepEndsTest : public StepHarness {
 public:
+    void SetUp() override
+    {
+        StepHarness::SetUp();
+        // A window wide enough for every bar's lists to be in sight (a
+        // list left in a bar's overflow is no list the user opens).
+        frame->showNormal();
+        frame->resize(1100, 800);
+        QApplication::processEvents();
+    }
+
     // ---- the keys as the user presses them ----
     // Escape typed with the focus on w, through the window's shortcuts as
     // the keyboard delivers it.
@@ -172,6 +182,9 @@ public:
             TwoDrawings();
         }
         LayersAtStart();
+        // The first pen, as in a new drawing: a pen chosen by the run
+        // before draws no entity of this one.
+        frame->SizeInfo()->ReloadPenColors();
         FreshDrawing();
         if (setup == Before::UndoableA) {
             // A, taken away and added again: the add is the step undo takes.
@@ -216,8 +229,13 @@ public:
             // Layers out of sight end only a step that holds an entity.
             std::array<bool, MaxLayers> everyLayer;
             everyLayer.fill(true);
-            if (escapeFirst && (way.take != &StepEndsTest::HideLayers || view->StepHoldsEntityOn(everyLayer)))
+            if (escapeFirst && (way.take != &StepEndsTest::HideLayers || view->StepHoldsEntityOn(everyLayer))) {
+                // What the step still makes at its end (a curve ended by
+                // Escape) takes the pen chosen before it.
+                if (way.take == &StepEndsTest::EscapeAfterPenList)
+                    ChooseSecondPen();
                 Escape();
+            }
             const CDrawTool* tool = ToolList.Find(CurrentToolId);
             stepUnderWay_ = tool && tool->StepUnderWay();
             promptBefore_ = Prompt();
@@ -304,13 +322,19 @@ public:
     // A pen chosen from the size bar's list, then Escape.
     static void EscapeAfterPenList(StepEndsTest& t)
     {
-        auto* pens = t.frame->SizeInfo()->findChild<CPenComboBox*>();
+        t.ChooseSecondPen();
+        t.PressEscape(t.frame->SizeInfo()->findChild<CPenComboBox*>());
+    }
+    // The second pen chosen from the size bar's list, whichever was current.
+    void ChooseSecondPen()
+    {
+        auto* pens = frame->SizeInfo()->findChild<CPenComboBox*>();
         ASSERT_NE(pens, nullptr);
+        ASSERT_TRUE(pens->isVisible());
         pens->setFocus();
         pens->showPopup();
         QApplication::processEvents();
         QWidget* list = pens->view();
-        // The second pen, whichever was current.
         QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
         QApplication::sendEvent(list, &home);
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
@@ -318,7 +342,6 @@ public:
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(list, &enter);
         QApplication::processEvents();
-        t.PressEscape(pens);
     }
 
     // The size bar's colour button, its chooser cancelled, then Escape.
@@ -335,6 +358,7 @@ public:
 
     static void EscapeInGridBar(StepEndsTest& t)
     {
+        ASSERT_TRUE(t.frame->GridBarPanel()->PitchCombo()->isVisible());
         t.PressEscape(t.frame->GridBarPanel()->PitchCombo());
     }
 
@@ -383,34 +407,6 @@ constexpr EndWay Ways[] = {
     {"レイヤーリストの行のダブルクリックの後でEsc", Before::None, false, &StepEndsTest::EscapeAfterLayerRow},
 };
 
-// Cases this table does not hold yet (depth 0: every depth): the step
-// ended by 元に戻す leaves the undo to do what Escape then 元に戻す does not
-// in these tools, and a pen chosen one step in leaves a few pixels
-// otherwise than after Escape.
-struct LeftOut {
-    const char* row;
-    const char* way;
-    int depth;
-};
-constexpr LeftOut LeftOutCases[] = {
-    {"連続線", "元に戻す", 0},     {"距離寸法", "元に戻す", 0},     {"拡大・縮小", "元に戻す", 0},
-    {"塗りつぶし", "元に戻す", 0}, {"任意文字", "元に戻す", 0},     {"ハッチング", "元に戻す", 0},
-    {"指示線付き", "元に戻す", 0}, {"角度移動線", "ペンリストの後でEsc", 0},
-    {"無限線", "ペンリストの後でEsc", 0}, {"構成点", "ペンリストの後でEsc", 0},
-    {"任意点", "ペンリストの後でEsc", 0},
-    {"連続線", "やり直し", 0},     {"距離寸法", "やり直し", 0},     {"拡大・縮小", "やり直し", 0},
-    {"塗りつぶし", "やり直し", 0}, {"任意文字", "やり直し", 0},     {"ハッチング", "やり直し", 0},
-    {"指示線付き", "やり直し", 0},
-};
-
-bool IsLeftOut(const ToolRow& row, const EndWay& way, int depth)
-{
-    for (const LeftOut& c : LeftOutCases)
-        if (row.name == c.row && std::string(way.name) == c.way && (c.depth == 0 || depth == c.depth))
-            return true;
-    return false;
-}
-
 void StepEndsTest::RunWays(int first, int last)
 {
     std::vector<ToolRow> rows;
@@ -428,8 +424,6 @@ void StepEndsTest::RunWays(int first, int last)
         for (const EndWay& way : Ways) {
             const int deepest = way.undoes ? int(row.steps.size()) : 2;
             for (int depth = 1; depth <= deepest; ++depth) {
-                if (IsLeftOut(row, way, depth))
-                    continue;
                 SCOPED_TRACE(row.name + ", " + std::to_string(depth) + " steps in, " + way.name);
                 const PieceRow* piece = way.undoes ? PieceOf(row, depth) : nullptr;
                 const bool redo = way.take == &StepEndsTest::UndoAndRedo;

@@ -452,4 +452,55 @@ TEST_F(StepKeptTest, EscapeInAnOpenListClosesTheList)
     }
 }
 
+// ---- the option bar ----
+
+// Choosing a tool never changes the size of the drawings: a panel wider
+// than the window is cut at the bar's edge instead of widening the window,
+// whichever row came before it.
+TEST_F(StepKeptTest, ChoosingARowKeepsTheViewsSize)
+{
+    const QSize window = frame->size();
+    const int width = view->clientW, height = view->clientH;
+    for (const ToolRow& row : PaletteRows()) {
+        SCOPED_TRACE(row.name);
+        Choose(row);
+        EXPECT_EQ(frame->size(), window);
+        EXPECT_EQ(view->clientW, width);
+        EXPECT_EQ(view->clientH, height);
+    }
+}
+
+// Every box of a panel wider than the bar can still be reached: Tab from
+// box to box brings each into the bar's sight.
+TEST_F(StepKeptTest, TabBringsEachBoxOfACutPanelIntoSight)
+{
+    QWidget* sight = frame->OptionBarHost()->parentWidget();
+    ASSERT_NE(sight, nullptr);
+    int cut = 0;
+    for (const ToolRow& row : PaletteRows()) {
+        Choose(row);
+        QWidget* panel = frame->OperationBox(frame->ShownPanelKind());
+        if (!panel || panel->width() <= sight->width())
+            continue;
+        SCOPED_TRACE(row.name);
+        ++cut;
+        QApplication::setActiveWindow(frame);
+        frame->FocusOperationBox();
+        QApplication::processEvents();
+        int boxes = 0;
+        for (QWidget* box = QApplication::focusWidget(); box && panel->isAncestorOf(box);
+             box = QApplication::focusWidget()) {
+            ASSERT_LT(++boxes, 50);
+            const QRect seen(box->mapTo(sight, QPoint(0, 0)), box->size());
+            EXPECT_TRUE(sight->rect().contains(seen)) << box->metaObject()->className() << " at " << seen.x()
+                                                        << ", bar " << sight->width() << " wide";
+            Press(box, Qt::Key_Tab);
+        }
+        EXPECT_GT(boxes, 1);
+        // The next tool's panel is seen from its start.
+        Escape();
+    }
+    EXPECT_GT(cut, 0) << "no panel is wider than the bar: the window grew";
+}
+
 } // namespace

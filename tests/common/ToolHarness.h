@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -245,10 +246,17 @@ public:
     {
         if (a.size() != b.size())
             return a.width() * a.height() + b.width() * b.height();
+        if (a.format() != b.format())
+            return DifferingPixels(a.convertToFormat(QImage::Format_ARGB32), b.convertToFormat(QImage::Format_ARGB32));
+        // Whole lines first: most of two screens are alike.
+        const qsizetype lineBytes = qsizetype(a.width()) * a.depth() / 8;
         int n = 0;
-        for (int y = 0; y < a.height(); ++y)
+        for (int y = 0; y < a.height(); ++y) {
+            if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(lineBytes)) == 0)
+                continue;
             for (int x = 0; x < a.width(); ++x)
                 n += a.pixel(x, y) != b.pixel(x, y);
+        }
         return n;
     }
 
