@@ -43,6 +43,11 @@ private:
     bool outermost_ = false;
 };
 
+// Told by the program's own dialogs, choosers and message boxes as they
+// close: the window manager takes a closed window's frame off the screen a
+// moment later, and the next busy command waits for that before it paints.
+void windowClosed();
+
 // While the user is asked something (a message box, a dialog, a chooser) in
 // the middle of a busy command, the usual cursor shows.
 class UsualCursor {

@@ -151,6 +151,7 @@ public:
         }
         const UsualCursor asking;
         box.exec();
+        windowClosed();
         QAbstractButton* clicked = box.clickedButton();
         for (size_t i = 0; i < buttons.size(); ++i) {
             if (buttons[i] == clicked) {
@@ -164,7 +165,12 @@ public:
 
     void beep(unsigned) override { QApplication::beep(); }
 
-    int runDialog(QDialog& dialog) override { return dialog.exec(); }
+    int runDialog(QDialog& dialog) override
+    {
+        const int result = dialog.exec();
+        windowClosed();
+        return result;
+    }
 
     FileChoice chooseFile(QWidget* parent, const FileRequest& request, bool save) override
     {
@@ -172,7 +178,9 @@ public:
         prepareFileDialog(dlg, request, save);
         FileChoice choice;
         const UsualCursor asking;
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+        const int answer = dlg.exec();
+        windowClosed();
+        if (answer != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
             return choice;
         }
         choice.ok = true;
