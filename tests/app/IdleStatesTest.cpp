@@ -11,37 +11,105 @@
 #include "model/Settings.h"
 #include "resources/Resource.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPixmapCache>
+#include <QPointer>
+#include <QSet>
 #include <QTimer>
+#include <QWindow>
 
-#include <map>
-#include <string>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-// Counts the timer events the whole program delivers, but those of 'own'.
-class TimerCount : public QObject {
+QString Describe(const QObject* o)
+{
+    QString s = QString::fromLatin1(o->metaObject()->className());
+    if (!o->objectName().isEmpty())
+        s += QStringLiteral(" \"%1\"").arg(o->objectName());
+    if (const QObject* parent = o->parent())
+        s += QStringLiteral(" of ") + QString::fromLatin1(parent->metaObject()->className());
+    return s;
+}
+
+QList<QAbstractEventDispatcher::TimerInfo> TimersOf(QObject* o)
+{
+    return QAbstractEventDispatcher::instance()->registeredTimers(o);
+}
+
+// A timer that goes out by itself once it has fired: the timer of a
+// single-shot call, or a single-shot QTimer.
+bool FiresOnce(const QObject* o)
+{
+    if (const auto* timer = qobject_cast<const QTimer*>(o))
+        return timer->isSingleShot();
+    return qstrcmp(o->metaObject()->className(), "QSingleShotTimer") == 0;
+}
+
+// Every object the program can reach: the application's, the windows' and
+// widgets' trees, and the timers single-shot calls make (the event
+// dispatcher's children).
+QList<QObject*> ReachableObjects()
+{
+    QList<QObject*> found;
+    QSet<QObject*> seen;
+    QList<QObject*> todo{qApp, QAbstractEventDispatcher::instance()};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        todo << w;
+    for (QWindow* w : QGuiApplication::allWindows())
+        todo << w;
+    while (!todo.isEmpty()) {
+        QObject* o = todo.takeLast();
+        if (!o || seen.contains(o))
+            continue;
+        seen.insert(o);
+        found << o;
+        todo << o->children();
+    }
+    return found;
+}
+
+// The timers armed now, each with whom it belongs to.
+struct Armed {
+    QPointer<QObject> owner;
+    int id = 0;
+    int interval = 0;
+    bool once = false;
+};
+std::vector<Armed> ArmedTimers()
+{
+    std::vector<Armed> armed;
+    for (QObject* o : ReachableObjects())
+        for (const auto& t : TimersOf(o))
+            armed.push_back({o, t.timerId, t.interval, FiresOnce(o)});
+    return armed;
+}
+
+bool StillArmed(const Armed& a)
+{
+    if (!a.owner)
+        return false;
+    const auto timers = TimersOf(a.owner);
+    return std::any_of(timers.begin(), timers.end(), [&](const auto& t) { return t.timerId == a.id; });
+}
+
+// Notes the timers that fire while it lives, but those of 'own'.
+class FiredTimers : public QObject {
 public:
-    explicit TimerCount(const QObject* own) : own(own) { qApp->installEventFilter(this); }
-    ~TimerCount() override { qApp->removeEventFilter(this); }
+    explicit FiredTimers(const QObject* own) : own(own) { qApp->installEventFilter(this); }
+    ~FiredTimers() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Timer && watched != own)
-            ++byClass[watched->metaObject()->className()];
+            fired.push_back({watched, static_cast<QTimerEvent*>(event)->timerId(), 0, FiresOnce(watched)});
         return false;
     }
-    std::string Report() const
-    {
-        std::string s;
-        for (const auto& [name, n] : byClass)
-            s += name + " x" + std::to_string(n) + "\n";
-        return s;
-    }
     const QObject* own;
-    std::map<std::string, int> byClass;
+    std::vector<Armed> fired;
 };
 
 class IdleStatesTest : public AppTest {
@@ -72,25 +140,50 @@ protected:
 
 } // namespace
 
+// What is armed is looked at, not a stretch of time: a timer the start
+// armed to fire once is waited for, however late a loaded machine lets it
+// fire; what the program arms while it waits, or arms again once fired, is
+// a timer of the waiting program.
 TEST_F(IdleStatesTest, NoTimerFiresWhileTheProgramWaits)
 {
     StartWithDrawings();
+    // What the windows put off after showing (a layout, say) is done first:
+    // each timer that goes out once fired is waited for, a few rounds of
+    // them (one may arm the next).
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Armed> once;
+        for (const Armed& a : ArmedTimers())
+            if (a.once)
+                once.push_back(a);
+        if (once.empty())
+            break;
+        while (std::any_of(once.begin(), once.end(), StillArmed))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QApplication::processEvents();
+    // Qt's pixmap cache trims itself every half minute while it holds
+    // anything the style painted; that is the toolkit's housekeeping, not a
+    // poll of ours, so the cache is emptied before the watch.
+    QPixmapCache::clear();
+
+    // A while of waiting, during which whatever fires is noted: a timer
+    // still armed after its firing is one that goes on; one gone was armed
+    // before and fired late.
     QEventLoop wait;
     QTimer stop;
     stop.setSingleShot(true);
     QObject::connect(&stop, &QTimer::timeout, &wait, &QEventLoop::quit);
-    // What the windows put off after showing (a layout, say) is done first.
+    FiredTimers watch(&stop);
     stop.start(300);
     wait.exec();
-    // Qt's pixmap cache trims itself every half minute while it holds
-    // anything the style painted; that is the toolkit's housekeeping, not a
-    // poll of ours, so the cache is emptied before the count.
-    QPixmapCache::clear();
-
-    TimerCount count(&stop);
-    stop.start(700);  // more than two beats of any polling worth the name
-    wait.exec();
-    EXPECT_TRUE(count.byClass.empty()) << count.Report();
+    QStringList going;
+    for (const Armed& a : watch.fired)
+        if (StillArmed(a))
+            going << Describe(a.owner) + QStringLiteral(" fired and is armed again");
+    for (const Armed& a : ArmedTimers())
+        if (a.owner && a.owner != &stop)
+            going << Describe(a.owner) + QStringLiteral(" armed, %1 ms").arg(a.interval);
+    EXPECT_TRUE(going.isEmpty()) << going.join(u'\n').toStdString();
 }
 
 TEST_F(IdleStatesTest, StatesFollowAChangedDrawingAndInputLetGo)
