@@ -97,19 +97,35 @@ bool StillArmed(const Armed& a)
     return std::any_of(timers.begin(), timers.end(), [&](const auto& t) { return t.timerId == a.id; });
 }
 
-// Notes the timers that fire while it lives, but those of 'own'.
+// Notes the timers that fire while it lives, but those of 'own', each with
+// whether it was among `before` (armed when the watch began; one of them
+// gone since is another timer, whatever its address and number).
 class FiredTimers : public QObject {
 public:
-    explicit FiredTimers(const QObject* own) : own(own) { qApp->installEventFilter(this); }
+    FiredTimers(const QObject* own, std::vector<Armed> before) : own(own), before(std::move(before))
+    {
+        qApp->installEventFilter(this);
+    }
     ~FiredTimers() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Timer && watched != own)
-            fired.push_back({watched, static_cast<QTimerEvent*>(event)->timerId(), 0, FiresOnce(watched)});
+        if (event->type() != QEvent::Timer || watched == own)
+            return false;
+        const int id = static_cast<QTimerEvent*>(event)->timerId();
+        const bool armedBefore = std::any_of(before.begin(), before.end(), [&](const Armed& a) {
+            return a.owner == watched && a.id == id;
+        });
+        fired.push_back({{watched, id, 0, FiresOnce(watched)}, armedBefore, Describe(watched)});
         return false;
     }
+    struct Fired {
+        Armed timer;
+        bool armedBefore;
+        QString what;  // told as it fires: a single-shot call's timer goes then
+    };
     const QObject* own;
-    std::vector<Armed> fired;
+    const std::vector<Armed> before;
+    std::vector<Fired> fired;
 };
 
 class IdleStatesTest : public AppTest {
@@ -149,17 +165,22 @@ TEST_F(IdleStatesTest, NoTimerFiresWhileTheProgramWaits)
     StartWithDrawings();
     // What the windows put off after showing (a layout, say) is done first:
     // each timer that goes out once fired is waited for, a few rounds of
-    // them (one may arm the next).
-    for (int round = 0; round < 3; ++round) {
+    // them (one may arm the next), for ten seconds at most; what is still
+    // armed then is told below.
+    QTimer wake;  // only wakes the wait at the end of the ten seconds
+    wake.setSingleShot(true);
+    wake.start(10000);
+    for (int round = 0; round < 3 && wake.isActive(); ++round) {
         std::vector<Armed> once;
         for (const Armed& a : ArmedTimers())
             if (a.once)
                 once.push_back(a);
         if (once.empty())
             break;
-        while (std::any_of(once.begin(), once.end(), StillArmed))
+        while (wake.isActive() && std::any_of(once.begin(), once.end(), StillArmed))
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    wake.stop();
     QApplication::processEvents();
     // Qt's pixmap cache trims itself every half minute while it holds
     // anything the style painted; that is the toolkit's housekeeping, not a
@@ -167,19 +188,22 @@ TEST_F(IdleStatesTest, NoTimerFiresWhileTheProgramWaits)
     QPixmapCache::clear();
 
     // A while of waiting, during which whatever fires is noted: a timer
-    // still armed after its firing is one that goes on; one gone was armed
-    // before and fired late.
+    // still armed after its firing is one that goes on; one armed before
+    // the wait and gone fired late; one armed since was armed by the
+    // waiting program.
     QEventLoop wait;
     QTimer stop;
     stop.setSingleShot(true);
     QObject::connect(&stop, &QTimer::timeout, &wait, &QEventLoop::quit);
-    FiredTimers watch(&stop);
+    FiredTimers watch(&stop, ArmedTimers());
     stop.start(300);
     wait.exec();
     QStringList going;
-    for (const Armed& a : watch.fired)
+    for (const auto& [a, armedBefore, what] : watch.fired)
         if (StillArmed(a))
-            going << Describe(a.owner) + QStringLiteral(" fired and is armed again");
+            going << what + QStringLiteral(" fired and is armed again");
+        else if (!armedBefore)
+            going << what + QStringLiteral(" was armed while the program waited, and fired");
     for (const Armed& a : ArmedTimers())
         if (a.owner && a.owner != &stop)
             going << Describe(a.owner) + QStringLiteral(" armed, %1 ms").arg(a.interval);
