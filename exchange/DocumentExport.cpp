@@ -9,6 +9,7 @@
 
 #include "model/Document.h"
 #include "model/Notify.h"
+#include "model/OpenProgress.h"
 #include "model/PaperSizes.h"
 
 #include <array>
@@ -37,7 +38,12 @@ bool ExportDxf(COrvikCadDoc& drawing, const ChosenFile& file)
     }
     dxf.OriginX = drawing.DrawingOrigin[0];
     dxf.OriginY = drawing.DrawingOrigin[1];
+    // A long export shows how far its records have come, as a long open
+    // does; the bar stays full while the file is written.
+    OpenProgress progress;
+    dxf.progress = [&progress](std::size_t done, std::size_t total) { progress.Report(done, total); };
     const bool written = dxf.Write(file, drawing.list.first);
+    progress.Finish();
     if (written && dxf.LeftOutOfRange > 0) ShowMessage(LeftOutOfRangeMessage(dxf.LeftOutOfRange, "ＤＸＦ"));
     drawing.SetModifiedFlag(true);
     return written;
