@@ -104,7 +104,7 @@ public:
     // would pass them over)
     mutable int LeftOutOfRange = 0;
     ImportReport Report;           // reader: what was passed over
-    DxfProgress progress;          // reader and writer: told now and then how far it has come, and once at the end
+    DxfProgress progress;          // reader and writer: told now and then how far it has come, and once at the end (the writer's only call with done == total)
 
     CDxfFile() = default;
 

@@ -538,8 +538,8 @@ void CDxfFile::WriteEntities(std::string& out, const CEntity* first, std::size_t
     // An entity with a point beyond the coordinates a reader holds would be
     // passed over on reading: its records are taken back out here and it is
     // counted instead.
-    for (const CEntity* p = first; p; p = p->next) {
-        if (++done % ProgressRecords == 0 && progress) progress(done, count);
+    for (const CEntity* p = first; p; p = p->next, ++done) {
+        if (done != 0 && done % ProgressRecords == 0 && progress) progress(done, count);
         const CEntity& e = *p;
         if (e.state == EntityState::Deleted) continue;
         if (SelectedOnly && e.state != EntityState::Marked) continue;

@@ -755,6 +755,18 @@ TEST_F(DocumentImportTest, ASlowDxfExportShowsItsProgressAQuickOneNothing)
         EXPECT_EQ(shown.back(), -1);
     }
     EXPECT_TRUE(notifier.messages.empty());
+
+    // A file that cannot be written is told with the bar taken down.
+    MessagesAmongProgress messages(host);
+    SetNotifier(&messages);
+    ProgressDelay slow(0.0);
+    host.progress.clear();
+    fs::create_directories(folder / "dir.dxf");
+    EXPECT_FALSE(ExportDxf(doc, ChosenFileAtUsersWord(folder / "dir.dxf")));
+    SetNotifier(&notifier);
+    ASSERT_GE(host.progress.size(), 3u);
+    EXPECT_EQ(host.progress.back().rfind("message ", 0), 0u);
+    EXPECT_EQ(host.progress[host.progress.size() - 2], "-1");
 }
 
 // A refused file's message never shows under a progress bar.
