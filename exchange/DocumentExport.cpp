@@ -9,6 +9,7 @@
 
 #include "model/Document.h"
 #include "model/Notify.h"
+#include "model/OpenProgress.h"
 #include "model/PaperSizes.h"
 
 #include <array>
@@ -37,6 +38,14 @@ bool ExportDxf(COrvikCadDoc& drawing, const ChosenFile& file)
     }
     dxf.OriginX = drawing.DrawingOrigin[0];
     dxf.OriginY = drawing.DrawingOrigin[1];
+    // A long export shows how far its records have come, as a long open
+    // does; the bar goes once they are all made, before the file is
+    // written and anything told of it.
+    OpenProgress progress;
+    dxf.progress = [&progress](std::size_t done, std::size_t total) {
+        progress.Report(done, total);
+        if (done == total) progress.Finish();
+    };
     const bool written = dxf.Write(file, drawing.list.first);
     if (written && dxf.LeftOutOfRange > 0) ShowMessage(LeftOutOfRangeMessage(dxf.LeftOutOfRange, "ＤＸＦ"));
     drawing.SetModifiedFlag(true);

@@ -104,7 +104,7 @@ public:
     // would pass them over)
     mutable int LeftOutOfRange = 0;
     ImportReport Report;           // reader: what was passed over
-    DxfProgress progress;          // reader: told now and then how far it has come, and once at the end
+    DxfProgress progress;          // reader and writer: told now and then how far it has come, and once at the end (the writer's only call with done == total)
 
     CDxfFile() = default;
 
@@ -137,7 +137,8 @@ public:
     // Writing steps (each appends to out).
     void WriteHeader(std::string& out) const;
     void WriteTables(std::string& out) const;
-    void WriteEntities(std::string& out, const CEntity* first) const;
+    // `count`: the records of the chain, for the progress.
+    void WriteEntities(std::string& out, const CEntity* first, std::size_t count) const;
     // One entity of a kind the format holds (KindAllows::Dxf); the writer
     // of a kind, null for kinds it leaves out.
     using EntityWriter = void (CDxfFile::*)(std::string& out, const CEntity& e) const;

@@ -528,14 +528,18 @@ CDxfFile::EntityWriter CDxfFile::WriterOf(int16_t type)
     return FindByKind(writers, type);
 }
 
-void CDxfFile::WriteEntities(std::string& out, const CEntity* first) const
+void CDxfFile::WriteEntities(std::string& out, const CEntity* first, std::size_t count) const
 {
     Group(out, 0, "SECTION");
     Group(out, 2, "ENTITIES");
+    constexpr std::size_t ProgressRecords = 4096;
+    std::size_t done = 0;
+    if (progress) progress(0, count);
     // An entity with a point beyond the coordinates a reader holds would be
     // passed over on reading: its records are taken back out here and it is
     // counted instead.
-    for (const CEntity* p = first; p; p = p->next) {
+    for (const CEntity* p = first; p; p = p->next, ++done) {
+        if (done != 0 && done % ProgressRecords == 0 && progress) progress(done, count);
         const CEntity& e = *p;
         if (e.state == EntityState::Deleted) continue;
         if (SelectedOnly && e.state != EntityState::Marked) continue;
@@ -556,6 +560,7 @@ void CDxfFile::WriteEntities(std::string& out, const CEntity* first) const
     }
     Group(out, 0, "ENDSEC");
     Group(out, 0, "EOF");
+    if (progress) progress(count, count);
 }
 
 void CDxfFile::WritePoint(std::string& out, const CEntity& e) const
@@ -728,7 +733,7 @@ void CDxfFile::WriteParts(std::string& head, std::string& entities, const CEntit
     std::size_t count = 0;
     for (const CEntity* p = first; p; p = p->next) ++count;
     entities.reserve(entities.size() + 128 * count + 64);
-    WriteEntities(entities, first);
+    WriteEntities(entities, first, count);
     WriteHeader(head);
     WriteTables(head);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// How far the open of a foreign drawing has come, shown in the frame as the
-// native open shows it: nothing for an open quicker than OpenProgressDelay,
-// then percentages rising to 100, and the bar taken down when it is over.
-// An open runs in stages (reading the file, building the drawing), each
-// given its share of the percentages.
+// How far the open of a foreign drawing, or a long export, has come, shown
+// in the frame as the native open shows it: nothing for one quicker than
+// OpenProgressDelay, then percentages rising to 100, and the bar taken down
+// when it is over. An open runs in stages (reading the file, building the
+// drawing), each given its share of the percentages.
 
 #include <chrono>
 #include <cstddef>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using platform::PenStyle;
@@ -172,13 +173,14 @@ void EntityRenderer::Line(GeoPoint from, GeoPoint to)
     const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
     const bool grips = LineShowsGrips(e);
     uint8_t step = DrawsAll;
+    std::optional<platform::Point> mid;  // the midpoint grip's place, when planned
     if (running) {
         if (!grips) {
             RunLine(look, a, b);
             return;
         }
         if (e->type == EntityType::Line)
-            step = NextLineStep(e);
+            step = NextLineStep(e, mid);
         if (step & DrawsLine)
             RunLine(look, a, b);
         // The run goes out before a grip drawn over it; a line none of
@@ -201,7 +203,9 @@ void EntityRenderer::Line(GeoPoint from, GeoPoint to)
             DrawGrip(x1, y1);
         if (step & DrawsSecondGrip)
             DrawGrip(x2, y2);
-        if (step & DrawsMidGrip)
+        if (mid)
+            MidpointGripAt(*mid);
+        else if (step & DrawsMidGrip)
             DrawMidpointGrip(e);
     }
 }

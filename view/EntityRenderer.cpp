@@ -415,7 +415,11 @@ int EntityRenderer::SnapPointOf(const COrvikCadDoc* doc, const CEntity* entity, 
 
 void EntityRenderer::GripSquare(double x, double y, COLORREF fill)
 {
-    const platform::Point p = ToPixel(x, y);
+    GripSquare(ToPixel(x, y), fill);
+}
+
+void EntityRenderer::GripSquare(platform::Point p, COLORREF fill)
+{
     const platform::Pen oldPen = dc.SelectPen(platform::Pen::Make(platform::PenStyle::Solid, 1, 0x000000));
     const platform::Brush oldBrush = dc.SelectBrush(platform::Brush::Solid(fill));
     dc.Rectangle(p.x - 3, p.y - 3, p.x + 3, p.y + 3);
@@ -432,7 +436,12 @@ void EntityRenderer::DrawMidpointGrip(const CEntity* entity)
 {
     double x = 0, y = 0;
     if (SnapPointOf(doc, entity, SnapKind::LineMidpoint, x, y) == 0)
-        GripSquare(x, y, MidpointGripColour);
+        MidpointGripAt(ToPixel(x, y));
+}
+
+void EntityRenderer::MidpointGripAt(platform::Point p)
+{
+    GripSquare(p, MidpointGripColour);
 }
 
 void EntityRenderer::DrawGrips(const CEntity* entity)

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,8 @@ private:
     COLORREF DrawnColour(int state, COLORREF own) const;
     void DrawEllipseSamples(const Look& look, const std::vector<platform::Point>& pts);
     void GripSquare(double x, double y, COLORREF fill);
+    void GripSquare(platform::Point p, COLORREF fill);
+    void MidpointGripAt(platform::Point p);
     // Whether a selected entity shows grips where a line is drawn (a
     // dimension's lines show none).
     static bool LineShowsGrips(const CEntity* e)
@@ -243,8 +246,9 @@ private:
     enum LineStep : uint8_t { DrawsLine = 1, DrawsFirstGrip = 2, DrawsSecondGrip = 4, DrawsMidGrip = 8, DrawsAll = 15 };
     // What is drawn of a selected line the pass meets: all of it, unless
     // DrawPasses plans the grips (from the first such line to the end of
-    // pass 1, when it is met).
-    uint8_t NextLineStep(const CEntity* line);
+    // pass 1, when it is met). A planned midpoint grip comes with its
+    // place on the screen in `mid`.
+    uint8_t NextLineStep(const CEntity* line, std::optional<platform::Point>& mid);
     void PlanGrips(const CEntity* from);
     // The figure of e in a state through the primitives below.
     void DrawKindFigure(const CEntity* e, int state);

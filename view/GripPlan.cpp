@@ -41,8 +41,22 @@ public:
     {
         if (!Inside(x0, y0, x1, y1))
             return false;
+        const int from = x0 + Margin, to = x1 + Margin;
+        if (to - from <= 64) {
+            // A box a word wide or less (a short line's): its bits lie in
+            // one word of a row or two, the same in every row.
+            const int w = from >> 6, shift = from & 63, last = (to - 1) >> 6;
+            const uint64_t low = ~uint64_t(0) << shift;
+            const uint64_t lowMask = last == w ? low & (~uint64_t(0) >> (63 - ((to - 1) & 63))) : low;
+            const uint64_t highMask = last == w ? 0 : ~uint64_t(0) >> (63 - ((to - 1) & 63));
+            const uint64_t* row = bits.data() + static_cast<std::size_t>(y0 + Margin) * words + w;
+            for (int y = y0; y < y1; ++y, row += words)
+                if ((row[0] & lowMask) != lowMask || (highMask && (row[1] & highMask) != highMask))
+                    return false;
+            return true;
+        }
         for (int y = y0; y < y1; ++y)
-            if (!RowCovered(y + Margin, x0 + Margin, x1 + Margin))
+            if (!RowCovered(y + Margin, from, to))
                 return false;
         return true;
     }
@@ -108,12 +122,14 @@ private:
 
 // The passes DrawPasses is drawing on this thread (a paint draws one pair
 // at a time), and the plan of the selected lines still to come in them,
-// the last line's step first.
+// the last line's step first, with the places of the midpoint grips the
+// steps draw, the last first.
 struct PlannedPasses {
     const EntityRenderer* renderer = nullptr;
     const std::vector<CEntity*>* entities = nullptr;
     bool planned = false;
     std::vector<uint8_t> steps;
+    std::vector<platform::Point> mids;
 };
 thread_local PlannedPasses planned;
 
@@ -124,13 +140,13 @@ void EntityRenderer::DrawPasses(const std::vector<CEntity*>& entities)
     // A square left out must be one drawn over later as it was: squares of
     // copied pixels on a raster that shows them, not a page or a metafile.
     const bool plans = !printing && !exporting && !dc.IsPrinting() && dc.GetRop2() == platform::Rop2::CopyPen;
-    const PlannedPasses outer = std::exchange(planned, PlannedPasses{plans ? this : nullptr, &entities, false, {}});
+    const PlannedPasses outer = std::exchange(planned, PlannedPasses{plans ? this : nullptr, &entities, false, {}, {}});
     DrawPass(entities, 0);
     DrawPass(entities, 1);
     planned = outer;
 }
 
-uint8_t EntityRenderer::NextLineStep(const CEntity* line)
+uint8_t EntityRenderer::NextLineStep(const CEntity* line, std::optional<platform::Point>& mid)
 {
     if (planned.renderer != this)
         return DrawsAll;
@@ -142,6 +158,10 @@ uint8_t EntityRenderer::NextLineStep(const CEntity* line)
         return DrawsAll;
     const uint8_t step = planned.steps.back();
     planned.steps.pop_back();
+    if (step & DrawsMidGrip) {
+        mid = planned.mids.back();
+        planned.mids.pop_back();
+    }
     return step;
 }
 
@@ -149,7 +169,9 @@ void EntityRenderer::PlanGrips(const CEntity* from)
 {
     const std::vector<CEntity*>& entities = *planned.entities;
     std::vector<uint8_t>& steps = planned.steps;
+    std::vector<platform::Point>& mids = planned.mids;
     steps.clear();
+    mids.clear();
     // The pass the line is in, and its place there: the plan runs from it
     // to the end of pass 1.
     const int fromPass = InPass(from, 1) ? 1 : 0;
@@ -169,26 +191,32 @@ void EntityRenderer::PlanGrips(const CEntity* from)
             if (SegmentOutsideRect(x1, y1, x2, y2, visibleX0, visibleY0, visibleX1, visibleY1))
                 continue;
             const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
-            double mx = 0, my = 0;
-            const bool hasMid = SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0;
-            const platform::Point m = hasMid ? ToPixel(mx, my) : a;
             // A thin line's pixels lie in the box of its ends (a pixel more
             // for safety); a wide pen's reach further (the screen's width
             // of a look, as LookOf gives it).
             const bool thick = PenOfLineType(e->style / 100).Thick();
-            // Where later squares cover the box of all three squares (and
-            // so the line's box in it), nothing of the line shows: the
-            // common case of a crowded screen, told by one look.
-            if (covered.Covers(std::min({a.x, b.x, m.x}) - 3, std::min({a.y, b.y, m.y}) - 3,
-                               std::max({a.x, b.x, m.x}) + 3, std::max({a.y, b.y, m.y}) + 3)) {
+            // Where later squares cover the box of its ends' squares and a
+            // pixel round it, nothing of the line shows: the common case of
+            // a crowded screen, told by one look. The midpoint lies in the
+            // box of the ends (a nearly level or upright line's is not
+            // their mean: it lies half the line's length from the first end
+            // along the level or upright, short of the second), so its
+            // square, a pixel's rounding off at most, is covered too.
+            if (covered.Covers(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::max(a.x, b.x) + 4,
+                               std::max(a.y, b.y) + 4)) {
                 steps.push_back(thick ? DrawsLine : 0);
                 continue;
             }
+            double mx = 0, my = 0;
+            const bool hasMid = SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0;
+            const platform::Point m = hasMid ? ToPixel(mx, my) : a;
             uint8_t step = 0;
             // The grips go in the order they are drawn, backwards: the
             // midpoint's, the second end's, the first end's.
-            if (hasMid && covered.Cover(m))
+            if (hasMid && covered.Cover(m)) {
                 step |= DrawsMidGrip;
+                mids.push_back(m);
+            }
             if (covered.Cover(b))
                 step |= DrawsSecondGrip;
             if (covered.Cover(a))

@@ -726,6 +726,49 @@ TEST_F(DocumentImportTest, ForeignOpensShowTheirProgressQuickOnesNothing)
     }
 }
 
+// A slow DXF export, the one export that runs seconds on a large drawing,
+// shows how far its records have come as an open does; a quick one shows
+// nothing.
+TEST_F(DocumentImportTest, ASlowDxfExportShowsItsProgressAQuickOneNothing)
+{
+    COrvikCadDoc doc;
+    const int16_t codes[] = {10, 20, 11, 22};
+    for (int i = 0; i < 20000; ++i) {
+        const double values[] = {100.0 + i % 100, 100.0 + i / 100, 110.0 + i % 100, 105.0 + i / 100};
+        ASSERT_EQ(doc.AddEntity(EntityHeader{EntityType::Line, 0, 0, 0, 4}, codes, 0, values), 0);
+    }
+    for (double delay : {1e9, 0.0}) {
+        ProgressDelay slow(delay);
+        host.progress.clear();
+        EXPECT_TRUE(ExportDxf(doc, ChosenFileAtUsersWord(folder / "lines.dxf")));
+        if (delay > 0.0) {
+            EXPECT_TRUE(host.progress.empty());
+            continue;
+        }
+        std::vector<int> shown;
+        for (const std::string& p : host.progress) shown.push_back(std::stoi(p));
+        ASSERT_GE(shown.size(), 4u);
+        EXPECT_EQ(shown.front(), 0);
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end() - 1));
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int p) { return p > 0 && p < 100; }));
+        EXPECT_EQ(shown[shown.size() - 2], 100);
+        EXPECT_EQ(shown.back(), -1);
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // A file that cannot be written is told with the bar taken down.
+    MessagesAmongProgress messages(host);
+    SetNotifier(&messages);
+    ProgressDelay slow(0.0);
+    host.progress.clear();
+    fs::create_directories(folder / "dir.dxf");
+    EXPECT_FALSE(ExportDxf(doc, ChosenFileAtUsersWord(folder / "dir.dxf")));
+    SetNotifier(&notifier);
+    ASSERT_GE(host.progress.size(), 3u);
+    EXPECT_EQ(host.progress.back().rfind("message ", 0), 0u);
+    EXPECT_EQ(host.progress[host.progress.size() - 2], "-1");
+}
+
 // A refused file's message never shows under a progress bar.
 TEST_F(DocumentImportTest, ARefusedOpenTakesItsProgressDownBeforeItsMessage)
 {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace snaptest;
 
@@ -75,6 +78,33 @@ TEST(SnapPointList, NearlyLevelLineHasItsMidpointAtTheFirstPointsHeight)
     ASSERT_EQ(mid.size(), 1u);
     EXPECT_NEAR(mid[0].x, std::sqrt(100.0 + 0.16) / 2.0, 1e-9);
     EXPECT_EQ(mid[0].y, 0.0);
+}
+
+// The screen's paint leaves out a crowded line whose ends' squares later
+// squares cover, midpoint grip and all: that holds as the midpoint lies in
+// the box of the ends, whichever way the line runs and however short.
+TEST(SnapPointList, ALinesMidpointLiesInTheBoxOfItsEnds)
+{
+    const std::vector<std::array<double, 4>> lines = {
+        {0, 0, 10, 0.4}, {10, 0.4, 0, 0}, {1e5, -3e4, 1e5 + 0.2, -3e4 - 0.45},  // nearly level
+        {0, 0, 0.4, 10}, {0.4, 10, 0, 0},                                      // nearly upright
+        {0, 0, 0.3, 0.4}, {0, 0, 0.4, 0.3}, {0, 0, -0.4, -0.4}, {0, 0, 1e-5, 2e-5},  // shorter than the tolerance
+        {0, 0, 0.49999999999, 0.5}, {0, 0, 0.5, 0.49999999999},                      // at a diagonal
+        {12.5, 7, -30, 41}, {-2, 3, 2, -3},                                           // slanting
+    };
+    for (const auto& v : lines) {
+        CEntityList list;
+        CSnapPointList snaps;
+        CEntity* l = AddRegistered(list, snaps, 20, {v[0], v[1], v[2], v[3]});
+        const auto mid = NodesOf(snaps, l, SnapKind::LineMidpoint);
+        ASSERT_EQ(mid.size(), 1u);
+        SCOPED_TRACE(::testing::Message() << v[0] << ' ' << v[1] << ' ' << v[2] << ' ' << v[3]);
+        const double slack = 1e-12 * (1 + std::abs(v[0]) + std::abs(v[1]));
+        EXPECT_GE(mid[0].x, std::min(v[0], v[2]) - slack);
+        EXPECT_LE(mid[0].x, std::max(v[0], v[2]) + slack);
+        EXPECT_GE(mid[0].y, std::min(v[1], v[3]) - slack);
+        EXPECT_LE(mid[0].y, std::max(v[1], v[3]) + slack);
+    }
 }
 
 TEST(SnapPointList, FullTurnArcGetsAxisPoints)
