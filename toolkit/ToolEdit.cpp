@@ -2,9 +2,7 @@
 
 #include "model/Document.h"
 #include "model/Settings.h"
-#include "view/DrawTool.h"
 #include "view/OrvikCadView.h"
-#include "view/ToolList.h"
 
 EntityHeader NewEntityHeader(int16_t type, int16_t subtype, int16_t count, int16_t layer)
 {
@@ -23,10 +21,6 @@ ToolEdit::ToolEdit(COrvikCadView* view) : view_(view)
     if (!doc_)
         return;
     dc_ = view_->GetClientDc();
-    // An inverted magnet marker under a new entity would leave pixels behind
-    // when it is erased later: it goes first (the next mouse move shows it).
-    if (CDrawTool* tool = FindCurrentTool())
-        tool->EraseMagnetMarker(view_);
     draw_ = [this](CEntity* e) { view_->DrawEntity(*dc_, e, EntityState::Normal); };
     door_.emplace(*doc_);
 }

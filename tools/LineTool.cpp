@@ -397,7 +397,6 @@ void CLineTool::DrawEntityIn(COrvikCadView* view, CEntity* entity, int state)
 {
     if (!view || !entity)
         return;
-    EraseMagnetMarker(view);
     auto dc = view->GetClientDc();
     view->DrawEntity(*dc, entity, state);
 }

@@ -183,7 +183,8 @@ public:
     // Draws the entity in a state on the screen. A tool that shows an
     // entity in another state than its own (a pick in its colour) has it
     // remembered: every paint shows it so again until the tool draws it in
-    // its own state, or the step ends.
+    // its own state, or the step ends. This and DrawEntityChain take the
+    // current tool's magnet marker away first.
     void DrawEntity(platform::Dc& dc, CEntity* entity, int state);
     // Whether a paint shows the entities of the layer.
     bool LayerShown(int16_t layer) const;
@@ -465,6 +466,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void LiftMagnetMarker();
     // The drawing point the in-place edit box stands at while it is shown,
     // and the mapping and scroll bars it was placed for.
     struct TextEditPlace {

@@ -5,6 +5,8 @@
 // view's drawers forward to a renderer made for the screen.
 
 #include "view/OrvikCadView.h"
+#include "view/DrawTool.h"
+#include "view/ToolList.h"
 
 #include "model/DimensionMarks.h"
 #include "model/Document.h"
@@ -169,10 +171,20 @@ bool COrvikCadView::LayerShown(int16_t layer) const
     return ::LayerShown(layerState, currentLayer, layer);
 }
 
+void COrvikCadView::LiftMagnetMarker()
+{
+    // The marker is inverted over the screen: an entity drawn over it and
+    // the marker erased afterwards would flip the entity's pixels under its
+    // outline. It goes first; the next mouse move shows it again.
+    if (CDrawTool* tool = FindCurrentTool())
+        tool->EraseMagnetMarker(this);
+}
+
 void COrvikCadView::DrawEntity(platform::Dc& dc, CEntity* entity, int state)
 {
     if (!entity)
         return;
+    LiftMagnetMarker();
     if (state != entity->state)
         stepMarks[entity] = StepMark{entity->slot, entity->serial, state};
     else if (!stepMarks.empty())
@@ -190,6 +202,7 @@ CEntity* COrvikCadView::DrawEntityChain(platform::Dc& dc, CEntity* head)
 {
     if (!head)
         return nullptr;
+    LiftMagnetMarker();
     ComputeVisibleRect();
     platform::PainterDc* screen = SheetMarksScreen(dc);
     if (screen)
