@@ -68,13 +68,35 @@ void BackBuffer::Resize(int width, int height)
     InvalidateAll();
 }
 
-void BackBuffer::Invalidate(const Rect& rect, bool erase)
+namespace {
+
+// Most areas of the invalid region that are painted one by one.
+constexpr int MostAreasApart = 8;
+
+} // namespace
+
+bool BackBuffer::Invalidate(const Rect& rect, bool erase)
 {
     const Rect r = rect.Normalized().Intersected({0, 0, image_.width(), image_.height()});
-    if (r.IsEmpty()) return;
-    invalid_ += QRect(r.left, r.top, r.Width(), r.Height());
+    if (r.IsEmpty()) return false;
+    const QRect area(r.left, r.top, r.Width(), r.Height());
     eraseInvalid_ = eraseInvalid_ || erase;
-    if (widget_) widget_->update(QRect(r.left, r.top, r.Width(), r.Height()));
+    // An area already waiting for its paint adds nothing (a step that clears
+    // a million selected entities asks for each of them).
+    const bool waiting = invalid_.rectCount() == 1 ? invalid_.boundingRect().contains(area)
+                                                  : !invalid_.isEmpty() && QRegion(area).subtracted(invalid_).isEmpty();
+    if (waiting) return false;
+    // Past a few areas a paint draws the rectangle round them (see
+    // PaintedAreas); so is the region kept, and thousands of areas cost no
+    // more to gather than a few.
+    if (invalid_.rectCount() > MostAreasApart) {
+        invalid_ = QRegion(invalid_.boundingRect().united(area));
+        if (widget_) widget_->update(invalid_.boundingRect());
+        return true;
+    }
+    invalid_ += area;
+    if (widget_) widget_->update(area);
+    return true;
 }
 
 void BackBuffer::InvalidateAll(bool erase) { Invalidate({0, 0, image_.width(), image_.height()}, erase); }
@@ -86,9 +108,6 @@ void BackBuffer::MarkAllDrawn()
 }
 
 namespace {
-
-// Most areas of the invalid region that are painted one by one.
-constexpr int MostAreasApart = 8;
 
 // The areas a paint of the region draws: its few rectangles one by one when
 // they cover well less than the rectangle round them (a paint costs what

@@ -79,8 +79,9 @@ public:
     std::unique_ptr<ClientDc> GetClientDc() { return std::make_unique<ClientDc>(*this); }
 
     // Marks an area (device pixels, right and bottom left out) for redrawing
-    // at the next paint.
-    void Invalidate(const Rect& rect, bool erase = true);
+    // at the next paint. False when the area already waited for it, so that
+    // its repaint has been asked for already.
+    bool Invalidate(const Rect& rect, bool erase = true);
     void InvalidateAll(bool erase = true);
     bool HasInvalid() const { return !invalid_.isEmpty(); }
     // The owner has just drawn the whole image itself: nothing waits to be

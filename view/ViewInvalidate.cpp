@@ -56,8 +56,8 @@ void COrvikCadView::InvalidateModelBox(const ModelBox& box)
     LogicalToDevice(x1, y1);
     const platform::Rect r{std::min(x0, x1) - 10, std::min(y0, y1) - 10, std::max(x0, x1) + 10,
                            std::max(y0, y1) + 10};
-    Buffer().Invalidate(r, true);
-    update();
+    if (Buffer().Invalidate(r, true))
+        update();
 }
 
 namespace {

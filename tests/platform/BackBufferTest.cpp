@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -157,6 +158,37 @@ TEST(BackBuffer, AFewAreasFarApartArePaintedOneByOne)
             inPainted += r.Width() * r.Height();
         EXPECT_EQ(red, inPainted);
     }
+}
+
+// Thousands of areas (a million selected entities let go at once) are
+// gathered as the rectangle round them, and an area already waiting adds
+// nothing and says so, so that its repaint is not asked for again.
+TEST(BackBuffer, ManyAreasAreGatheredAsTheRectangleRoundThem)
+{
+    Shown w;
+    w.buffer.Resize(120, 80);
+    std::vector<Rect> clips;
+    w.buffer.SetPaintRoutine([&](Dc& dc, bool) {
+        clips.push_back(dc.GetClipBox());
+        dc.FillRect({0, 0, 120, 80}, Brush::Solid(Rgb(255, 0, 0)));
+    });
+    w.buffer.Validate();
+    clips.clear();
+    int asked = 0;
+    Rect round{120, 80, 0, 0};
+    for (int i = 0; i < 5000; ++i) {
+        const int x = (i * 37) % 100, y = (i * 53) % 60;
+        const Rect r{x + 5, y + 7, x + 9, y + 10};
+        asked += w.buffer.Invalidate(r);
+        round = {std::min(round.left, r.left), std::min(round.top, r.top), std::max(round.right, r.right),
+                 std::max(round.bottom, r.bottom)};
+    }
+    EXPECT_LT(asked, 200);
+    EXPECT_FALSE(w.buffer.Invalidate({50, 40, 52, 42}));
+    w.buffer.Validate();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0], round);
+    EXPECT_TRUE(w.buffer.Invalidate({50, 40, 52, 42}));
 }
 
 TEST(BackBuffer, RepaintNowShowsAtOnce)
