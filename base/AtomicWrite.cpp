@@ -267,6 +267,8 @@ bool AtomicWrite::Write(const void* data, std::size_t size)
     const char* bytes = static_cast<const char*>(data);
     if (size >= SmallPieceBytes) return Flush() && WriteOut(bytes, size);
     if (pending_.size() + size > GatherBytes && !Flush()) return false;
+    // The gathering place is made whole once, not grown a piece at a time.
+    if (pending_.capacity() < GatherBytes) pending_.reserve(GatherBytes);
     pending_.append(bytes, size);
     return true;
 }
