@@ -417,6 +417,15 @@ constexpr OpenList OpenLists[] = {
 // Escape closes the list and nothing else; the second ends the step.
 TEST_F(StepKeptTest, EscapeInAnOpenListClosesTheList)
 {
+    // A window wide enough for every bar's lists to be in sight: a list in
+    // a toolbar's overflow is not one the user can open.
+    struct Widened {
+        QWidget* window;
+        QSize was;
+        ~Widened() { window->resize(was); }
+    } widened{frame, frame->size()};
+    frame->resize(1100, 800);
+    QApplication::processEvents();
     for (const OpenList& list : OpenLists) {
         SCOPED_TRACE(list.name);
         FreshDrawing();
@@ -430,6 +439,7 @@ TEST_F(StepKeptTest, EscapeInAnOpenListClosesTheList)
 
         QComboBox* combo = list.find(*frame);
         ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->isVisible()) << "the list is in sight";
         if (combo->count() == 0)
             combo->addItem(QStringLiteral("10"));
         QApplication::setActiveWindow(frame);
