@@ -11,7 +11,6 @@
 #include <iterator>
 
 std::function<void(int, int)> SyncDrawPalette;
-std::function<const char*(int, int)> DrawCommandPrompt;
 
 namespace {
 

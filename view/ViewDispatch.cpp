@@ -17,7 +17,6 @@
 #include "view/DrawTool.h"
 #include "view/StepExit.h"
 #include "view/ToolList.h"
-#include "view/ToolSelection.h"
 #include "view/ToolState.h"
 
 #include <QCursor>
@@ -337,14 +336,11 @@ void COrvikCadView::OnToolReset()
 {
     if (CDrawTool* tool = FindCurrentTool()) {
         // No marker stays behind, and it goes before the tool draws back
-        // what its step marked, which may lie under it; the prompt is the
-        // one the operation began with.
+        // what its step marked, which may lie under it. The prompt is the
+        // one the tool's own reset writes.
         tool->EraseMagnetMarker(this);
         tool->Reset(this);
         GiveBackStepMarks();
-        if (PaletteShown == 0 && DrawCommandPrompt)
-            if (const char* prompt = DrawCommandPrompt(PaletteCategory, PaletteSubCommand))
-                ShowPrompt(prompt);
     }
 }
 

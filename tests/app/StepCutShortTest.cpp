@@ -136,6 +136,8 @@ void StepCutShortTest::RunTable(int first, int last)
         const QString firstStepPrompt = Prompt();
         const std::map<int16_t, int> firstClickMade = Made(atFirst, States());
         Escape();
+        // What the tool's own reset writes (the chain's is not the row's).
+        const QString resetPrompt = Prompt();
 
         for (int depth = 1; depth <= 2; ++depth) {
             for (const Way& way : ways) {
@@ -192,8 +194,10 @@ void StepCutShortTest::RunTable(int first, int last)
                 if (way.leavesTool) {
                     Choose(row);
                     ASSERT_NE(Palette(), nullptr);
+                    EXPECT_EQ(Prompt(), firstPrompt) << "the tool's first prompt";
+                } else {
+                    EXPECT_EQ(Prompt(), resetPrompt) << "the prompt Escape leaves";
                 }
-                EXPECT_EQ(Prompt(), firstPrompt) << "the tool's first prompt";
 
                 // The next click is the tool's first point: it does what
                 // the first click on the tool does.

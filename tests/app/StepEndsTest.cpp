@@ -21,6 +21,7 @@
 #include "dialogs/PopLayer.h"
 #include "dialogs/SizeInfoDlg.h"
 #include "platform/Controls.h"
+#include "toolkit/ToolEdit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -284,6 +285,23 @@ public:
         Undo(t);
     }
 
+    // The same steps of the drawing taken by the drawing alone, the tool
+    // not told: what an undo with no step under way must leave.
+    static void DrawingUndo(StepEndsTest& t)
+    {
+        // A marker that may stand for a snap point the undo takes goes.
+        if (CDrawTool* tool = FindCurrentTool())
+            tool->EraseMagnetMarker(t.view);
+        const auto repaint = [&t](CEntity* e) { t.view->InvalidateEntity(e); };
+        UndoDrawing(*t.doc, repaint, repaint);
+        QApplication::processEvents();
+    }
+    static void DrawingUndoAndRedo(StepEndsTest& t)
+    {
+        DrawingUndo(t);
+        DrawingUndo(t);
+    }
+
     // 閉じる in the file menu with no other drawing open, then a new drawing.
     static void CloseLastDrawing(StepEndsTest& t)
     {
@@ -430,9 +448,22 @@ void StepEndsTest::RunWays(int first, int last)
                 Seen seen = Run(row, depth, way, false);
                 if (way.undoes && !seen.stepUnderWay) {
                     // No step under way: the undo is the drawing's alone,
-                    // the tool, its prompt and the selection stay.
+                    // the tool, its prompt and the selection stay, as if
+                    // the tool had not been told of it.
                     EXPECT_EQ(seen.prompt, seen.promptBefore);
                     EXPECT_EQ(seen.inputPoints, 0);
+                    const EndWay alone{way.name, way.setup, true,
+                                       redo ? &StepEndsTest::DrawingUndoAndRedo : &StepEndsTest::DrawingUndo};
+                    const Seen expected = Run(row, depth, alone, false);
+                    EXPECT_EQ(seen.values, expected.values) << "the drawing, record by record";
+                    EXPECT_EQ(seen.states, expected.states) << "what is marked";
+                    EXPECT_LE(ToolHarness::DifferingPixels(seen.screen, expected.screen), 0) << "the screen";
+                    EXPECT_EQ(seen.prompt, expected.prompt);
+                    EXPECT_EQ(seen.textBoxOpen, expected.textBoxOpen);
+                    EXPECT_EQ(seen.made, expected.made) << "what the next clicks make";
+                    EXPECT_EQ(seen.gone, expected.gone) << "what the next clicks take";
+                    EXPECT_EQ(seen.inputPointsAfter, expected.inputPointsAfter);
+                    EXPECT_EQ(seen.promptAfter, expected.promptAfter);
                     continue;
                 }
                 if (!piece) {
@@ -575,4 +606,44 @@ TEST_F(StepEndsTest, QuittingEndsTheStep)
     frame->SendCommand(ID_APP_EXIT);
     QApplication::processEvents();
     EXPECT_EQ(InputPointCount, 0);
+}
+
+// A chain ended with Escape, in the drawing or in the palette, starts
+// again with its own prompt, which is not the row's: the row says what is
+// drawn, the chain what its next click begins.
+TEST_F(StepEndsTest, AnEndedChainShowsItsOwnPrompt)
+{
+    struct Case {
+        const char* name;
+        int item, mode;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"連続線", 1, 0, "折れ線を作図します。始端を指示して下さい。"},
+        {"水平垂直連続線", 1, 1, "水平垂直連続線を作図します。開始位置を指示して下さい。"},
+        {"幅付き線", 6, 0, "幅付き線を作図します。始端を指示して下さい。"},
+    };
+    for (const Case& c : cases) {
+        for (int depth = 1; depth <= 2; ++depth) {
+            for (bool inPalette : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(depth) + " steps in" +
+                             (inPalette ? ", Escape in the palette" : ", Escape in the drawing"));
+                TwoDrawings();
+                FreshDrawing();
+                ContinuousLineMode = c.mode;
+                const ToolRow row{2, c.item, PaletteCommandAt(2, c.item)->text, StepsOf(2, c.item)};
+                Choose(row);
+                ASSERT_NE(Palette(), nullptr);
+                Steps(row, depth);
+                ASSERT_NE(InputPointCount, 0);
+                if (inPalette)
+                    PressEscape(Palette()->CommandList());
+                else
+                    PressEscape(view);
+                EXPECT_EQ(InputPointCount, 0);
+                EXPECT_EQ(Prompt(), QString::fromUtf8(c.prompt));
+                Escape();
+            }
+        }
+    }
 }

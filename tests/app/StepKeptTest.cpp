@@ -199,6 +199,9 @@ TEST_F(StepKeptTest, LayerTableEndsOnlyAStepHoldingWhatLeaves)
         LayersAtStart(c.start);
         FreshDrawing();
         Command(c.command);
+        // The prompt the step ended by Escape leaves (the tool's own).
+        Click(OnA);
+        Escape();
         const QString firstPrompt = Prompt();
         Click(OnA);
         Move(Rest);
@@ -430,6 +433,9 @@ TEST_F(StepKeptTest, EscapeInAnOpenListClosesTheList)
         SCOPED_TRACE(list.name);
         FreshDrawing();
         Command(AngleDimCommand);
+        // The prompt the step ended by Escape leaves (the tool's own).
+        Click(OnA);
+        Escape();
         const QString firstPrompt = Prompt();
         Click(OnA);
         Move(Rest);
