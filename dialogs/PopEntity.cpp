@@ -121,6 +121,10 @@ CPopEntity::CPopEntity(QWidget* parent) : CDialog(IDD, parent)
                 palette->FollowMenuSelection(group, item);
         }
     };
+    DrawCommandPrompt = [](int group, int item) -> const char* {
+        const PaletteCommand* command = PaletteCommandAt(group, item);
+        return command ? command->prompt : nullptr;
+    };
 }
 
 CPopEntity::~CPopEntity() = default;

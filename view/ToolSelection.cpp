@@ -11,6 +11,7 @@
 #include <iterator>
 
 std::function<void(int, int)> SyncDrawPalette;
+std::function<const char*(int, int)> DrawCommandPrompt;
 
 namespace {
 

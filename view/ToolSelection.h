@@ -20,3 +20,8 @@ bool DrawCommandPair(unsigned id, int& group, int& item);
 // its category buttons, its command list and the option panel and first
 // prompt of the operation. Installed by the palette; empty without one.
 extern std::function<void(int group, int item)> SyncDrawPalette;
+
+// The first prompt of the pair (group, item), the one the palette shows
+// when the operation is chosen; null for a pair without one. Installed by
+// the palette's commands; empty without them.
+extern std::function<const char*(int group, int item)> DrawCommandPrompt;

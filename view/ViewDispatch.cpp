@@ -17,6 +17,7 @@
 #include "view/DrawTool.h"
 #include "view/StepExit.h"
 #include "view/ToolList.h"
+#include "view/ToolSelection.h"
 #include "view/ToolState.h"
 
 #include <QCursor>
@@ -336,9 +337,14 @@ void COrvikCadView::OnToolReset()
 {
     if (CDrawTool* tool = FindCurrentTool()) {
         // No marker stays behind, and it goes before the tool draws back
-        // what its step marked, which may lie under it. The prompt is the
-        // one the tool's own reset writes.
+        // what its step marked, which may lie under it. A step given up
+        // leaves the prompt the operation began with, unless the tool's own
+        // reset writes one of its own (a chain starts again with its kind's
+        // words); with no step under way the prompt stays as it is.
         tool->EraseMagnetMarker(this);
+        if (tool->StepUnderWay() && PaletteShown == 0 && DrawCommandPrompt)
+            if (const char* prompt = DrawCommandPrompt(PaletteCategory, PaletteSubCommand))
+                ShowPrompt(prompt);
         tool->Reset(this);
         GiveBackStepMarks();
     }

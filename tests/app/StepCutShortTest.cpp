@@ -9,6 +9,8 @@
 // itself; a command added to the view's table of ways out needs a way here.
 
 #include "StepHarness.h"
+#include "view/DrawTool.h"
+#include "view/ToolList.h"
 
 namespace {
 
@@ -157,6 +159,8 @@ void StepCutShortTest::RunTable(int first, int last)
                 const std::vector<int16_t> states = States();
                 const QString prompt = Prompt();
                 const QImage screen = Screen();
+                const CDrawTool* tool = ToolList.Find(CurrentToolId);
+                const bool underWay = tool && tool->StepUnderWay();
 
                 take(way, row);
 
@@ -195,8 +199,10 @@ void StepCutShortTest::RunTable(int first, int last)
                     Choose(row);
                     ASSERT_NE(Palette(), nullptr);
                     EXPECT_EQ(Prompt(), firstPrompt) << "the tool's first prompt";
-                } else {
+                } else if (underWay) {
                     EXPECT_EQ(Prompt(), resetPrompt) << "the prompt Escape leaves";
+                } else {
+                    EXPECT_EQ(Prompt(), prompt) << "with no step under way the prompt stays";
                 }
 
                 // The next click is the tool's first point: it does what
