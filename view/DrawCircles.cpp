@@ -111,63 +111,110 @@ void EntityRenderer::DrawEllipticArc(const CEntity* e, int state)
 
 namespace {
 
-// How far a device value lies from the nearest whole number: a value nearer
-// to it than this truncates alike. 0 for one too large to tell, or not a
-// number.
-double RoomInPixel(double v)
+// A device value truncated as the mapping truncates it, and how far the
+// value lies from the nearest whole number: a value nearer to it than that
+// truncates alike (0 for one past the mapping's limit, or not a number).
+struct DeviceValue {
+    int whole;
+    double room;
+};
+
+[[gnu::always_inline]] inline DeviceValue SplitDevice(double v)
 {
     if (!(std::fabs(v) < ViewMapping::DeviceLimit))
-        return 0;
-    const double g = std::fabs(v - static_cast<double>(static_cast<long long>(v)));
-    return std::min(g, 1 - g);
+        return {ViewMapping::TruncDevice(v), 0.0};
+    const int whole = static_cast<int>(v);
+    const double g = std::fabs(v - whole);
+    return {whole, std::min(g, 1 - g)};
+}
+
+// The cosine and sine of 0, 1, 2, ... steps of the ellipse parameter, up to
+// a turn.
+const EllipseTurn& TurnBySteps()
+{
+    struct Table {
+        std::vector<double> cos, sin;
+        EllipseTurn turn;
+        Table()
+        {
+            for (int i = 0; i * EllipseSampleStep <= 2 * Pi + EllipseSampleStep; ++i) {
+                cos.push_back(std::cos(i * EllipseSampleStep));
+                sin.push_back(std::sin(i * EllipseSampleStep));
+            }
+            turn = {cos.size(), cos.data(), sin.data()};
+        }
+    };
+    static const Table table;
+    return table.turn;
 }
 
 } // namespace
 
 bool EntityRenderer::EllipsePixels(const FigureEllipse& f, bool dropRepeats, std::vector<platform::Point>& out) const
 {
-    out.clear();
     const FigureEllipse::Tilt tilt = f.TiltOf();
-    // The device value of a model coordinate before it is truncated, as
-    // XToDevice and YToDevice work it out.
-    const auto device = [this](double v) { return mapZoom * v / mapScale + 0.5; };
-    const auto pixel = [this](double vx, double vy) {
-        return platform::Point{ViewMapping::TruncDevice(vx) - scrollX, clientH + scrollY - ViewMapping::TruncDevice(vy)};
+    // A sample's device values (before they are truncated) as XToDevice and
+    // YToDevice work them out from the point At gives.
+    const auto plain = [&](double c, double s, double& vx, double& vy) {
+        const GeoPoint p = f.At(c, s, tilt);
+        vx = mapZoom * p.x / mapScale + 0.5;
+        vy = mapZoom * p.y / mapScale + 0.5;
     };
-    const auto add = [&](platform::Point p) {
-        if (!dropRepeats || out.empty() || p != out.back())
-            out.push_back(p);
-    };
+    // The same as a sum of three terms each: within `rounding` of them.
+    const double k = mapZoom / mapScale;
+    const double x0 = k * f.centre.x + 0.5, xc = k * f.a * tilt.cos, xs = -k * f.b * tilt.sin;
+    const double y0 = k * f.centre.y + 0.5, yc = k * f.a * tilt.sin, ys = k * f.b * tilt.cos;
 
     // Bounds in device pixels: how far the rounding of a point and of the
     // mapping may carry a device value off its real value, and how far a
     // sample can move along the outline from one step to the next.
-    const double pixelsPerUnit = std::fabs(mapZoom / mapScale);
+    const double pixelsPerUnit = std::fabs(k);
     const double reach = std::fabs(f.a) + std::fabs(f.b);
     const double extent = std::max(std::fabs(f.centre.x), std::fabs(f.centre.y)) + reach;
     const double rounding = (pixelsPerUnit * extent + 1) * 1e-14;
     const double stride = pixelsPerUnit * reach * EllipseSampleStep * (1 + 1e-9);
-    // How many samples after one at (vx, vy), worked out within `slack`,
-    // are sure to land on its pixel: those need not be worked out at all.
-    const auto samePixelAfter = [&](double vx, double vy, double slack) -> std::size_t {
-        if (!dropRepeats)
+    // Sums of finite terms: else every sample is worked out the plain way.
+    const bool sums = std::isfinite(x0 + xc + xs + y0 + yc + ys) && std::isfinite(rounding) && rounding < 0.01;
+    // Samples sure to land on the pixel of the one before need not be
+    // worked out at all, where a step moves less than half a pixel.
+    const bool skips = dropRepeats && stride < 0.5;
+    const double perStride = (1 - 1e-9) / stride;
+
+    // Adds the sample at (vx, vy), worked out within `slack`; gives how
+    // many samples after it are sure to land on its pixel.
+    out.clear();
+    const auto add = [&](DeviceValue x, DeviceValue y, double slack) -> std::size_t {
+        const platform::Point p{x.whole - scrollX, clientH + scrollY - y.whole};
+        if (!dropRepeats || out.empty() || !(p == out.back()))
+            out.push_back(p);
+        if (!skips)
             return 0;
-        const double room = std::min(RoomInPixel(vx), RoomInPixel(vy)) - 2 * rounding - slack;
-        if (!(room > 0))
-            return 0;
-        const double n = room / stride;
-        return n < 1e6 ? static_cast<std::size_t>(n) : 1000000;
+        const double room = std::min(x.room, y.room) - 2 * rounding - slack;
+        return room > stride ? static_cast<std::size_t>(room * perStride) : 0;
+    };
+    // Whether a device value worked out within `slack` of the plain one
+    // may truncate otherwise (past the mapping's limit both truncate to the
+    // limit).
+    const auto unsure = [](DeviceValue d, double v, double slack) {
+        return d.room <= slack && std::fabs(v) < ViewMapping::DeviceLimit + 1;
     };
     std::size_t samples = 0;
 
     if (f.whole) {
         const EllipseTurn& turn = WholeEllipseTurn();
         samples = turn.count;
-        for (std::size_t k = 0; k < turn.count;) {
-            const GeoPoint p = f.At(turn.cos[k], turn.sin[k], tilt);
-            const double vx = device(p.x), vy = device(p.y);
-            add(pixel(vx, vy));
-            k += 1 + samePixelAfter(vx, vy, 0);
+        const double slack = 2 * rounding;
+        for (std::size_t i = 0; i < turn.count; ++i) {
+            const double c = turn.cos[i], s = turn.sin[i];
+            double vx = x0 + xc * c + xs * s, vy = y0 + yc * c + ys * s;
+            DeviceValue dx = SplitDevice(vx), dy = SplitDevice(vy);
+            const bool summed = sums && !unsure(dx, vx, slack) && !unsure(dy, vy, slack);
+            if (!summed) {
+                plain(c, s, vx, vy);
+                dx = SplitDevice(vx);
+                dy = SplitDevice(vy);
+            }
+            i += add(dx, dy, summed ? slack : 0);
         }
     } else {
         const double tS = f.Parameter(f.startDeg);
@@ -177,47 +224,45 @@ bool EntityRenderer::EllipsePixels(const FigureEllipse& f, bool dropRepeats, std
         if (tE < tS)
             tE += 2 * Pi;
         // The next sample's cosine and sine come from turning the last
-        // one's on by the step; over at most a turn of steps from a sample
-        // worked out in full they stay within 1e-12 of the real ones. A
-        // device value that near a whole number is worked out in full.
-        const double turned = pixelsPerUnit * reach * 1e-11 + 2 * rounding;
-        const bool turns = std::isfinite(turned) && turned < 0.25;
-        const double stepCos = std::cos(EllipseSampleStep), stepSin = std::sin(EllipseSampleStep);
+        // one's on by the steps to it (TurnBySteps); over at most a turn of
+        // steps from a sample worked out in full they stay within 1e-12 of
+        // the real ones. A value that near a whole number is worked out in
+        // full.
+        const double slack = pixelsPerUnit * reach * 1e-11 + 2 * rounding;
+        const bool turns = sums && std::isfinite(slack) && slack < 0.25;
+        const EllipseTurn& by = TurnBySteps();
         double c = 0, s = 0;
-        bool turnedOn = false;  // c, s are turned on from the sample before
+        bool turnedOn = false;  // c, s are turned on from a sample before
         std::size_t skip = 0;
         for (double t = tS; t <= tE; t += EllipseSampleStep) {
             ++samples;
             if (skip > 0) {
                 --skip;
-                turnedOn = false;
                 continue;
             }
-            bool whole = !turnedOn || !turns;
-            if (whole) {
+            bool summed = turnedOn && turns;
+            double vx = 0, vy = 0;
+            DeviceValue dx{}, dy{};
+            if (summed) {
+                vx = x0 + xc * c + xs * s;
+                vy = y0 + yc * c + ys * s;
+                dx = SplitDevice(vx);
+                dy = SplitDevice(vy);
+                summed = !unsure(dx, vx, slack) && !unsure(dy, vy, slack);
+            }
+            if (!summed) {
                 c = std::cos(t);
                 s = std::sin(t);
+                plain(c, s, vx, vy);
+                dx = SplitDevice(vx);
+                dy = SplitDevice(vy);
             }
-            GeoPoint p = f.At(c, s, tilt);
-            double vx = device(p.x), vy = device(p.y);
-            // Past the mapping's limit both truncate to the limit.
-            const auto near = [&](double v) {
-                return std::fabs(v) < ViewMapping::DeviceLimit + 1 && RoomInPixel(v) <= turned;
-            };
-            if (!whole && (near(vx) || near(vy))) {
-                whole = true;
-                c = std::cos(t);
-                s = std::sin(t);
-                p = f.At(c, s, tilt);
-                vx = device(p.x);
-                vy = device(p.y);
-            }
-            add(pixel(vx, vy));
-            skip = samePixelAfter(vx, vy, whole ? 0 : turned);
-            turnedOn = skip == 0;
+            skip = add(dx, dy, summed ? slack : 0);
+            const std::size_t steps = skip + 1;
+            turnedOn = steps < by.count;
             if (turnedOn) {
-                const double next = c * stepCos - s * stepSin;
-                s = s * stepCos + c * stepSin;
+                const double next = c * by.cos[steps] - s * by.sin[steps];
+                s = s * by.cos[steps] + c * by.sin[steps];
                 c = next;
             }
         }
