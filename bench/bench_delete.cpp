@@ -26,6 +26,8 @@
 // the same drawing: Repaint, one whole repaint with nothing selected, and
 // RepaintSelected, the same with every line selected, grips and all (the
 // 100,000 across y = 0 cross the sheet's frame).
+// FullRedrawOneKind: a whole redraw of 10,000 small or big arcs, circles,
+// ellipses or elliptic arcs.
 // The tenth-size rows are for counting instructions under a profiler.
 #include "BenchScene.h"
 #include "GuiBenchMain.h"
@@ -46,6 +48,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -313,6 +316,55 @@ void FullRedraw(benchmark::State& state) { Redraw(state, LinesScene(state), true
 void MoveOutlineKinds(benchmark::State& state) { MovePointer(state, KindsScene(state), false); }
 void MoveOutlineKindsStart(benchmark::State& state) { StartPointer(state, KindsScene(state), false); }
 void FullRedrawKinds(benchmark::State& state) { Redraw(state, KindsScene(state), false); }
+// 10,000 entities of one kind scattered over the sheet, each 5 to 30 in
+// radius or semi-axis (about a pixel at 1:100 on the whole sheet) or 500 to
+// 3,000 (tens of pixels), with tilts and ends anywhere: a whole redraw,
+// nothing selected. An ellipse should cost about what an arc or a circle of
+// its size costs.
+Scene& OneKindScene(int16_t type, bool big)
+{
+    return bench::Cached(std::tuple{std::string("one kind"), type, big}, [type, big](Scene& s) {
+        std::mt19937 rng(13);
+        std::uniform_real_distribution<double> px(0, bench::ModelW), py(0, bench::ModelH), turn(0, 360);
+        std::uniform_real_distribution<double> len(big ? 500 : 5, big ? 3000 : 30), ratio(0.3, 1);
+        CEntityList& list = s.doc->list;
+        for (int i = 0; i < 10000; ++i) {
+            const double x = px(rng), y = py(rng), a = len(rng), b = a * ratio(rng), tilt = turn(rng);
+            const double from = turn(rng), to = turn(rng);
+            std::vector<double> v;
+            int16_t subtype = 0;
+            if (type == EntityType::Circle) {
+                v = {x, y, a};
+            } else if (type == EntityType::Arc) {
+                v = {x, y, a, from, to};
+                subtype = 1;
+            } else if (type == EntityType::Ellipse) {
+                v = {x, y, a, b, tilt};
+            } else {
+                v = {x, y, a, b, tilt, from, to};
+            }
+            std::vector<int16_t> codes = CodesOf(type);
+            codes.resize(v.size(), 0);
+            list.AddEntity({type, subtype, 0, 0, static_cast<int16_t>(v.size())}, codes.data(), 0, v.data());
+        }
+        s.Open();
+    });
+}
+
+void FullRedrawOneKind(benchmark::State& state, int16_t type, bool big)
+{
+    Scene& s = OneKindScene(type, big);
+    for (auto _ : state)
+        s.view->RedrawNow();
+}
+BENCHMARK_CAPTURE(FullRedrawOneKind, SmallArcs, EntityType::Arc, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullRedrawOneKind, SmallEllipses, EntityType::Ellipse, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullRedrawOneKind, SmallEllipticArcs, EntityType::EllipticArc, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullRedrawOneKind, BigCircles, EntityType::Circle, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullRedrawOneKind, BigEllipses, EntityType::Ellipse, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullRedrawOneKind, BigEllipticArcs, EntityType::EllipticArc, true)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(MoveOutline)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MoveOutlineStart)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FullRedraw)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -86,8 +86,9 @@ public:
     }
     void Ellipse(const FigureEllipse& f) override
     {
+        const FigureEllipse::Tilt tilt = f.TiltOf();
         for (double t = 0.0; t <= 2 * Pi; t += 0.05) {
-            const GeoPoint p = f.At(t);
+            const GeoPoint p = f.At(t, tilt);
             box.Add(p.x, p.y);
         }
     }
@@ -306,10 +307,19 @@ public:
             if (t2 < t1)
                 t2 += 2 * Pi;
         }
+        const FigureEllipse::Tilt tilt = f.TiltOf();
         std::vector<platform::Point> pts;
-        for (double t = t1; t <= t2; t += 0.01) {
-            const GeoPoint p = f.At(t);
-            pts.push_back(pane.ToPane(p.x, p.y));
+        if (f.whole) {
+            const EllipseTurn& turn = WholeEllipseTurn();
+            for (std::size_t k = 0; k < turn.count; ++k) {
+                const GeoPoint p = f.At(turn.cos[k], turn.sin[k], tilt);
+                pts.push_back(pane.ToPane(p.x, p.y));
+            }
+        } else {
+            for (double t = t1; t <= t2; t += EllipseSampleStep) {
+                const GeoPoint p = f.At(t, tilt);
+                pts.push_back(pane.ToPane(p.x, p.y));
+            }
         }
         PenScope pen(dc, EntityPen(*e));
         dc.Polyline(pts);

@@ -314,8 +314,9 @@ public:
             to = f.Parameter(f.endDeg);
             if (to <= from) to += 2.0 * std::numbers::pi;
         }
+        const FigureEllipse::Tilt tilt = f.TiltOf();
         auto at = [&](double t, float& x, float& y) {
-            const GeoPoint p = f.At(t);
+            const GeoPoint p = f.At(t, tilt);
             x = hpgl.PlotX(p.x);
             y = hpgl.PlotY(p.y);
         };

@@ -13,6 +13,7 @@
 #include "model/Entity.h"
 #include "model/GeometryTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -40,9 +41,37 @@ struct FigureEllipse {
     // The ellipse's own parameter of a direction from its centre, in
     // [0, 2π); not a number when the axes are.
     double Parameter(double directionDeg) const;
+    // The tilt's cosine and sine: worked out once for the many points of
+    // one outline.
+    struct Tilt {
+        double cos = 1.0, sin = 0.0;
+    };
+    Tilt TiltOf() const;
     // The point at parameter t.
-    GeoPoint At(double t) const;
+    GeoPoint At(double t) const { return At(t, TiltOf()); }
+    GeoPoint At(double t, Tilt tilt) const;
+    // The point whose parameter has the cosine c and the sine s: the same
+    // number as At gives for that parameter.
+    GeoPoint At(double c, double s, Tilt tilt) const
+    {
+        return {centre.x + a * c * tilt.cos - b * s * tilt.sin, centre.y + a * c * tilt.sin + b * s * tilt.cos};
+    }
 };
+
+// Ellipses are drawn through samples of their parameter: from the start
+// (0 for a whole ellipse) on by this step, as a running sum, while within
+// the end (2π for a whole ellipse).
+inline constexpr double EllipseSampleStep = 0.01;
+
+// The samples of a whole ellipse, always the same parameters: their count
+// (629), and the cosine and sine of each, worked out once so that a point
+// costs no more than its arithmetic.
+struct EllipseTurn {
+    std::size_t count = 0;
+    const double* cos = nullptr;
+    const double* sin = nullptr;
+};
+const EllipseTurn& WholeEllipseTurn();
 
 // A text: standing on anchor, height and character width as stored, turned
 // by angleDeg.

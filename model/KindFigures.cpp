@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -175,11 +176,33 @@ double FigureEllipse::Parameter(double directionDeg) const
     return t;
 }
 
-GeoPoint FigureEllipse::At(double t) const
+FigureEllipse::Tilt FigureEllipse::TiltOf() const
 {
     const double phi = tiltDeg * DegToRad;
-    const double c = std::cos(t), s = std::sin(t), cp = std::cos(phi), sp = std::sin(phi);
-    return {centre.x + a * c * cp - b * s * sp, centre.y + a * c * sp + b * s * cp};
+    return {std::cos(phi), std::sin(phi)};
+}
+
+GeoPoint FigureEllipse::At(double t, Tilt tilt) const
+{
+    return At(std::cos(t), std::sin(t), tilt);
+}
+
+const EllipseTurn& WholeEllipseTurn()
+{
+    struct Table {
+        std::vector<double> cos, sin;
+        EllipseTurn turn;
+        Table()
+        {
+            for (double t = 0; t <= 2 * Pi; t += EllipseSampleStep) {
+                cos.push_back(std::cos(t));
+                sin.push_back(std::sin(t));
+            }
+            turn = {cos.size(), cos.data(), sin.data()};
+        }
+    };
+    static const Table table;
+    return table.turn;
 }
 
 void LineFigure(const CEntity& e, FigureSink& sink)

@@ -327,6 +327,12 @@ void Dc::LineSegments(const std::vector<Point>& ends)
     }
 }
 
+void Dc::LinesTo(std::span<const Point> points)
+{
+    for (const Point& p : points)
+        LineTo(p.x, p.y);
+}
+
 Size Dc::GetTextExtent(const QString& text) const
 {
     // A fixed-pitch estimate: half-width characters take the average width,

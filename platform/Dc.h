@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <span>
 #include <vector>
 
 class QImage;
@@ -289,6 +290,9 @@ public:
     // pen starts its pattern afresh on each), the current position left at
     // the last end. An odd last point is ignored.
     virtual void LineSegments(const std::vector<Point>& ends);
+    // A LineTo to each point in turn, drawn as those calls would draw them
+    // (a dashed pen's pattern runs on from one line to the next).
+    virtual void LinesTo(std::span<const Point> points);
     virtual void Polyline(const std::vector<Point>& points) = 0;
     virtual void PolylineTo(const std::vector<Point>& points) = 0;
     virtual void Polygon(const std::vector<Point>& points) = 0;

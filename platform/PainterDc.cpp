@@ -664,6 +664,33 @@ void PainterDc::LineSegments(const std::vector<Point>& ends)
     state_.currentPos = ends[n - 1];
 }
 
+void PainterDc::LinesTo(std::span<const Point> points)
+{
+    if (points.empty() || InPath() || !CosmeticRaster() || state_.pen.style == PenStyle::Null) {
+        Dc::LinesTo(points);
+        return;
+    }
+    // One raster and one touched box for the whole run; the pattern's phase
+    // runs on as LineTo carries it.
+    ImageRaster raster = MakeRaster();
+    const DashPattern dashes = CosmeticDashes(state_.pen.style);
+    const std::uint32_t rgb = ToPixel(state_.pen.color);
+    const Rop2 rop = state_.rop2;
+    const std::int64_t gap = GapColor();
+    Point from = LPtoDP(state_.currentPos);
+    Point lo = from, hi = from;
+    for (const Point& p : points) {
+        const Point to = LPtoDP(p);
+        lo = {std::min(lo.x, to.x), std::min(lo.y, to.y)};
+        hi = {std::max(hi.x, to.x), std::max(hi.y, to.y)};
+        if (dashes.count && linePhase_.remaining <= 0) linePhase_.Reset(dashes);
+        raster.Line(from, to, rgb, rop, dashes, linePhase_, gap);
+        from = to;
+    }
+    Touch({lo.x, lo.y, hi.x, hi.y});
+    state_.currentPos = points.back();
+}
+
 void PainterDc::Polyline(const std::vector<Point>& points)
 {
     if (points.empty()) return;

@@ -119,8 +119,7 @@ void EntityRenderer::ScreenPolyline(const std::vector<platform::Point>& pts)
     });
     if (near) {
         dc.MoveTo(pts[0].x, pts[0].y);
-        for (std::size_t i = 1; i < pts.size(); ++i)
-            dc.LineTo(pts[i].x, pts[i].y);
+        dc.LinesTo(std::span<const platform::Point>(pts).subspan(1));
         return;
     }
     // Far pixels (a deep zoom): each piece is cut to a square around the

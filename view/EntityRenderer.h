@@ -230,6 +230,12 @@ private:
     // under it stands out.
     COLORREF DrawnColour(int state, COLORREF own) const;
     void DrawEllipseSamples(const Look& look, const std::vector<platform::Point>& pts);
+    // The pixels of an ellipse's samples (EllipseSampleStep), the ones
+    // ToPixel gives for the points At gives. With dropRepeats a sample on
+    // the pixel of the one before is left out (an outline all on one pixel
+    // keeps it twice), and samples sure to land there are not worked out.
+    // False for an arc whose ends have no parameter.
+    bool EllipsePixels(const FigureEllipse& f, bool dropRepeats, std::vector<platform::Point>& out) const;
     void GripSquare(double x, double y, COLORREF fill);
     void GripSquare(platform::Point p, COLORREF fill);
     void MidpointGripAt(platform::Point p);
@@ -326,5 +332,6 @@ private:
     // leader text too small to show draws no leader).
     bool leaderTextShows = false;
     CDashPainter runDashes;
+    std::vector<platform::Point> ellipsePixels;  // the ellipse being drawn
     int overfullHatches = 0;
 };
