@@ -311,7 +311,8 @@ public:
     // than its own is drawn in its own, and none is remembered any more.
     void GiveBackStepMarks();
     // True when the step holds an entity on one of the layers: one the tool
-    // drew in another state than its own (a pick), or one whose own state
+    // drew in another state than its own (a pick), one the tool keeps for
+    // its next click (CDrawTool::HeldForNextClick), or one whose own state
     // is a selection or mark (StepExit.cpp).
     bool StepHoldsEntityOn(const std::array<bool, MaxLayers>& layers) const;
     // After a scroll or a zoom in the middle of a step, before the client is
