@@ -331,6 +331,10 @@ public:
     void HideTextEdit();
     // The box where its drawing point lies now, when it is shown.
     void TextEditFollowsMapping();
+    // The keys go back to the box, to its caret or selection as they are
+    // now, once the window that has them (a palette, the layer list, a
+    // menu) is done with them; nothing when the box is gone by then.
+    void TextEditTakesKeysBack();
     // Numeric input (ViewNumericInput.cpp): the Space key opens it in the
     // steps that offer it; the context command in any step; the scale
     // factor for the transform tool.

@@ -322,6 +322,49 @@ TEST_F(HeldLayerTest, LayerLeavingEndsAChainHoldingItsSideLines)
     }
 }
 
+// ---- another layer row: the keys go back to the box ----
+
+// 任意文字 with 「HEL」 typed, a row of the layer list chosen (the keys are
+// in the list then): what is typed next joins the text in the box.
+TEST_F(StepKeptTest, AnotherLayerRowGivesTheKeysBackToTheBox)
+{
+    Command(TextCommand);
+    Click(Rest);
+    ASSERT_EQ(TextBoxOpen, 1);
+    const auto type = [](QWidget* w, const QString& s) {
+        ASSERT_NE(w, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, s);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, s);
+        QApplication::sendEvent(w, &release);
+    };
+    QApplication::setActiveWindow(frame);
+    view->textEdit->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    for (const char* letter : {"H", "E", "L"})
+        type(QApplication::focusWidget(), QString::fromLatin1(letter));
+    ASSERT_EQ(view->textEdit->text(), QStringLiteral("HEL"));
+
+    QListWidget* rows = Layers()->LayerList();
+    QApplication::setActiveWindow(Layers());
+    rows->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), rows) << "the keys are in the layer list";
+    ChooseLayerRow(3);
+    ASSERT_EQ(CurrentLayer, 3);
+    ASSERT_EQ(TextBoxOpen, 1);
+    EXPECT_EQ(QApplication::focusWidget(), view->textEdit) << "the keys go to the box";
+
+    for (const char* letter : {"L", "O"})
+        type(QApplication::focusWidget(), QString::fromLatin1(letter));
+    EXPECT_EQ(view->textEdit->text(), QStringLiteral("HELLO"));
+    Command(ID_ENTER_KEY);
+    const std::vector<const CEntity*> texts = OfType(EntityType::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text.str(), "HELLO");
+    EXPECT_EQ(texts[0]->layer, 3);
+}
+
 // ---- the text box and the mapping ----
 
 class TextBoxMappingTest;
