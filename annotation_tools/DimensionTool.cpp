@@ -218,6 +218,17 @@ void CDimensionTool::CancelCommon(COrvikCadView*)
     OperationRestarted = 1;
 }
 
+std::vector<const CEntity*> CDimensionTool::HeldForNextClick(const COrvikCadView* view) const
+{
+    // The circle or arc measured, the elements of a region taken so far.
+    std::vector<const CEntity*> held;
+    if (!StepUnderWay())
+        return held;
+    ListHeld(view, {&picked, 1}, held);
+    ListHeld(view, elements, held);
+    return held;
+}
+
 void CDimensionTool::Reset(COrvikCadView* view)
 {
     // As a right click, to the end: a chain whose points are taken does

@@ -49,6 +49,7 @@ public:
     void OnMouseMove(COrvikCadView* view, unsigned flags, platform::Point* point) override;
     void OnRButtonDown(COrvikCadView* view, unsigned flags, platform::Point* point) override;
     void Reset(COrvikCadView* view) override;
+    std::vector<const CEntity*> HeldForNextClick(const COrvikCadView* view) const override;
     // Placing a chain's dimension line is a step too.
     bool StepUnderWay() const override { return CDrawTool::StepUnderWay() || placingDimLine != 0; }
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;

@@ -78,6 +78,15 @@ void CHatchiTool::Reset(COrvikCadView* view)
     OnRButtonDown(view, 0, nullptr);
 }
 
+std::vector<const CEntity*> CHatchiTool::HeldForNextClick(const COrvikCadView* view) const
+{
+    // The boundary's elements picked so far, which the next pick joins.
+    std::vector<const CEntity*> held;
+    const std::size_t taken = InputPointCount > 0 ? std::min<std::size_t>(InputPointCount, MaxElements) : 0;
+    ListHeld(view, std::span<const HeldEntity>(BoundaryElements).first(taken), held);
+    return held;
+}
+
 void CHatchiTool::PickHatchBoundary(COrvikCadView* view, platform::Point point)
 {
     PickBoundary(view, point, false);

@@ -22,6 +22,7 @@ public:
     // The cancel command and a change of tool drop the elements held, as
     // the right button does.
     void Reset(COrvikCadView* view) override;
+    std::vector<const CEntity*> HeldForNextClick(const COrvikCadView* view) const override;
 
     void PickHatchBoundary(COrvikCadView* view, platform::Point point);
     void PickFillBoundary(COrvikCadView* view, platform::Point point);

@@ -82,6 +82,15 @@ void CCornerTool::Reset(COrvikCadView* view)
         InputPointCount = 0;
 }
 
+std::vector<const CEntity*> CCornerTool::HeldForNextClick(const COrvikCadView* view) const
+{
+    // The lines picked so far: the corner trims them.
+    std::vector<const CEntity*> held;
+    if (InputPointCount > 0)
+        ListHeld(view, m_pickedLines, held);
+    return held;
+}
+
 void CCornerTool::Restart(COrvikCadView* view)
 {
     if (CEntity* first = m_pickedLines[0].Get(view->GetDrawing()); first && first->state == EntityState::Highlighted)

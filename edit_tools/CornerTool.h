@@ -25,6 +25,7 @@ public:
     void OnRButtonDown(COrvikCadView* view, unsigned flags, platform::Point* point) override;
     // A cancel from the view ends a pending pick as the right button does.
     void Reset(COrvikCadView* view) override;
+    std::vector<const CEntity*> HeldForNextClick(const COrvikCadView* view) const override;
 
     // One line pick; the second one finds the corner and builds the chamfer
     // or fillet of the mode. False when the pick did not complete a corner.

@@ -158,6 +158,15 @@ void CExpansionTool::Reset(COrvikCadView* view)
     picked.Clear();
 }
 
+std::vector<const CEntity*> CExpansionTool::HeldForNextClick(const COrvikCadView* view) const
+{
+    // The element the next click cuts, stretches or joins.
+    std::vector<const CEntity*> held;
+    if (InputPointCount > 0)
+        ListHeld(view, {&picked, 1}, held);
+    return held;
+}
+
 void CExpansionTool::RedrawToolFigures(COrvikCadView* view, platform::Dc& dc)
 {
     if (!view)

@@ -57,6 +57,22 @@ bool CDrawTool::StepUnderWay() const
     return InputPointCount > 0 || SelectionArmed != 0 || TextBoxOpen != 0 || ButtonDownPending != 0;
 }
 
+std::vector<const CEntity*> CDrawTool::HeldForNextClick(const COrvikCadView*) const
+{
+    return {};
+}
+
+void CDrawTool::ListHeld(const COrvikCadView* view, std::span<const HeldEntity> held,
+                         std::vector<const CEntity*>& out)
+{
+    const COrvikCadDoc* doc = view ? view->GetDrawing() : nullptr;
+    if (!doc)
+        return;
+    for (const HeldEntity& h : held)
+        if (const CEntity* e = h.Get(doc))
+            out.push_back(e);
+}
+
 void CDrawTool::GoOnFrom(COrvikCadView*, double, double) {}
 
 void CDrawTool::Undo(COrvikCadView* view)

@@ -401,6 +401,32 @@ void CLineTool::DrawEntityIn(COrvikCadView* view, CEntity* entity, int state)
     view->DrawEntity(*dc, entity, state);
 }
 
+std::vector<const CEntity*> CLineTool::HeldForNextClick(const COrvikCadView* view) const
+{
+    std::vector<const CEntity*> held;
+    if (InputPointCount == 0)
+        return held;
+    switch (ToolSubMode) {
+    case LineToolMode::WithWidth:
+        // The last side lines: the next segment moves their ends onto its
+        // corners.
+        if (workFlag != 0)
+            ListHeld(view, pickedEntities, held);
+        break;
+    case LineToolMode::Perpendicular:
+    case LineToolMode::Parallel:
+        ListHeld(view, {&refHeld_, 1}, held);
+        break;
+    case LineToolMode::CentreLine:
+    case LineToolMode::Tangent:
+        ListHeld(view, pickedEntities, held);
+        break;
+    default:
+        break;
+    }
+    return held;
+}
+
 CEntity* CLineTool::HeldReference(COrvikCadView* view) const
 {
     return view ? refHeld_.Get(view->GetDrawing()) : nullptr;

@@ -61,6 +61,7 @@ public:
     void ErasePreview(COrvikCadView* view) override;
     void RedrawToolFigures(COrvikCadView* view, platform::Dc& dc) override;
     NumericInputOffer NumericInputAt(int step) const override;
+    std::vector<const CEntity*> HeldForNextClick(const COrvikCadView* view) const override;
     void GoOnFrom(COrvikCadView* view, double x, double y) override;
 
     // ---- click handlers, one per sub-mode and option ----

@@ -159,6 +159,15 @@ void CPointTool::Reset(COrvikCadView* view)
     OnRButtonDown(view, 0, nullptr);
 }
 
+std::vector<const CEntity*> CPointTool::HeldForNextClick(const COrvikCadView* view) const
+{
+    // The first element of an intersection or of a distance along it.
+    std::vector<const CEntity*> held;
+    if (InputPointCount > 0)
+        ListHeld(view, {&firstEntity, 1}, held);
+    return held;
+}
+
 // ---- helpers ----
 
 void CPointTool::AddPoint(COrvikCadView* view, double x, double y)

@@ -38,6 +38,7 @@ public:
     void OnMouseMove(COrvikCadView* view, unsigned flags, platform::Point* point) override;
     void OnRButtonDown(COrvikCadView* view, unsigned flags, platform::Point* point) override;
     void Reset(COrvikCadView* view) override;
+    std::vector<const CEntity*> HeldForNextClick(const COrvikCadView* view) const override;
 
     // ---- one click of each sub-mode ----
     void AddFreePoint(COrvikCadView* view, platform::Point point);

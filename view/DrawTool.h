@@ -31,6 +31,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class COrvikCadView;
@@ -144,6 +145,13 @@ public:
     // entities marked for it, a text being typed, or the button held for a
     // window or a drag. A selection alone is no step.
     virtual bool StepUnderWay() const;
+    // The entities of the view's drawing that the running step keeps to
+    // change or to build on at its next click: its picks, a chain's last
+    // pieces whose ends the next piece moves. A new layer table ends the
+    // step when one of them leaves the screen (StepExit.cpp), as it ends a
+    // step whose marks do. The base keeps none; no step under way keeps
+    // none.
+    virtual std::vector<const CEntity*> HeldForNextClick(const COrvikCadView* view) const;
     // True while the next undo or redo of the view's drawing moves exactly
     // the running step's own piece.
     bool UndoMovesStepPiece(const COrvikCadView* view) const;
@@ -299,6 +307,10 @@ protected:
     void KeepStepPiece(COrvikCadView* view, const CEntity* piece, double fromX, double fromY, double toX,
                        double toY);
     void ForgetStepPiece() { stepPiece_ = {}; }
+    // Appends to out the entities of held that are still in the view's
+    // drawing (HeldForNextClick of a tool that holds them).
+    static void ListHeld(const COrvikCadView* view, std::span<const HeldEntity> held,
+                         std::vector<const CEntity*>& out);
     // The chain goes on from the model point (x, y): its figures are laid
     // out from there. Only tools that keep pieces are called.
     virtual void GoOnFrom(COrvikCadView* view, double x, double y);

@@ -63,12 +63,9 @@ EntityRenderer::~EntityRenderer()
 
 bool EntityRenderer::InPass(const CEntity* e, int pass) const
 {
-    const auto layer = static_cast<uint16_t>(e->layer);
-    if (layer > 127)
-        return false;
-    if (pass == 0)
-        return layer != currentLayer && (layerState[layer] == 1 || layerState[layer] == 2);
-    return layer == currentLayer;
+    // The layers shown, the other layers first and the current one over them.
+    const bool current = static_cast<uint16_t>(e->layer) == currentLayer;
+    return LayerShown(settings, e->layer) && current == (pass == 1);
 }
 
 void EntityRenderer::DrawPass(const std::vector<CEntity*>& entities, int pass)
@@ -104,6 +101,10 @@ void EntityRenderer::DrawEntity(CEntity* entity, int state)
             DrawGrid(entity);
         return;
     }
+    // What a paint leaves out, a tool's drawing or erasing leaves out too:
+    // an entity of a layer out of sight never comes on the screen.
+    if (!LayerShown(settings, entity->layer))
+        return;
     Dispatch(entity, state);
 }
 

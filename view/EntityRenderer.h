@@ -112,7 +112,8 @@ public:
     // out (GripPlan.cpp), which spares most of the drawing where the grips
     // of many short lines crowd together.
     void DrawPasses(const std::vector<CEntity*>& entities);
-    // One entity in a state (the grid record draws the grid).
+    // One entity in a state (the grid record draws the grid), when its
+    // layer shows (LayerShown, as in a pass).
     void DrawEntity(CEntity* entity, int state);
     // A header and its members as drawn normally, when its layer shows.
     CEntity* DrawChain(CEntity* head);

@@ -311,7 +311,8 @@ public:
     // than its own is drawn in its own, and none is remembered any more.
     void GiveBackStepMarks();
     // True when the step holds an entity on one of the layers: one the tool
-    // drew in another state than its own (a pick), or one whose own state
+    // drew in another state than its own (a pick), one the tool keeps for
+    // its next click (CDrawTool::HeldForNextClick), or one whose own state
     // is a selection or mark (StepExit.cpp).
     bool StepHoldsEntityOn(const std::array<bool, MaxLayers>& layers) const;
     // After a scroll or a zoom in the middle of a step, before the client is
@@ -330,6 +331,10 @@ public:
     void HideTextEdit();
     // The box where its drawing point lies now, when it is shown.
     void TextEditFollowsMapping();
+    // The keys go back to the box, to its caret or selection as they are
+    // now, once the window that has them (a palette, the layer list, a
+    // menu) is done with them; nothing when the box is gone by then.
+    void TextEditTakesKeysBack();
     // Numeric input (ViewNumericInput.cpp): the Space key opens it in the
     // steps that offer it; the context command in any step; the scale
     // factor for the transform tool.

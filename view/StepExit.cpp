@@ -128,6 +128,12 @@ bool COrvikCadView::StepHoldsEntityOn(const std::array<bool, MaxLayers>& layers)
     for (const auto& [entity, mark] : stepMarks)
         if (doc->list.Holds(entity, mark.slot, mark.serial) && on(entity))
             return true;
+    // Held: what the tool keeps to change or build on at its next click,
+    // shown in no other state (a chain's last pieces).
+    if (const CDrawTool* tool = FindCurrentTool())
+        for (const CEntity* e : tool->HeldForNextClick(this))
+            if (on(e))
+                return true;
     // Marked: selected, marked for a command, a tool's temporary mark.
     for (const CEntity* e = doc->list.first; e; e = e->next)
         if (e->state != EntityState::Normal && e->state != EntityState::Deleted && on(e))

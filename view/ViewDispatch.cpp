@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -444,6 +445,27 @@ void COrvikCadView::HideTextEdit()
     textEdit->setGeometry(0, 0, 0, 0);
     textEdit->setEnabled(false);
     update();
+}
+
+void COrvikCadView::TextEditTakesKeysBack()
+{
+    if (!textEdit || !textEdit->isEnabled())
+        return;
+    // A new option panel passes the focus along its chain, through the
+    // box, which selects the whole text: the caret comes back as it was.
+    const int caret = textEdit->cursorPosition();
+    const int from = textEdit->selectionStart();
+    const int length = textEdit->selectionLength();
+    QTimer::singleShot(0, textEdit, [box = textEdit, caret, from, length] {
+        if (!box->isEnabled())
+            return;
+        box->activateWindow();
+        box->setFocus(Qt::OtherFocusReason);
+        if (from >= 0)
+            box->setSelection(from, length);
+        else
+            box->setCursorPosition(caret);
+    });
 }
 
 void COrvikCadView::TextEditFollowsMapping()

@@ -16,7 +16,6 @@
 #include "view/ToolState.h"
 
 #include <QLineEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -200,9 +199,13 @@ void COrvikCadView::OnUpdateLayers()
     const int current = std::clamp<int>(CurrentLayer, 0, count - 1);
     // The step under way goes on (the next entity goes on the layer now
     // current) unless what it holds leaves the screen (StepExit.cpp); its
-    // marks go back while the layer is still shown, before the repaint.
+    // marks go back while the layer is still shown, before the repaint. A
+    // text being typed goes on with the keys back in its box, once the
+    // layer list is done with them.
     if (StepExitOfLayers(*this, LayerStates, current) == StepExit::Ends)
         OnToolReset();
+    else if (TextBoxOpen)
+        TextEditTakesKeysBack();
     doc->layerCount = static_cast<int16_t>(count);
     doc->currentLayer = static_cast<int16_t>(current);
     currentLayer = static_cast<uint16_t>(current);
@@ -348,23 +351,9 @@ void COrvikCadView::OnCancelInput()
             TextBoxOpen = 0;
         } else {
             // Another row of the text category keeps the box and what is
-            // typed in it: the keys go back there, to the caret as it was
-            // left, once the palette or the menu that chose the row is done
-            // with them (a new option panel passes the focus along the
-            // chain, through the box, which selects the whole text).
-            const int caret = textEdit->cursorPosition();
-            const int from = textEdit->selectionStart();
-            const int length = textEdit->selectionLength();
-            QTimer::singleShot(0, textEdit, [box = textEdit, caret, from, length] {
-                if (!box->isEnabled())
-                    return;
-                box->activateWindow();
-                box->setFocus(Qt::OtherFocusReason);
-                if (from >= 0)
-                    box->setSelection(from, length);
-                else
-                    box->setCursorPosition(caret);
-            });
+            // typed in it: the keys go back there once the palette or the
+            // menu that chose the row is done with them.
+            TextEditTakesKeysBack();
         }
     }
     COrvikCadDoc* doc = GetDrawing();

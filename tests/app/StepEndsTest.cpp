@@ -227,10 +227,12 @@ public:
             Steps(row, standing->standing);
         } else {
             Steps(row, depth);
-            // Layers out of sight end only a step that holds an entity.
-            std::array<bool, MaxLayers> everyLayer;
-            everyLayer.fill(true);
-            if (escapeFirst && (way.take != &StepEndsTest::HideLayers || view->StepHoldsEntityOn(everyLayer))) {
+            // Layers out of sight end only a step that holds an entity on
+            // one of them: every layer but the current one.
+            std::array<bool, MaxLayers> hidden;
+            hidden.fill(true);
+            hidden[view->currentLayer] = false;
+            if (escapeFirst && (way.take != &StepEndsTest::HideLayers || view->StepHoldsEntityOn(hidden))) {
                 // What the step still makes at its end (a curve ended by
                 // Escape) takes the pen chosen before it.
                 if (way.take == &StepEndsTest::EscapeAfterPenList)

@@ -233,6 +233,141 @@ TEST_F(StepKeptTest, LayerTableEndsOnlyAStepHoldingWhatLeaves)
     }
 }
 
+// 幅付き線 two clicks in on layer 0, every layer in its own colours: the
+// chain keeps its last side lines, whose ends the next click moves onto its
+// corners. Layer 0 hidden or put into its off-colour from the layer list's
+// menu, then another row chosen: the chain ends as Escape ends it, and the
+// next click starts a new one; no side line of the layer out of sight
+// comes on the screen.
+struct HeldLayerChange {
+    const char* name;
+    unsigned command;  // the layer list's menu on the current layer
+};
+constexpr HeldLayerChange HeldLayerChanges[] = {
+    {"＿ 表示しない", ID_LAYER_HIDDEN},
+    {"□ オフカラー表示", ID_LAYER_OFFCOLOR},
+};
+
+// What a run of the chain leaves: after the layer row, and after the click
+// that follows it.
+struct ChainSeen {
+    std::vector<std::vector<double>> values, valuesAfter;
+    std::vector<int16_t> states;
+    QImage screen, screenAfter;
+    QString prompt, promptAfter;
+    int inputPoints = 0, inputPointsAfter = 0;
+    bool afterIsFresh = false;
+};
+
+class HeldLayerTest : public StepKeptTest {
+protected:
+    static constexpr At ChainStart{-2, 1.2}, ChainCorner{0, 2.4}, ChainNext{-1.5, -1};
+
+    ChainSeen RunChain(const HeldLayerChange& c, bool escapeFirst)
+    {
+        LayersAtStart(2);
+        Layers();
+        FreshDrawing();
+        DoubleLineLeftGap = DoubleLineRightGap = static_cast<float>(unit * 0.4);
+        DoubleLineCentre = 0;
+        DoubleLineMode = 0;
+        for (const ToolRow& row : PaletteRows())
+            if (row.group == 2 && row.item == 6)
+                Choose(row);
+        EXPECT_EQ(ToolSubMode, 6) << "幅付き線";
+        const std::size_t lines = OfType(EntityType::Line).size();
+        Click(ChainStart);
+        Click(ChainCorner);
+        Move(Rest);
+        EXPECT_EQ(InputPointCount, 1);
+        EXPECT_EQ(OfType(EntityType::Line).size(), lines + 2) << "a side line either side, on layer 0";
+        if (escapeFirst)
+            Escape();
+
+        Command(c.command);
+        ChooseLayerRow(1);
+        ChainSeen seen;
+        seen.values = Values();
+        seen.states = States();
+        seen.screen = Screen();
+        seen.prompt = Prompt();
+        seen.inputPoints = InputPointCount;
+
+        Click(ChainNext);
+        Move(Rest);
+        seen.valuesAfter = Values();
+        seen.screenAfter = Screen();
+        seen.promptAfter = Prompt();
+        seen.inputPointsAfter = InputPointCount;
+        seen.afterIsFresh = seen.screenAfter == Fresh(true);
+        Escape();
+        return seen;
+    }
+};
+
+TEST_F(HeldLayerTest, LayerLeavingEndsAChainHoldingItsSideLines)
+{
+    for (const HeldLayerChange& c : HeldLayerChanges) {
+        SCOPED_TRACE(c.name);
+        const ChainSeen seen = RunChain(c, false);
+        const ChainSeen expected = RunChain(c, true);
+        EXPECT_EQ(seen.inputPoints, 0) << "the chain ends";
+        EXPECT_EQ(seen.inputPoints, expected.inputPoints);
+        EXPECT_EQ(seen.prompt, expected.prompt);
+        EXPECT_EQ(seen.values, expected.values) << "the drawing, record by record";
+        EXPECT_EQ(seen.states, expected.states);
+        EXPECT_LE(ToolHarness::DifferingPixels(seen.screen, expected.screen), 0) << "the screen";
+        EXPECT_EQ(seen.valuesAfter, expected.valuesAfter) << "the next click moves no side line";
+        EXPECT_EQ(seen.inputPointsAfter, expected.inputPointsAfter) << "it starts a chain";
+        EXPECT_EQ(seen.promptAfter, expected.promptAfter);
+        EXPECT_LE(ToolHarness::DifferingPixels(seen.screenAfter, expected.screenAfter), 0);
+        EXPECT_TRUE(seen.afterIsFresh) << "the screen shows what a paint shows";
+    }
+}
+
+// ---- another layer row: the keys go back to the box ----
+
+// 任意文字 with 「HEL」 typed, a row of the layer list chosen (the keys are
+// in the list then): what is typed next joins the text in the box.
+TEST_F(StepKeptTest, AnotherLayerRowGivesTheKeysBackToTheBox)
+{
+    Command(TextCommand);
+    Click(Rest);
+    ASSERT_EQ(TextBoxOpen, 1);
+    const auto type = [](QWidget* w, const QString& s) {
+        ASSERT_NE(w, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, s);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, s);
+        QApplication::sendEvent(w, &release);
+    };
+    QApplication::setActiveWindow(frame);
+    view->textEdit->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    for (const char* letter : {"H", "E", "L"})
+        type(QApplication::focusWidget(), QString::fromLatin1(letter));
+    ASSERT_EQ(view->textEdit->text(), QStringLiteral("HEL"));
+
+    QListWidget* rows = Layers()->LayerList();
+    QApplication::setActiveWindow(Layers());
+    rows->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), rows) << "the keys are in the layer list";
+    ChooseLayerRow(3);
+    ASSERT_EQ(CurrentLayer, 3);
+    ASSERT_EQ(TextBoxOpen, 1);
+    EXPECT_EQ(QApplication::focusWidget(), view->textEdit) << "the keys go to the box";
+
+    for (const char* letter : {"L", "O"})
+        type(QApplication::focusWidget(), QString::fromLatin1(letter));
+    EXPECT_EQ(view->textEdit->text(), QStringLiteral("HELLO"));
+    Command(ID_ENTER_KEY);
+    const std::vector<const CEntity*> texts = OfType(EntityType::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text.str(), "HELLO");
+    EXPECT_EQ(texts[0]->layer, 3);
+}
+
 // ---- the text box and the mapping ----
 
 class TextBoxMappingTest;

@@ -320,11 +320,77 @@ TEST_F(ViewTest, LayersAreFilteredAndTheCurrentLayerAlwaysShows)
     img = Paint();
     EXPECT_TRUE(Is(img, 50, 170, Red));
 
-    // A single entity is drawn whatever its layer.
+    // A single entity is drawn as a pass draws it: layer 200 never.
     platform::PainterDc dc(img);
     view->DrawEntity(dc, doc->list.last, 0);
     dc.Flush();
-    EXPECT_TRUE(Is(img, 50, 130, Red));
+    EXPECT_FALSE(Is(img, 50, 130, Red));
+}
+
+// A tool draws a single entity (DrawEntity) or a head with its members
+// (DrawEntityChain) as a paint shows it: in its layer's look, and not at
+// all on a layer the paint leaves out, in any state, erasing included.
+TEST_F(ViewTest, SingleEntitiesAreDrawnOnlyWhereAPaintShowsTheirLayer)
+{
+    struct Case {
+        const char* name;
+        uint16_t current;
+        char state;  // of layer 3, the entity's
+        int16_t layer = 3;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"hidden", 0, 0, 3, false},
+        {"off-colour", 0, 1, 3, true},
+        {"own colours", 0, 2, 3, true},
+        {"hidden, but current", 3, 0, 3, true},
+        {"beyond the layer table", 0, 2, 200, false},
+    };
+    Map();
+    CEntity* line = Add(EntityType::Line, {10, 50, 190, 50}, 0, 0, Red, 0, {10, 20, 11, 22});
+    CEntity* head = Add(EntityType::GroupHeader, {0, 0, 1, 0}, 0, 0, Black, 0, {10, 20, 10, 20});
+    CEntity* member = Add(EntityType::Line, {10, 120, 190, 120}, 0, 0, Blue, 0, {10, 20, 11, 22});
+    member->owner = head;
+    Paint();  // the view takes the drawing's colours
+    const auto onLayer = [&](int16_t layer) {
+        for (CEntity* e : {line, head, member})
+            e->layer = layer;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->currentLayer = c.current;
+        view->layerState.fill(2);
+        view->layerState[3] = c.state;
+        // The view without the entities (a layer no paint shows), and with.
+        onLayer(200);
+        const QImage without = Paint();
+        onLayer(c.layer);
+        const QImage painted = Paint();
+        EXPECT_EQ(painted != without, c.shows) << "the paint";
+
+        QImage drawn = without.copy();
+        {
+            platform::PainterDc dc(drawn);
+            view->DrawEntity(dc, line, EntityState::Normal);
+            view->DrawEntityChain(dc, head);
+            dc.Flush();
+        }
+        EXPECT_EQ(drawn, painted) << "drawn as the paint shows it";
+
+        // A pick's colour and an erasing show only where the layer shows.
+        for (const int state : {int(EntityState::Highlighted), int(EntityState::Deleted)}) {
+            QImage marked(view->clientW, view->clientH, QImage::Format_RGB32);
+            marked.fill(Qt::green);
+            {
+                platform::PainterDc dc(marked);
+                view->DrawEntity(dc, line, state);
+                dc.Flush();
+            }
+            QImage untouched(view->clientW, view->clientH, QImage::Format_RGB32);
+            untouched.fill(Qt::green);
+            EXPECT_EQ(marked != untouched, c.shows) << "state " << state;
+        }
+    }
 }
 
 TEST_F(ViewTest, CurrentLayerIsPaintedOverTheOthers)
