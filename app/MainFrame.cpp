@@ -4,6 +4,7 @@
 #include "platform/Dialog.h"
 #include "view/Document.h"
 #include "app/OperateMsgBox.h"
+#include "app/OptionBar.h"
 #include "app/OrvikCadApp.h"
 #include "dialogs/PopLayer.h"
 #include "view/RecentFileList.h"
@@ -33,7 +34,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,9 +43,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -124,32 +123,6 @@ void CBitmapClient::resizeEvent(QResizeEvent* event)
     viewport()->update();
 }
 
-namespace {
-
-// The option bar's window on the panel shown: it asks for no width of its
-// own and takes the bar's, whatever the panel's width. A box of the panel
-// that takes the keys (Tab, a click, the panel's first box given the
-// caret) slides into sight.
-class OptionSight : public QScrollArea {
-public:
-    explicit OptionSight(QWidget* parent) : QScrollArea(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWidgetResizable(true);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && widget() && widget()->isAncestorOf(now))
-                ensureWidgetVisible(now, 4, 0);
-        });
-    }
-    QSize sizeHint() const override { return {0, height()}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // CMainFrame
 
@@ -159,9 +132,15 @@ CMainFrame::CMainFrame()
     SetFrameHost(this);
     setWindowTitle(QString::fromStdString(LoadStringResource(IDR_MAINFRAME)));
     setWindowIcon(QIcon(QStringLiteral(":/orvik/pictures/app_icon.png")));
-    m_wndClient = new CBitmapClient(this);
+    // The drawings, with the option bar above them once it is made.
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_wndClient = new CBitmapClient(centre);
     m_wndClient->setObjectName(QStringLiteral("mdiClient"));
-    setCentralWidget(m_wndClient);
+    column->addWidget(m_wndClient);
+    setCentralWidget(centre);
     // Closing the active drawing brings back the one used before it.
     m_wndClient->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(m_wndClient, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
@@ -265,23 +244,14 @@ bool CMainFrame::OnCreate()
     connect(gridDlg->PitchCombo()->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { FocusActiveView(Qt::OtherFocusReason); });
 
-    // The option bar, on a row of its own below the toolbars.
-    addToolBarBreak(Qt::TopToolBarArea);
-    m_wndOptionBar = new QToolBar(QStringLiteral("オプション"), this);
-    m_wndOptionBar->setObjectName(QStringLiteral("optionBar"));
-    // The bar shows the panel through a window of its own width: a panel
-    // wider than the main window is cut at its edge instead of widening it
-    // (and the drawings in it), and a box beyond the edge slides into sight
-    // when Tab reaches it.
-    m_pOptionView = new OptionSight(m_wndOptionBar);
-    m_pOptionHost = new QWidget;
-    platform::setControlId(m_pOptionHost, IDD_OPTIONBAR);
-    auto* hostLayout = new QHBoxLayout(m_pOptionHost);
-    hostLayout->setContentsMargins(2, 0, 2, 0);
-    m_pOptionView->setWidget(m_pOptionHost);
+    // The option bar, on a row of its own right above the drawings, between
+    // the toolbars docked at the sides: not a toolbar, so it is never moved,
+    // floated or given a row with one. A panel wider than the window is cut
+    // at the bar's edge instead of widening it (and the drawings in it).
+    m_wndOptionBar = new COptionBar;
+    platform::setControlId(m_wndOptionBar->Host(), IDD_OPTIONBAR);
     FitOptionBarToPanels();
-    m_wndOptionBar->addWidget(m_pOptionView);
-    addToolBar(Qt::TopToolBarArea, m_wndOptionBar);
+    static_cast<QBoxLayout*>(centralWidget()->layout())->insertWidget(0, m_wndOptionBar);
 
     SwitchMenus();
 
@@ -787,14 +757,13 @@ void CMainFrame::FitOptionBarToPanels()
     int tallest = 26;
     if (panelFactory) {
         for (int kind = 1; kind <= kPanelKinds; ++kind) {
-            if (QWidget* panel = panelFactory(kind, m_pOptionHost)) {
+            if (QWidget* panel = panelFactory(kind, m_wndOptionBar->Host())) {
                 tallest = std::max(tallest, panel->sizeHint().height());
                 delete panel;
             }
         }
     }
-    m_pOptionHost->setFixedHeight(tallest);
-    m_pOptionView->setFixedHeight(tallest);
+    m_wndOptionBar->SetBarHeight(tallest);
 }
 
 int CMainFrame::SetOperationBox(int kind)
@@ -803,10 +772,9 @@ int CMainFrame::SetOperationBox(int kind)
         return 0;
     }
     if (kind >= 1 && kind <= kPanelKinds && panelFactory) {
-        QWidget* panel = panelFactory(kind, m_pOptionHost);
+        QWidget* panel = panelFactory(kind, m_wndOptionBar->Host());
         if (panel) {
-            panel->setParent(m_pOptionHost);
-            m_pOptionHost->layout()->addWidget(panel);
+            m_wndOptionBar->AddPanel(panel);
             panel->show();
             if (auto* dlg = qobject_cast<CDialog*>(panel)) {
                 dlg->UpdateData(false);
@@ -825,15 +793,22 @@ int CMainFrame::SetOperationBox(int kind)
     }
     m_nShownKind = kind;
     // A new panel is seen from its start.
-    m_pOptionView->horizontalScrollBar()->setValue(0);
+    m_wndOptionBar->ShowFromStart();
     return 1;
+}
+
+QWidget* CMainFrame::OptionBarHost() const
+{
+    return m_wndOptionBar ? m_wndOptionBar->Host() : nullptr;
 }
 
 void CMainFrame::FocusOperationBox()
 {
     if (QWidget* panel = OperationBox(m_nShownKind)) {
         panel->setFocus();
-        if (QWidget* first = panel->nextInFocusChain(); first && panel->isAncestorOf(first)) {
+        // The caret goes to the first box that takes keys, not to the text
+        // naming it.
+        if (QWidget* first = NextTabStop(this, panel, true); first && panel->isAncestorOf(first)) {
             first->setFocus();
         }
     }

@@ -27,13 +27,13 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QProgressBar;
-class QScrollArea;
 class QTimer;
 class CGrigBarDlg;
 class CSizeInfoDlg;
 class CPopLayer;
 class COperateMsgBar;
 class COperateMsgBox;
+class COptionBar;
 struct MenuItem;
 
 // The client area: grey, with our picture in the middle.
@@ -100,7 +100,7 @@ public:
     void DestroyOperationBoxes();
     int ShownPanelKind() const { return m_nShownKind; }
     QWidget* OperationBox(int kind) const;
-    QWidget* OptionBarHost() const { return m_pOptionHost; }
+    QWidget* OptionBarHost() const;
 
     // --- palettes and layer list -------------------------------------------
     void ShowLayerList() override;
@@ -167,7 +167,7 @@ private:
     CGridToolBar* m_wndGridBar = nullptr;
     CSizeToolBar* m_wndSizeBar = nullptr;
     COperateMsgBar* m_wndMsgBar = nullptr;
-    QToolBar* m_wndOptionBar = nullptr;
+    COptionBar* m_wndOptionBar = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
     QProgressBar* m_openProgress = nullptr;
     QElapsedTimer m_openRepainted;  // since the whole window was last painted for an open
@@ -205,8 +205,6 @@ private:
     std::array<QLabel*, 7> m_panes{};
     std::array<QWidget*, kPanelKinds + 1> m_pOperationBoxes{};
     int m_nShownKind = 0;
-    QWidget* m_pOptionHost = nullptr;
-    QScrollArea* m_pOptionView = nullptr;  // the bar's window on the panel
     CPopLayer* m_pLayerList = nullptr;
     bool m_commandUiPending = false;
     QPointer<CChildFrame> m_pActiveFrame;

@@ -91,7 +91,7 @@ TEST_F(AppTest, ASlowOpenPaintsTheWholeWindowAsItsProgressComesUp)
     Start();
     frame->show();
     QApplication::processEvents();
-    auto* area = qobject_cast<QMdiArea*>(frame->centralWidget());
+    QMdiArea* area = frame->Client();
     ASSERT_NE(area, nullptr);
     PaintCounter counter;
     area->viewport()->installEventFilter(&counter);
