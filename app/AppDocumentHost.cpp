@@ -111,6 +111,12 @@ void CAppDocumentHost::ShowOpenProgress(int percent)
         frame->ShowOpenProgress(percent);
 }
 
+void CAppDocumentHost::ShowFileWait(const std::string& text)
+{
+    if (CMainFrame* frame = AfxGetMainFrame())
+        frame->ShowFileWait(QString::fromStdString(text));
+}
+
 void CAppDocumentHost::UpdateAllViews(COrvikCadDoc& doc)
 {
     if (CDrawingDocument* document = CDrawingDocument::FromDrawing(&doc)) {

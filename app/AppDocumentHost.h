@@ -12,6 +12,7 @@ public:
     void RepaintScaleReadout() override;
     void SetGridBarSelection(int selection) override;
     void ShowOpenProgress(int percent) override;
+    void ShowFileWait(const std::string& text) override;
     void UpdateAllViews(COrvikCadDoc& doc) override;
     bool RunInitialSettingsDialog(CParameterBlock& record) override;
     void RunDimensionToleranceDialog() override;

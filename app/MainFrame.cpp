@@ -210,6 +210,9 @@ bool CMainFrame::OnCreate()
         m_panes[i] = label;
         if (i == 0) {
             label->setText(QStringLiteral("レディ"));
+            // The message pane takes the room the bar has, whatever the
+            // width of its text: a long message never widens the window.
+            label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
             m_wndStatusBar->addWidget(label, 1);
         } else {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -997,6 +1000,21 @@ void CMainFrame::SetPaneText(int pane, const QString& text)
     }
     m_panes[pane]->setText(text);
     m_panes[pane]->repaint();
+}
+
+void CMainFrame::ShowFileWait(const QString& text)
+{
+    if (!text.isEmpty()) {
+        if (!m_fileWaitShown)
+            m_textBeforeWait = PaneText(0);
+        m_fileWaitShown = true;
+        SetPaneText(0, text);
+        return;
+    }
+    if (!m_fileWaitShown)
+        return;
+    m_fileWaitShown = false;
+    SetPaneText(0, m_textBeforeWait);
 }
 
 QString CMainFrame::PaneText(int pane) const

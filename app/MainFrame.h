@@ -130,6 +130,10 @@ public:
     // is painted afresh now and then.
     void ShowOpenProgress(int percent);
     QProgressBar* OpenProgressBar() const { return m_openProgress; }
+    // While a command waits for a file another program holds, the message
+    // pane says so (text), painted at once; an empty text ends the wait and
+    // puts back what the pane said before it.
+    void ShowFileWait(const QString& text);
 
     void OnLayerAdd();
     void OnLayerProperty();
@@ -171,6 +175,8 @@ private:
     QStatusBar* m_wndStatusBar = nullptr;
     QProgressBar* m_openProgress = nullptr;
     QElapsedTimer m_openRepainted;  // since the whole window was last painted for an open
+    bool m_fileWaitShown = false;   // the message pane tells of a wait for a file
+    QString m_textBeforeWait;       // what the pane said before that
 
     CSizeInfoDlg* m_pSizeInfoDlg = nullptr;  // hosted on the size bar
     CGrigBarDlg* m_pGridBarDlg = nullptr;    // hosted on the grid bar

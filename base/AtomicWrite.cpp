@@ -133,7 +133,7 @@ bool AtomicWrite::OpenTemporary(const fs::path& folder, const std::string& prefi
     return false;
 }
 
-AtomicWrite::AtomicWrite(const fs::path& target) : target_(FollowLinks(target))
+AtomicWrite::AtomicWrite(const fs::path& target) : named_(target), target_(FollowLinks(target))
 {
     struct stat old {};
     const bool exists = ::stat(target_.c_str(), &old) == 0;
@@ -318,7 +318,7 @@ AtomicWriteResult AtomicWrite::Commit()
         stagedStamp_ = ReadFileStamp(fd_);
         // The temporary lies where the target does: its lock tells whether
         // the file system keeps any.
-        if (beside_ && TakeLock(fd_, LOCK_SH, false) == LockTaken::NoLocks) locksKept_ = false;
+        if (beside_ && TakeLock(fd_, LOCK_SH, false, named_) == LockTaken::NoLocks) locksKept_ = false;
         if (::close(fd_) != 0) Fail(errno);
         fd_ = -1;
         staged_ = true;
@@ -383,7 +383,7 @@ bool AtomicWrite::Mark(const struct stat& st)
     if (!markers_.empty()) return true;
     const fs::path folder = FolderOf(temporary_);
     const std::string prefix = Prefix(target_);
-    if (TakeMarkers(markers_, MarkersFor(folder, prefix, st), folder, prefix, true) == Marker::Taken::Held)
+    if (TakeMarkers(markers_, MarkersFor(folder, prefix, st), folder, prefix, true, named_) == Marker::Taken::Held)
         return true;
     status_ = AtomicWriteResult::Busy;
     error_ = EWOULDBLOCK;
@@ -427,7 +427,7 @@ int AtomicWrite::TakeTurn(struct stat& st)
             }
             return -1;
         }
-        const LockTaken lock = TakeLock(target, LOCK_EX, true);
+        const LockTaken lock = TakeLock(target, LOCK_EX, true, named_);
         locksKept_ = lock != LockTaken::NoLocks;
         if (lock == LockTaken::Busy) {
             ::close(target);

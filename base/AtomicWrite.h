@@ -158,6 +158,9 @@ private:
     void MakeRecord(const std::filesystem::path& folder, const std::string& prefix, const struct stat& file);
     void DropRecord();
 
+    // The name the save was given (what a wait for the file names), and the
+    // file it replaces.
+    std::filesystem::path named_;
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int fd_ = -1;
@@ -239,9 +242,10 @@ public:
 private:
     bool outermost_ = false;
 };
-// Told when a wait for a file's lock starts (true) and ends (false), so that
-// the user sees the program is busy.
-using AtomicWriteWaitHook = void (*)(bool waiting);
+// Told when a wait for a file's lock starts (true) and ends (false), with
+// the file waited for (by the name the save or the read was given), so that
+// the user sees the program is busy and what it waits for.
+using AtomicWriteWaitHook = void (*)(bool waiting, const std::filesystem::path& file);
 void SetAtomicWriteWaitHook(AtomicWriteWaitHook hook);
 // Told after an in-place save of file whose record could not be written in
 // the data folder: were that save cut off, the opens of the file's other

@@ -47,12 +47,12 @@ LockedRead::Status LockedRead::Open(const std::filesystem::path& path, bool wait
             ::close(fd);
             return Status::NotRegular;
         }
-        const savejournal::LockTaken lock = savejournal::TakeLock(fd, LOCK_SH, wait);
+        const savejournal::LockTaken lock = savejournal::TakeLock(fd, LOCK_SH, wait, path);
         locksKept_ = lock != savejournal::LockTaken::NoLocks;
         // Without locks, a save of the file is known by its marker.
         auto noneStands = [&] { return !savejournal::Stands(WhoStandsInTheWay(path).who); };
         if (lock == savejournal::LockTaken::Busy ||
-            (!locksKept_ && !(wait ? savejournal::WaitUntil(noneStands) : noneStands()))) {
+            (!locksKept_ && !(wait ? savejournal::WaitUntil(path, noneStands) : noneStands()))) {
             ::close(fd);
             return Status::Busy;
         }

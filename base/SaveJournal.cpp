@@ -750,7 +750,7 @@ void MarkSuperseded(const fs::path& path)
     PutJournal(path, j, true);
 }
 
-bool WaitUntil(const std::function<bool()>& done)
+bool WaitUntil(const fs::path& file, const std::function<bool()>& done)
 {
     if (done()) return true;
     // Another program may hold on for as long as it likes: the wait has a
@@ -761,7 +761,7 @@ bool WaitUntil(const std::function<bool()>& done)
     const auto deadline = start + ActionWaitLeft.value_or(std::chrono::milliseconds(LockWaitMilliseconds.load()));
     if (deadline <= start) return false;
     const AtomicWriteWaitHook hook = WaitHook.load();
-    if (hook) hook(true);
+    if (hook) hook(true, file);
     bool reached = false;
     std::chrono::milliseconds pause(2);
     for (;;) {
@@ -771,12 +771,12 @@ bool WaitUntil(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::min<Duration>(pause, left));
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    if (hook) hook(false);
+    if (hook) hook(false, file);
     if (ActionWaitLeft) ActionWaitLeft = std::max(deadline - std::chrono::steady_clock::now(), Duration::zero());
     return reached;
 }
 
-LockTaken TakeLock(int fd, int operation, bool wait)
+LockTaken TakeLock(int fd, int operation, bool wait, const fs::path& file)
 {
     auto attempt = [&]() -> std::optional<LockTaken> {
         int refused = FlockRefusal.load();
@@ -789,7 +789,7 @@ LockTaken TakeLock(int fd, int operation, bool wait)
         return LockTaken::NoLocks;
     };
     std::optional<LockTaken> result = attempt();
-    if (!result && wait) WaitUntil([&] { return (result = attempt()).has_value(); });
+    if (!result && wait) WaitUntil(file, [&] { return (result = attempt()).has_value(); });
     return result.value_or(LockTaken::Busy);
 }
 

@@ -262,12 +262,12 @@ enum class LockTaken {
 };
 // Takes the lock on the file open as fd (LOCK_EX or LOCK_SH), waiting up to
 // the deadline set by SetAtomicWriteLockWait() when wait is true; the wait
-// hook hears when a wait starts and ends.
-LockTaken TakeLock(int fd, int operation, bool wait);
+// hook hears when a wait starts and ends, and that it is for file.
+LockTaken TakeLock(int fd, int operation, bool wait, const std::filesystem::path& file);
 // Asks done() until it says true or the deadline set by
-// SetAtomicWriteLockWait() passes (the wait hook hears of the wait);
-// whether it said true.
-bool WaitUntil(const std::function<bool()>& done);
+// SetAtomicWriteLockWait() passes (the wait hook hears of the wait, for
+// file); whether it said true.
+bool WaitUntil(const std::filesystem::path& file, const std::function<bool()>& done);
 
 // ---- Markers ---------------------------------------------------------------
 
@@ -310,9 +310,10 @@ public:
     };
     // Puts out the marker at path for this process's save whose files lie
     // in folder under prefix; one whose maker is proven dead is removed
-    // first. With wait, waits while another stands, up to the deadline.
+    // first. With wait, waits while another stands, up to the deadline (a
+    // wait for file, the one the save writes).
     Taken Take(const std::filesystem::path& path, const std::filesystem::path& folder, const std::string& prefix,
-               bool wait);
+               bool wait, const std::filesystem::path& file);
     // Takes it back, unless another has taken its place.
     void Release();
     bool Held() const { return !path_.empty(); }
@@ -329,7 +330,8 @@ private:
 // Puts out every marker of paths in turn (see Marker::Take) into held;
 // Busy as soon as one is, and then none is held.
 Marker::Taken TakeMarkers(std::vector<std::unique_ptr<Marker>>& held, const std::vector<std::filesystem::path>& paths,
-                          const std::filesystem::path& folder, const std::string& prefix, bool wait);
+                          const std::filesystem::path& folder, const std::string& prefix, bool wait,
+                          const std::filesystem::path& file);
 
 // ---- Who stands in the way (WhoStandsInTheWay in AtomicWrite.h) ------------
 

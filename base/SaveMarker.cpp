@@ -217,7 +217,8 @@ bool RemoveDeadMarker(const fs::path& path)
     return false;
 }
 
-Marker::Taken Marker::Take(const fs::path& path, const fs::path& folder, const std::string& prefix, bool wait)
+Marker::Taken Marker::Take(const fs::path& path, const fs::path& folder, const std::string& prefix, bool wait,
+                           const fs::path& file)
 {
     Release();
     const std::string key = Identity(path);
@@ -262,7 +263,7 @@ Marker::Taken Marker::Take(const fs::path& path, const fs::path& folder, const s
         }
         return false;
     };
-    if (!(wait ? WaitUntil(attempt) : attempt())) return Taken::Busy;
+    if (!(wait ? WaitUntil(file, attempt) : attempt())) return Taken::Busy;
     if (*outcome == Taken::Held) {
         path_ = path;
         key_ = key;
@@ -294,11 +295,11 @@ void Marker::Release()
 }
 
 Marker::Taken TakeMarkers(std::vector<std::unique_ptr<Marker>>& held, const std::vector<fs::path>& paths,
-                          const fs::path& folder, const std::string& prefix, bool wait)
+                          const fs::path& folder, const std::string& prefix, bool wait, const fs::path& file)
 {
     for (const fs::path& path : paths) {
         auto marker = std::make_unique<Marker>();
-        switch (marker->Take(path, folder, prefix, wait)) {
+        switch (marker->Take(path, folder, prefix, wait, file)) {
         case Marker::Taken::Held:
             held.push_back(std::move(marker));
             break;
@@ -331,7 +332,7 @@ AtomicWriteTurn::AtomicWriteTurn(const fs::path& target)
     folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // No folder to lock: nothing stands in the way of the change.
     if (folder_ < 0) return;
-    const LockTaken lock = TakeLock(folder_, LOCK_EX, true);
+    const LockTaken lock = TakeLock(folder_, LOCK_EX, true, target);
     if (lock == LockTaken::Taken) return;
     ::close(folder_);
     folder_ = -1;
@@ -343,10 +344,10 @@ AtomicWriteTurn::AtomicWriteTurn(const fs::path& target)
     // folder where its temporary goes when that folder may not be written.
     const std::string prefix = Prefix(real);
     marker_ = std::make_unique<Marker>();
-    Marker::Taken taken = marker_->Take(MarkerIn(folder, prefix), folder, prefix, true);
+    Marker::Taken taken = marker_->Take(MarkerIn(folder, prefix), folder, prefix, true, target);
     for (const fs::path& spare : SpareFolders()) {
         if (taken != Marker::Taken::NotMade) break;
-        taken = marker_->Take(MarkerIn(spare, prefix), spare, prefix, true);
+        taken = marker_->Take(MarkerIn(spare, prefix), spare, prefix, true, target);
     }
     held_ = taken != Marker::Taken::Busy;
 }

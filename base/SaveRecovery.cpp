@@ -432,12 +432,12 @@ Lock MarkFor(Guard& guard)
     if (here) return Lock::LiveSave;
     if (!guard.standing.empty()) return Lock::Elsewhere;
     // One that comes out now is a save that settles the journal itself.
-    if (TakeMarkers(guard.held, guard.paths, guard.folder, guard.prefix, false) != Marker::Taken::Held)
+    if (TakeMarkers(guard.held, guard.paths, guard.folder, guard.prefix, false, {}) != Marker::Taken::Held)
         return Lock::LiveSave;
     return Lock::Have;
 }
 
-// Takes the lock on the file open as fd that the next step needs: shared to
+// Takes the lock on file, open as fd, that the next step needs: shared to
 // judge what the file holds (a save of ours holds it exclusively all the
 // while it writes, while another program that only reads the file does not
 // stand in the way), exclusive to write it. The journal was left by save.
@@ -447,10 +447,11 @@ Lock MarkFor(Guard& guard)
 // journal, or the open gives up. One look waits out the deadline once at
 // most: after that, what cannot be had at once is left for the next open.
 // Without locks, the journal's markers stand in for the lock.
-Lock LockFor(Scan& scan, int fd, const SaveBy& save, Locking locking, int operation, Guard& guard)
+Lock LockFor(Scan& scan, const fs::path& file, int fd, const SaveBy& save, Locking locking, int operation,
+             Guard& guard)
 {
     if (locking == Locking::Held) return Lock::Have;
-    switch (TakeLock(fd, operation, false)) {
+    switch (TakeLock(fd, operation, false, file)) {
     case LockTaken::Taken:
         return Lock::Have;
     case LockTaken::NoLocks:
@@ -459,7 +460,7 @@ Lock LockFor(Scan& scan, int fd, const SaveBy& save, Locking locking, int operat
         break;
     }
     if (save.Who() != SaveInTheWay::Dead || locking == Locking::NoWait || scan.waitedOut) return Lock::LiveSave;
-    if (TakeLock(fd, operation, true) != LockTaken::Busy) return Lock::Have;
+    if (TakeLock(fd, operation, true, file) != LockTaken::Busy) return Lock::Have;
     scan.waitedOut = true;
     return Lock::Busy;
 }
@@ -634,7 +635,7 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
     if (struct stat f {}; ::fstat(file.get(), &f) == 0) guard.paths = MarkersFor(folder, guard.prefix, f);
     auto locked = [&](int operation) {
         for (;;) {
-            switch (LockFor(scan, file.get(), save, locking, operation, guard)) {
+            switch (LockFor(scan, r.file, file.get(), save, locking, operation, guard)) {
             case Lock::Have:
                 // Under the journal's markers its save is surely over.
                 save.over = !guard.held.empty();
@@ -660,7 +661,7 @@ std::optional<SaveRecovery> Resolve(Scan& scan, const fs::path& folder, const st
                             if (Stands(WhoStandsInTheWay(p).who)) return false;
                         return true;
                     };
-                    if (WaitUntil(over)) {
+                    if (WaitUntil(r.file, over)) {
                         // Settled by that save; or over, and judged again.
                         if (gone) return false;
                         continue;

@@ -62,6 +62,10 @@ public:
     virtual void DocumentChanged(COrvikCadDoc&) {}
     // How far a slow open has come, 0 to 100; -1 when it is over.
     virtual void ShowOpenProgress(int) {}
+    // While a command waits for a file another program holds, the status
+    // bar says so (UTF-8, FileWaitMessage); empty when the wait is over, and
+    // the bar shows again what it showed before.
+    virtual void ShowFileWait(const std::string&) {}
     // Every view of the document updates itself (reading ViewUpdateRequest).
     virtual void UpdateAllViews(COrvikCadDoc&) {}
     // Runs the settings dialog on record; true on OK (record then holds the

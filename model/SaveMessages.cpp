@@ -84,6 +84,11 @@ std::string FileInUseSaveMessage(const std::filesystem::path& file, std::string_
            SaveElsewhere(file, true);
 }
 
+std::string FileWaitMessage(const std::filesystem::path& file)
+{
+    return file.filename().string() + " は、ほかのプログラムが使用しています。使い終わるのを待っています…";
+}
+
 std::string FileInUseOpenMessage(const std::filesystem::path& file)
 {
     return InUseOpenText(file) + SaveElsewhere(file, false);

@@ -38,6 +38,10 @@ std::string ChangedSinceChosenMessage(const std::filesystem::path& file);
 // left is named, with what the user may do once it has surely ended. An
 // export says its writer's own line (firstLine) first.
 std::string FileInUseSaveMessage(const std::filesystem::path& file, std::string_view firstLine = {});
+// Shown in the status bar while a save, an export, an open or a read waits
+// for the lock of file, which another program (or another instance saving
+// it) holds: one line naming the file.
+std::string FileWaitMessage(const std::filesystem::path& file);
 // Said, with the warning icon, when an open could not have the file's lock
 // in time: another program (or another instance saving it) holds it, to
 // read or to write, so that it can neither be read whole nor a save of it

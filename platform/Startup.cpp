@@ -3,6 +3,8 @@
 #include "base/AtomicWrite.h"
 #include "exchange/TextEncoding.h"
 #include "model/Cp932Text.h"
+#include "model/Document.h"
+#include "model/SaveMessages.h"
 #include "platform/BusyCursor.h"
 #include "platform/Encoding.h"
 #include "platform/Fonts.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QThread>
 #include <QTranslator>
 
 #include <cstring>
@@ -45,10 +48,18 @@ public:
 };
 
 // While a save, an open or a read waits for a file that another program
-// holds, the user sees that the program is busy, not hung.
-void ShowBusyWhileFilesWait(bool waiting)
+// holds, the user sees that the program is busy, not hung, and the status
+// bar says which file it waits for; it says again what it said once the
+// wait is over, however it ended. Only the program's own thread speaks to
+// its windows.
+void ShowBusyWhileFilesWait(bool waiting, const std::filesystem::path& file)
 {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
     BusyCursor::show(waiting);
+    if (TheDocumentHost)
+        TheDocumentHost->ShowFileWait(waiting ? FileWaitMessage(file) : std::string());
 }
 
 } // namespace

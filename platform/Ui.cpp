@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMenu>
 #include <QAction>
 #include <QMessageBox>
@@ -31,9 +32,41 @@ namespace platform {
 
 namespace {
 
+// The dialogs runDialog runs now, the innermost last.
+std::vector<QDialog*>& runningDialogs()
+{
+    static std::vector<QDialog*> dialogs;
+    return dialogs;
+}
+
+// The program's main window: the one top-level main window, shown.
+QWidget* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The window a message box, a chooser or a menu stands over when its caller
+// names none: the dialog the user is answering, else the main window. Not
+// the active window: right after a chooser or a dialog closed, and all
+// through a wait that lets no event in, the window manager has not yet
+// given the activation back, and a box without an owner would stand
+// wherever the window manager puts a new window; nor a palette that
+// happens to be active.
 QWidget* ownerOr(QWidget* parent)
 {
-    return parent ? parent : QApplication::activeWindow();
+    if (parent)
+        return parent;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (auto d = runningDialogs().rbegin(); d != runningDialogs().rend(); ++d)
+        if ((*d)->isVisible())
+            return *d;
+    if (QWidget* main = mainWindow())
+        return main;
+    return QApplication::activeWindow();
 }
 
 // The file chooser's list as the rest of the program speaks: its column
@@ -331,7 +364,9 @@ int runDialog(QDialog& dialog)
     // Whoever answers the dialog, the user or a test's script, it is
     // answered over the usual cursor.
     const UsualCursor asking;
+    runningDialogs().push_back(&dialog);
     int r = currentBackend->runDialog(dialog);
+    runningDialogs().pop_back();
     if (r == QDialog::Rejected) {
         return IDCANCEL;
     }

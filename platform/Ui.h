@@ -81,7 +81,9 @@ UiBackend* setUiBackend(UiBackend* b);
 
 // Shows a message box; returns the button pressed (IDOK, IDCANCEL, IDYES,
 // IDNO, IDABORT, IDRETRY, IDIGNORE). Empty caption: "OrvikCAD".
-// parent null: the active window.
+// parent null: the dialog the user is answering (a modal one, or the
+// innermost that runDialog runs), else the main window; the same holds for
+// the choosers and menus below.
 int messageBox(const QString& text, const QString& caption = QString(), unsigned flags = MB_OK,
                QWidget* parent = nullptr);
 // Beeps; type is 0, 0xFFFFFFFF or an MB_ICON* value.

@@ -135,11 +135,12 @@ std::optional<UiScript::Answer> UiScript::next(std::initializer_list<AnswerKind>
     return std::nullopt;
 }
 
-int UiScript::messageBox(QWidget*, const QString& text, const QString& caption, unsigned flags)
+int UiScript::messageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags)
 {
     // Record first so that the order of calls matches the order of requests.
     size_t index = calls_.size();
     calls_.push_back({UiKind::MessageBox, caption, text, flags, 0, {}, {}});
+    calls_[index].parent = parent;
     std::optional<Answer> a = next({AnswerKind::Button}, QStringLiteral("message box \"%1\"").arg(text));
     int result;
     if (a) {
@@ -222,11 +223,12 @@ int UiScript::runDialog(QDialog& dialog)
     return result;
 }
 
-FileChoice UiScript::chooseFile(QWidget*, const FileRequest& request, bool save)
+FileChoice UiScript::chooseFile(QWidget* parent, const FileRequest& request, bool save)
 {
     size_t index = calls_.size();
     calls_.push_back({save ? UiKind::SaveFile : UiKind::OpenFile, request.title, request.filter, 0, 0, {},
                       request.initialDir});
+    calls_[index].parent = parent;
     std::optional<Answer> a = next({AnswerKind::Path, AnswerKind::Cancel},
                                    QString::fromLatin1(uiKindName(calls_[index].kind)));
     FileChoice c;
@@ -240,10 +242,11 @@ FileChoice UiScript::chooseFile(QWidget*, const FileRequest& request, bool save)
     return c;
 }
 
-std::optional<QString> UiScript::chooseFolder(QWidget*, const QString& title, const QString& initialDir)
+std::optional<QString> UiScript::chooseFolder(QWidget* parent, const QString& title, const QString& initialDir)
 {
     size_t index = calls_.size();
     calls_.push_back({UiKind::Folder, title, initialDir, 0, 0, {}, {}});
+    calls_[index].parent = parent;
     std::optional<Answer> a = next({AnswerKind::Path, AnswerKind::Cancel}, QStringLiteral("folder chooser"));
     if (a && a->kind == AnswerKind::Path) {
         calls_[index].result = 1;
@@ -253,10 +256,11 @@ std::optional<QString> UiScript::chooseFolder(QWidget*, const QString& title, co
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> UiScript::chooseColor(QWidget*, std::uint32_t initial)
+std::optional<std::uint32_t> UiScript::chooseColor(QWidget* parent, std::uint32_t initial)
 {
     size_t index = calls_.size();
     calls_.push_back({UiKind::Color, {}, {}, initial, 0, {}, {}});
+    calls_[index].parent = parent;
     std::optional<Answer> a = next({AnswerKind::Color, AnswerKind::Cancel}, QStringLiteral("colour chooser"));
     if (a && a->kind == AnswerKind::Color) {
         calls_[index].result = 1;
@@ -265,10 +269,11 @@ std::optional<std::uint32_t> UiScript::chooseColor(QWidget*, std::uint32_t initi
     return std::nullopt;
 }
 
-std::optional<QFont> UiScript::chooseFont(QWidget*, const QFont& initial)
+std::optional<QFont> UiScript::chooseFont(QWidget* parent, const QFont& initial)
 {
     size_t index = calls_.size();
     calls_.push_back({UiKind::Font, {}, initial.family(), 0, 0, {}, {}});
+    calls_[index].parent = parent;
     std::optional<Answer> a = next({AnswerKind::Font, AnswerKind::Cancel}, QStringLiteral("font chooser"));
     if (a && a->kind == AnswerKind::Font) {
         calls_[index].result = 1;
@@ -277,13 +282,14 @@ std::optional<QFont> UiScript::chooseFont(QWidget*, const QFont& initial)
     return std::nullopt;
 }
 
-unsigned UiScript::trackPopupMenu(QWidget*, const std::vector<PopupItem>& items, int, int)
+unsigned UiScript::trackPopupMenu(QWidget* parent, const std::vector<PopupItem>& items, int, int)
 {
     QStringList texts;
     for (const PopupItem& item : items)
         texts << (item.id == 0 ? QStringLiteral("-") : item.text);
     size_t index = calls_.size();
     calls_.push_back({UiKind::Menu, {}, texts.join(QLatin1Char('|')), 0, 0, {}, {}});
+    calls_[index].parent = parent;
     std::optional<Answer> a = next({AnswerKind::Menu}, QStringLiteral("context menu"));
     const unsigned id = a ? static_cast<unsigned>(a->value) : 0;
     calls_[index].result = static_cast<int>(id);

@@ -38,6 +38,7 @@ public:
         int result = 0;       // the answer given (button or dialog result; 1/0 for choosers)
         QString answer;       // the path given to a chooser
         QString folder;       // the folder a file chooser opens in
+        const QWidget* parent = nullptr;  // the window a message box, chooser or menu stands over
     };
 
     UiScript();

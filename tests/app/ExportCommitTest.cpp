@@ -7,11 +7,14 @@
 // with the save's question; a write the disk or the folder refuses says the
 // writer's own line, then the file, the cause and that the old file is as it
 // was. One another program holds says the writer's own line, then that the
-// file is in use. Each shows the busy cursor from its start, over windows
-// painted afresh.
+// file is in use; while it waits for that file, the status bar says so. Each
+// shows the busy cursor from its start, over windows painted afresh, and
+// every message it says stands over the main window (or over the dialog it
+// came from).
 
 #include "AppFixture.h"
 
+#include "base/FileStamp.h"
 #include "base/SaveTestSupport.h"
 #include "common/PlotDialogRun.h"
 #include "common/ScratchFolder.h"
@@ -34,6 +37,8 @@
 #include <QEventLoop>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -45,8 +50,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -100,6 +108,10 @@ std::string NotSaved(const fs::path& file)
     return file.filename().string() + " を保存できませんでした。";
 }
 
+// The dialog the last export wrote its file from (the entity list, the
+// plot run), null for none: the window its messages stand over.
+const QDialog* ExportDialog = nullptr;
+
 class ExportCommitTest : public AppTest {
 protected:
     void SetUp() override
@@ -137,6 +149,8 @@ protected:
         std::function<std::string(const fs::path&)> failedLine;
     };
     static std::vector<Writer> Writers();
+    // The drawing's own saves: 上書き保存 of its file, then 名前を付けて保存.
+    static std::vector<Writer> NativeSaves();
 
     // Runs writer into file, the chooser answered with file and a question
     // (when one comes) with answer.
@@ -147,8 +161,20 @@ protected:
         ui.path(QString::fromStdString(file.string()));
         if (w.after) w.after(ui);
         ui.button(answer);
+        ExportDialog = nullptr;
         w.start(*this);
         QApplication::processEvents();
+    }
+
+    // The message boxes of the last run that stood elsewhere than over the
+    // dialog the export wrote from, or, without one, the main window.
+    std::vector<std::string> MisplacedMessages() const
+    {
+        const QWidget* over = ExportDialog ? static_cast<const QWidget*>(ExportDialog) : frame;
+        std::vector<std::string> misplaced;
+        for (const platform::UiScript::Call& c : ui.calls(platform::UiKind::MessageBox))
+            if (c.parent != over) misplaced.push_back(c.text.toStdString());
+        return misplaced;
     }
 
     QTemporaryDir dir;
@@ -160,11 +186,18 @@ protected:
 void ExportARowAsCsv(platform::UiScript& ui)
 {
     ui.dialogReturning([](QDialog& d) {
+        ExportDialog = &d;
         auto& list = static_cast<CListEntyDlg&>(d);
         list.rows.AddRow(RowKind::Point, {1, 2});
         platform::control<QAbstractButton>(&d, CListEntyDlg::IDC_CSV_EXPORT)->click();
         return IDCANCEL;
     });
+}
+
+// The plot run goes to its end.
+void RunThePlot(platform::UiScript& ui)
+{
+    LetThePlotRunNoting(ui, &ExportDialog);
 }
 
 // The registration dialog answered with a format.
@@ -194,7 +227,7 @@ std::vector<ExportCommitTest::Writer> ExportCommitTest::Writers()
     return {
         {"DXF", "dxf", {}, {}, command(ID_FILE_SAVE_DXF), line(DxfWriteOpenErrorMessage)},
         {"JWW", "jww", {}, {}, command(ID_FILE_SAVE_JWW), line(JwwWriteOpenErrorMessage)},
-        {"HP-GL", "pgl", {}, LetThePlotRun, command(ID_FILE_SAVE_HPGL), line("ＨＰＧＬファイルの書き込みに失敗しました。")},
+        {"HP-GL", "pgl", {}, RunThePlot, command(ID_FILE_SAVE_HPGL), line("ＨＰＧＬファイルの書き込みに失敗しました。")},
         {"EMF", "emf", {}, {}, command(ID_FILE_SAVE_EMF), NotSaved},
         {"PNG", "png", {}, {}, picture, NotSaved},
         {"BMP", "bmp", {}, {}, picture, NotSaved},
@@ -206,6 +239,17 @@ std::vector<ExportCommitTest::Writer> ExportCommitTest::Writers()
         {"part JWW", "jww", PartFormatIs(CGaibuDataSaveDlg::FormatJww), {}, registerThePart,
          line(JwwWriteOpenErrorMessage)},
     };
+}
+
+std::vector<ExportCommitTest::Writer> ExportCommitTest::NativeSaves()
+{
+    auto command = [](unsigned id) {
+        return [id](ExportCommitTest& t) { t.frame->SendCommand(id); };
+    };
+    auto none = [](const fs::path&) { return std::string(); };
+    // 上書き保存 first: a 名前を付けて保存 that goes through gives the drawing another file.
+    return {{"上書き保存", "orv", {}, {}, command(ID_FILE_SAVE), none},
+            {"名前を付けて保存", "orv", {}, {}, command(ID_FILE_SAVE_AS), none}};
 }
 
 } // namespace
@@ -247,6 +291,7 @@ TEST_F(ExportCommitTest, AFileAnotherProgramPutsAtTheNameIsAskedAbout)
             EXPECT_FALSE(Landing) << "the other program did not act";
             Landing = nullptr;
             EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(ChangedSinceChosenMessage(file))});
+            EXPECT_TRUE(MisplacedMessages().empty()) << "a question stood elsewhere than over its window";
             if (r.answer == IDNO)
                 EXPECT_EQ(savetest::Read(file), theirs) << "the other program's file was replaced";
             else
@@ -480,4 +525,195 @@ TEST_F(ExportCommitTest, EveryLongFileCommandShowsItIsBusyOverAFreshScreenBefore
         EXPECT_EQ(frame->ChildFrames().size(), 1u);
     }
     platform::BusyCommand::setHook(nullptr);
+}
+
+namespace {
+
+const QString Ready = QStringLiteral("レディ");
+
+QString Shown(const QString& text, qsizetype messages)
+{
+    return QStringLiteral("%1 (after %2 messages)").arg(text).arg(messages);
+}
+
+// What the status bar's message pane showed each time it was painted, with
+// the number of message boxes shown by then; as it first shows waitText,
+// onWait is called.
+class PaneWatch : public QObject {
+public:
+    PaneWatch(QLabel* pane, const platform::UiScript& ui) : pane_(pane), ui_(ui) { pane_->installEventFilter(this); }
+    ~PaneWatch() override { pane_->removeEventFilter(this); }
+    PaneWatch(const PaneWatch&) = delete;
+    PaneWatch& operator=(const PaneWatch&) = delete;
+
+    // "text (after n messages)" for each change of what was painted.
+    QStringList shown;
+    QString waitText;
+    std::function<void()> onWait;
+
+    // The first paint of waitText and the one after it, and whether the
+    // pane showed waitText again later.
+    std::string FromTheWait() const
+    {
+        const qsizetype at = shown.indexOf(Shown(waitText, 0));
+        if (at < 0) return "the wait was never shown";
+        std::string from;
+        for (const QString& s : shown.mid(at, 2)) from += s.toStdString();
+        for (const QString& s : shown.mid(at + 2))
+            if (s.startsWith(waitText)) from += " and the wait again";
+        return from;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint) return false;
+        const QString seen = Shown(pane_->text(), ui_.messages().size());
+        if (shown.isEmpty() || shown.back() != seen) shown << seen;
+        if (pane_->text() == waitText && onWait) std::exchange(onWait, nullptr)();
+        return false;
+    }
+
+private:
+    QLabel* pane_;
+    const platform::UiScript& ui_;
+};
+
+} // namespace
+
+// Every command that writes a file the user named (each export, 名前を付けて
+// 保存 and 上書き保存), waiting for the file another program holds, says so in
+// the status bar, naming the file, for as long as it waits: the other
+// program lets go as the bar says it, and the command writes the file and
+// puts 「レディ」 back.
+TEST_F(ExportCommitTest, AWaitForAFileAnotherProgramHoldsIsShownInTheStatusBarUntilItEnds)
+{
+    const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    // Far longer than the wait lasts: the other program lets go at once.
+    SetAtomicWriteLockWait(std::chrono::milliseconds(20000));
+    auto* pane = frame->StatusBarWidget()->findChild<QLabel*>(QStringLiteral("pane0"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->text(), Ready);
+    // The drawing gets a file of its own first, for 上書き保存.
+    const fs::path own = folder / "own.orv";
+    ui.clear();
+    ui.path(QString::fromStdString(own.string()));
+    frame->SendCommand(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(fs::exists(own));
+
+    std::vector<Writer> writers = Writers();
+    for (const Writer& w : NativeSaves()) writers.push_back(w);
+    int n = 0;
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const bool overOwn = std::string(w.name) == "上書き保存";
+        const fs::path file = overOwn ? own : folder / ("wait" + std::to_string(++n) + "." + w.extension);
+        const std::string old = overOwn ? savetest::Read(own) : "the file another program holds";
+        if (!overOwn) savetest::Put(file, old);
+        const std::optional<FileStamp> before = ReadFileStamp(file);
+        auto holder = std::make_unique<savetest::Holder>(file, LOCK_SH);
+        ASSERT_TRUE(holder->Holding());
+        PaneWatch watch(pane, ui);
+        watch.waitText = QString::fromStdString(FileWaitMessage(file));
+        watch.onWait = [&holder] { holder.reset(); };
+        ui.clear();
+        if (w.before) w.before(ui);
+        if (!overOwn) ui.path(QString::fromStdString(file.string()));
+        if (w.after) w.after(ui);
+        w.start(*this);
+        QApplication::processEvents();
+        EXPECT_FALSE(holder) << "the status bar never said the command waits for the file";
+        EXPECT_EQ(watch.FromTheWait(), (Shown(watch.waitText, 0) + Shown(Ready, 0)).toStdString())
+            << watch.shown.join(u'\n').toStdString();
+        EXPECT_EQ(pane->text(), Ready);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'\n').toStdString();
+        EXPECT_NE(ReadFileStamp(file), before) << "the file was not written once it was let go";
+        EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+    }
+    SetAtomicWriteLockWait(wait);
+}
+
+// A wait that ends past the deadline, the file still held: the status bar
+// said the wait while it lasted and says 「レディ」 again before the message
+// that the file is in use, and that message, as every message of an export
+// or a save, stands over the main window (the CSV export's over the entity
+// list it came from), whatever window was active last.
+TEST_F(ExportCommitTest, AWaitPastTheDeadlineLeavesTheStatusBarAsItWasAndItsMessageOverTheMainWindow)
+{
+    const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    SetAtomicWriteLockWait(std::chrono::milliseconds(200));
+    auto* pane = frame->StatusBarWidget()->findChild<QLabel*>(QStringLiteral("pane0"));
+    ASSERT_NE(pane, nullptr);
+    const fs::path own = folder / "own.orv";
+    ui.clear();
+    ui.path(QString::fromStdString(own.string()));
+    frame->SendCommand(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(fs::exists(own));
+
+    std::vector<Writer> writers = Writers();
+    for (const Writer& w : NativeSaves()) writers.push_back(w);
+    int n = 0;
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const bool overOwn = std::string(w.name) == "上書き保存";
+        const fs::path file = overOwn ? own : folder / ("held" + std::to_string(++n) + "." + w.extension);
+        const std::string old = overOwn ? savetest::Read(own) : "the file another program holds";
+        if (!overOwn) savetest::Put(file, old);
+        savetest::Holder holder(file, LOCK_SH);
+        ASSERT_TRUE(holder.Holding());
+        PaneWatch watch(pane, ui);
+        watch.waitText = QString::fromStdString(FileWaitMessage(file));
+        // Another window was the active one last: the palette the user
+        // worked in.
+        frame->ShowDrawPalette();
+        ASSERT_NE(frame->DrawPalette(), nullptr);
+        frame->DrawPalette()->activateWindow();
+        QApplication::processEvents();
+        ui.clear();
+        if (w.before) w.before(ui);
+        if (!overOwn) ui.path(QString::fromStdString(file.string()));
+        if (w.after) w.after(ui);
+        ui.button(IDOK);
+        ExportDialog = nullptr;
+        w.start(*this);
+        QApplication::processEvents();
+        frame->CloseDrawPalette();
+        EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(FileInUseSaveMessage(file, w.failedLine(file)))});
+        EXPECT_TRUE(MisplacedMessages().empty()) << "the message stood elsewhere than over its window";
+        EXPECT_EQ(watch.FromTheWait(), (Shown(watch.waitText, 0) + Shown(Ready, 0)).toStdString())
+            << watch.shown.join(u'\n').toStdString();
+        EXPECT_EQ(pane->text(), Ready);
+        EXPECT_EQ(savetest::Read(file), old);
+        EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+    }
+    // The same for an open of a file another program writes.
+    for (const auto& [name, id, extension] : {std::tuple{"開く", ID_FILE_OPEN, "orv"},
+                                              std::tuple{"ＤＸＦを開く", ID_FILE_OPEN_DXF, "dxf"}}) {
+        SCOPED_TRACE(name);
+        const fs::path file = folder / (std::string("opened.") + extension);
+        fs::copy_file(extension == std::string("orv") ? own : folder / "in.dxf", file);
+        savetest::Holder holder(file, LOCK_EX);
+        ASSERT_TRUE(holder.Holding());
+        PaneWatch watch(pane, ui);
+        watch.waitText = QString::fromStdString(FileWaitMessage(file));
+        ui.clear();
+        ui.path(QString::fromStdString(file.string()));
+        ui.button(IDOK);
+        ExportDialog = nullptr;
+        frame->SendCommand(id);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.messages(), QStringList{QString::fromStdString(FileInUseOpenMessage(file))});
+        EXPECT_TRUE(MisplacedMessages().empty()) << "the message stood elsewhere than over the main window";
+        EXPECT_EQ(watch.FromTheWait(), (Shown(watch.waitText, 0) + Shown(Ready, 0)).toStdString())
+            << watch.shown.join(u'\n').toStdString();
+        EXPECT_EQ(pane->text(), Ready);
+        EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
+        while (frame->ChildFrames().size() > 1) {
+            frame->ChildFrames().last()->close();
+            QApplication::processEvents();
+        }
+    }
+    SetAtomicWriteLockWait(wait);
 }

@@ -87,6 +87,9 @@ TEST_F(AppTest, SaveOverAnotherInstancesSaveAsksFirst)
     ui.button(IDNO);
     frame->SendCommand(ID_FILE_SAVE);
     EXPECT_EQ(ui.messages(), QStringList{question});
+    // Over the main window, as every message of a save.
+    ASSERT_EQ(ui.calls(platform::UiKind::MessageBox).size(), 1u);
+    EXPECT_EQ(ui.calls(platform::UiKind::MessageBox).front().parent, frame);
     EXPECT_TRUE(DrawingOf(f).modified);
     EXPECT_EQ(Bytes(path), theirs);
 

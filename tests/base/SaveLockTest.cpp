@@ -93,6 +93,47 @@ TEST_F(SaveLockTest, ASaveOfAFileAnotherProgramHoldsEndsAsBusy)
     EXPECT_TRUE(Read(plan) == fresh);
 }
 
+// Every wait for a file another holds is told with the file by the name the
+// save, the read or the change of the settings was given (a link's own
+// name, not the file it leads to): what the user is shown the program
+// waits for is what the user named.
+TEST_F(SaveLockTest, AWaitIsToldWithTheFileByTheNameItWasGiven)
+{
+    const fs::path plan = folder / "plan.orv", link = folder / "link.orv";
+    Put(plan, old);
+    fs::create_symlink(plan, link);
+    std::string got;
+    struct Case {
+        const char* what;
+        fs::path name;            // the name the action was given
+        fs::path held;            // what another holds, and how
+        int operation;
+        std::function<bool()> act; // true when it ended as busy
+    } cases[] = {
+        {"a save", plan, plan, LOCK_SH, [&] { return WriteFileAtomically(plan, fresh) == AtomicWriteResult::Busy; }},
+        {"a save through a link", link, plan, LOCK_SH,
+         [&] { return WriteFileAtomically(link, fresh) == AtomicWriteResult::Busy; }},
+        {"a read", plan, plan, LOCK_EX, [&] { return ReadLocked(plan, got) == LockedRead::Status::Busy; }},
+        {"a read through a link", link, plan, LOCK_EX,
+         [&] { return ReadLocked(link, got) == LockedRead::Status::Busy; }},
+        {"a change of the settings", plan, folder, LOCK_EX, [&] { return !AtomicWriteTurn(plan).Held(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Another open of it, this process's own: the lock is another's all the same.
+        const int other = ::open(c.held.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, c.operation | LOCK_NB), 0);
+        Waits.clear();
+        WaitedFiles.clear();
+        EXPECT_TRUE(c.act());
+        ::close(other);
+        EXPECT_EQ(Waits, (std::vector<bool>{true, false}));
+        EXPECT_EQ(WaitedFiles, (std::vector<fs::path>{c.name, c.name}));
+    }
+    EXPECT_TRUE(Read(plan) == old);
+}
+
 TEST_F(SaveLockTest, AnOpenThatCannotSettleAKilledSaveSaysBusyAndTheStartDoesNotWait)
 {
     const fs::path plan = folder / "plan.orv", other = folder / "other.orv";
@@ -560,9 +601,9 @@ namespace {
 // at the mercy of another process being scheduled).
 int HeldUntilWaited = -1;
 
-void LetGoWhenWaited(bool waiting)
+void LetGoWhenWaited(bool waiting, const std::filesystem::path& file)
 {
-    NoteWait(waiting);
+    NoteWait(waiting, file);
     if (!waiting || HeldUntilWaited < 0) return;
     ::close(HeldUntilWaited);
     HeldUntilWaited = -1;

@@ -382,12 +382,15 @@ inline LockedRead::Status ReadLocked(const std::filesystem::path& p, std::string
 
 // The waits for a file's lock that the user would be shown, in order.
 inline std::vector<bool> Waits;
+// The file each of them was for.
+inline std::vector<std::filesystem::path> WaitedFiles;
 inline std::atomic<bool> Waiting{false};
 inline std::atomic<int> WaitsBegun{0};
 
-inline void NoteWait(bool waiting)
+inline void NoteWait(bool waiting, const std::filesystem::path& file)
 {
     Waits.push_back(waiting);
+    WaitedFiles.push_back(file);
     Waiting = waiting;
     if (waiting) ++WaitsBegun;
 }
@@ -439,6 +442,7 @@ protected:
         wait = AtomicWriteLockWait();
         SetAtomicWriteLockWait(std::chrono::milliseconds(300));
         Waits.clear();
+        WaitedFiles.clear();
         Waiting = false;
         SetAtomicWriteWaitHook(NoteWait);
     }

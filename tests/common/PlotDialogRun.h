@@ -9,13 +9,20 @@
 #include <QObject>
 #include <QTimer>
 
-inline void LetThePlotRun(platform::UiScript& ui)
+// The same, the dialog noted in *ran (when given) as it comes up.
+inline void LetThePlotRunNoting(platform::UiScript& ui, const QDialog** ran)
 {
-    ui.dialogReturning([](QDialog& d) {
+    ui.dialogReturning([ran](QDialog& d) {
+        if (ran) *ran = &d;
         QEventLoop loop;
         QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         return d.result();
     });
+}
+
+inline void LetThePlotRun(platform::UiScript& ui)
+{
+    LetThePlotRunNoting(ui, nullptr);
 }

@@ -272,7 +272,7 @@ namespace {
 
 int LockWaits = 0;
 
-void CountWait(bool waiting)
+void CountWait(bool waiting, const std::filesystem::path&)
 {
     if (waiting) ++LockWaits;
 }

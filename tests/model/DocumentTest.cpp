@@ -776,7 +776,7 @@ TEST_F(DocumentTest, TwoInstancesSavingTheSettingsDialogAtOnceKeepBothChanges)
         return true;
     };
     HeldDialog = nullptr;
-    SetAtomicWriteWaitHook([](bool waiting) {
+    SetAtomicWriteWaitHook([](bool waiting, const std::filesystem::path&) {
         if (waiting && HeldDialog) HeldDialog->Release();
     });
     doc.OnInitialSettings();

@@ -636,7 +636,7 @@ TEST_F(ParameterFileTest, TwoInstancesStoringSettingsAtOnceLoseNoField)
     });
     ASSERT_TRUE(first.Reached());
     HeldFirst = &first;
-    SetAtomicWriteWaitHook([](bool waiting) {
+    SetAtomicWriteWaitHook([](bool waiting, const std::filesystem::path&) {
         if (waiting) HeldFirst->Release();
     });
     const bool second = ChangeParameterFile(folder, start, [](CParameterBlock& b) { b.PlotterPort = 3; });

@@ -749,7 +749,7 @@ TEST_F(FilesTest, TwoInstancesChangingASettingsFileAtOnceKeepBothChanges)
             savetest::HeldSave first(AtomicWriteStage::Committing, c.first);
             ASSERT_TRUE(first.Reached());
             HeldWriter = &first;
-            SetAtomicWriteWaitHook([](bool waiting) {
+            SetAtomicWriteWaitHook([](bool waiting, const std::filesystem::path&) {
                 if (waiting && HeldWriter) HeldWriter->Release();
             });
             const bool second = c.second();

@@ -134,7 +134,7 @@ TEST_F(DrawImageTest, APictureAnotherProgramHoldsIsDrawnMissingAtOnce)
     const std::chrono::milliseconds wait = AtomicWriteLockWait();
     SetAtomicWriteLockWait(std::chrono::milliseconds(5000));
     WaitsBegun = 0;
-    SetAtomicWriteWaitHook([](bool waiting) { WaitsBegun += waiting; });
+    SetAtomicWriteWaitHook([](bool waiting, const std::filesystem::path&) { WaitsBegun += waiting; });
     {
         savetest::Holder holder(file, LOCK_EX);
         EXPECT_TRUE(holder.Holding());

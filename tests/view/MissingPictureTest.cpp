@@ -89,7 +89,7 @@ public:
         lockWait = AtomicWriteLockWait();
         WaitsBegun = 0;
         WaitsShownBusy = 0;
-        SetAtomicWriteWaitHook([](bool waiting) {
+        SetAtomicWriteWaitHook([](bool waiting, const std::filesystem::path&) {
             WaitsBegun += waiting;
             WaitsShownBusy += waiting && platform::BusyCursor::shown();
             if (waiting && LetGoOnWait)
