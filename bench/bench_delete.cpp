@@ -28,6 +28,13 @@
 // 100,000 across y = 0 cross the sheet's frame).
 // FullRedrawOneKind: a whole redraw of 10,000 small or big arcs, circles,
 // ellipses or elliptic arcs.
+// RowsRepaint / RowsSelectAll / RowsLetGo: a drawing of lines drawn one
+// after another along rows, as a user draws them (each line starts where
+// the one before ended, a thousand to a row), in the order drawn
+// (scattered 0) and the same lines in random order (scattered 1): one
+// whole repaint with nothing selected, the first Ctrl+A on the drawing just
+// opened until the screen is settled, and Escape letting go of all of them
+// selected until the screen is settled.
 // The tenth-size rows are for counting instructions under a profiler.
 #include "BenchScene.h"
 #include "GuiBenchMain.h"
@@ -45,6 +52,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -513,6 +521,118 @@ BENCHMARK(Repaint)->Args({1000000, 100000})->Args({100000, 10000})->Unit(benchma
 BENCHMARK(RepaintSelected)
     ->Args({1000000, 100000})
     ->Args({100000, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// `total` lines in rows of a thousand across the sheet, each from where the
+// one before ended, zigzagging a little; in random order when `scattered`.
+void AddRows(Scene& s, int total, bool scattered)
+{
+    constexpr int PerRow = 1000;
+    const int rows = std::max(1, total / PerRow);
+    const double dx = bench::ModelW / PerRow, dy = bench::ModelH / rows;
+    struct Segment {
+        double x1, y1, x2, y2;
+    };
+    std::vector<Segment> lines;
+    lines.reserve(total);
+    for (int i = 0; i < total; ++i) {
+        const int row = i / PerRow, at = i % PerRow;
+        const double y = row * dy;
+        lines.push_back({at * dx, y + (at % 2) * 30.0, (at + 1) * dx, y + ((at + 1) % 2) * 30.0});
+    }
+    if (scattered)
+        std::shuffle(lines.begin(), lines.end(), std::mt19937(5));
+    for (const Segment& l : lines)
+        s.AddLine(l.x1, l.y1, l.x2, l.y2);
+}
+
+Scene& RowsScene(const benchmark::State& state)
+{
+    const int total = static_cast<int>(state.range(0));
+    const bool scattered = state.range(1) != 0;
+    return bench::Cached(std::pair{total, scattered}, [total, scattered](Scene& s) {
+        AddRows(s, total, scattered);
+        s.Open();
+    });
+}
+
+// The paint the event loop does after a step: the invalid area drawn into
+// the back buffer, the widget shown.
+void Settle(Scene& s)
+{
+    s.view->Buffer().Validate();
+    QApplication::processEvents();
+}
+
+void RowsRepaint(benchmark::State& state)
+{
+    Scene& s = RowsScene(state);
+    for (auto _ : state) {
+        s.view->RedrawNow();
+        QApplication::processEvents();
+    }
+}
+
+void RowsSelectAll(benchmark::State& state)
+{
+    CurrentToolId = ToolId::Select;
+    ToolSubMode = 0;
+    int selected = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Scene>();
+        AddRows(*s, static_cast<int>(state.range(0)), state.range(1) != 0);
+        s->Open();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        s->view->OnSelectAll();
+        Settle(*s);
+        state.PauseTiming();
+        selected = 0;
+        for (const CEntity* e = s->doc->list.first; e; e = e->next)
+            selected += e->state == EntityState::Selected;
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = selected;
+}
+
+void RowsLetGo(benchmark::State& state)
+{
+    CurrentToolId = ToolId::Select;
+    ToolSubMode = 0;
+    Scene& s = RowsScene(state);
+    int selected = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.view->OnSelectAll();
+        Settle(s);
+        selected = 0;
+        for (const CEntity* e = s.doc->list.first; e; e = e->next)
+            selected += e->state == EntityState::Selected;
+        state.ResumeTiming();
+        s.view->OnToolReset();
+        Settle(s);
+    }
+    state.counters["selected"] = selected;
+}
+BENCHMARK(RowsRepaint)
+    ->ArgNames({"lines", "scattered"})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(RowsSelectAll)
+    ->ArgNames({"lines", "scattered"})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(RowsLetGo)
+    ->ArgNames({"lines", "scattered"})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

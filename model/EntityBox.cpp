@@ -380,16 +380,28 @@ IndexReach StoredCornersReach(const CEntity& e, std::size_t first, IndexBox& box
     return g.Finish(box);
 }
 
+// The box of the entity's figure, which both reaches below fall back on:
+// asked of its kind once.
+struct FigureReach {
+    IndexReach reach = IndexReach::Unbounded;
+    IndexBox box{0, 0, 0, 0};
+};
+
+FigureReach FigureOf(const CEntity& e, const KindGeometry& geometry)
+{
+    FigureReach figure;
+    if (geometry.figureReach)
+        figure.reach = geometry.figureReach(e, figure.box);
+    return figure;
+}
+
 // Where a pick can find the entity.
-IndexReach PickReach(const CEntity& e, IndexBox& box)
+IndexReach PickReach(const CEntity& e, const KindGeometry& geometry, const FigureReach& figure, IndexBox& box)
 {
     if (!IsPickableType(e.type))
         return IndexReach::None;
-    const KindGeometry& geometry = *KindOf(e.type).geometry;
-    IndexBox b{0, 0, 0, 0};
-    const IndexReach reach = geometry.pickReach     ? geometry.pickReach(e, b)
-                             : geometry.figureReach ? geometry.figureReach(e, b)
-                                                    : IndexReach::Unbounded;
+    IndexBox b = geometry.pickReach ? IndexBox{0, 0, 0, 0} : figure.box;
+    const IndexReach reach = geometry.pickReach ? geometry.pickReach(e, b) : figure.reach;
     if (reach != IndexReach::Bounded)
         return reach;
     box = {b.x0 - PickMargin, b.y0 - PickMargin, b.x1 + PickMargin, b.y1 + PickMargin};
@@ -401,13 +413,13 @@ IndexReach PickReach(const CEntity& e, IndexBox& box)
 // outline's box, hatchings and images their stored corners, fixed-size
 // terminators their tip) or draw whatever meets it; a figure without
 // points is always visited.
-IndexReach DrawReach(const CEntity& e, double markReach, IndexBox& box)
+IndexReach DrawReach(const CEntity& e, const KindGeometry& geometry, const FigureReach& figure, double markReach,
+                     IndexBox& box)
 {
-    const KindGeometry& geometry = *KindOf(e.type).geometry;
     if (geometry.drawReach)
         return geometry.drawReach(e, markReach, box);
-    const IndexReach reach = geometry.figureReach ? geometry.figureReach(e, box) : IndexReach::Unbounded;
-    return reach == IndexReach::None ? IndexReach::Unbounded : reach;
+    box = figure.box;
+    return figure.reach == IndexReach::None ? IndexReach::Unbounded : figure.reach;
 }
 
 } // namespace
@@ -545,9 +557,12 @@ IndexReach NothingDrawn(const CEntity&, double, IndexBox&)
 
 IndexReach EntityIndexBox(const CEntity& e, double markReach, IndexBox& box)
 {
+    const KindGeometry& geometry = *KindOf(e.type).geometry;
+    const bool figureNeeded = !geometry.drawReach || (!geometry.pickReach && IsPickableType(e.type));
+    const FigureReach figure = figureNeeded ? FigureOf(e, geometry) : FigureReach{};
     IndexBox drawn{0, 0, 0, 0}, picked{0, 0, 0, 0};
-    const IndexReach draw = DrawReach(e, markReach, drawn);
-    const IndexReach pick = PickReach(e, picked);
+    const IndexReach draw = DrawReach(e, geometry, figure, markReach, drawn);
+    const IndexReach pick = PickReach(e, geometry, figure, picked);
     if (draw == IndexReach::Unbounded || pick == IndexReach::Unbounded)
         return IndexReach::Unbounded;
     if (draw == IndexReach::None && pick == IndexReach::None)

@@ -81,20 +81,28 @@ bool BackBuffer::Invalidate(const Rect& rect, bool erase)
     if (r.IsEmpty()) return false;
     const QRect area(r.left, r.top, r.Width(), r.Height());
     eraseInvalid_ = eraseInvalid_ || erase;
-    // An area already waiting for its paint adds nothing (a step that clears
-    // a million selected entities asks for each of them).
+    // Past a few areas since the last paint a paint draws the rectangle
+    // round them (see PaintedAreas); so are they gathered, and a walk that
+    // asks for a million entities' areas (letting go of a selection) pays a
+    // comparison for each, and a region update and a widget update only
+    // when the rectangle grows.
+    if (!round_.isEmpty()) {
+        if (round_.contains(area)) return false;
+        round_ |= area;
+        if (widget_) widget_->update(round_);
+        return true;
+    }
+    // An area already waiting for its paint adds nothing.
     const bool waiting = invalid_.rectCount() == 1 ? invalid_.boundingRect().contains(area)
                                                   : !invalid_.isEmpty() && QRegion(area).subtracted(invalid_).isEmpty();
     if (waiting) return false;
-    // Past a few areas a paint draws the rectangle round them (see
-    // PaintedAreas); so is the region kept, and thousands of areas cost no
-    // more to gather than a few.
-    if (invalid_.rectCount() > MostAreasApart) {
-        invalid_ = QRegion(invalid_.boundingRect().united(area));
-        if (widget_) widget_->update(invalid_.boundingRect());
+    invalid_ += area;
+    if (++invalidAreas_ > MostAreasApart || invalid_.rectCount() > MostAreasApart) {
+        round_ = invalid_.boundingRect();
+        invalid_ = QRegion();
+        if (widget_) widget_->update(round_);
         return true;
     }
-    invalid_ += area;
     if (widget_) widget_->update(area);
     return true;
 }
@@ -104,6 +112,8 @@ void BackBuffer::InvalidateAll(bool erase) { Invalidate({0, 0, image_.width(), i
 void BackBuffer::MarkAllDrawn()
 {
     invalid_ = QRegion();
+    round_ = QRect();
+    invalidAreas_ = 0;
     eraseInvalid_ = false;
 }
 
@@ -129,13 +139,12 @@ std::vector<QRect> PaintedAreas(const QRegion& region)
 
 void BackBuffer::Validate()
 {
-    if (invalid_.isEmpty()) return;
-    const QRegion region = invalid_;
+    if (!HasInvalid()) return;
+    const std::vector<QRect> areas = round_.isEmpty() ? PaintedAreas(invalid_) : std::vector<QRect>{round_};
     const bool erase = eraseInvalid_;
-    invalid_ = QRegion();
-    eraseInvalid_ = false;
+    MarkAllDrawn();
     if (!paint_) return;
-    for (const QRect& area : PaintedAreas(region)) {
+    for (const QRect& area : areas) {
         PainterDc dc(image_);
         dc.IntersectClipRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
         paint_(dc, erase);

@@ -83,7 +83,7 @@ public:
     // its repaint has been asked for already.
     bool Invalidate(const Rect& rect, bool erase = true);
     void InvalidateAll(bool erase = true);
-    bool HasInvalid() const { return !invalid_.isEmpty(); }
+    bool HasInvalid() const { return !invalid_.isEmpty() || !round_.isEmpty(); }
     // The owner has just drawn the whole image itself: nothing waits to be
     // redrawn (the screen update of what it drew stays scheduled).
     void MarkAllDrawn();
@@ -104,7 +104,11 @@ private:
     QPointer<QWidget> widget_;
     QColor fill_;
     QImage image_;
+    // What waits for the next paint: the first few areas as they came,
+    // counted; past a few, the rectangle round all of them instead.
     QRegion invalid_;
+    int invalidAreas_ = 0;
+    QRect round_;
     bool eraseInvalid_ = false;
     PaintRoutine paint_;
 };

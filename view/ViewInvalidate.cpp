@@ -23,7 +23,6 @@ void COrvikCadView::InvalidateEntity(const CEntity* entity)
     if (entity->type == EntityType::HorizontalInfiniteLine || entity->type == EntityType::VerticalInfiniteLine ||
         entity->type == EntityType::InfiniteLine) {
         Buffer().InvalidateAll(true);
-        update();
         return;
     }
     InvalidateModelBox(EntityEraseBox(*entity));
@@ -50,14 +49,15 @@ void COrvikCadView::InvalidateModelBox(const ModelBox& box)
 {
     if (!box.valid)
         return;
-    int x0 = XToDevice(box.minX), y0 = YToDevice(box.minY);
-    int x1 = XToDevice(box.maxX), y1 = YToDevice(box.maxY);
-    LogicalToDevice(x0, y0);
-    LogicalToDevice(x1, y1);
+    // Logical to device pixels is a shift, the same for both corners.
+    int dx = 0, dy = 0;
+    LogicalToDevice(dx, dy);
+    const int x0 = XToDevice(box.minX) + dx, y0 = YToDevice(box.minY) + dy;
+    const int x1 = XToDevice(box.maxX) + dx, y1 = YToDevice(box.maxY) + dy;
     const platform::Rect r{std::min(x0, x1) - 10, std::min(y0, y1) - 10, std::max(x0, x1) + 10,
                            std::max(y0, y1) + 10};
-    if (Buffer().Invalidate(r, true))
-        update();
+    // The buffer tells the widget what it must show again.
+    Buffer().Invalidate(r, true);
 }
 
 namespace {

@@ -6,6 +6,41 @@
 
 #include "resources/Resource.h"
 
+#include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
+
+#include <algorithm>
+
+namespace {
+
+// What the paint events of a widget asked to show, from now on.
+class Exposed : public QObject {
+public:
+    explicit Exposed(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion region;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// How far past an entity's pixels its erased area reaches (the view's ten
+// pixels and what a paint can draw of it, a pen's width and rounding).
+constexpr int Reach = 16;
+
+// The client pixels from p to q, both in, grown by `by` on every side.
+QRect Around(platform::Point p, platform::Point q, int by)
+{
+    return QRect(QPoint(std::min(p.x, q.x), std::min(p.y, q.y)), QPoint(std::max(p.x, q.x), std::max(p.y, q.y)))
+        .adjusted(-by, -by, by, by);
+}
+
+} // namespace
+
 TEST_F(SelectToolTest, ClickSelectsOneLineAndWindowTakesBoth)
 {
     h.Click(50, 0);
@@ -314,4 +349,66 @@ TEST_F(SelectToolTest, AnUndoKeepsTheSelection)
     h.Key(ID_EDIT_UNDO);
     EXPECT_EQ(States(), (std::vector<int>{3, 3, 0}));
     EXPECT_TRUE(h.ScreenIsFreshRedraw());
+}
+
+// Letting go of lines drawn one after another in rows (each area overlapping
+// the one before) leaves the screen as a fresh drawing with nothing
+// selected, and the widget is told to show the rectangle round them, not
+// the whole view.
+TEST_F(SelectToolTest, LettingGoOfRowsShowsAFreshDrawingOverTheRectangleRoundThem)
+{
+    constexpr int Rows = 12, PerRow = 80;
+    const auto at = [this](int x, int y) { return GeoPoint{h.ModelX({x, y}), h.ModelY({x, y})}; };
+    for (int row = 0; row < Rows; ++row)
+        for (int i = 0; i < PerRow; ++i) {
+            const GeoPoint from = at(300 + 4 * i, 300 + 5 * row + i % 2);
+            const GeoPoint to = at(304 + 4 * i, 300 + 5 * row + (i + 1) % 2);
+            AddLine(from.x, from.y, to.x, to.y);
+        }
+    h.View().RedrawNow();
+    h.Command(ID_SELECT_ALL_KEY);
+    ASSERT_EQ(h.Entities().back()->state, EntityState::Selected);
+    h.Screen();
+    QApplication::processEvents();
+
+    Exposed exposed(h.View());
+    h.Key(ID_ESCAPE_KEY);
+    QApplication::processEvents();
+    for (const CEntity* e : h.Entities())
+        ASSERT_EQ(e->state, 0);
+    EXPECT_TRUE(h.ScreenIsFreshRedraw());
+    const QRect rows = Around({300, 300}, {300 + 4 * PerRow, 300 + 5 * Rows}, 0);
+    const QRect lines = Around(h.Client(0, 50), h.Client(100, 0), 0);
+    EXPECT_TRUE(QRegion(rows.united(lines)).subtracted(exposed.region).isEmpty());
+    EXPECT_TRUE(exposed.region.subtracted(rows.united(lines).adjusted(-Reach, -Reach, Reach, Reach)).isEmpty());
+}
+
+// Letting go of a few lines far apart repaints their areas one by one:
+// what lies between them is neither drawn again nor shown again.
+TEST_F(SelectToolTest, LettingGoOfAFewFarApartRepaintsOnlyTheirAreas)
+{
+    const auto at = [this](int x, int y) { return GeoPoint{h.ModelX({x, y}), h.ModelY({x, y})}; };
+    const GeoPoint p1 = at(40, 500), p2 = at(120, 520), q1 = at(600, 40), q2 = at(700, 60);
+    CEntity* c = AddLine(p1.x, p1.y, p2.x, p2.y);
+    CEntity* d = AddLine(q1.x, q1.y, q2.x, q2.y);
+    h.Doc().list.SetState(c, EntityState::Selected);
+    h.Doc().list.SetState(d, EntityState::Selected);
+    h.View().RedrawNow();
+    h.Screen();
+    QApplication::processEvents();
+
+    // A pixel between them that only a repaint would put right.
+    h.View().Buffer().Image().setPixel(360, 280, qRgb(255, 0, 255));
+    Exposed exposed(h.View());
+    h.Key(ID_ESCAPE_KEY);
+    QApplication::processEvents();
+    EXPECT_EQ(c->state, 0);
+    EXPECT_EQ(d->state, 0);
+    const QImage screen = h.Screen();
+    EXPECT_EQ(screen.pixel(360, 280), qRgb(255, 0, 255));
+    EXPECT_EQ(ToolHarness::DifferingPixels(screen, h.FreshRedraw()), 1);
+    const QRegion areas = QRegion(Around({40, 500}, {120, 520}, 0)) + Around({600, 40}, {700, 60}, 0);
+    EXPECT_TRUE(areas.subtracted(exposed.region).isEmpty());
+    const QRegion near = QRegion(Around({40, 500}, {120, 520}, Reach)) + Around({600, 40}, {700, 60}, Reach);
+    EXPECT_TRUE(exposed.region.subtracted(near).isEmpty());
 }

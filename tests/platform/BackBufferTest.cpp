@@ -21,11 +21,13 @@ public:
     Shown() : buffer(this) { resize(120, 80); }
     BackBuffer buffer;
     int paints = 0;
+    QRegion exposed;  // what the paint events asked to show
 
 protected:
     void paintEvent(QPaintEvent* e) override
     {
         ++paints;
+        exposed += e->region();
         buffer.Paint(e);
     }
     void resizeEvent(QResizeEvent*) override { buffer.Resize(width(), height()); }
@@ -189,6 +191,49 @@ TEST(BackBuffer, ManyAreasAreGatheredAsTheRectangleRoundThem)
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_EQ(clips[0], round);
     EXPECT_TRUE(w.buffer.Invalidate({50, 40, 52, 42}));
+}
+
+// Areas asked for in rows, each overlapping the one before (lines drawn one
+// after another, let go at once), are gathered as the rectangle round them
+// too, though their region would stay a few rectangles: past the first few
+// areas, one asks for a repaint only where it grows the rectangle, and the
+// widget is told the whole rectangle.
+TEST(BackBuffer, AreasInRowsAreGatheredAsTheRectangleRoundThem)
+{
+    Shown w;
+    w.show();
+    QApplication::processEvents();
+    std::vector<Rect> clips;
+    w.buffer.SetPaintRoutine([&](Dc& dc, bool) {
+        clips.push_back(dc.GetClipBox());
+        dc.FillRect({0, 0, 120, 80}, Brush::Solid(Rgb(255, 0, 0)));
+    });
+    w.buffer.Validate();
+    QApplication::processEvents();
+    clips.clear();
+    w.exposed = QRegion();
+    constexpr int Rows = 40, PerRow = 90;
+    int asked = 0;
+    Rect round{120, 80, 0, 0};
+    for (int row = 0; row < Rows; ++row)
+        for (int i = 0; i < PerRow; ++i) {
+            const int y = 10 + row + i % 2;
+            const Rect r{i, y, i + 20, y + 12};
+            asked += w.buffer.Invalidate(r);
+            round = {std::min(round.left, r.left), std::min(round.top, r.top), std::max(round.right, r.right),
+                     std::max(round.bottom, r.bottom)};
+        }
+    // The first row grows the rectangle area by area, a later row by a
+    // pixel once.
+    EXPECT_LE(asked, PerRow + 2 * Rows);
+    EXPECT_FALSE(w.buffer.Invalidate({50, 30, 60, 40}));
+    QApplication::processEvents();
+    EXPECT_EQ(clips, std::vector<Rect>{round});
+    const QRect shown(round.left, round.top, round.Width(), round.Height());
+    EXPECT_TRUE(QRegion(shown).subtracted(w.exposed).isEmpty());
+    EXPECT_EQ(w.buffer.Image().pixel(round.right - 1, round.bottom - 1), 0xFFFF0000);
+    EXPECT_FALSE(w.buffer.HasInvalid());
+    EXPECT_TRUE(w.buffer.Invalidate({50, 30, 60, 40}));
 }
 
 TEST(BackBuffer, RepaintNowShowsAtOnce)
