@@ -327,6 +327,31 @@ void Dc::LineSegments(const std::vector<Point>& ends)
     }
 }
 
+void Dc::MarkedSegments(const std::vector<Point>& ends, std::span<const SquareMark> marks)
+{
+    const std::size_t lines = ends.size() / 2;
+    std::size_t drawn = 0;
+    const Pen linePen = CurrentPen();
+    const Brush oldBrush = CurrentBrush();
+    auto linesTo = [&](std::size_t upTo) {
+        upTo = std::min(upTo, lines);
+        if (upTo <= drawn)
+            return;
+        SelectPen(linePen);
+        LineSegments(std::vector<Point>(ends.begin() + 2 * drawn, ends.begin() + 2 * upTo));
+        drawn = upTo;
+    };
+    for (const SquareMark& m : marks) {
+        linesTo(m.after);
+        SelectPen(Pen::Make(PenStyle::Solid, 1, 0x000000));
+        SelectBrush(Brush::Solid(m.fill));
+        Rectangle(m.centre.x - 3, m.centre.y - 3, m.centre.x + 3, m.centre.y + 3);
+    }
+    linesTo(lines);
+    SelectPen(linePen);
+    SelectBrush(oldBrush);
+}
+
 void Dc::LinesTo(std::span<const Point> points)
 {
     for (const Point& p : points)

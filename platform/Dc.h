@@ -206,6 +206,20 @@ struct DcState {
     Rect clip;            // device pixels, valid when hasClip
 };
 
+// A grip's square among lines (MarkedSegments): the 6 by 6 pixels round
+// `centre` ([x - 3, x + 3) by [y - 3, y + 3), logical), drawn as Rectangle
+// draws them with a solid black one-pixel pen and a solid brush of `fill`,
+// after the first `after` lines. `shown` has a bit for each of its pixels
+// (6 * row + column) that must be drawn; the others are drawn over later
+// by opaque squares, and may be left as they are.
+struct SquareMark {
+    std::uint32_t after = 0;
+    Point centre;
+    COLORREF fill = 0;
+    std::uint64_t shown = AllOfSquare;
+    static constexpr std::uint64_t AllOfSquare = (std::uint64_t(1) << 36) - 1;
+};
+
 // A path as built between BeginPath and EndPath, in device coordinates.
 struct PathFigure {
     std::vector<Point> points;
@@ -290,6 +304,9 @@ public:
     // pen starts its pattern afresh on each), the current position left at
     // the last end. An odd last point is ignored.
     virtual void LineSegments(const std::vector<Point>& ends);
+    // The lines of LineSegments with the current pen, and grip squares among
+    // them in the order given (the pen and brush are left as they were).
+    virtual void MarkedSegments(const std::vector<Point>& ends, std::span<const SquareMark> marks);
     // A LineTo to each point in turn, drawn as those calls would draw them
     // (a dashed pen's pattern runs on from one line to the next).
     virtual void LinesTo(std::span<const Point> points);

@@ -40,6 +40,7 @@ public:
     Point MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void LineSegments(const std::vector<Point>& ends) override;
+    void MarkedSegments(const std::vector<Point>& ends, std::span<const SquareMark> marks) override;
     void LinesTo(std::span<const Point> points) override;
     void Polyline(const std::vector<Point>& points) override;
     void PolylineTo(const std::vector<Point>& points) override;

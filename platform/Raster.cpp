@@ -1,6 +1,7 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -118,6 +119,35 @@ void ImageRaster::Span(int y, int x0, int x1, const FillSpec& fill, Rop2 rop)
             row[x] = 0xFF000000u | (MixRop2(rop, fill.color, row[x]) & 0x00FFFFFFu);
         else if (fill.opaqueBackground)
             row[x] = 0xFF000000u | (MixRop2(rop, fill.background, row[x]) & 0x00FFFFFFu);
+    }
+}
+
+void ImageRaster::MarkSquare(Point corner, std::uint32_t ring, std::uint32_t inside, std::uint64_t shown)
+{
+    ring |= 0xFF000000u;
+    inside |= 0xFF000000u;
+    const bool whole = corner.x >= clip_.left && corner.y >= clip_.top && corner.x + 6 <= clip_.right &&
+                       corner.y + 6 <= clip_.bottom;
+    for (int r = 0; r < 6; ++r) {
+        unsigned bits = static_cast<unsigned>(shown >> (6 * r)) & 0x3Fu;
+        if (!bits)
+            continue;
+        const int y = corner.y + r;
+        if (!whole) {
+            if (y < clip_.top || y >= clip_.bottom)
+                continue;
+            // The columns outside the clip left out.
+            for (int c = 0; c < 6; ++c)
+                if (corner.x + c < clip_.left || corner.x + c >= clip_.right)
+                    bits &= ~(1u << c);
+        }
+        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(bits_ + qsizetype(y) * stride_) + corner.x;
+        const bool edgeRow = r == 0 || r == 5;
+        while (bits) {
+            const int c = std::countr_zero(bits);
+            bits &= bits - 1;
+            row[c] = edgeRow || c == 0 || c == 5 ? ring : inside;
+        }
     }
 }
 

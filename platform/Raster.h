@@ -102,6 +102,13 @@ public:
     void Arc(const Rect& box, Point start, Point end, bool clockwise, std::uint32_t rgb, Rop2 rop,
              const DashPattern& dashes, DashPhase& phase, std::int64_t gap);
 
+    // A grip's square: 6 by 6 pixels from `corner`, its one-pixel ring in
+    // `ring` and its inside in `inside`, copied over what lies there, as a
+    // rectangle with a solid one-pixel pen and a solid brush draws it. Only
+    // the pixels whose bits are set in `shown` (bit 6 * row + column) are
+    // drawn.
+    void MarkSquare(Point corner, std::uint32_t ring, std::uint32_t inside, std::uint64_t shown);
+
     // Plots pixels in order with a dash pattern.
     void PlotRun(const std::vector<Point>& pts, std::uint32_t rgb, Rop2 rop, const DashPattern& dashes,
                  DashPhase& phase, std::int64_t gap);

@@ -171,21 +171,13 @@ void EntityRenderer::Line(GeoPoint from, GeoPoint to)
     const Look look = LookOf(e, currentState);
     const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
     const bool grips = LineShowsGrips(e);
-    uint8_t step = DrawsAll;
-    std::optional<platform::Point> mid;  // the midpoint grip's place, when planned
     if (running) {
-        if (!grips) {
-            RunLine(look, a, b);
+        RunLine(look, a, b);
+        // A planned line's grips join the run after it (DrawPlannedLine).
+        if (!grips || gripsPlanned)
             return;
-        }
-        if (e->type == EntityType::Line)
-            step = NextLineStep(e, mid);
-        if (step & DrawsLine)
-            RunLine(look, a, b);
-        // The run goes out before a grip drawn over it; a line none of
-        // whose grips is drawn stays in it.
-        if (step & (DrawsFirstGrip | DrawsSecondGrip | DrawsMidGrip))
-            FlushLines();
+        // The run goes out before a grip drawn over it.
+        FlushLines();
     } else if (look.printing) {
         PrintedOutline out(*this, dc, look);
         out.Start(a);
@@ -198,14 +190,9 @@ void EntityRenderer::Line(GeoPoint from, GeoPoint to)
         dc.SelectPen(old);
     }
     if (grips) {
-        if (step & DrawsFirstGrip)
-            DrawGrip(x1, y1);
-        if (step & DrawsSecondGrip)
-            DrawGrip(x2, y2);
-        if (mid)
-            MidpointGripAt(*mid);
-        else if (step & DrawsMidGrip)
-            DrawMidpointGrip(e);
+        DrawGrip(x1, y1);
+        DrawGrip(x2, y2);
+        DrawMidpointGrip(e);
     }
 }
 

@@ -81,6 +81,8 @@ void EntityRenderer::DrawPass(const std::vector<CEntity*>& entities, int pass)
         if (!InPass(e, pass))
             continue;
         if (e->type == EntityType::Line || e->type == EntityType::InfiniteLine) {
+            if (e->type == EntityType::Line && LineShowsGrips(e) && DrawPlannedLine(e))
+                continue;
             running = true;
             DrawLine(e, e->state);
             running = false;
@@ -339,10 +341,6 @@ void EntityRenderer::PrintedOutline::Finish()
 
 void EntityRenderer::RunLine(const Look& look, platform::Point a, platform::Point b)
 {
-    // A run goes out every few thousand lines: its buffer (the DC's path on
-    // a printer) stays small and warm in the cache rather than growing with
-    // the drawing. A printer's DC joins the strokes of one pen again.
-    constexpr std::size_t RunEnds = 4096;
     if (look.printing) {
         if (run.open && !(run.printed && run.colour == look.colour && run.width == look.width &&
                           run.lineType == look.lineType && run.figures < RunEnds / 2))
@@ -365,8 +363,26 @@ void EntityRenderer::RunLine(const Look& look, platform::Point a, platform::Poin
         runDashes.LineTo(b.x, b.y);
         return;
     }
-    const platform::Pen pen = platform::Pen::Make(look.style, look.width, look.colour);
-    if (run.open && (run.printed || !(run.pen == pen) || run.ends.size() >= RunEnds))
+    OpenScreenRun(platform::Pen::Make(look.style, look.width, look.colour));
+    run.ends.push_back(a);
+    run.ends.push_back(b);
+}
+
+void EntityRenderer::RunGrip(platform::Point p, bool midpoint, uint64_t shown)
+{
+    // Grips take no pen of the run's: a run of grips alone takes the pen
+    // of the first line that joins it.
+    if (!run.open || run.printed || run.marks.size() >= RunEnds)
+        OpenScreenRun(run.open && !run.printed ? run.pen : platform::Pen::Make(platform::PenStyle::Solid, 1, 0x000000));
+    run.marks.push_back({static_cast<uint32_t>(run.ends.size() / 2), p, midpoint ? MidpointGripColour : GripColour,
+                         shown});
+}
+
+void EntityRenderer::OpenScreenRun(const platform::Pen& pen)
+{
+    if (run.open && !run.printed && run.ends.empty() && run.marks.size() < RunEnds)
+        run.pen = pen;
+    if (run.open && (run.printed || !(run.pen == pen) || run.ends.size() >= RunEnds || run.marks.size() >= RunEnds))
         FlushLines();
     if (!run.open) {
         run.open = true;
@@ -375,8 +391,6 @@ void EntityRenderer::RunLine(const Look& look, platform::Point a, platform::Poin
         if (run.ends.capacity() < RunEnds)
             run.ends.reserve(RunEnds);
     }
-    run.ends.push_back(a);
-    run.ends.push_back(b);
 }
 
 void EntityRenderer::FlushLines()
@@ -393,9 +407,13 @@ void EntityRenderer::FlushLines()
     }
     dc.SetBkMode(platform::BkMode::Transparent);
     const platform::Pen old = dc.SelectPen(run.pen);
-    dc.LineSegments(run.ends);
+    if (run.marks.empty())
+        dc.LineSegments(run.ends);
+    else
+        dc.MarkedSegments(run.ends, run.marks);
     dc.SelectPen(old);
     run.ends.clear();
+    run.marks.clear();
 }
 
 // ---- grips ----
@@ -437,12 +455,7 @@ void EntityRenderer::DrawMidpointGrip(const CEntity* entity)
 {
     double x = 0, y = 0;
     if (SnapPointOf(doc, entity, SnapKind::LineMidpoint, x, y) == 0)
-        MidpointGripAt(ToPixel(x, y));
-}
-
-void EntityRenderer::MidpointGripAt(platform::Point p)
-{
-    GripSquare(p, MidpointGripColour);
+        GripSquare(ToPixel(x, y), MidpointGripColour);
 }
 
 void EntityRenderer::DrawGrips(const CEntity* entity)

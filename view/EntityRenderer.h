@@ -239,7 +239,6 @@ private:
     bool EllipsePixels(const FigureEllipse& f, bool dropRepeats, std::vector<platform::Point>& out) const;
     void GripSquare(double x, double y, COLORREF fill);
     void GripSquare(platform::Point p, COLORREF fill);
-    void MidpointGripAt(platform::Point p);
     // Whether a selected entity shows grips where a line is drawn (a
     // dimension's lines show none).
     static bool LineShowsGrips(const CEntity* e)
@@ -250,12 +249,12 @@ private:
     bool InPass(const CEntity* e, int pass) const;
     // What of a selected line in the passes is drawn: the line, and its
     // grips at the first end, the second end and the midpoint.
-    enum LineStep : uint8_t { DrawsLine = 1, DrawsFirstGrip = 2, DrawsSecondGrip = 4, DrawsMidGrip = 8, DrawsAll = 15 };
-    // What is drawn of a selected line the pass meets: all of it, unless
-    // DrawPasses plans the grips (from the first such line to the end of
-    // pass 1, when it is met). A planned midpoint grip comes with its
-    // place on the screen in `mid`.
-    uint8_t NextLineStep(const CEntity* line, std::optional<platform::Point>& mid);
+    enum LineStep : uint8_t { DrawsLine = 1, DrawsFirstGrip = 2, DrawsSecondGrip = 4, DrawsMidGrip = 8 };
+    // Draws a selected line the pass meets as DrawPasses planned it (from
+    // the first such line to the end of pass 1, when it is met): the line
+    // when it shows, then the grips that show, only their pixels that do.
+    // False when there is no plan: the line is drawn as any other.
+    bool DrawPlannedLine(const CEntity* line);
     void PlanGrips(const CEntity* from);
     // The figure of e in a state through the primitives below.
     void DrawKindFigure(const CEntity* e, int state);
@@ -299,9 +298,21 @@ private:
         std::size_t figures = 0;            // printer: lines in the path
         platform::Pen keptPen;              // printer: the pen before the run
         std::vector<platform::Point> ends;  // screen: pairs of ends
+        std::vector<platform::SquareMark> marks;  // screen: grips among them
     };
+    // A run goes out every few thousand lines or grips: its buffer (the
+    // DC's path on a printer) stays small and warm in the cache rather than
+    // growing with the drawing. A printer's DC joins the strokes of one pen
+    // again.
+    static constexpr std::size_t RunEnds = 4096;
+    // Opens a screen run with the pen (a run with lines of another pen, a
+    // printer's run or a full one is drawn first).
+    void OpenScreenRun(const platform::Pen& pen);
     // Adds the line a-b to the run (a run of another look is drawn first).
     void RunLine(const Look& look, platform::Point a, platform::Point b);
+    // Adds a planned grip (a midpoint's, or an end's) to a screen run,
+    // after the lines in it so far.
+    void RunGrip(platform::Point p, bool midpoint, uint64_t shown);
     void FlushLines();
 
     platform::Dc& dc;
@@ -325,6 +336,8 @@ private:
     // Whether DrawLine may add to the run: only for the entities of a pass,
     // never for the lines another drawer makes of its own.
     bool running = false;
+    // Whether DrawPlannedLine draws the grips of the line being drawn.
+    bool gripsPlanned = false;
     LineRun run;
     // The entity whose figure is being drawn, and its state.
     const CEntity* current = nullptr;

@@ -49,10 +49,21 @@ public:
             const uint64_t low = ~uint64_t(0) << shift;
             const uint64_t lowMask = last == w ? low & (~uint64_t(0) >> (63 - ((to - 1) & 63))) : low;
             const uint64_t highMask = last == w ? 0 : ~uint64_t(0) >> (63 - ((to - 1) & 63));
-            const uint64_t* row = bits.data() + static_cast<std::size_t>(y0 + Margin) * words + w;
-            for (int y = y0; y < y1; ++y, row += words)
-                if ((row[0] & lowMask) != lowMask || (highMask && (row[1] & highMask) != highMask))
+            const uint64_t* top = bits.data() + static_cast<std::size_t>(y0 + Margin) * words + w;
+            auto open = [&](int y) {
+                const uint64_t* row = top + static_cast<std::size_t>(y) * words;
+                return (row[0] & lowMask) != lowMask || (highMask && (row[1] & highMask) != highMask);
+            };
+            // The row of the box that was open last time first: lines drawn
+            // one after another leave the same edge of theirs open.
+            const int rows = y1 - y0;
+            if (openRow < rows && open(openRow))
+                return false;
+            for (int y = 0; y < rows; ++y)
+                if (open(y)) {
+                    openRow = y;
                     return false;
+                }
             return true;
         }
         for (int y = y0; y < y1; ++y)
@@ -61,32 +72,39 @@ public:
         return true;
     }
     // The grip square at `p` ([p.x - 3, p.x + 3) × [p.y - 3, p.y + 3)):
-    // whether any pixel of it is not covered yet (it has to be drawn); its
-    // pixels are covered from now on.
-    bool Cover(platform::Point p)
+    // its pixels not covered yet, the ones it shows (bit 6 × row + column;
+    // none: it need not be drawn). Its pixels are covered from now on.
+    uint64_t Cover(platform::Point p)
     {
         const int x0 = p.x - 3, y0 = p.y - 3;
         if (!Inside(x0, y0, x0 + 6, y0 + 6))
-            return true;
-        // Six bits a row, in one word or across two.
+            return platform::SquareMark::AllOfSquare;
+        // Six bits a row, in one word or across two, the rows written out.
         const int bit = x0 + Margin, shift = bit & 63;
         uint64_t* row = bits.data() + static_cast<std::size_t>(y0 + Margin) * words + (bit >> 6);
-        const uint64_t low = uint64_t(0x3F) << shift;
-        uint64_t open = 0;
+        const std::size_t w = static_cast<std::size_t>(words);
+        uint64_t shown = 0;
         if (shift <= 58) {
-            for (int y = 0; y < 6; ++y, row += words) {
-                open |= ~row[0] & low;
-                row[0] |= low;
-            }
+            const uint64_t low = uint64_t(0x3F) << shift;
+            auto take = [&](std::size_t y) {
+                uint64_t& word = row[y * w];
+                const uint64_t open = (~word & low) >> shift;
+                word |= low;
+                return open << (6 * y);
+            };
+            shown = take(0) | take(1) | take(2) | take(3) | take(4) | take(5);
         } else {
-            const uint64_t high = uint64_t(0x3F) >> (64 - shift);
-            for (int y = 0; y < 6; ++y, row += words) {
-                open |= (~row[0] & low) | (~row[1] & high);
-                row[0] |= low;
-                row[1] |= high;
-            }
+            const uint64_t low = uint64_t(0x3F) << shift, high = uint64_t(0x3F) >> (64 - shift);
+            auto take = [&](std::size_t y) {
+                uint64_t* word = row + y * w;
+                const uint64_t open = ((~word[0] & low) >> shift) | ((~word[1] & high) << (64 - shift));
+                word[0] |= low;
+                word[1] |= high;
+                return open << (6 * y);
+            };
+            shown = take(0) | take(1) | take(2) | take(3) | take(4) | take(5);
         }
-        return open != 0;
+        return shown;
     }
 
 private:
@@ -118,18 +136,41 @@ private:
 
     int width = 0, height = 0, words = 0;
     std::vector<uint64_t> bits;
+    int openRow = 0;  // the row, from a box's top, last found open
+};
+
+// A grip drawn, in a word: the pixels of it that show (36 bits), and its
+// place on the screen (14 bits each way, from -Offset).
+class PlannedGrip {
+public:
+    static constexpr int Offset = 8;
+    // Whether every square with a pixel on a client of this size has a place.
+    static bool Fits(int clientW, int clientH) { return clientW + 2 * Offset < Span && clientH + 2 * Offset < Span; }
+    PlannedGrip(platform::Point at, uint64_t shown)
+        : word(shown | uint64_t(at.x + Offset) << 36 | uint64_t(at.y + Offset) << 50)
+    {
+    }
+    platform::Point At() const
+    {
+        return {static_cast<int>(word >> 36 & (Span - 1)) - Offset, static_cast<int>(word >> 50) - Offset};
+    }
+    uint64_t Shown() const { return word & platform::SquareMark::AllOfSquare; }
+
+private:
+    static constexpr int Span = 1 << 14;
+    uint64_t word;
 };
 
 // The passes DrawPasses is drawing on this thread (a paint draws one pair
-// at a time), and the plan of the selected lines still to come in them,
-// the last line's step first, with the places of the midpoint grips the
-// steps draw, the last first.
+// at a time), and the plan of the selected lines still to come in them:
+// for each line the passes meet, the last first, what is drawn of it, and
+// the grips drawn, the last first.
 struct PlannedPasses {
     const EntityRenderer* renderer = nullptr;
     const std::vector<CEntity*>* entities = nullptr;
     bool planned = false;
     std::vector<uint8_t> steps;
-    std::vector<platform::Point> mids;
+    std::vector<PlannedGrip> grips;
 };
 thread_local PlannedPasses planned;
 
@@ -139,39 +180,61 @@ void EntityRenderer::DrawPasses(const std::vector<CEntity*>& entities)
 {
     // A square left out must be one drawn over later as it was: squares of
     // copied pixels on a raster that shows them, not a page or a metafile.
-    const bool plans = !printing && !exporting && !dc.IsPrinting() && dc.GetRop2() == platform::Rop2::CopyPen;
-    const PlannedPasses outer = std::exchange(planned, PlannedPasses{plans ? this : nullptr, &entities, false, {}, {}});
+    const bool plans = !printing && !exporting && !dc.IsPrinting() && dc.GetRop2() == platform::Rop2::CopyPen &&
+                       PlannedGrip::Fits(clientW, clientH);
+    // The plan's lists are kept from paint to paint: a large selection's
+    // take megabytes, and fresh memory costs as much again to touch.
+    thread_local PlannedPasses spare;
+    PlannedPasses plan = std::move(spare);
+    plan.renderer = plans ? this : nullptr;
+    plan.entities = &entities;
+    plan.planned = false;
+    PlannedPasses outer = std::exchange(planned, std::move(plan));
     DrawPass(entities, 0);
     DrawPass(entities, 1);
-    planned = outer;
+    spare = std::exchange(planned, std::move(outer));
 }
 
-uint8_t EntityRenderer::NextLineStep(const CEntity* line, std::optional<platform::Point>& mid)
+bool EntityRenderer::DrawPlannedLine(const CEntity* line)
 {
     if (planned.renderer != this)
-        return DrawsAll;
+        return false;
     if (!planned.planned) {
         planned.planned = true;
         PlanGrips(line);
     }
     if (planned.steps.empty())
-        return DrawsAll;
+        return false;
     const uint8_t step = planned.steps.back();
     planned.steps.pop_back();
-    if (step & DrawsMidGrip) {
-        mid = planned.mids.back();
-        planned.mids.pop_back();
+    if (step & DrawsLine) {
+        running = true;
+        gripsPlanned = true;
+        DrawLine(line, line->state);
+        gripsPlanned = false;
+        running = false;
     }
-    return step;
+    // The grips in the order they are drawn.
+    for (const uint8_t grip : {DrawsFirstGrip, DrawsSecondGrip, DrawsMidGrip})
+        if (step & grip) {
+            const PlannedGrip g = planned.grips.back();
+            planned.grips.pop_back();
+            RunGrip(g.At(), grip == DrawsMidGrip, g.Shown());
+        }
+    return true;
 }
 
 void EntityRenderer::PlanGrips(const CEntity* from)
 {
     const std::vector<CEntity*>& entities = *planned.entities;
     std::vector<uint8_t>& steps = planned.steps;
-    std::vector<platform::Point>& mids = planned.mids;
+    std::vector<PlannedGrip>& grips = planned.grips;
     steps.clear();
-    mids.clear();
+    grips.clear();
+    // Room for the most the plan can hold at once: the lists do not grow
+    // (and move) on the way, and only what they take is touched.
+    steps.reserve(entities.size());
+    grips.reserve(3 * entities.size());
     // The pass the line is in, and its place there: the plan runs from it
     // to the end of pass 1.
     const int fromPass = InPass(from, 1) ? 1 : 0;
@@ -180,16 +243,24 @@ void EntityRenderer::PlanGrips(const CEntity* from)
     thread_local CoverMap covered;
     covered.Reset(clientW, clientH);
     // From the last line of pass 1 back to that line: the steps come out
-    // last line first, as the drawing takes them from the back.
+    // last line first, as the drawing takes them from the back. Every
+    // selected line a pass meets has its step; one off the screen draws
+    // nothing.
     for (int pass = 1; pass >= fromPass; --pass) {
         const std::size_t first = pass == fromPass ? fromIndex : 0;
         for (std::size_t i = entities.size(); i-- > first;) {
             const CEntity* e = entities[i];
-            if (e->type != EntityType::Line || !LineShowsGrips(e) || e->values.size() < 4 || !InPass(e, pass))
+            if (e->type != EntityType::Line || !LineShowsGrips(e) || !InPass(e, pass))
                 continue;
+            if (e->values.size() < 4) {
+                steps.push_back(0);
+                continue;
+            }
             double x1 = e->values[0], y1 = e->values[1], x2 = e->values[2], y2 = e->values[3];
-            if (SegmentOutsideRect(x1, y1, x2, y2, visibleX0, visibleY0, visibleX1, visibleY1))
+            if (SegmentOutsideRect(x1, y1, x2, y2, visibleX0, visibleY0, visibleX1, visibleY1)) {
+                steps.push_back(0);
                 continue;
+            }
             const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
             // A thin line's pixels lie in the box of its ends (a pixel more
             // for safety); a wide pen's reach further (the screen's width
@@ -207,20 +278,23 @@ void EntityRenderer::PlanGrips(const CEntity* from)
                 steps.push_back(thick ? DrawsLine : 0);
                 continue;
             }
-            double mx = 0, my = 0;
-            const bool hasMid = SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0;
-            const platform::Point m = hasMid ? ToPixel(mx, my) : a;
             uint8_t step = 0;
             // The grips go in the order they are drawn, backwards: the
-            // midpoint's, the second end's, the first end's.
-            if (hasMid && covered.Cover(m)) {
-                step |= DrawsMidGrip;
-                mids.push_back(m);
-            }
-            if (covered.Cover(b))
-                step |= DrawsSecondGrip;
-            if (covered.Cover(a))
-                step |= DrawsFirstGrip;
+            // midpoint's, the second end's, the first end's. A square with
+            // no pixel on the client is not drawn at all.
+            auto grip = [&](platform::Point p, uint8_t which) {
+                if (p.x + 3 <= 0 || p.y + 3 <= 0 || p.x - 3 >= clientW || p.y - 3 >= clientH)
+                    return;
+                if (const uint64_t pixels = covered.Cover(p)) {
+                    step |= which;
+                    grips.emplace_back(p, pixels);
+                }
+            };
+            double mx = 0, my = 0;
+            if (SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0)
+                grip(ToPixel(mx, my), DrawsMidGrip);
+            grip(b, DrawsSecondGrip);
+            grip(a, DrawsFirstGrip);
             if (thick || !covered.Covers(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2,
                                          std::max(a.y, b.y) + 2))
                 step |= DrawsLine;

@@ -84,8 +84,7 @@ TEST_F(EntityRendererTest, RendererAloneDrawsWhatTheViewPaints)
         entities.push_back(e);
     platform::RecordingDc rendered(Width, Height);
     EntityRenderer renderer(rendered, mapping, settings, doc.get());
-    renderer.DrawPass(entities, 0);
-    renderer.DrawPass(entities, 1);
+    renderer.DrawPasses(entities);
 
     EXPECT_GT(rendered.Count("LineTo"), 4);
     // The grips at the selected line's ends and at its midpoint (its snap

@@ -10,6 +10,7 @@
 
 #include "model/SnapPointList.h"
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -102,24 +103,56 @@ protected:
         doc->snaps.SetEntityPointState(both, EntityState::Selected);
     }
 
-    // The paint of the screen on a sheet of the background colour.
-    QImage Painted()
+    // Lines drawn one after another along rows a pixel and a bit apart, as
+    // a drawing made line by line shows whole: each grip peeks out past the
+    // squares drawn after it by a strip a pixel wide, and only that strip
+    // of it is drawn.
+    void Rows()
+    {
+        const double perPixel = (view->XToModel(1000) - view->XToModel(0)) / 1000;
+        const auto x = [&](double px) { return view->XToModel(0) + px * perPixel; };
+        const auto y = [&](double py) { return view->YToModel(0) - py * perPixel; };
+        for (int row = 0; row < 30; ++row)
+            for (int i = 0; i < 120; ++i) {
+                const double top = 30 + row * 2.6;
+                AddLine(x(20 + i * 1.53), y(top + (i % 2) * 0.55), x(20 + (i + 1) * 1.53), y(top + ((i + 1) % 2) * 0.55));
+            }
+        doc->RebuildSnapPoints();
+        for (CEntity* e = doc->list.first; e; e = e->next)
+            doc->list.SetState(e, EntityState::Selected);
+    }
+
+    // The paint of the screen on a sheet of the background colour (clipped
+    // to `clip` when it is given).
+    QImage Painted(std::optional<platform::Rect> clip = {})
     {
         QImage image(Width, Height, QImage::Format_RGB32);
         image.fill(Rgb(view->colors[0]));
         platform::PainterDc dc(image);
+        if (clip)
+            dc.IntersectClipRect(clip->left, clip->top, clip->right, clip->bottom);
         view->OnDraw(dc);
         return image;
     }
     // The two passes, every grip drawn as it comes.
-    QImage EveryGrip()
+    QImage EveryGrip(std::optional<platform::Rect> clip = {})
     {
         QImage image(Width, Height, QImage::Format_RGB32);
         image.fill(Rgb(view->colors[0]));
         platform::PainterDc dc(image);
+        if (clip)
+            dc.IntersectClipRect(clip->left, clip->top, clip->right, clip->bottom);
         view->DrawAll(dc, 0);
         view->DrawAll(dc, 1);
         return image;
+    }
+    static int Differing(const QImage& a, const QImage& b)
+    {
+        int differing = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        return differing;
     }
 
     int16_t keptRange = 0, keptOrigin = 0;
@@ -134,11 +167,7 @@ TEST_P(GripPlanTest, ThePaintShowsWhatDrawingEveryGripShows)
     const QImage every = EveryGrip();
     ASSERT_GT(CountColour(every, 0x00FF00), 1000);  // grips
     ASSERT_GT(CountColour(every, 0xFF80FF), 200);   // midpoint grips
-    int differing = 0;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            differing += painted.pixel(x, y) != every.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(painted, every), 0);
 }
 
 TEST_P(GripPlanTest, ThePaintShowsTheSecondGripOverTheFirst)
@@ -146,11 +175,20 @@ TEST_P(GripPlanTest, ThePaintShowsTheSecondGripOverTheFirst)
     EndGripsOverEachOther();
     const QImage painted = Painted();
     const QImage every = EveryGrip();
-    int differing = 0;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            differing += painted.pixel(x, y) != every.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(painted, every), 0);
+}
+
+TEST_P(GripPlanTest, ThePaintDrawsOnlyWhatShowsOfGripsInRows)
+{
+    Rows();
+    // Whole, and in a part cutting the rows and their squares.
+    for (const std::optional<platform::Rect> clip : {std::optional<platform::Rect>{},
+                                                      std::optional<platform::Rect>{{61, 47, 143, 88}}}) {
+        const QImage painted = Painted(clip);
+        const QImage every = EveryGrip(clip);
+        ASSERT_GT(CountColour(every, clip ? 0x000000 : 0xFF80FF), 0);  // squares' rings; the last row's insides
+        EXPECT_EQ(Differing(painted, every), 0) << (clip ? "in a part" : "whole");
+    }
 }
 
 TEST_P(GripPlanTest, ThePaintLeavesOutMostOfTheCrowdedGrips)
