@@ -628,20 +628,11 @@ void PainterDc::LineTo(int x, int y)
     Stroke({from, to}, false);
 }
 
-void PainterDc::LineSegments(const std::vector<Point>& ends) { MarkedSegments(ends, {}); }
-
-void PainterDc::MarkedSegments(const std::vector<Point>& ends, std::span<const SquareMark> marks)
+void PainterDc::LineSegments(const std::vector<Point>& ends)
 {
     const std::size_t n = ends.size() & ~std::size_t(1);
-    const bool plain = state_.mapMode == MapMode::Text;
-    // Squares go straight into the raster only where a logical pixel is a
-    // device pixel and each one drawn hides what lies beneath.
-    if ((n == 0 && marks.empty()) || InPath() || !CosmeticRaster() || state_.pen.style == PenStyle::Null ||
-        (!marks.empty() && (!plain || state_.rop2 != Rop2::CopyPen))) {
-        if (marks.empty())
-            Dc::LineSegments(ends);
-        else
-            Dc::MarkedSegments(ends, marks);
+    if (n == 0 || InPath() || !CosmeticRaster() || state_.pen.style == PenStyle::Null) {
+        Dc::LineSegments(ends);
         return;
     }
     // One pen, one raster and one touched box for the whole run.
@@ -650,24 +641,60 @@ void PainterDc::MarkedSegments(const std::vector<Point>& ends, std::span<const S
     const std::uint32_t rgb = ToPixel(state_.pen.color);
     const Rop2 rop = state_.rop2;
     const std::int64_t gap = GapColor();
+    const bool plain = state_.mapMode == MapMode::Text;
+    const Point wo = state_.windowOrg, vo = state_.viewportOrg;
+    Point lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};
+    DashPhase phase;
+    for (std::size_t i = 0; i < n; i += 2) {
+        Point a, b;
+        if (plain) {
+            a = {ends[i].x - wo.x + vo.x, ends[i].y - wo.y + vo.y};
+            b = {ends[i + 1].x - wo.x + vo.x, ends[i + 1].y - wo.y + vo.y};
+        } else {
+            a = LPtoDP(ends[i]);
+            b = LPtoDP(ends[i + 1]);
+        }
+        lo = {std::min({lo.x, a.x, b.x}), std::min({lo.y, a.y, b.y})};
+        hi = {std::max({hi.x, a.x, b.x}), std::max({hi.y, a.y, b.y})};
+        phase.Reset(dashes);
+        raster.Line(a, b, rgb, rop, dashes, phase, gap);
+    }
+    Touch({lo.x, lo.y, hi.x, hi.y});
+    linePhase_ = phase;
+    state_.currentPos = ends[n - 1];
+}
+
+void PainterDc::MarkedSegments(const std::vector<Point>& ends, std::span<const SquareMark> marks)
+{
+    if (marks.empty()) {
+        LineSegments(ends);
+        return;
+    }
+    // Squares go straight into the raster only where a logical pixel is a
+    // device pixel and each one drawn hides what lies beneath.
+    if (InPath() || !CosmeticRaster() || state_.pen.style == PenStyle::Null || state_.mapMode != MapMode::Text ||
+        state_.rop2 != Rop2::CopyPen) {
+        Dc::MarkedSegments(ends, marks);
+        return;
+    }
+    // One pen, one raster and one touched box for the whole run.
+    const std::size_t n = ends.size() & ~std::size_t(1);
+    ImageRaster raster = MakeRaster();
+    const DashPattern dashes = CosmeticDashes(state_.pen.style);
+    const std::uint32_t rgb = ToPixel(state_.pen.color);
+    const std::int64_t gap = GapColor();
     const Point wo = state_.windowOrg, vo = state_.viewportOrg;
     Point lo{INT_MAX, INT_MAX}, hi{INT_MIN, INT_MIN};
     DashPhase phase;
     std::size_t drawn = 0;
     auto linesTo = [&](std::size_t upTo) {
         for (upTo = std::min(2 * upTo, n); drawn < upTo; drawn += 2) {
-            Point a, b;
-            if (plain) {
-                a = {ends[drawn].x - wo.x + vo.x, ends[drawn].y - wo.y + vo.y};
-                b = {ends[drawn + 1].x - wo.x + vo.x, ends[drawn + 1].y - wo.y + vo.y};
-            } else {
-                a = LPtoDP(ends[drawn]);
-                b = LPtoDP(ends[drawn + 1]);
-            }
+            const Point a{ends[drawn].x - wo.x + vo.x, ends[drawn].y - wo.y + vo.y};
+            const Point b{ends[drawn + 1].x - wo.x + vo.x, ends[drawn + 1].y - wo.y + vo.y};
             lo = {std::min({lo.x, a.x, b.x}), std::min({lo.y, a.y, b.y})};
             hi = {std::max({hi.x, a.x, b.x}), std::max({hi.y, a.y, b.y})};
             phase.Reset(dashes);
-            raster.Line(a, b, rgb, rop, dashes, phase, gap);
+            raster.Line(a, b, rgb, Rop2::CopyPen, dashes, phase, gap);
         }
     };
     const std::uint32_t ring = ToPixel(0x000000);

@@ -71,6 +71,8 @@ public:
                 return false;
         return true;
     }
+    // Whether Cover marks the square at `p` (it lies within the map).
+    bool Marks(platform::Point p) const { return Inside(p.x - 3, p.y - 3, p.x + 3, p.y + 3); }
     // The grip square at `p` ([p.x - 3, p.x + 3) × [p.y - 3, p.y + 3)):
     // its pixels not covered yet, the ones it shows (bit 6 × row + column;
     // none: it need not be drawn). Its pixels are covered from now on.
@@ -279,6 +281,12 @@ void EntityRenderer::PlanGrips(const CEntity* from)
                 continue;
             }
             uint8_t step = 0;
+            // The line's pixels, and one more round them for safety: where
+            // later squares and its own cover them, it does not show. A
+            // short line's lie within one of its own squares.
+            const int boxX0 = std::min(a.x, b.x) - 1, boxY0 = std::min(a.y, b.y) - 1,
+                      boxX1 = std::max(a.x, b.x) + 2, boxY1 = std::max(a.y, b.y) + 2;
+            bool lineCovered = false;
             // The grips go in the order they are drawn, backwards: the
             // midpoint's, the second end's, the first end's. A square with
             // no pixel on the client is not drawn at all.
@@ -289,14 +297,15 @@ void EntityRenderer::PlanGrips(const CEntity* from)
                     step |= which;
                     grips.emplace_back(p, pixels);
                 }
+                lineCovered = lineCovered || (p.x - 3 <= boxX0 && boxX1 <= p.x + 3 && p.y - 3 <= boxY0 &&
+                                              boxY1 <= p.y + 3 && covered.Marks(p));
             };
             double mx = 0, my = 0;
             if (SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0)
                 grip(ToPixel(mx, my), DrawsMidGrip);
             grip(b, DrawsSecondGrip);
             grip(a, DrawsFirstGrip);
-            if (thick || !covered.Covers(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2,
-                                         std::max(a.y, b.y) + 2))
+            if (thick || !(lineCovered || covered.Covers(boxX0, boxY0, boxX1, boxY1)))
                 step |= DrawsLine;
             steps.push_back(step);
         }
