@@ -363,7 +363,10 @@ void EntityRenderer::RunLine(const Look& look, platform::Point a, platform::Poin
         runDashes.LineTo(b.x, b.y);
         return;
     }
-    OpenScreenRun(platform::Pen::Make(look.style, look.width, look.colour));
+    const platform::Pen pen = platform::Pen::Make(look.style, look.width, look.colour);
+    // Most lines join the open run of their pen.
+    if (!run.open || run.printed || !(run.pen == pen) || run.ends.size() >= RunEnds)
+        OpenScreenRun(pen);
     run.ends.push_back(a);
     run.ends.push_back(b);
 }
