@@ -121,11 +121,6 @@ bool CEntityList::Holds(const CEntity* entity, uint32_t slot, uint64_t serial) c
     return entity && slot < slotTable.size() && slotTable[slot] == entity && entity->serial == serial;
 }
 
-bool CEntityList::Holds(const CEntity* entity) const
-{
-    return entity && entity->slot < slotTable.size() && slotTable[entity->slot] == entity;
-}
-
 void CEntityList::NoteChanged(CEntity* entity)
 {
     if (!Holds(entity))

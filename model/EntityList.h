@@ -239,7 +239,10 @@ public:
     // list in that slot (constant time; the pointer need not be alive).
     bool Holds(const CEntity* entity, uint32_t slot, uint64_t serial) const;
     // Whether `entity` is linked in this list.
-    bool Holds(const CEntity* entity) const;
+    bool Holds(const CEntity* entity) const
+    {
+        return entity && entity->slot < slotTable.size() && slotTable[entity->slot] == entity;
+    }
     // Changes a linked entity in place through edit(entity) and tells the
     // observers. Prefer COrvikCadDoc::ChangeEntity, which keeps snap points
     // and the modified state in step as well.

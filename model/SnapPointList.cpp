@@ -62,12 +62,8 @@ void CSnapPointList::Reserve(std::size_t slots)
     bySlot.reserve(slots);
 }
 
-const CSnapPointList::Registration* CSnapPointList::Find(const CEntity* e) const
+const CSnapPointList::Registration* CSnapPointList::FindAside(const CEntity* e) const
 {
-    if (followed && followed->Holds(e) && e->slot < bySlot.size() && bySlot[e->slot].entity == e)
-        return &bySlot[e->slot];
-    if (aside.empty())
-        return nullptr;
     auto it = aside.find(e);
     return it == aside.end() ? nullptr : &it->second;
 }
@@ -494,14 +490,6 @@ void CSnapPointList::AddEllipticArcPoints(CEntity* arc)
     }
 }
 
-std::size_t CSnapPointList::RunLength(const SnapPoint* run)
-{
-    std::size_t n = 1;
-    while (!run[n - 1].endOfRun)
-        ++n;
-    return n;
-}
-
 std::size_t CSnapPointList::LargeBlocksFor(std::size_t entities) const
 {
     std::size_t nodes = 3 * entities;
@@ -651,14 +639,6 @@ bool CSnapPointList::HasEntityPoints(const CEntity* entity) const
     if (aside.count(entity))
         return true;
     return std::any_of(bySlot.begin(), bySlot.end(), [entity](const Registration& r) { return r.entity == entity; });
-}
-
-SnapPointRange CSnapPointList::EntityPoints(const CEntity* entity) const
-{
-    const Registration* r = Find(entity);
-    if (!r || !r->nodes)
-        return {};
-    return {r->nodes, r->nodes + RunLength(r->nodes)};
 }
 
 std::vector<const SnapPoint*> CSnapPointList::KeyPoints() const

@@ -23,6 +23,7 @@
 // comes, all at once: opening a drawing builds no tree that nothing asked for.
 
 #include "model/EntityBoxIndex.h"
+#include "model/EntityList.h"
 #include "base/LargeBlocks.h"
 #include "model/SnapPointTree.h"
 
@@ -134,7 +135,13 @@ public:
     // entities: for checks and tests.
     bool HasEntityPoints(const CEntity* entity) const;
     // The nodes registered for the entity, in chain order; empty when none.
-    SnapPointRange EntityPoints(const CEntity* entity) const;
+    SnapPointRange EntityPoints(const CEntity* entity) const
+    {
+        const Registration* r = Find(entity);
+        if (!r || !r->nodes)
+            return {};
+        return {r->nodes, r->nodes + RunLength(r->nodes)};
+    }
     // Stored nodes (key points).
     std::size_t Size() const { return nodeCount; }
     // How many times key points were registered (AddEntityPoints, whether
@@ -236,7 +243,13 @@ private:
     static SnapPoint CrossingPoint(const SnapCrossing& c, const CEntity* later, const Registration& laterReg,
                                    const Registration& otherReg, uint64_t order);
     // What is kept of the entity (null when nothing), and a place for it.
-    const Registration* Find(const CEntity* e) const;
+    const Registration* Find(const CEntity* e) const
+    {
+        if (followed && followed->Holds(e) && e->slot < bySlot.size() && bySlot[e->slot].entity == e)
+            return &bySlot[e->slot];
+        return aside.empty() ? nullptr : FindAside(e);
+    }
+    const Registration* FindAside(const CEntity* e) const;
     Registration* Find(const CEntity* e) { return const_cast<Registration*>(std::as_const(*this).Find(e)); }
     Registration& Obtain(CEntity* e);
     void Forget(Registration* r);
@@ -288,7 +301,13 @@ private:
     void Renumber();
 
     // ---- runs ----
-    static std::size_t RunLength(const SnapPoint* run);
+    static std::size_t RunLength(const SnapPoint* run)
+    {
+        std::size_t n = 1;
+        while (!run[n - 1].endOfRun)
+            ++n;
+        return n;
+    }
     // A run of `count` nodes with room for at least `room` (runs past
     // PooledRun only); null when memory runs out.
     SnapPoint* NewRun(std::size_t count, std::size_t room);

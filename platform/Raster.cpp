@@ -124,30 +124,27 @@ void ImageRaster::Span(int y, int x0, int x1, const FillSpec& fill, Rop2 rop)
 
 void ImageRaster::MarkSquare(Point corner, std::uint32_t ring, std::uint32_t inside, std::uint64_t shown)
 {
+    // The ring's bits: the first and last rows and columns.
+    constexpr std::uint64_t Ring = 0xFC0000000 | 0x3F | 0x861861861ull;
     ring |= 0xFF000000u;
     inside |= 0xFF000000u;
-    const bool whole = corner.x >= clip_.left && corner.y >= clip_.top && corner.x + 6 <= clip_.right &&
-                       corner.y + 6 <= clip_.bottom;
-    for (int r = 0; r < 6; ++r) {
-        unsigned bits = static_cast<unsigned>(shown >> (6 * r)) & 0x3Fu;
-        if (!bits)
-            continue;
-        const int y = corner.y + r;
-        if (!whole) {
-            if (y < clip_.top || y >= clip_.bottom)
-                continue;
-            // The columns outside the clip left out.
-            for (int c = 0; c < 6; ++c)
-                if (corner.x + c < clip_.left || corner.x + c >= clip_.right)
-                    bits &= ~(1u << c);
-        }
-        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(bits_ + qsizetype(y) * stride_) + corner.x;
-        const bool edgeRow = r == 0 || r == 5;
-        while (bits) {
-            const int c = std::countr_zero(bits);
-            bits &= bits - 1;
-            row[c] = edgeRow || c == 0 || c == 5 ? ring : inside;
-        }
+    if (corner.x < clip_.left || corner.y < clip_.top || corner.x + 6 > clip_.right || corner.y + 6 > clip_.bottom) {
+        // The rows and columns outside the clip left out.
+        for (int r = 0; r < 6; ++r)
+            if (corner.y + r < clip_.top || corner.y + r >= clip_.bottom)
+                shown &= ~(std::uint64_t(0x3F) << (6 * r));
+        for (int c = 0; c < 6; ++c)
+            if (corner.x + c < clip_.left || corner.x + c >= clip_.right)
+                shown &= ~(std::uint64_t(0x41041041) << c);
+    }
+    // Most squares crowded under later ones show a pixel or two: one step
+    // a pixel.
+    while (shown) {
+        const int bit = std::countr_zero(shown);
+        shown &= shown - 1;
+        const int r = bit / 6, c = bit - 6 * r;
+        reinterpret_cast<std::uint32_t*>(bits_ + qsizetype(corner.y + r) * stride_)[corner.x + c] =
+            (Ring >> bit) & 1 ? ring : inside;
     }
 }
 

@@ -12,11 +12,6 @@ using platform::PenStyle;
 
 namespace {
 
-bool Inside(double x, double y, double xmin, double ymin, double xmax, double ymax)
-{
-    return x >= xmin && x <= xmax && y >= ymin && y <= ymax;
-}
-
 // Whether the segment meets the rectangle (edges included), by clipping its
 // parameter range against each side.
 bool SegmentMeetsRect(double x1, double y1, double x2, double y2, double xmin, double ymin, double xmax, double ymax)
@@ -51,11 +46,9 @@ double Dist2(double ax, double ay, double bx, double by)
 
 const double EntityRenderer::NearPixels = 16384;
 
-int SegmentOutsideRect(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
-                       double ymax)
+int SegmentOutsideRectCut(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
+                          double ymax)
 {
-    if (Inside(x1, y1, xmin, ymin, xmax, ymax) || Inside(x2, y2, xmin, ymin, xmax, ymax))
-        return 0;
     if (!SegmentMeetsRect(x1, y1, x2, y2, xmin, ymin, xmax, ymax))
         return 1;
 

@@ -19,8 +19,6 @@ using platform::PenStyle;
 namespace {
 
 constexpr COLORREF SelectionColour = 0x01000011;  // entry 17 of the default palette
-constexpr COLORREF GripColour = 0x00FF00;
-constexpr COLORREF MidpointGripColour = 0xFF80FF;
 constexpr COLORREF PaperColour = 0xFFFFFF;
 
 int PrintedPixels(float pxPerMm, float mm)
@@ -371,16 +369,6 @@ void EntityRenderer::RunLine(const Look& look, platform::Point a, platform::Poin
     run.ends.push_back(b);
 }
 
-void EntityRenderer::RunGrip(platform::Point p, bool midpoint, uint64_t shown)
-{
-    // Grips take no pen of the run's: a run of grips alone takes the pen
-    // of the first line that joins it.
-    if (!run.open || run.printed || run.marks.size() >= RunEnds)
-        OpenScreenRun(run.open && !run.printed ? run.pen : platform::Pen::Make(platform::PenStyle::Solid, 1, 0x000000));
-    run.marks.push_back({static_cast<uint32_t>(run.ends.size() / 2), p, midpoint ? MidpointGripColour : GripColour,
-                         shown});
-}
-
 void EntityRenderer::OpenScreenRun(const platform::Pen& pen)
 {
     if (run.open && !run.printed && run.ends.empty() && run.marks.size() < RunEnds)
@@ -420,20 +408,6 @@ void EntityRenderer::FlushLines()
 }
 
 // ---- grips ----
-
-int EntityRenderer::SnapPointOf(const COrvikCadDoc* doc, const CEntity* entity, int kind, double& x, double& y)
-{
-    if (!doc || !entity)
-        return 1;
-    // The earliest match (the entity's nodes come in chain order).
-    for (const SnapPoint& p : doc->snaps.EntityPoints(entity))
-        if (p.state == 0 && p.kind == kind) {
-            x = p.x;
-            y = p.y;
-            return 0;
-        }
-    return 1;
-}
 
 void EntityRenderer::GripSquare(double x, double y, COLORREF fill)
 {

@@ -27,11 +27,21 @@
 class COrvikCadDoc;
 class OutputPictures;
 
+// SegmentOutsideRect for a segment with both ends outside the rectangle.
+int SegmentOutsideRectCut(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
+                          double ymax);
+
 // The visible part of the segment (x1, y1)-(x2, y2) within the rectangle:
 // 1 when nothing of it shows, else 0 with the end points cut to the
-// rectangle when they lie outside it.
-int SegmentOutsideRect(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
-                       double ymax);
+// rectangle when both lie outside it.
+inline int SegmentOutsideRect(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
+                              double ymax)
+{
+    // An end in the rectangle (the common case): the segment stays whole.
+    if ((x1 >= xmin && x1 <= xmax && y1 >= ymin && y1 <= ymax) || (x2 >= xmin && x2 <= xmax && y2 >= ymin && y2 <= ymax))
+        return 0;
+    return SegmentOutsideRectCut(x1, y1, x2, y2, xmin, ymin, xmax, ymax);
+}
 
 // A placed image drawn as missing (its rectangle framed and crossed): its
 // file (code page 932, as the entity holds it), why it gave no picture, and
@@ -305,6 +315,9 @@ private:
     // growing with the drawing. A printer's DC joins the strokes of one pen
     // again.
     static constexpr std::size_t RunEnds = 4096;
+    // The fills of an end's grip and a midpoint's.
+    static constexpr COLORREF GripColour = 0x00FF00;
+    static constexpr COLORREF MidpointGripColour = 0xFF80FF;
     // Opens a screen run with the pen (a run with lines of another pen, a
     // printer's run or a full one is drawn first).
     void OpenScreenRun(const platform::Pen& pen);

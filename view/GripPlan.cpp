@@ -13,12 +13,14 @@
 
 #include "view/EntityRenderer.h"
 
+#include "base/LargeBlocks.h"
 #include "model/Document.h"
 #include "model/SnapPointList.h"
 #include "view/LineTypePen.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -71,14 +73,14 @@ public:
                 return false;
         return true;
     }
-    // Whether Cover marks the square at `p` (it lies within the map).
-    bool Marks(platform::Point p) const { return Inside(p.x - 3, p.y - 3, p.x + 3, p.y + 3); }
-    // The grip square at `p` ([p.x - 3, p.x + 3) × [p.y - 3, p.y + 3)):
-    // its pixels not covered yet, the ones it shows (bit 6 × row + column;
+    // Whether Cover marks the square at (x, y) (it lies within the map).
+    bool Marks(int x, int y) const { return Inside(x - 3, y - 3, x + 3, y + 3); }
+    // The grip square at (x, y) ([x - 3, x + 3) × [y - 3, y + 3)): its
+    // pixels not covered yet, the ones it shows (bit 6 × row + column;
     // none: it need not be drawn). Its pixels are covered from now on.
-    uint64_t Cover(platform::Point p)
+    uint64_t Cover(int x, int y)
     {
-        const int x0 = p.x - 3, y0 = p.y - 3;
+        const int x0 = x - 3, y0 = y - 3;
         if (!Inside(x0, y0, x0 + 6, y0 + 6))
             return platform::SquareMark::AllOfSquare;
         // Six bits a row, in one word or across two, the rows written out.
@@ -171,8 +173,8 @@ struct PlannedPasses {
     const EntityRenderer* renderer = nullptr;
     const std::vector<CEntity*>* entities = nullptr;
     bool planned = false;
-    std::vector<uint8_t> steps;
-    std::vector<PlannedGrip> grips;
+    LargeTable<uint8_t> steps;
+    LargeTable<PlannedGrip> grips;
 };
 thread_local PlannedPasses planned;
 
@@ -185,7 +187,9 @@ void EntityRenderer::DrawPasses(const std::vector<CEntity*>& entities)
     const bool plans = !printing && !exporting && !dc.IsPrinting() && dc.GetRop2() == platform::Rop2::CopyPen &&
                        PlannedGrip::Fits(clientW, clientH);
     // The plan's lists are kept from paint to paint: a large selection's
-    // take megabytes, and fresh memory costs as much again to touch.
+    // take megabytes, and fresh memory costs as much again to touch. They
+    // are large tables, so that even the first plan's costs a page fault
+    // per 2 MiB rather than per 4 KiB.
     thread_local PlannedPasses spare;
     PlannedPasses plan = std::move(spare);
     plan.renderer = plans ? this : nullptr;
@@ -195,6 +199,16 @@ void EntityRenderer::DrawPasses(const std::vector<CEntity*>& entities)
     DrawPass(entities, 0);
     DrawPass(entities, 1);
     spare = std::exchange(planned, std::move(outer));
+}
+
+void EntityRenderer::RunGrip(platform::Point p, bool midpoint, uint64_t shown)
+{
+    // Grips take no pen of the run's: a run of grips alone takes the pen
+    // of the first line that joins it.
+    if (!run.open || run.printed || run.marks.size() >= RunEnds)
+        OpenScreenRun(run.open && !run.printed ? run.pen : platform::Pen::Make(platform::PenStyle::Solid, 1, 0x000000));
+    run.marks.push_back({static_cast<uint32_t>(run.ends.size() / 2), p, midpoint ? MidpointGripColour : GripColour,
+                         shown});
 }
 
 bool EntityRenderer::DrawPlannedLine(const CEntity* line)
@@ -226,11 +240,27 @@ bool EntityRenderer::DrawPlannedLine(const CEntity* line)
     return true;
 }
 
+// Beside the plan, which asks it of every selected line: the compiler can
+// put it in there.
+int EntityRenderer::SnapPointOf(const COrvikCadDoc* doc, const CEntity* entity, int kind, double& x, double& y)
+{
+    if (!doc || !entity)
+        return 1;
+    // The earliest match (the entity's nodes come in chain order).
+    for (const SnapPoint& p : doc->snaps.EntityPoints(entity))
+        if (p.state == 0 && p.kind == kind) {
+            x = p.x;
+            y = p.y;
+            return 0;
+        }
+    return 1;
+}
+
 void EntityRenderer::PlanGrips(const CEntity* from)
 {
     const std::vector<CEntity*>& entities = *planned.entities;
-    std::vector<uint8_t>& steps = planned.steps;
-    std::vector<PlannedGrip>& grips = planned.grips;
+    LargeTable<uint8_t>& steps = planned.steps;
+    LargeTable<PlannedGrip>& grips = planned.grips;
     steps.clear();
     grips.clear();
     // Room for the most the plan can hold at once: the lists do not grow
@@ -244,6 +274,11 @@ void EntityRenderer::PlanGrips(const CEntity* from)
         static_cast<std::size_t>(std::find(entities.begin(), entities.end(), from) - entities.begin());
     thread_local CoverMap covered;
     covered.Reset(clientW, clientH);
+    // The first end of the line met last (drawn next), and whether its
+    // square went on the map.
+    double chainX = std::numeric_limits<double>::quiet_NaN(), chainY = chainX;
+    platform::Point chainPixel{};
+    bool chainCovered = false;
     // From the last line of pass 1 back to that line: the steps come out
     // last line first, as the drawing takes them from the back. Every
     // selected line a pass meets has its step; one off the screen draws
@@ -263,7 +298,16 @@ void EntityRenderer::PlanGrips(const CEntity* from)
                 steps.push_back(0);
                 continue;
             }
-            const platform::Point a = ToPixel(x1, y1), b = ToPixel(x2, y2);
+            // A line that ends where the one drawn after it starts (a
+            // chain drawn line by line) has that end's pixel worked out
+            // already, and its square there lies under that line's first.
+            const bool chained = x2 == chainX && y2 == chainY;
+            const platform::Point a = ToPixel(x1, y1), b = chained ? chainPixel : ToPixel(x2, y2);
+            const bool secondUnder = chained && chainCovered;
+            chainX = x1;
+            chainY = y1;
+            chainPixel = a;
+            chainCovered = false;
             // A thin line's pixels lie in the box of its ends (a pixel more
             // for safety); a wide pen's reach further (the screen's width
             // of a look, as LookOf gives it).
@@ -277,6 +321,7 @@ void EntityRenderer::PlanGrips(const CEntity* from)
             // square, a pixel's rounding off at most, is covered too.
             if (covered.Covers(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::max(a.x, b.x) + 4,
                                std::max(a.y, b.y) + 4)) {
+                chainCovered = true;
                 steps.push_back(thick ? DrawsLine : 0);
                 continue;
             }
@@ -289,22 +334,29 @@ void EntityRenderer::PlanGrips(const CEntity* from)
             bool lineCovered = false;
             // The grips go in the order they are drawn, backwards: the
             // midpoint's, the second end's, the first end's. A square with
-            // no pixel on the client is not drawn at all.
-            auto grip = [&](platform::Point p, uint8_t which) {
-                if (p.x + 3 <= 0 || p.y + 3 <= 0 || p.x - 3 >= clientW || p.y - 3 >= clientH)
-                    return;
-                if (const uint64_t pixels = covered.Cover(p)) {
-                    step |= which;
-                    grips.emplace_back(p, pixels);
-                }
-                lineCovered = lineCovered || (p.x - 3 <= boxX0 && boxX1 <= p.x + 3 && p.y - 3 <= boxY0 &&
-                                              boxY1 <= p.y + 3 && covered.Marks(p));
+            // no pixel on the client is not drawn at all; one `under` a
+            // square met before shows nothing. The answer: whether the
+            // square lies on the map, covered from here on.
+            auto grip = [&](int x, int y, uint8_t which, bool under) __attribute__((always_inline)) {
+                if (x + 3 <= 0 || y + 3 <= 0 || x - 3 >= clientW || y - 3 >= clientH)
+                    return false;
+                if (!under)
+                    if (const uint64_t pixels = covered.Cover(x, y)) {
+                        step |= which;
+                        grips.emplace_back(platform::Point{x, y}, pixels);
+                    }
+                const bool marks = covered.Marks(x, y);
+                lineCovered = lineCovered ||
+                              (x - 3 <= boxX0 && boxX1 <= x + 3 && y - 3 <= boxY0 && boxY1 <= y + 3 && marks);
+                return marks;
             };
             double mx = 0, my = 0;
-            if (SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0)
-                grip(ToPixel(mx, my), DrawsMidGrip);
-            grip(b, DrawsSecondGrip);
-            grip(a, DrawsFirstGrip);
+            if (SnapPointOf(doc, e, SnapKind::LineMidpoint, mx, my) == 0) {
+                const platform::Point m = ToPixel(mx, my);
+                grip(m.x, m.y, DrawsMidGrip, false);
+            }
+            grip(b.x, b.y, DrawsSecondGrip, secondUnder);
+            chainCovered = grip(a.x, a.y, DrawsFirstGrip, false);
             if (thick || !(lineCovered || covered.Covers(boxX0, boxY0, boxX1, boxY1)))
                 step |= DrawsLine;
             steps.push_back(step);

@@ -404,20 +404,23 @@ TEST(Ui, TheFileChoosersColumnsFitWhatTheyShow)
     ASSERT_NE(files, nullptr);
     auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(list, nullptr);
+    // The model lists the folder in the background: both rows, the file's
+    // kind among them, come in their own time.
     QString kind;
+    QModelIndex folder;
     QElapsedTimer waited;
     waited.start();
-    while (kind.isEmpty() && waited.elapsed() < 10000) {
+    while ((kind.isEmpty() || proxy->rowCount(folder) < 2) && waited.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         const QModelIndex a = files->index(file);
         if (a.isValid())
             kind = proxy->mapFromSource(a.siblingAtColumn(2)).data().toString();
+        folder = proxy->mapFromSource(files->index(dir.path()));
     }
     QApplication::processEvents();
     EXPECT_EQ(kind.toStdString(), "ORV ファイル");
     const char* const names[] = {"名前", "サイズ", "種類", "更新日時"};
     QHeaderView* header = list->header();
-    const QModelIndex folder = proxy->mapFromSource(files->index(dir.path()));
     ASSERT_EQ(proxy->rowCount(folder), 2);
     // A few pixels of the cell's margins beside the widest text.
     constexpr int Margins = 6;
