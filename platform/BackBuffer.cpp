@@ -75,9 +75,9 @@ constexpr int MostAreasApart = 8;
 
 } // namespace
 
-bool BackBuffer::Invalidate(const Rect& rect, bool erase)
+bool BackBuffer::InvalidateArea(const Rect& normalized, bool erase)
 {
-    const Rect r = rect.Normalized().Intersected({0, 0, image_.width(), image_.height()});
+    const Rect r = normalized.Intersected({0, 0, image_.width(), image_.height()});
     if (r.IsEmpty()) return false;
     const QRect area(r.left, r.top, r.Width(), r.Height());
     eraseInvalid_ = eraseInvalid_ || erase;

@@ -81,7 +81,21 @@ public:
     // Marks an area (device pixels, right and bottom left out) for redrawing
     // at the next paint. False when the area already waited for it, so that
     // its repaint has been asked for already.
-    bool Invalidate(const Rect& rect, bool erase = true);
+    bool Invalidate(const Rect& rect, bool erase = true)
+    {
+        // Past the first few areas since the last paint, the rectangle round
+        // them waits (see Invalidate's other half): an area within it, most
+        // areas of a walk over many entities, adds nothing, told in a few
+        // comparisons.
+        const Rect r = rect.Normalized();
+        if (!round_.isEmpty() && !r.IsEmpty() && r.left >= round_.left() && r.top >= round_.top() &&
+            r.right <= round_.right() + 1 && r.bottom <= round_.bottom() + 1 && r.right <= image_.width() &&
+            r.bottom <= image_.height()) {
+            eraseInvalid_ = eraseInvalid_ || erase;
+            return false;
+        }
+        return InvalidateArea(r, erase);
+    }
     void InvalidateAll(bool erase = true);
     bool HasInvalid() const { return !invalid_.isEmpty() || !round_.isEmpty(); }
     // The owner has just drawn the whole image itself: nothing waits to be
@@ -101,6 +115,7 @@ public:
     void ScheduleShow(const Rect& rect);
 
 private:
+    bool InvalidateArea(const Rect& normalized, bool erase);
     QPointer<QWidget> widget_;
     QColor fill_;
     QImage image_;

@@ -22,18 +22,6 @@ COLORREF ResolveColor(COLORREF c)
     return ResolvePaletteColour(c);
 }
 
-Rect Rect::Normalized() const
-{
-    return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-}
-
-Rect Rect::Intersected(const Rect& o) const
-{
-    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
-    if (r.IsEmpty()) return {};
-    return r;
-}
-
 Rect Rect::United(const Rect& o) const
 {
     if (IsEmpty()) return o;

@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,8 +68,15 @@ struct Rect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
-    Rect Normalized() const;
-    Rect Intersected(const Rect& other) const;
+    Rect Normalized() const
+    {
+        return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    }
+    Rect Intersected(const Rect& o) const
+    {
+        const Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        return r.IsEmpty() ? Rect{} : r;
+    }
     Rect United(const Rect& other) const; // an empty operand is ignored
     friend bool operator==(const Rect&, const Rect&) = default;
 };

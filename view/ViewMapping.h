@@ -24,12 +24,15 @@ struct ViewMapping {
 
     // The divisors the formulas use: scale and zoom, or 1 where that is
     // not a usable divisor.
-    double MappingScale() const;
-    double MappingZoom() const;
+    double MappingScale() const { return std::isfinite(scale) && scale > 0 ? scale : 1.0; }
+    double MappingZoom() const { return std::isfinite(zoom) && zoom > 0 ? zoom : 1.0; }
 
     // Model to logical pixels.
-    int XToDevice(double x) const;
-    int YToDevice(double y) const;
+    int XToDevice(double x) const { return TruncDevice(MappingZoom() * x / MappingScale() + 0.5) - scrollX; }
+    int YToDevice(double y) const
+    {
+        return clientH + scrollY - TruncDevice(MappingZoom() * y / MappingScale() + 0.5);
+    }
     // A pixel value kept within +-2^27 (NaN as 0) as an integer, truncated.
     static int TruncDevice(double v)
     {
