@@ -201,7 +201,7 @@ void EntityRenderer::DrawPasses(const std::vector<CEntity*>& entities)
     spare = std::exchange(planned, std::move(outer));
 }
 
-void EntityRenderer::RunGrip(platform::Point p, bool midpoint, uint64_t shown)
+inline void EntityRenderer::RunGrip(platform::Point p, bool midpoint, uint64_t shown)
 {
     // Grips take no pen of the run's: a run of grips alone takes the pen
     // of the first line that joins it.
@@ -274,11 +274,11 @@ void EntityRenderer::PlanGrips(const CEntity* from)
         static_cast<std::size_t>(std::find(entities.begin(), entities.end(), from) - entities.begin());
     thread_local CoverMap covered;
     covered.Reset(clientW, clientH);
-    // The first end of the line met last (drawn next), and whether its
-    // square went on the map.
+    // The first end of the line met last (drawn next), whether its square
+    // went on the map, and whether any of its squares showed.
     double chainX = std::numeric_limits<double>::quiet_NaN(), chainY = chainX;
     platform::Point chainPixel{};
-    bool chainCovered = false;
+    bool chainCovered = false, chainShowed = false;
     // From the last line of pass 1 back to that line: the steps come out
     // last line first, as the drawing takes them from the back. Every
     // selected line a pass meets has its step; one off the screen draws
@@ -319,8 +319,13 @@ void EntityRenderer::PlanGrips(const CEntity* from)
             // their mean: it lies half the line's length from the first end
             // along the level or upright, short of the second), so its
             // square, a pixel's rounding off at most, is covered too.
-            if (covered.Covers(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::max(a.x, b.x) + 4,
-                               std::max(a.y, b.y) + 4)) {
+            // A line chained to one whose squares showed most likely shows
+            // too (lines drawn one after another along a row): it goes
+            // straight to the look at each square, which answers the same.
+            const bool lookAtBox = !(chained && chainShowed);
+            chainShowed = false;
+            if (lookAtBox && covered.Covers(std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::max(a.x, b.x) + 4,
+                                            std::max(a.y, b.y) + 4)) {
                 chainCovered = true;
                 steps.push_back(thick ? DrawsLine : 0);
                 continue;
@@ -357,6 +362,7 @@ void EntityRenderer::PlanGrips(const CEntity* from)
             }
             grip(b.x, b.y, DrawsSecondGrip, secondUnder);
             chainCovered = grip(a.x, a.y, DrawsFirstGrip, false);
+            chainShowed = step != 0;
             if (thick || !(lineCovered || covered.Covers(boxX0, boxY0, boxX1, boxY1)))
                 step |= DrawsLine;
             steps.push_back(step);
