@@ -2,6 +2,7 @@
 
 #include "model/Notify.h"
 #include "platform/Controls.h"
+#include "platform/ItemViews.h"
 #include "resources/Resource.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ CWindowListDlg::CWindowListDlg(QWidget* parent) : CDialog(IDD_WINDOWLIST, parent
     // with the ampersand.
     label->setBuddy(m_list);
     platform::setControlId(m_list, IDC_WINDOW_LIST);
+    platform::chooseWithLeftButtonOnly(*m_list);
     m_list->setMinimumSize(320, 200);
     layout->addWidget(m_list);
     layout->addLayout(MakeOkCancelRow(QStringLiteral("OK"), QStringLiteral("キャンセル")));

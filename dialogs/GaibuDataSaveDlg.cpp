@@ -8,6 +8,7 @@
 #include "model/Settings.h"
 #include "platform/BusyCursor.h"
 #include "platform/Controls.h"
+#include "platform/ItemViews.h"
 #include "platform/Places.h"
 #include "platform/Ui.h"
 #include "resources/Strings.h"
@@ -92,6 +93,7 @@ CGaibuDataSaveDlg::CGaibuDataSaveDlg(QWidget* parent) : CDialog(IDD, parent)
     platform::setControlId(m_tree, IDC_TREE);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
+    platform::chooseWithLeftButtonOnly(*m_tree);
     FollowExpansion(m_tree);
 
     auto* formatRow = new QHBoxLayout;

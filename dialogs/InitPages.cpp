@@ -5,6 +5,7 @@
 #include "model/Settings.h"
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
+#include "platform/ItemViews.h"
 #include "platform/Ui.h"
 
 #include <QComboBox>
@@ -57,6 +58,7 @@ CInitScaleDlg::CInitScaleDlg(QWidget* parent) : CInitPage(IDD, parent)
     m_labelPaper = AddLabel(QStringLiteral("用紙サイズ"), IDC_PAPER_LABEL);
     m_listPaper = new QListWidget(this);
     platform::setControlId(m_listPaper, IDC_PAPER);
+    platform::chooseWithLeftButtonOnly(*m_listPaper);
     for (const char* name : {" A０", " Ａ１", " Ａ２ ", " Ａ３", " Ａ４", " Ａ５", " Ａ６"})
         m_listPaper->addItem(QString::fromUtf8(name));
     m_listPaper->setFixedHeight(m_listPaper->sizeHintForRow(0) * 4 + 6);

@@ -4,6 +4,7 @@
 #include "dialogs/PassCancelDlg.h"
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
+#include "platform/ItemViews.h"
 #include "platform/Ui.h"
 #include "resources/Resource.h"
 
@@ -83,6 +84,7 @@ CPlanInfoDlg::CPlanInfoDlg(QWidget* parent) : CDialog(IDD_PLANINFO, parent)
     platform::setControlId(m_labelPaper, IDC_PAPER_LABEL);
     m_listPaper = new QListWidget(this);
     platform::setControlId(m_listPaper, IDC_PAPER);
+    platform::chooseWithLeftButtonOnly(*m_listPaper);
     for (const char* name : kPaperNames) {
         m_listPaper->addItem(QString::fromUtf8(name));
     }

@@ -7,6 +7,7 @@
 #include "model/Settings.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
+#include "platform/ItemViews.h"
 #include "platform/TitleBar.h"
 #include "resources/Resource.h"
 #include "view/ToolState.h"
@@ -112,6 +113,7 @@ CPopEntity::CPopEntity(QWidget* parent) : CDialog(IDD, parent)
     m_wndCommandList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_wndCommandList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_wndCommandList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    platform::chooseWithLeftButtonOnly(*m_wndCommandList);
     connect(m_wndCommandList, &QListWidget::currentRowChanged, this, [this] { OnSelchangeCommandList(); });
 
     // A drawing-menu selection moves whichever palette is up.

@@ -9,6 +9,7 @@
 #include "model/Utilities.h"
 #include "platform/Controls.h"
 #include "platform/DialogExchange.h"
+#include "platform/ItemViews.h"
 #include "platform/PainterDc.h"
 #include "platform/Places.h"
 #include "platform/Ui.h"
@@ -138,6 +139,7 @@ CPopInportDlg::CPopInportDlg(QWidget* parent) : CDialog(IDD, parent)
     platform::setControlId(m_tree, IDC_TREE);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
+    platform::chooseWithLeftButtonOnly(*m_tree);
     CGaibuDataSaveDlg::FollowExpansion(m_tree);
 
     m_sizeLine = new PartsPane(this, true);

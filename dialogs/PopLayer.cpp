@@ -5,7 +5,9 @@
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
 #include "platform/Fonts.h"
+#include "platform/ItemViews.h"
 #include "platform/TitleBar.h"
+#include "platform/Ui.h"
 #include "resources/Menus.h"
 #include "resources/Resource.h"
 
@@ -14,7 +16,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -82,6 +83,8 @@ CPopLayer::CPopLayer(QWidget* parent) : CDialog(IDD, parent)
     platform::setControlId(m_wndLayerList, IDC_LAYER_LIST);
     m_wndLayerList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_wndLayerList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The right button opens the layer menu over the current layer; it chooses no row.
+    platform::chooseWithLeftButtonOnly(*m_wndLayerList);
     connect(m_wndLayerList, &QListWidget::currentRowChanged, this, [this] { OnSelchangeLayerList(); });
     connect(m_wndLayerList, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkLayerList(); });
 
@@ -269,20 +272,17 @@ void CPopLayer::resizeEvent(QResizeEvent* event)
 
 void CPopLayer::contextMenuEvent(QContextMenuEvent* event)
 {
-    const MenuItem* bar = LoadMenuResource(IDR_LAYER_MENU);
+    // The menu belongs to the main frame: its items go there, and its state
+    // items act on the current layer, never on the line under the pointer.
     CFrameHost* frame = AfxGetFrameHost();
-    if (!bar || bar->items.empty() || !frame)
+    if (!frame)
         return;
-    QMenu menu(this);
-    for (const MenuItem& item : bar->items.front().items) {
-        if (item.IsSeparator()) {
-            menu.addSeparator();
-        } else if (!item.IsPopup()) {
-            const unsigned id = item.id;
-            menu.addAction(QString::fromUtf8(item.text), this, [frame, id] { frame->SendCommand(id); });
-        }
-    }
-    menu.exec(event->globalPos());
+    const std::vector<platform::PopupItem> items = ContextMenuItems(IDR_LAYER_MENU);
+    if (items.empty())
+        return;
+    const QPoint at = event->globalPos();
+    if (const unsigned id = platform::trackPopupMenu(items, at.x(), at.y(), this))
+        frame->SendCommand(id);
 }
 
 void CPopLayer::closeEvent(QCloseEvent* event)

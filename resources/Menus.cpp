@@ -239,3 +239,16 @@ const ToolbarResource* LoadToolbarResource(unsigned id)
     }
     return nullptr;
 }
+
+std::vector<platform::PopupItem> ContextMenuItems(unsigned id)
+{
+    const MenuItem* menu = LoadMenuResource(id);
+    std::vector<platform::PopupItem> items;
+    if (!menu || menu->items.empty())
+        return items;
+    for (const MenuItem& item : menu->items.front().items) {
+        if (!item.IsPopup())
+            items.push_back({item.id, item.text ? QString::fromUtf8(item.text) : QString()});
+    }
+    return items;
+}

@@ -2,6 +2,8 @@
 // Menus, accelerator table and toolbars of the program, as data. The frame
 // builds its Qt menus, actions and bars from these tables.
 
+#include "platform/Ui.h"
+
 #include <QKeyCombination>
 
 #include <vector>
@@ -19,6 +21,9 @@ struct MenuItem {
 // 212, 213, each one popup.
 // Returns null for an unknown id.
 const MenuItem* LoadMenuResource(unsigned id);
+// The items of context menu id's popup, as a context menu shows them; empty
+// for an unknown id.
+std::vector<platform::PopupItem> ContextMenuItems(unsigned id);
 
 struct Accelerator {
     QKeyCombination key; // e.g. Qt::CTRL | Qt::Key_N

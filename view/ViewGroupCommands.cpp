@@ -75,12 +75,9 @@ void COrvikCadView::OnContextMenu(int screenX, int screenY)
             SelectionArmed = 0;
         return;
     }
-    const MenuItem* menu = LoadMenuResource(id);
-    if (!menu || menu->items.empty())
+    const std::vector<platform::PopupItem> items = ContextMenuItems(id);
+    if (items.empty())
         return;
-    std::vector<platform::PopupItem> items;
-    for (const MenuItem& item : menu->items.front().items)
-        items.push_back({item.id, item.text ? QString::fromUtf8(item.text) : QString()});
     const unsigned command = platform::trackPopupMenu(items, screenX, screenY, this);
     if (command != 0)
         OnCmdMsg(command, nullptr);

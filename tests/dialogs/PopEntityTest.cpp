@@ -2,6 +2,7 @@
 // row does to the tool state, the option bar and the prompt box.
 
 #include "app/AppFixture.h"
+#include "common/WindowPress.h"
 
 #include "app/MainFrame.h"
 #include "app/OperateMsgBox.h"
@@ -276,6 +277,28 @@ TEST_F(PaletteInFrame, LineRowsShowTheirPanelsAndFirstPrompts)
         EXPECT_EQ(Prompt(), QString::fromUtf8(c.prompt));
         EXPECT_FALSE(Warning());
     }
+}
+
+// The right button on a row chooses no command: the tool, its panel and its
+// prompt stay, and so does a step under way.
+TEST_F(PaletteInFrame, TheRightButtonOnARowChoosesNothing)
+{
+    ClickCategory(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+    InputPointCount = 1;
+    PressOnRow(*palette->CommandList(), palette->CommandList()->model()->index(6, 0), Qt::RightButton);
+    EXPECT_EQ(palette->CommandList()->currentRow(), 0);
+    EXPECT_EQ(CurrentToolId, ToolId::Line);
+    EXPECT_EQ(ToolSubMode, 0);
+    EXPECT_EQ(PaletteSubCommand, 0);
+    EXPECT_EQ(PaletteLastSubCommand[2], 0);
+    EXPECT_EQ(InputPointCount, 1);
+    EXPECT_EQ(frame->ShownPanelKind(), 17);
+    EXPECT_EQ(Prompt(), QStringLiteral("直線を作図します。始端を指示して下さい。"));
+
+    PressOnRow(*palette->CommandList(), palette->CommandList()->model()->index(6, 0), Qt::LeftButton);
+    EXPECT_EQ(ToolSubMode, 6);
+    EXPECT_EQ(frame->ShownPanelKind(), 4);
 }
 
 TEST_F(PaletteInFrame, RowsWithoutAPanelRemoveTheShownOne)

@@ -3,6 +3,8 @@
 
 #include "dialogs/PopInportDlg.h"
 
+#include "common/WindowPress.h"
+
 #include "base/AtomicWrite.h"
 #include "dialogs/PartsLoad.h"
 #include "exchange/DocumentImport.h"
@@ -168,6 +170,23 @@ TEST_F(PopInportDlgTest, ChoosingAPartLoadsItAndFitsThePreview)
         dlg->grab();  // paints the pane and the size line
         EXPECT_GT(dlg->unitsPerPixel, 0.0);
     }
+}
+
+// The right button on a part chooses nothing: no part is loaded.
+TEST_F(PopInportDlgTest, TheRightButtonOnAPartLoadsNothing)
+{
+    auto dlg = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QTreeWidgetItem* part = Find(dlg->Tree()->topLevelItem(0), QStringLiteral("a.dxf"));
+    ASSERT_NE(part, nullptr);
+    QTreeWidgetItem* before = dlg->Tree()->currentItem();
+    PressOnRow(*dlg->Tree(), dlg->Tree()->indexFromItem(part), Qt::RightButton);
+    EXPECT_EQ(dlg->Tree()->currentItem(), before);
+    EXPECT_EQ(Count(EntityBuffer), 0);
+
+    PressOnRow(*dlg->Tree(), dlg->Tree()->indexFromItem(part), Qt::LeftButton);
+    EXPECT_EQ(dlg->Tree()->currentItem(), part);
+    EXPECT_EQ(Count(EntityBuffer), 2);
 }
 
 TEST_F(PopInportDlgTest, FailedReadShowsTheMessageAndLeavesTheBufferEmpty)

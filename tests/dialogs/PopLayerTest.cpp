@@ -2,6 +2,7 @@
 // do to the process-wide layer table, and how the active drawing follows.
 
 #include "app/AppFixture.h"
+#include "common/WindowPress.h"
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -10,6 +11,7 @@
 #include "model/Document.h"
 #include "model/Settings.h"
 #include "platform/Controls.h"
+#include "platform/UiScript.h"
 #include "resources/Resource.h"
 
 #include <QApplication>
@@ -239,6 +241,44 @@ TEST_F(PopLayerInFrame, SelectingAnotherLineMakesItCurrentInTheDrawing)
     list->OnSelchangeLayerList();
     EXPECT_EQ(CommandArgument, 0);
     EXPECT_EQ(doc->currentLayer, 0);
+}
+
+// The right button on a line opens the layer menu; it chooses no line,
+// whether the menu is dismissed or an item picked, and the state items act
+// on the current layer, not on the line under the pointer.
+TEST_F(PopLayerInFrame, TheRightButtonOnALineOpensTheMenuAndChoosesNothing)
+{
+    SetTable({1, 1, 1, 1, 1, 1}, 0);
+    list->FillLayerList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    const QString items = QStringLiteral("■ 通常色表示|□ オフカラー表示|＿ 表示しない|-|レイヤーの追加...|プロパティ(&P)...");
+    struct Case {
+        unsigned picked;
+        uint8_t currentState;
+    };
+    for (const Case& c : {Case{0, 1}, Case{ID_LAYER_HIDDEN, 0}, Case{ID_LAYER_NORMAL, 2}}) {
+        ui.clear();
+        ui.menu(c.picked);
+        CommandArgument = 0;
+        PressOnRow(*list->LayerList(), list->LayerList()->model()->index(4, 0), Qt::RightButton);
+        const auto menus = ui.calls(platform::UiKind::Menu);
+        ASSERT_EQ(menus.size(), 1u) << c.picked;
+        EXPECT_EQ(menus[0].text, items);
+        EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(' ').toStdString();
+        EXPECT_EQ(list->LayerList()->currentRow(), 0) << c.picked;
+        EXPECT_EQ(CurrentLayer, 0) << c.picked;
+        EXPECT_EQ(doc->currentLayer, 0) << c.picked;
+        EXPECT_EQ(view->currentLayer, 0) << c.picked;
+        EXPECT_EQ(CommandArgument, 0) << c.picked;
+        EXPECT_EQ(LayerStates[0], c.currentState) << c.picked;
+        EXPECT_EQ(LayerStates[4], 1) << c.picked;
+        EXPECT_EQ(list->LineMark(0), CPopLayer::StateMark(c.currentState)) << c.picked;
+    }
+    // The left button still chooses.
+    PressOnRow(*list->LayerList(), list->LayerList()->model()->index(4, 0), Qt::LeftButton);
+    EXPECT_EQ(CurrentLayer, 4);
+    EXPECT_EQ(doc->currentLayer, 4);
+    EXPECT_EQ(ui.calls(platform::UiKind::Menu).size(), 1u) << "the left button opens no menu";
 }
 
 TEST_F(PopLayerInFrame, ButtonsSetEveryLayerAndTellTheDrawing)
