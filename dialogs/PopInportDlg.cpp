@@ -194,7 +194,9 @@ bool CPopInportDlg::OnInitDialog()
         m_shift = left + frame.width() - (screen - 20);
         left -= m_shift;
     }
-    move(left, PaletteTop);
+    // The client area goes there, as the drawing palette's does: the place
+    // is kept as the client's (moveEvent), frame or no frame around it.
+    setGeometry(QRect(QPoint(left, PaletteTop), size()));
     m_bPlaced = true;
 
     FillPartsTree();
@@ -382,6 +384,7 @@ void CPopInportDlg::moveEvent(QMoveEvent* event)
     if (!m_bPlaced)
         return;
     // The stored place is the one asked for, not the one kept on screen.
-    PaletteLeft = static_cast<int16_t>(event->pos().x() + m_shift);
-    PaletteTop = static_cast<int16_t>(event->pos().y());
+    const QPoint client = geometry().topLeft();
+    PaletteLeft = static_cast<int16_t>(client.x() + m_shift);
+    PaletteTop = static_cast<int16_t>(client.y());
 }

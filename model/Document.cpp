@@ -94,8 +94,14 @@ COrvikCadDoc::COrvikCadDoc()
     LoadParameters();
     if (SettingsLoaded == 0) {
         ApplyParametersToSettings(parameters);
-        StoredSettings = parameters;
-        StoreSettingsInParameters(StoredSettings);
+        // The run's settings as the file holds them: as just read, or, in a
+        // file this drawing has just made, the start-up values stored there
+        // (StoredSettings already), so that what the record gave the run,
+        // the window places among it, reaches the file with the next store.
+        if (!createdParameterFile) {
+            StoredSettings = parameters;
+            StoreSettingsInParameters(StoredSettings);
+        }
         SettingsLoaded = 1;
     }
 
@@ -138,7 +144,7 @@ int COrvikCadDoc::LoadParameters()
             std::error_code ec;
             std::filesystem::create_directory(NativePathFromCp932(PartsFolder), ec);
         }
-        SaveParameters();
+        createdParameterFile = SaveParameters() == 0;
     }
     parameters.PaletteLeft = 94;
     parameters.PaletteTop = 115;

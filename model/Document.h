@@ -135,6 +135,9 @@ public:
     // parameters as this drawing read them or last stored them: what differs
     // from it is what this drawing changed.
     CParameterBlock storedParameters;
+    // True when this drawing made the settings file, there being none: the
+    // file then holds the run's start-up values, not this record's.
+    bool createdParameterFile = false;
     DrawingHeader header;
 
     std::filesystem::path path;  // file the drawing was opened from or saved to

@@ -394,12 +394,18 @@ TEST_F(PaletteInFrame, TheCloseBoxBringsUpThePartsPaletteAndItsTool)
     ClickCategory(7);
     ChooseRow(2);
     const QString prompt = Prompt();
+    QApplication::processEvents();
+    const QPoint place = palette->geometry().topLeft();
     QPointer<CPopEntity> closed = palette;
     palette->close();
     EXPECT_EQ(frame->DrawPalette(), nullptr);
     EXPECT_EQ(PaletteShown, 1);
     EXPECT_EQ(CurrentToolId, ToolId::Inport);
     EXPECT_EQ(ToolSubMode, 0);
+    // The parts palette takes the drawing palette's place, client for client.
+    ASSERT_NE(frame->PartsPalette(), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->PartsPalette()->geometry().topLeft(), place);
     // Panel and prompt stay as they were.
     EXPECT_EQ(frame->ShownPanelKind(), 12);
     EXPECT_EQ(Prompt(), prompt);

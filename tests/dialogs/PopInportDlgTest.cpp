@@ -126,7 +126,7 @@ TEST_F(PopInportDlgTest, ReopensWhereTheUserLeftIt)
         if (round == 0)
             first = dlg->frameGeometry();
         EXPECT_EQ(dlg->frameGeometry(), first) << round;
-        EXPECT_EQ(dlg->frameGeometry().topLeft(), QPoint(120, 140)) << round;
+        EXPECT_EQ(dlg->geometry().topLeft(), QPoint(120, 140)) << round;
     }
     // Moved by the user, it comes back there.
     {

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -631,6 +632,56 @@ TEST_F(DocumentTest, SettingsFileIsCreatedAndFirstDocumentCopiesIt)
     SettingsLoaded = 0;
     COrvikCadDoc doc;
     EXPECT_EQ(DimToleranceType, 7);
+}
+
+namespace {
+
+// Where the palette and the layer list stand, as the settings hold it.
+struct Places {
+    int16_t paletteLeft, paletteTop, listLeft, listTop, listWidth, listHeight;
+    bool operator==(const Places&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Places& p)
+    {
+        return out << "palette " << p.paletteLeft << ',' << p.paletteTop << ", layer list " << p.listLeft << ','
+                   << p.listTop << ' ' << p.listWidth << 'x' << p.listHeight;
+    }
+};
+
+} // namespace
+
+// The tool windows' places go from run to run through the settings file: the
+// first run, which makes the file, stores the places it showed them at when
+// its drawing closes, and every later run shows them where the last one left
+// them, moved or not.
+TEST_F(DocumentTest, EachRunShowsTheToolWindowsWhereTheLastOneLeftThem)
+{
+    auto shown = [] {
+        return Places{PaletteLeft, PaletteTop, LayerListLeft, LayerListTop, LayerListWidth, LayerListHeight};
+    };
+    // One run: the program's start-up values, a drawing opened and closed.
+    const std::string data = DataFolder;
+    auto run = [&](const std::function<void()>& inRun) {
+        RestoreFactorySettings();
+        DataFolder = data;
+        PartsFolder.clear();
+        SettingsLoaded = 0;
+        COrvikCadDoc doc;
+        const Places atStart = shown();
+        if (inRun) inRun();
+        return atStart;
+    };
+    const Places first{94, 115, 94, 384, 122, 225};
+    EXPECT_EQ(run(nullptr), first);
+    EXPECT_EQ(run(nullptr), first) << "the second start";
+    EXPECT_EQ(run([] {
+                  PaletteLeft = 300;
+                  LayerListTop = 20;
+                  LayerListWidth = 200;
+              }),
+              first);
+    const Places moved{300, 115, 94, 20, 200, 225};
+    EXPECT_EQ(run(nullptr), moved);
+    EXPECT_EQ(run(nullptr), moved);
 }
 
 // Pens the user chose pale, and the white pen 8, are colours like any other:
