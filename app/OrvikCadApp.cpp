@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -38,8 +37,6 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QThread>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -204,15 +201,7 @@ void COrvikCadApp::ShowBeforeReading()
     // The files named on the command line are read before the event loop
     // runs: let the frame come up and paint first, so that a long read shows
     // the window and its progress instead of an empty black rectangle.
-    QWindow* window = m_pMainWnd->windowHandle();
-    QElapsedTimer waited;
-    waited.start();
-    while (window && !window->isExposed() && waited.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(2);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_pMainWnd->repaint();
+    platform::paintOnceExposed(*m_pMainWnd, 2000);
     if (SplashWindow)
         SplashWindow->repaint();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/PlotOutGoDlg.h"
 
 #include "model/Document.h"
+#include "platform/BusyCursor.h"
 #include "platform/Controls.h"
 #include "platform/Ui.h"
 
@@ -98,7 +99,14 @@ void CPlotOutGoDlg::OnTimer()
     // wait for its answer.
     if (!m_run || m_ended || m_ticking) return;
     m_ticking = true;
-    TickOnce();
+    // A step of the run may hold the program up (a plotter slow to take a
+    // command, a file another program holds, waited for as it is put in
+    // place): the window shows painted on the screen before the first.
+    if (!m_painted) {
+        m_painted = true;
+        platform::paintOnceExposed(*this);
+    }
+    if (!m_ended) TickOnce();
     m_ticking = false;
 }
 

@@ -55,6 +55,7 @@ private:
     int m_shownPercent = -1;
     bool m_ended = false;
     bool m_ticking = false;
+    bool m_painted = false;  // the window was painted before the run's first tick
 };
 
 // The drawing's part of a plot job: extents, scale, layers, entities and the

@@ -65,7 +65,10 @@ inline constexpr double EllipseSampleStep = 0.01;
 
 // The samples of a whole ellipse, always the same parameters: their count
 // (629), and the cosine and sine of each, worked out once so that a point
-// costs no more than its arithmetic.
+// costs no more than its arithmetic. Entry k, the sample k steps from 0,
+// also turns any sample on by k steps (an elliptic arc's samples are turned
+// on by it): its running sum of k steps lies within 1e-13 of k times the
+// step.
 struct EllipseTurn {
     std::size_t count = 0;
     const double* cos = nullptr;

@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+
+#include <functional>
 
 namespace platform {
 
@@ -34,22 +37,28 @@ public:
     }
 };
 
+// Lets the program's own events in (no input) until done() says so, for at
+// most mostMs milliseconds.
+void LetEventsInUntil(const std::function<bool()>& done, qint64 mostMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < mostMs) {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        if (!done())
+            QThread::msleep(2);
+    }
+}
+
 // A window that closed just before is still on the screen until the window
 // manager takes its frame away; what it covered is shown again only by the
-// expose that follows. The program's own events (no input) are let in until
-// that has come, for at most a fifth of a second.
+// expose that follows, which is waited for at most a fifth of a second.
 void LetTheClosedWindowGo()
 {
     ExposeWatch watch;
     QCoreApplication::instance()->installEventFilter(&watch);
-    QElapsedTimer waited;
-    waited.start();
-    while (!watch.seen && waited.elapsed() < 200) {
-        QGuiApplication::sync();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-        if (!watch.seen)
-            QThread::msleep(2);
-    }
+    LetEventsInUntil([&watch] { return watch.seen; }, 200);
     QCoreApplication::instance()->removeEventFilter(&watch);
 }
 
@@ -98,6 +107,16 @@ BusyCommand::~BusyCommand()
 {
     if (--CommandDepth == 0 && CommandHook)
         CommandHook(false);
+}
+
+void paintOnceExposed(QWidget& window, int mostMs)
+{
+    if (!window.isVisible())
+        return;
+    if (const QWindow* handle = window.windowHandle())
+        LetEventsInUntil([handle] { return handle->isExposed(); }, mostMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window.repaint();
 }
 
 void windowClosed()

@@ -3,6 +3,8 @@
 // on something the user waits for, so that the user sees it works and has
 // not hung.
 
+class QWidget;
+
 namespace platform {
 
 // Shows the busy cursor for as long as it lives (one within another changes
@@ -42,6 +44,13 @@ private:
     BusyCursor cursor_;
     bool outermost_ = false;
 };
+
+// Paints window at once, as soon as the screen shows it: a window just
+// shown is waited for until the screen has exposed it (the program's own
+// events let in, no input, for at most mostMs milliseconds), so that work
+// that holds the program up right after leaves it whole on the screen, not
+// blank. Nothing for a window that is not shown.
+void paintOnceExposed(QWidget& window, int mostMs = 200);
 
 // Told by the program's own dialogs, choosers and message boxes as they
 // close: the window manager takes a closed window's frame off the screen a

@@ -128,26 +128,6 @@ struct DeviceValue {
     return {whole, std::min(g, 1 - g)};
 }
 
-// The cosine and sine of 0, 1, 2, ... steps of the ellipse parameter, up to
-// a turn.
-const EllipseTurn& TurnBySteps()
-{
-    struct Table {
-        std::vector<double> cos, sin;
-        EllipseTurn turn;
-        Table()
-        {
-            for (int i = 0; i * EllipseSampleStep <= 2 * Pi + EllipseSampleStep; ++i) {
-                cos.push_back(std::cos(i * EllipseSampleStep));
-                sin.push_back(std::sin(i * EllipseSampleStep));
-            }
-            turn = {cos.size(), cos.data(), sin.data()};
-        }
-    };
-    static const Table table;
-    return table.turn;
-}
-
 } // namespace
 
 bool EntityRenderer::EllipsePixels(const FigureEllipse& f, bool dropRepeats, std::vector<platform::Point>& out) const
@@ -224,13 +204,13 @@ bool EntityRenderer::EllipsePixels(const FigureEllipse& f, bool dropRepeats, std
         if (tE < tS)
             tE += 2 * Pi;
         // The next sample's cosine and sine come from turning the last
-        // one's on by the steps to it (TurnBySteps); over at most a turn of
-        // steps from a sample worked out in full they stay within 1e-12 of
-        // the real ones. A value that near a whole number is worked out in
-        // full.
+        // one's on by the steps to it (by the whole ellipse's sample that
+        // many steps from 0); over at most a turn of steps from a sample
+        // worked out in full they stay within 1e-12 of the real ones. A
+        // value that near a whole number is worked out in full.
         const double slack = pixelsPerUnit * reach * 1e-11 + 2 * rounding;
         const bool turns = sums && std::isfinite(slack) && slack < 0.25;
-        const EllipseTurn& by = TurnBySteps();
+        const EllipseTurn& by = WholeEllipseTurn();
         double c = 0, s = 0;
         bool turnedOn = false;  // c, s are turned on from a sample before
         std::size_t skip = 0;

@@ -21,6 +21,7 @@
 #include "common/SmallDisk.h"
 #include "dialogs/GaibuDataSaveDlg.h"
 #include "dialogs/ListEntyDlg.h"
+#include "dialogs/PlotOutGoDlg.h"
 #include "exchange/DxfFile.h"
 #include "exchange/JwwFile.h"
 #include "model/Document.h"
@@ -37,7 +38,10 @@
 #include <QEventLoop>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -632,6 +636,86 @@ TEST_F(ExportCommitTest, AWaitForAFileAnotherProgramHoldsIsShownInTheStatusBarUn
         EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
     }
     SetAtomicWriteLockWait(wait);
+}
+
+// While the HP-GL output waits for the file another program holds, its
+// plot window stands on the screen painted: its caption, its text and its
+// cancel button show there as they are drawn, even where the run's ticks
+// come before the screen has shown the window at all (a display answers
+// the show only some milliseconds later, after the window manager has
+// framed the window). The other program lets go once that has been seen,
+// and the plot writes the file.
+TEST_F(ExportCommitTest, ThePlotWindowShowsPaintedWhileItsFileIsWaitedFor)
+{
+    const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+    auto* pane = frame->StatusBarWidget()->findChild<QLabel*>(QStringLiteral("pane0"));
+    ASSERT_NE(pane, nullptr);
+    const fs::path file = folder / "held.pgl";
+    savetest::Put(file, "the file another program holds");
+    const std::optional<FileStamp> before = ReadFileStamp(file);
+    auto holder = std::make_unique<savetest::Holder>(file, LOCK_SH);
+    ASSERT_TRUE(holder->Holding());
+    const std::chrono::milliseconds wait = AtomicWriteLockWait();
+    // Far longer than the wait lasts: the other program lets go at once.
+    SetAtomicWriteLockWait(std::chrono::milliseconds(20000));
+
+    // What the screen showed of the plot window as the wait went on.
+    struct Seen {
+        bool visible = false;
+        QString caption;
+        bool painted = false;    // the screen holds a picture of it
+        std::string notAsDrawn;  // its parts the screen does not show as drawn
+    } seen;
+    PaneWatch watch(pane, ui);
+    watch.waitText = QString::fromStdString(FileWaitMessage(file));
+    watch.onWait = [&] {
+        if (QDialog* plot = const_cast<QDialog*>(ExportDialog)) {
+            seen.visible = plot->isVisible();
+            seen.caption = plot->windowTitle();
+            const QImage shown = plot->screen()->grabWindow(plot->winId()).toImage().convertToFormat(
+                QImage::Format_RGB32);
+            seen.painted = !shown.isNull();
+            QLabel* text = nullptr;
+            for (QLabel* label : plot->findChildren<QLabel*>())
+                if (label->text() == QStringLiteral("プロッター出力中、しばらくお待ちください。")) text = label;
+            QWidget* cancel = platform::control<QWidget>(plot, IDCANCEL);
+            for (QWidget* part : {static_cast<QWidget*>(text), cancel}) {
+                if (!part) {
+                    seen.notAsDrawn += " (a part missing)";
+                    continue;
+                }
+                const QImage drawn = part->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                if (shown.isNull() || shown.copy(part->geometry()) != drawn)
+                    seen.notAsDrawn += std::string(" ") + part->metaObject()->className();
+            }
+        }
+        holder.reset();
+    };
+    ui.clear();
+    ui.path(QString::fromStdString(file.string()));
+    // The run is stepped as its timer steps it, right as the window comes
+    // up: nothing of the screen's answer to the show has come in yet.
+    ui.dialogReturning([](QDialog& d) {
+        ExportDialog = &d;
+        bool ended = false;
+        QObject::connect(&d, &QDialog::finished, [&ended] { ended = true; });
+        for (int tick = 0; tick < 100 && !ended; ++tick)
+            static_cast<CPlotOutGoDlg&>(d).OnTimer();
+        return d.result();
+    });
+    ExportDialog = nullptr;
+    frame->SendCommand(ID_FILE_SAVE_HPGL);
+    QApplication::processEvents();
+    SetAtomicWriteLockWait(wait);
+
+    EXPECT_FALSE(holder) << "the output never waited for the file";
+    EXPECT_TRUE(seen.visible) << "the plot window was not shown";
+    EXPECT_EQ(seen.caption, QStringLiteral("プロッタ-出力"));
+    EXPECT_TRUE(seen.painted) << "the plot window stood blank";
+    EXPECT_EQ(seen.notAsDrawn, "") << "not on the screen as drawn";
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'\n').toStdString();
+    EXPECT_NE(ReadFileStamp(file), before) << "the file was not written once it was let go";
+    EXPECT_TRUE(ui.problems().isEmpty()) << ui.problems().join(u'\n').toStdString();
 }
 
 // A wait that ends past the deadline, the file still held: the status bar

@@ -14,8 +14,13 @@
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& stem = "orvik-test")
+        : ScratchFolder(stem, std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    }
+    // The same under another folder than the system's temporary one.
+    ScratchFolder(const std::string& stem, const std::filesystem::path& under)
+    {
+        std::string pattern = (under / (stem + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("no scratch folder under " + pattern);
         path_ = pattern;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -168,5 +169,39 @@ TEST(Figure, EllipseParameterPointsAlongItsDirection)
             const GeoPoint p = f.At(t);
             const double seen = std::atan2(p.y - f.centre.y, p.x - f.centre.x) * 180 / std::numbers::pi;
             EXPECT_NEAR(std::remainder(seen - direction, 360.0), 0.0, 1e-9) << tilt << " " << direction;
+        }
+}
+
+// The whole ellipse's table holds its samples' cosines and sines as the
+// plain working has them (the parameter a running sum of steps from 0), bit
+// for bit: the screen, the page and the parts preview draw whole ellipses
+// from it. An elliptic arc turns each sample on by its entries: over a turn,
+// however many steps each turn skips and wherever it starts, the turned
+// cosine and sine stay within 1e-12 of those of the arc's own running sum,
+// the bound its drawing checks a pixel's edge against.
+TEST(Figure, EllipseTurnHoldsTheWholeSamplesAndTurnsAnArcOn)
+{
+    const EllipseTurn& turn = WholeEllipseTurn();
+    std::size_t k = 0;
+    for (double t = 0; t <= 2 * std::numbers::pi; t += EllipseSampleStep, ++k) {
+        ASSERT_LT(k, turn.count);
+        EXPECT_EQ(turn.cos[k], std::cos(t)) << "entry " << k;
+        EXPECT_EQ(turn.sin[k], std::sin(t)) << "entry " << k;
+    }
+    EXPECT_EQ(turn.count, k);
+
+    for (double start : {0.0, 0.37, 1.5707963, 3.3, 6.05})
+        for (std::size_t skip : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{17}, std::size_t{157},
+                                 turn.count - 1}) {
+            double t = start, c = std::cos(start), s = std::sin(start), worst = 0;
+            for (std::size_t taken = skip; taken < turn.count; taken += skip) {
+                const double next = c * turn.cos[skip] - s * turn.sin[skip];
+                s = s * turn.cos[skip] + c * turn.sin[skip];
+                c = next;
+                for (std::size_t i = 0; i < skip; ++i)
+                    t += EllipseSampleStep;
+                worst = std::max({worst, std::fabs(c - std::cos(t)), std::fabs(s - std::sin(t))});
+            }
+            EXPECT_LT(worst, 1e-12) << "from " << start << " by " << skip << " steps";
         }
 }

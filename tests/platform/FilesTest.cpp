@@ -6,6 +6,7 @@
 #include "model/Notify.h"
 #include "base/SaveTestSupport.h"
 #include "common/RecordingNotifier.h"
+#include "common/ScratchFolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -310,22 +311,38 @@ TEST_F(FilesTest, SavesKeepEveryNameOfTheFile)
 TEST_F(FilesTest, AWritableFileInAFolderWeMayNotWriteIsSaved)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the save as a user the folder is closed to";
-    // The user may write the file, not its folder.
-    const QString closed = path(QStringLiteral("closed"));
-    ASSERT_TRUE(QDir().mkpath(closed));
-    const QString file = closed + QStringLiteral("/plot.plt");
-    savetest::Put(QFile::encodeName(file).toStdString(), "IN;");
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(closed).constData(), 0755);
-    ::chmod(QFile::encodeName(file).constData(), 0666);
+    namespace fs = std::filesystem;
+    // The test's files lie where the ordinary user the save runs as may
+    // reach them: under the system's temporary folder, unless that is its
+    // owner's alone (TMPDIR naming such a folder), then under /tmp.
+    const fs::path temporary = fs::temp_directory_path();
+    const bool reachable =
+        savetest::RunAsOrdinaryUser([&] { return ::access(temporary.c_str(), X_OK) == 0 ? 0 : 1; }) == 0;
+    const ScratchFolder scratch("orvik-closed-folder", reachable ? temporary : fs::path("/tmp"));
+    // The user may write the file, not its folder. The save's new content
+    // and its journal go to a folder of the user's own, as they go to the
+    // program's data folder: never to the system's temporary folder, which
+    // that user may not write.
+    const fs::path closed = scratch / "closed", own = scratch / "own";
+    ASSERT_TRUE(fs::create_directories(closed));
+    ASSERT_TRUE(fs::create_directories(own));
+    const fs::path file = closed / "plot.plt";
+    savetest::Put(file, "IN;");
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
     const int saved = savetest::RunAsOrdinaryUser([&] {
-        AtomicFile f(file);
+        SetAtomicWriteSpareFolder(own);
+        AtomicFile f(QFile::decodeName(file.c_str()));
         f.write("IN;SP1;");
         return f.commit() ? 0 : 1;
     });
     EXPECT_EQ(saved, 0);
-    EXPECT_EQ(contents(file), "IN;SP1;");
-    EXPECT_EQ(QDir(closed).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plot.plt")});
+    EXPECT_EQ(savetest::Read(file), "IN;SP1;");
+    EXPECT_EQ(savetest::Names(closed), std::vector<std::string>{"plot.plt"});
+    EXPECT_TRUE(fs::is_empty(own)) << "the save left its files in the user's folder";
 }
 
 TEST_F(FilesTest, Places)
