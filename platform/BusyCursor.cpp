@@ -38,13 +38,16 @@ public:
 };
 
 // Lets the program's own events in (no input) until done() says so, for at
-// most mostMs milliseconds.
-void LetEventsInUntil(const std::function<bool()>& done, qint64 mostMs)
+// most mostMs milliseconds. Syncing with the window system each round makes
+// it act on what was asked of it (a window taken away) sooner, but lets the
+// input that waits in too.
+void LetEventsInUntil(const std::function<bool()>& done, qint64 mostMs, bool syncing)
 {
     QElapsedTimer waited;
     waited.start();
     while (!done() && waited.elapsed() < mostMs) {
-        QGuiApplication::sync();
+        if (syncing)
+            QGuiApplication::sync();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         if (!done())
             QThread::msleep(2);
@@ -58,7 +61,7 @@ void LetTheClosedWindowGo()
 {
     ExposeWatch watch;
     QCoreApplication::instance()->installEventFilter(&watch);
-    LetEventsInUntil([&watch] { return watch.seen; }, 200);
+    LetEventsInUntil([&watch] { return watch.seen; }, 200, true);
     QCoreApplication::instance()->removeEventFilter(&watch);
 }
 
@@ -114,7 +117,7 @@ void paintOnceExposed(QWidget& window, int mostMs)
     if (!window.isVisible())
         return;
     if (const QWindow* handle = window.windowHandle())
-        LetEventsInUntil([handle] { return handle->isExposed(); }, mostMs);
+        LetEventsInUntil([handle] { return handle->isExposed(); }, mostMs, false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     window.repaint();
 }
