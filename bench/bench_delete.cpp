@@ -34,7 +34,9 @@
 // (scattered 0) and the same lines in random order (scattered 1): one
 // whole repaint with nothing selected, the first Ctrl+A on the drawing just
 // opened until the screen is settled, and Escape letting go of all of them
-// selected until the screen is settled.
+// selected until the screen is settled. FewAreasApart: a dozen small areas
+// stacked at the top left and one at the bottom right over the scattered
+// lines, painted.
 // The tenth-size rows are for counting instructions under a profiler.
 #include "BenchScene.h"
 #include "GuiBenchMain.h"
@@ -46,6 +48,7 @@
 #include "edit_tools/TransformTool.h"
 #include "model/Document.h"
 #include "model/EntityKinds.h"
+#include "platform/BackBuffer.h"
 #include "view/OrvikCadView.h"
 #include "view/ToolList.h"
 #include "view/ToolState.h"
@@ -617,6 +620,21 @@ void RowsLetGo(benchmark::State& state)
     }
     state.counters["selected"] = selected;
 }
+// A few small areas far apart over the same lines scattered: a dozen
+// squares of twelve pixels stacked at the top left and one at the bottom
+// right (a column of marks, or a small cluster let go of together with one
+// entity far away), asked for and painted as the event loop does it.
+void FewAreasApart(benchmark::State& state)
+{
+    Scene& s = RowsScene(state);
+    platform::BackBuffer& buffer = s.view->Buffer();
+    for (auto _ : state) {
+        for (int i = 0; i < 12; ++i)
+            buffer.Invalidate({0, 12 * i, 12, 12 * i + 12}, true);
+        buffer.Invalidate({Width - 12, Height - 12, Width, Height}, true);
+        Settle(s);
+    }
+}
 BENCHMARK(RowsRepaint)
     ->ArgNames({"lines", "scattered"})
     ->Args({1000000, 0})
@@ -635,6 +653,10 @@ BENCHMARK(RowsLetGo)
     ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(FewAreasApart)
+    ->ArgNames({"lines", "scattered"})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Each iteration toggles one line on or off.
 void ClickSelect(benchmark::State& state)

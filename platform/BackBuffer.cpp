@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -70,10 +71,32 @@ void BackBuffer::Resize(int width, int height)
 
 namespace {
 
-// Most areas of the invalid region that are painted one by one.
-constexpr int MostAreasApart = 8;
+qint64 Pixels(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
 
 } // namespace
+
+bool BackBuffer::Gather(Waiting& into, const Waiting& other)
+{
+    // The rectangle round both, when it is no more than twice what was
+    // asked for in them.
+    const QRect round = into.rect | other.rect;
+    if (Pixels(round) > 2 * (into.asked + other.asked)) return false;
+    into = {round, into.asked + other.asked};
+    return true;
+}
+
+void BackBuffer::GatherIntoLast()
+{
+    // The last rectangle has grown: the others it now gathers go into it.
+    for (int i = 1; i < waitingCount_;) {
+        if (Gather(waiting_[0], waiting_[i])) {
+            waiting_[i] = waiting_[--waitingCount_];
+            i = 1;
+        } else {
+            ++i;
+        }
+    }
+}
 
 bool BackBuffer::InvalidateArea(const Rect& normalized, bool erase)
 {
@@ -81,29 +104,48 @@ bool BackBuffer::InvalidateArea(const Rect& normalized, bool erase)
     if (r.IsEmpty()) return false;
     const QRect area(r.left, r.top, r.Width(), r.Height());
     eraseInvalid_ = eraseInvalid_ || erase;
-    // Past a few areas since the last paint a paint draws the rectangle
-    // round them (see PaintedAreas); so are they gathered, and a walk that
-    // asks for a million entities' areas (letting go of a selection) pays a
-    // comparison for each, and a region update and a widget update only
-    // when the rectangle grows.
-    if (!round_.isEmpty()) {
-        if (round_.contains(area)) return false;
-        round_ |= area;
-        if (widget_) widget_->update(round_);
+    // Past a few rectangles the rectangle round them waits alone; so a walk
+    // that asks for a million entities' areas far apart (letting go of a
+    // selection) pays a comparison for each, and a widget update only when
+    // the rectangle grows.
+    if (folded_) {
+        if (waiting_[0].rect.contains(area)) return false;
+        waiting_[0].rect |= area;
+        if (widget_) widget_->update(waiting_[0].rect);
         return true;
     }
-    // An area already waiting for its paint adds nothing.
-    const bool waiting = invalid_.rectCount() == 1 ? invalid_.boundingRect().contains(area)
-                                                  : !invalid_.isEmpty() && QRegion(area).subtracted(invalid_).isEmpty();
-    if (waiting) return false;
-    invalid_ += area;
-    if (++invalidAreas_ > MostAreasApart || invalid_.rectCount() > MostAreasApart) {
-        round_ = invalid_.boundingRect();
-        invalid_ = QRegion();
-        if (widget_) widget_->update(round_);
+    // An area already waiting for its paint adds nothing; the rectangle it
+    // lies in is looked at first for the next area.
+    for (int i = 0; i < waitingCount_; ++i)
+        if (waiting_[i].rect.contains(area)) {
+            std::swap(waiting_[0], waiting_[i]);
+            return false;
+        }
+    // An area joins a rectangle that stays no more than twice what was
+    // asked for in it once grown round the area: areas near one another (a
+    // cluster, lines drawn one after another) are painted as one rectangle,
+    // a few far apart each where it lies.
+    const Waiting next{area, Pixels(area)};
+    for (int i = 0; i < waitingCount_; ++i)
+        if (Gather(waiting_[i], next)) {
+            std::swap(waiting_[0], waiting_[i]);
+            GatherIntoLast();
+            if (widget_) widget_->update(waiting_[0].rect);
+            return true;
+        }
+    if (waitingCount_ < MostAreasApart) {
+        waiting_[waitingCount_++] = waiting_[0];
+        waiting_[0] = next;
+        if (widget_) widget_->update(area);
         return true;
     }
-    if (widget_) widget_->update(area);
+    QRect round = area;
+    for (const Waiting& w : waiting_)
+        round |= w.rect;
+    waiting_[0] = {round, 0};
+    waitingCount_ = 1;
+    folded_ = true;
+    if (widget_) widget_->update(round);
     return true;
 }
 
@@ -111,28 +153,30 @@ void BackBuffer::InvalidateAll(bool erase) { Invalidate({0, 0, image_.width(), i
 
 void BackBuffer::MarkAllDrawn()
 {
-    invalid_ = QRegion();
-    round_ = QRect();
-    invalidAreas_ = 0;
+    waitingCount_ = 0;
+    folded_ = false;
     eraseInvalid_ = false;
 }
 
 namespace {
 
-// The areas a paint of the region draws: its few rectangles one by one when
-// they cover well less than the rectangle round them (a paint costs what
-// lies in its area), else that one rectangle.
-std::vector<QRect> PaintedAreas(const QRegion& region)
+// The rectangles a paint draws, top to bottom: those that wait or, where
+// some overlap, the pieces of what they cover together, so that no pixel is
+// painted twice (a paint draws the tools' inverted figures again).
+std::vector<QRect> PaintedAreas(std::vector<QRect> areas)
 {
-    const QRect round = region.boundingRect();
-    if (region.rectCount() > 1 && region.rectCount() <= MostAreasApart) {
-        qint64 covered = 0;
-        for (const QRect& r : region)
-            covered += qint64(r.width()) * r.height();
-        if (2 * covered <= qint64(round.width()) * round.height())
-            return {region.begin(), region.end()};
-    }
-    return {round};
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        for (std::size_t j = i + 1; j < areas.size(); ++j)
+            if (areas[i].intersects(areas[j])) {
+                QRegion covered;
+                for (const QRect& r : areas)
+                    covered += r;
+                return {covered.begin(), covered.end()};
+            }
+    std::sort(areas.begin(), areas.end(), [](const QRect& a, const QRect& b) {
+        return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+    });
+    return areas;
 }
 
 } // namespace
@@ -140,7 +184,10 @@ std::vector<QRect> PaintedAreas(const QRegion& region)
 void BackBuffer::Validate()
 {
     if (!HasInvalid()) return;
-    const std::vector<QRect> areas = round_.isEmpty() ? PaintedAreas(invalid_) : std::vector<QRect>{round_};
+    std::vector<QRect> waiting;
+    for (int i = 0; i < waitingCount_; ++i)
+        waiting.push_back(waiting_[i].rect);
+    const std::vector<QRect> areas = PaintedAreas(std::move(waiting));
     const bool erase = eraseInvalid_;
     MarkAllDrawn();
     if (!paint_) return;

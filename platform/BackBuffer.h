@@ -4,8 +4,8 @@
 //    pixels it touched, so an XOR figure drawn twice leaves no trace;
 //  - Invalidate marks an area whose content must be drawn again: at the next
 //    paint the owner's paint routine redraws it (clipped to the area) into
-//    the image, which removes any XOR figure there; a few areas far apart
-//    are redrawn one by one;
+//    the image, which removes any XOR figure there; areas near one another
+//    are redrawn as the rectangle round them, a few far apart one by one;
 //  - RepaintNow does that at once and shows the result synchronously.
 // The widget forwards its paint and resize events (Paint, Resize).
 #pragma once
@@ -18,6 +18,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -83,13 +84,14 @@ public:
     // its repaint has been asked for already.
     bool Invalidate(const Rect& rect, bool erase = true)
     {
-        // Past the first few areas since the last paint, the rectangle round
-        // them waits (see Invalidate's other half): an area within it, most
-        // areas of a walk over many entities, adds nothing, told in a few
-        // comparisons.
+        // An area inside the rectangle that took the last one (most areas of
+        // a walk over many entities: they lie near the ones before, or, past
+        // a few rectangles, inside the one round them all) adds nothing,
+        // told in a few comparisons.
         const Rect r = rect.Normalized();
-        if (!round_.isEmpty() && !r.IsEmpty() && r.left >= round_.left() && r.top >= round_.top() &&
-            r.right <= round_.right() + 1 && r.bottom <= round_.bottom() + 1 && r.right <= image_.width() &&
+        const QRect& last = waiting_[0].rect;
+        if (waitingCount_ != 0 && !r.IsEmpty() && r.left >= last.left() && r.top >= last.top() &&
+            r.right <= last.right() + 1 && r.bottom <= last.bottom() + 1 && r.right <= image_.width() &&
             r.bottom <= image_.height()) {
             eraseInvalid_ = eraseInvalid_ || erase;
             return false;
@@ -97,7 +99,7 @@ public:
         return InvalidateArea(r, erase);
     }
     void InvalidateAll(bool erase = true);
-    bool HasInvalid() const { return !invalid_.isEmpty() || !round_.isEmpty(); }
+    bool HasInvalid() const { return waitingCount_ != 0; }
     // The owner has just drawn the whole image itself: nothing waits to be
     // redrawn (the screen update of what it drew stays scheduled).
     void MarkAllDrawn();
@@ -115,15 +117,31 @@ public:
     void ScheduleShow(const Rect& rect);
 
 private:
+    // A rectangle waiting for the next paint, and the pixels of the areas
+    // that made it grow (an area inside it adds nothing: a thousand
+    // entities let go of at one spot make it no denser than one).
+    struct Waiting {
+        QRect rect;
+        qint64 asked = 0;
+    };
+    // Most rectangles that wait side by side; past them, the one round all.
+    static constexpr int MostAreasApart = 8;
+
     bool InvalidateArea(const Rect& normalized, bool erase);
+    static bool Gather(Waiting& into, const Waiting& other);
+    void GatherIntoLast();
+
     QPointer<QWidget> widget_;
     QColor fill_;
     QImage image_;
-    // What waits for the next paint: the first few areas as they came,
-    // counted; past a few, the rectangle round all of them instead.
-    QRegion invalid_;
-    int invalidAreas_ = 0;
-    QRect round_;
+    // What waits for the next paint: a few rectangles, each no more than
+    // twice the pixels of the areas that grew it (lines drawn one after
+    // another along rows grow one rectangle row by row), the one that took
+    // the last area first; past a few, the rectangle round all of them alone
+    // (folded_), which takes every area after them.
+    std::array<Waiting, MostAreasApart> waiting_;
+    int waitingCount_ = 0;
+    bool folded_ = false;
     bool eraseInvalid_ = false;
     PaintRoutine paint_;
 };

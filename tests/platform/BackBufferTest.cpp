@@ -42,6 +42,19 @@ void DrawContent(Dc& dc, bool erase, int* calls)
     dc.Rectangle(20, 20, 60, 50);
 }
 
+// A paint routine that notes each clip box and fills it red; the buffer is
+// painted once with it, so that what is noted from then on is what was
+// asked for after.
+void NoteClips(Shown& w, std::vector<Rect>& clips)
+{
+    w.buffer.SetPaintRoutine([&clips](Dc& dc, bool) {
+        clips.push_back(dc.GetClipBox());
+        dc.FillRect({0, 0, 120, 80}, Brush::Solid(Rgb(255, 0, 0)));
+    });
+    w.buffer.Validate();
+    clips.clear();
+}
+
 } // namespace
 
 TEST(BackBuffer, ClientDcDrawsAtOnceAndXorTwiceLeavesNoTrace)
@@ -170,12 +183,7 @@ TEST(BackBuffer, ManyAreasAreGatheredAsTheRectangleRoundThem)
     Shown w;
     w.buffer.Resize(120, 80);
     std::vector<Rect> clips;
-    w.buffer.SetPaintRoutine([&](Dc& dc, bool) {
-        clips.push_back(dc.GetClipBox());
-        dc.FillRect({0, 0, 120, 80}, Brush::Solid(Rgb(255, 0, 0)));
-    });
-    w.buffer.Validate();
-    clips.clear();
+    NoteClips(w, clips);
     int asked = 0;
     Rect round{120, 80, 0, 0};
     for (int i = 0; i < 5000; ++i) {
@@ -204,13 +212,8 @@ TEST(BackBuffer, AreasInRowsAreGatheredAsTheRectangleRoundThem)
     w.show();
     QApplication::processEvents();
     std::vector<Rect> clips;
-    w.buffer.SetPaintRoutine([&](Dc& dc, bool) {
-        clips.push_back(dc.GetClipBox());
-        dc.FillRect({0, 0, 120, 80}, Brush::Solid(Rgb(255, 0, 0)));
-    });
-    w.buffer.Validate();
+    NoteClips(w, clips);
     QApplication::processEvents();
-    clips.clear();
     w.exposed = QRegion();
     constexpr int Rows = 40, PerRow = 90;
     int asked = 0;
@@ -234,6 +237,78 @@ TEST(BackBuffer, AreasInRowsAreGatheredAsTheRectangleRoundThem)
     EXPECT_EQ(w.buffer.Image().pixel(round.right - 1, round.bottom - 1), 0xFFFF0000);
     EXPECT_FALSE(w.buffer.HasInvalid());
     EXPECT_TRUE(w.buffer.Invalidate({50, 30, 60, 40}));
+}
+
+// A few small clusters far apart, however many areas make them, are painted
+// as a rectangle each: what lies between them is not painted, a paint
+// draws at most about twice what was asked for, and where the rectangles
+// overlap no pixel is painted twice.
+TEST(BackBuffer, AFewClustersArePaintedWhereTheyLie)
+{
+    std::vector<Rect> dozenAtACorner;
+    for (int i = 0; i < 12; ++i)
+        dozenAtACorner.push_back({2 + i, 3 + 2 * i, 14 + i, 15 + 2 * i});
+    std::vector<Rect> dozenAndOneFar = dozenAtACorner;
+    dozenAndOneFar.push_back({104, 64, 116, 76});
+    const struct {
+        const char* what;
+        std::vector<Rect> marked;
+    } cases[] = {
+        {"a dozen overlapping at a corner and one far away", dozenAndOneFar},
+        {"one far away and a dozen overlapping at a corner",
+         [&] {
+             std::vector<Rect> marked{{104, 64, 116, 76}};
+             marked.insert(marked.end(), dozenAtACorner.begin(), dozenAtACorner.end());
+             return marked;
+         }()},
+        {"a thousand at one spot and one far away",
+         [] {
+             std::vector<Rect> marked(1000, Rect{4, 4, 10, 10});
+             marked.push_back({104, 64, 116, 76});
+             return marked;
+         }()},
+        {"a row and a column from one corner", {{0, 0, 120, 3}, {0, 0, 3, 80}}},
+        {"a column and a row crossing it", {{50, 0, 54, 80}, {0, 40, 120, 43}, {100, 2, 110, 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shown w;
+        w.buffer.Resize(120, 80);
+        std::vector<Rect> clips;
+        NoteClips(w, clips);
+        w.buffer.Image().fill(Qt::white);
+        QRegion asked;
+        for (const Rect& r : c.marked) {
+            w.buffer.Invalidate(r);
+            asked += QRect(r.left, r.top, r.Width(), r.Height());
+        }
+        w.buffer.Validate();
+        // How often each pixel was painted.
+        std::vector<int> times(120 * 80, 0);
+        for (const Rect& clip : clips)
+            for (int y = clip.top; y < clip.bottom; ++y)
+                for (int x = clip.left; x < clip.right; ++x)
+                    ++times[y * 120 + x];
+        // Pixels painted, painted more than once, asked for and not painted,
+        // and red where not painted or white where painted.
+        int painted = 0, twice = 0, askedLeft = 0, mismatched = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const int n = times[y * 120 + x];
+                painted += n != 0;
+                twice += n > 1;
+                askedLeft += asked.contains(QPoint(x, y)) && n == 0;
+                mismatched += (w.buffer.Image().pixel(x, y) == 0xFFFF0000) != (n != 0);
+            }
+        EXPECT_EQ(askedLeft, 0);
+        EXPECT_EQ(twice, 0);
+        EXPECT_EQ(mismatched, 0);
+        int askedPixels = 0;
+        for (const QRect& r : asked)
+            askedPixels += r.width() * r.height();
+        EXPECT_LE(painted, 2 * askedPixels);
+        EXPECT_EQ(w.buffer.Image().pixel(60, 20), 0xFFFFFFFF);
+    }
 }
 
 TEST(BackBuffer, RepaintNowShowsAtOnce)
