@@ -78,10 +78,14 @@ qint64 Pixels(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.h
 bool BackBuffer::Gather(Waiting& into, const Waiting& other)
 {
     // The rectangle round both, when it is no more than twice what was
-    // asked for in them.
+    // asked for in them. Areas that overlap (short lines one after another)
+    // are counted whole, so what a rectangle holds is counted as at most
+    // its own pixels: rows of lines let go of do not take in an entity
+    // far off.
     const QRect round = into.rect | other.rect;
-    if (Pixels(round) > 2 * (into.asked + other.asked)) return false;
-    into = {round, into.asked + other.asked};
+    const qint64 asked = into.asked + other.asked;
+    if (Pixels(round) > 2 * asked) return false;
+    into = {round, std::min(asked, Pixels(round))};
     return true;
 }
 

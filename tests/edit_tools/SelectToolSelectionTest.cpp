@@ -353,8 +353,8 @@ TEST_F(SelectToolTest, AnUndoKeepsTheSelection)
 
 // Letting go of lines drawn one after another in rows (each area overlapping
 // the one before) leaves the screen as a fresh drawing with nothing
-// selected, and the widget is told to show the rectangle round them, not
-// the whole view.
+// selected, and the widget is told to show the rectangle round them and
+// each of the drawing's other lines, not what lies between them.
 TEST_F(SelectToolTest, LettingGoOfRowsShowsAFreshDrawingOverTheRectangleRoundThem)
 {
     constexpr int Rows = 12, PerRow = 80;
@@ -378,9 +378,14 @@ TEST_F(SelectToolTest, LettingGoOfRowsShowsAFreshDrawingOverTheRectangleRoundThe
         ASSERT_EQ(e->state, 0);
     EXPECT_TRUE(h.ScreenIsFreshRedraw());
     const QRect rows = Around({300, 300}, {300 + 4 * PerRow, 300 + 5 * Rows}, 0);
-    const QRect lines = Around(h.Client(0, 50), h.Client(100, 0), 0);
-    EXPECT_TRUE(QRegion(rows.united(lines)).subtracted(exposed.region).isEmpty());
-    EXPECT_TRUE(exposed.region.subtracted(rows.united(lines).adjusted(-Reach, -Reach, Reach, Reach)).isEmpty());
+    // The fixture's two lines, each where it lies.
+    const QRect lines[] = {Around(h.Client(0, 0), h.Client(100, 0), 0), Around(h.Client(0, 50), h.Client(100, 50), 0)};
+    const QRegion shown = QRegion(rows) + lines[0] + lines[1];
+    EXPECT_TRUE(shown.subtracted(exposed.region).isEmpty());
+    QRegion reached;
+    for (const QRect& r : {rows, lines[0], lines[1]})
+        reached += r.adjusted(-Reach, -Reach, Reach, Reach);
+    EXPECT_TRUE(exposed.region.subtracted(reached).isEmpty());
 }
 
 // Letting go of a few lines far apart repaints their areas one by one:
